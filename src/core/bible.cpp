@@ -1,0 +1,216 @@
+#include "bible.h"
+
+#include "errors.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <system_error>
+
+#ifdef _WIN32
+#include <filesystem>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace lumeria {
+
+namespace {
+
+const char* FindByte(const char* from, const char* end, char byte) {
+    const void* hit = std::memchr(from, byte, static_cast<std::size_t>(end - from));
+    return hit ? static_cast<const char*>(hit) : end;
+}
+
+std::FILE* OpenForReading(const std::string& path) {
+#ifdef _WIN32
+    const std::filesystem::path p = std::filesystem::u8path(path);
+    return _wfopen(p.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+bool IsFolder(std::FILE* f) {
+#ifdef _WIN32
+    (void)f;
+    return false; // _wfopen refuses folders on Windows
+#else
+    struct stat st {};
+    return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+#endif
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+} // namespace
+
+void ReadWholeFile(const std::string& path, std::unique_ptr<char[]>& data, std::size_t& size) {
+    std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(path));
+    if (!file || IsFolder(file.get()))
+        throw EFOpenError("Cannot open file " + path);
+    if (std::fseek(file.get(), 0, SEEK_END) != 0)
+        throw EFOpenError("Cannot read file " + path);
+    const long end = std::ftell(file.get());
+    if (end < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
+        throw EFOpenError("Cannot read file " + path);
+    // Line offsets are 32-bit; no book comes near that size.
+    if (static_cast<unsigned long>(end) > std::numeric_limits<std::int32_t>::max())
+        throw EFOpenError("File " + path + " is too large to be a book");
+    const auto expected = static_cast<std::size_t>(end);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[expected + 1]);
+    if (!buffer)
+        throw EFOpenError("Not enough memory to read file " + path);
+    const std::size_t got = std::fread(buffer.get(), 1, expected + 1, file.get());
+    // One byte more than the size was asked for: a file that changed size
+    // while it was read is refused rather than taken half.
+    if (got != expected || std::ferror(file.get()))
+        throw EFOpenError("Cannot read file " + path);
+    data = std::move(buffer);
+    size = expected;
+}
+
+void TLines::Assign(std::unique_ptr<char[]> text, std::size_t size) {
+    FLines.clear();
+    FText = std::move(text);
+    const char* const base = FText.get();
+    const char* const end = FindByte(base, base + size, '\0');
+    // Enough for lines of 40 bytes on average; longer lines need no regrowth.
+    FLines.reserve(static_cast<std::size_t>(end - base) / 40 + 16);
+
+    const char* p = base;
+    const char* nextLf = FindByte(p, end, '\n');
+    const char* nextCr = FindByte(p, end, '\r');
+    while (p < end) {
+        const char* eol = nextLf < nextCr ? nextLf : nextCr;
+        FLines.push_back({static_cast<std::uint32_t>(p - base), static_cast<std::uint32_t>(eol - p)});
+        if (eol == end)
+            break;
+        p = eol + 1;
+        if (*eol == '\r' && p < end && *p == '\n')
+            ++p; // CR LF is one line end; LF CR is two
+        if (nextLf < p)
+            nextLf = FindByte(p, end, '\n');
+        if (nextCr < p)
+            nextCr = FindByte(p, end, '\r');
+    }
+}
+
+TBible::TBible(std::string fileMask) : FFileMask(std::move(fileMask)) {}
+
+TBible::~TBible() {
+    for (int n = 1; n <= kBookCount; ++n)
+        UnloadBook(n);
+}
+
+bool TBible::IsBookLoaded(int n) const {
+    return n >= 1 && n <= kBookCount && FBooks[static_cast<std::size_t>(n - 1)] != nullptr;
+}
+
+std::string TBible::BookPath(int n) const {
+    const std::string number = std::to_string(n);
+    const std::size_t at = FFileMask.find("%d");
+    if (at == std::string::npos)
+        return FFileMask;
+    std::string path = FFileMask;
+    path.replace(at, 2, number);
+    return path;
+}
+
+const TLines& TBible::LoadBook(int n) {
+    if (n < 1 || n > kBookCount)
+        throw Exception("There is no book number " + std::to_string(n));
+    auto& slot = FBooks[static_cast<std::size_t>(n - 1)];
+    if (slot)
+        return *slot;
+    // The book counts as loaded from here on, so that IndexChapters sees it.
+    slot = std::make_unique<TLines>();
+    try {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        ReadWholeFile(BookPath(n), data, size);
+        slot->Assign(std::move(data), size);
+        IndexChapters(n);
+    } catch (const std::bad_alloc&) {
+        slot.reset();
+        throw EFOpenError("Not enough memory to read file " + BookPath(n));
+    } catch (...) {
+        slot.reset();
+        throw;
+    }
+    return *slot;
+}
+
+void TBible::UnloadBook(int n) {
+    if (!IsBookLoaded(n))
+        return;
+    FBooks[static_cast<std::size_t>(n - 1)].reset();
+    FChapterCounts[static_cast<std::size_t>(n - 1)] = 0;
+}
+
+void TBible::IndexChapters(int n) {
+    if (!IsBookLoaded(n))
+        return;
+    const TLines& lines = *FBooks[static_cast<std::size_t>(n - 1)];
+    auto& starts = FChapterStarts[static_cast<std::size_t>(n - 1)];
+    int j = 0;
+    const int count = lines.Count();
+    for (int i = 0; i < count; ++i) {
+        if (!lines[i].empty())
+            continue;
+        if (j == kMaxChapters)
+            throw EBookFormatError("File " + BookPath(n) + " has more than " + std::to_string(kMaxChapters) +
+                                   " chapters");
+        starts[static_cast<std::size_t>(j++)] = i + 1;
+    }
+    FChapterCounts[static_cast<std::size_t>(n - 1)] = j;
+}
+
+int TBible::GetChapterStart(int n, int c) const {
+    if (!IsBookLoaded(n) || c < 1 || c > FChapterCounts[static_cast<std::size_t>(n - 1)])
+        return -1;
+    return FChapterStarts[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(c - 1)];
+}
+
+int TBible::GetChapterCount(int n) const {
+    if (!IsBookLoaded(n))
+        return -1;
+    return FChapterCounts[static_cast<std::size_t>(n - 1)];
+}
+
+int TBible::GetVerseCount(int n, int c) const {
+    if (!IsBookLoaded(n))
+        return -1;
+    const int count = FChapterCounts[static_cast<std::size_t>(n - 1)];
+    if (c < 1 || c > count)
+        return -1;
+    const int start = GetChapterStart(n, c);
+    if (c < count)
+        return GetChapterStart(n, c + 1) - start - 1;
+    return FBooks[static_cast<std::size_t>(n - 1)]->Count() - start - 1;
+}
+
+bool TBible::GetChapterText(int n, int c, std::string& text) const {
+    if (!IsBookLoaded(n))
+        return false;
+    text.clear();
+    const int first = GetChapterStart(n, c);
+    const int k = GetVerseCount(n, c);
+    if (k <= 0)
+        return true;
+    const TLines& lines = *FBooks[static_cast<std::size_t>(n - 1)];
+    std::size_t total = 0;
+    for (int i = first; i < first + k; ++i)
+        total += lines[i].size() + 2;
+    text.reserve(total);
+    for (int i = first; i < first + k; ++i) {
+        text += lines[i];
+        text += "\r\n";
+    }
+    return true;
+}
+
+} // namespace lumeria

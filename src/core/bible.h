@@ -1,0 +1,94 @@
+// The book store and the book catalogue.
+//
+// A book file is single-byte Windows-1251 text. Lines end at CR LF, a lone CR
+// or a lone LF (LF CR is two line ends); a NUL byte ends the text. The k-th
+// empty line opens chapter k; the verses of a chapter are the lines up to the
+// next empty line, and the file's last line belongs to no chapter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumeria {
+
+constexpr int kBookCount = 66;
+constexpr int kLastOldTestamentBook = 39;
+constexpr int kPsalterBook = 19;
+constexpr int kMaxChapters = 150;
+
+// The lines of one book: the file's bytes in one buffer, and each line as an
+// offset and length into it. Owned by the store.
+class TLines {
+public:
+    TLines() = default;
+    TLines(const TLines&) = delete;
+    TLines& operator=(const TLines&) = delete;
+
+    int Count() const { return static_cast<int>(FLines.size()); }
+    std::string_view operator[](int i) const {
+        const Span& s = FLines[static_cast<std::size_t>(i)];
+        return {FText.get() + s.start, s.length};
+    }
+
+    // Replaces the content with the lines of `size` bytes at `text`, taking
+    // ownership of the buffer.
+    void Assign(std::unique_ptr<char[]> text, std::size_t size);
+
+private:
+    struct Span {
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+    std::unique_ptr<char[]> FText;
+    std::vector<Span> FLines;
+};
+
+// Reads a whole file into memory. Throws EFOpenError with a clear message
+// when the file is missing, is a folder, cannot be read to its end, or does
+// not fit in memory.
+void ReadWholeFile(const std::string& path, std::unique_ptr<char[]>& data, std::size_t& size);
+
+class TBible {
+public:
+    // `fileMask` holds one "%d", replaced by the book number; the rest of it
+    // is taken literally.
+    explicit TBible(std::string fileMask);
+    virtual ~TBible();
+    TBible(const TBible&) = delete;
+    TBible& operator=(const TBible&) = delete;
+
+    bool IsBookLoaded(int n) const;
+    // Reads and indexes book n (1..66) unless it is held already. On failure
+    // the book stays unloaded and the exception passes on.
+    const TLines& LoadBook(int n);
+    void UnloadBook(int n);
+    virtual void IndexChapters(int n);
+
+    int GetChapterStart(int n, int c) const;
+    int GetChapterCount(int n) const;
+    int GetVerseCount(int n, int c) const;
+    bool GetChapterText(int n, int c, std::string& text) const;
+
+    // The file path of book n: the mask with n substituted for its "%d".
+    std::string BookPath(int n) const;
+    const std::string& FileMask() const { return FFileMask; }
+
+private:
+    std::array<std::unique_ptr<TLines>, kBookCount> FBooks;
+    std::array<std::array<std::int32_t, kMaxChapters>, kBookCount> FChapterStarts{};
+    std::string FFileMask;
+    std::array<std::int32_t, kBookCount> FChapterCounts{};
+};
+
+// The display name of book n in Windows-1251; "- error -" for a number
+// outside 1..66.
+const std::string& GetBookName(int n);
+
+// The 66 names in catalogue (Russian Synodal) order, written here as UTF-8.
+extern const std::array<const char*, kBookCount> BookNames;
+
+} // namespace lumeria

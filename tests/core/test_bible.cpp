@@ -1,0 +1,253 @@
+#include "bible.h"
+#include "errors.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using lumeria::TBible;
+using lumeria::test::TempDir;
+
+namespace {
+
+// A store over a private folder of book files named BookN.boo.
+class BookStore : public ::testing::Test {
+protected:
+    std::string Mask() const { return (dir.Path() / "Book%d.boo").string(); }
+    void WriteBook(int n, std::string_view bytes) const { dir.Write("Book" + std::to_string(n) + ".boo", bytes); }
+    std::vector<std::string> Lines(TBible& bible, int n) const {
+        const auto& lines = bible.LoadBook(n);
+        std::vector<std::string> out;
+        for (int i = 0; i < lines.Count(); ++i)
+            out.emplace_back(lines[i]);
+        return out;
+    }
+
+    TempDir dir;
+};
+
+struct LineCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+TEST_F(BookStore, SplitsLinesByTheFileFormatRules) {
+    using namespace std::string_literals;
+    const std::vector<LineCase> cases = {
+        {"zero bytes", "", {}},
+        {"lone LF", "\n", {""}},
+        {"no final line end", "a\nb", {"a", "b"}},
+        {"final LF adds no line", "a\nb\n", {"a", "b"}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"lone CR", "a\rb\r", {"a", "b"}},
+        {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"mixed ends", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"blank line is not empty", "a\n \nb", {"a", " ", "b"}},
+        {"NUL ends the text midway", "a\nb c\0d\ne\n"s, {"a", "b c"}},
+        {"NUL right after a line end", "a\n\0b\n"s, {"a"}},
+        {"NUL first", "\0a\nb"s, {}},
+        {"bytes above 0x7F kept as read", "\xc1\xfb\xf2\xe8\xe5\r\n", {"\xc1\xfb\xf2\xe8\xe5"}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        TBible bible(Mask());
+        WriteBook(1, tc.bytes);
+        EXPECT_EQ(Lines(bible, 1), tc.lines);
+    }
+}
+
+struct IndexCase {
+    const char* name;
+    std::string bytes;
+    std::vector<int> starts;       // chapter starts, 1..count
+    std::vector<int> verses;       // GetVerseCount per chapter
+    std::vector<std::string> text; // GetChapterText per chapter
+};
+
+TEST_F(BookStore, IndexesChaptersAndBuildsTheirText) {
+    const std::vector<IndexCase> cases = {
+        {"the seven-line example",
+         "any\n\nfirst\nsecond\n\nverse\nlast",
+         {2, 5},
+         {2, 1},
+         {"first\r\nsecond\r\n", "verse\r\n"}},
+        {"no empty line", "a\nb\nc\n", {}, {}, {}},
+        {"empty file", "", {}, {}, {}},
+        {"first line empty", "\nv1\nv2\nend", {1}, {2}, {"v1\r\nv2\r\n"}},
+        {"two empty lines in a row", "h\n\n\nv\nend", {2, 3}, {0, 1}, {"", "v\r\n"}},
+        {"last line empty opens a chapter past the end", "h\n\nv\n\n", {2, 4}, {1, -1}, {"v\r\n", ""}},
+        {"LF CR gives one verse per chapter", "h\n\rv1\n\rv2\n\rend", {2, 4, 6}, {1, 1, 0}, {"v1\r\n", "v2\r\n", ""}},
+        {"a blank line is a verse", "h\n\nv1\n \nv2\nend", {2}, {3}, {"v1\r\n \r\nv2\r\n"}},
+        {"NUL cuts the book", std::string("h\n\nv1\nv2\0\n\nmore\n", 17), {2}, {1}, {"v1\r\n"}},
+        {"the last line is never a verse", "\nonly\n", {1}, {0}, {""}},
+        {"CR LF book", "Name\r\n\r\nA\r\nB\r\n\r\nC\r\nend\r\n", {2, 5}, {2, 1}, {"A\r\nB\r\n", "C\r\n"}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        TBible bible(Mask());
+        WriteBook(7, tc.bytes);
+        bible.LoadBook(7);
+        const int count = static_cast<int>(tc.starts.size());
+        ASSERT_EQ(bible.GetChapterCount(7), count);
+        for (int c = 1; c <= count; ++c) {
+            SCOPED_TRACE("chapter " + std::to_string(c));
+            EXPECT_EQ(bible.GetChapterStart(7, c), tc.starts[static_cast<std::size_t>(c - 1)]);
+            EXPECT_EQ(bible.GetVerseCount(7, c), tc.verses[static_cast<std::size_t>(c - 1)]);
+            std::string text = "stale";
+            EXPECT_TRUE(bible.GetChapterText(7, c, text));
+            EXPECT_EQ(text, tc.text[static_cast<std::size_t>(c - 1)]);
+        }
+        EXPECT_EQ(bible.GetChapterStart(7, count + 1), -1);
+        EXPECT_EQ(bible.GetChapterStart(7, 0), -1);
+        EXPECT_EQ(bible.GetVerseCount(7, 0), -1);
+    }
+}
+
+TEST_F(BookStore, AnswersMinusOneAndFalseForBooksNotLoaded) {
+    TBible bible(Mask());
+    for (int n : {-1, 0, 1, 66, 67}) {
+        SCOPED_TRACE(n);
+        EXPECT_FALSE(bible.IsBookLoaded(n));
+        EXPECT_EQ(bible.GetChapterCount(n), -1);
+        EXPECT_EQ(bible.GetChapterStart(n, 1), -1);
+        EXPECT_EQ(bible.GetVerseCount(n, 1), -1);
+        std::string text = "untouched";
+        EXPECT_FALSE(bible.GetChapterText(n, 1, text));
+        EXPECT_EQ(text, "untouched");
+    }
+    EXPECT_THROW(bible.LoadBook(0), lumeria::Exception);
+    EXPECT_THROW(bible.LoadBook(67), lumeria::Exception);
+}
+
+TEST_F(BookStore, LoadBookKeepsTheHeldListUntilUnloaded) {
+    TBible bible(Mask());
+    WriteBook(2, "old\n\nv\nend\n");
+    const auto& first = bible.LoadBook(2);
+    WriteBook(2, "new\n\na\n\nb\nend\n");
+    const auto& again = bible.LoadBook(2);
+    EXPECT_EQ(&first, &again);
+    EXPECT_EQ(bible.GetChapterCount(2), 1) << "a loaded book is not read again";
+
+    bible.UnloadBook(2);
+    EXPECT_FALSE(bible.IsBookLoaded(2));
+    EXPECT_EQ(bible.GetChapterCount(2), -1);
+    std::string text = "kept";
+    EXPECT_FALSE(bible.GetChapterText(2, 1, text));
+    EXPECT_EQ(text, "kept");
+    bible.UnloadBook(2); // unloading twice is harmless
+
+    bible.LoadBook(2);
+    EXPECT_EQ(bible.GetChapterCount(2), 2) << "a reload reads the file again";
+    ASSERT_TRUE(bible.GetChapterText(2, 2, text));
+    EXPECT_EQ(text, "b\r\n");
+}
+
+TEST_F(BookStore, HoldsSeveralBooksIndependently) {
+    TBible bible(Mask());
+    WriteBook(1, "a\n\n1\n\n2\nend");
+    WriteBook(66, "b\n\nx\ny\nend");
+    bible.LoadBook(1);
+    bible.LoadBook(66);
+    EXPECT_EQ(bible.GetChapterCount(1), 2);
+    EXPECT_EQ(bible.GetChapterCount(66), 1);
+    bible.UnloadBook(1);
+    EXPECT_EQ(bible.GetVerseCount(66, 1), 2);
+}
+
+TEST_F(BookStore, MissingFileFailsWithItsFullPathAndLeavesTheStoreUsable) {
+    TBible bible(Mask());
+    WriteBook(5, "h\n\nv\nend");
+    bible.LoadBook(5);
+    const std::string path = (dir.Path() / "Book3.boo").string();
+    try {
+        bible.LoadBook(3);
+        FAIL() << "expected EFOpenError";
+    } catch (const lumeria::EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+    }
+    EXPECT_FALSE(bible.IsBookLoaded(3));
+    EXPECT_EQ(bible.GetChapterCount(3), -1);
+    EXPECT_EQ(bible.GetVerseCount(5, 1), 1) << "other books are unaffected";
+
+    WriteBook(3, "h\n\nv\nw\nend");
+    bible.LoadBook(3);
+    EXPECT_EQ(bible.GetVerseCount(3, 1), 2) << "the store works after a failure";
+}
+
+TEST_F(BookStore, FolderInPlaceOfABookFailsLikeAMissingFile) {
+    TBible bible(Mask());
+    std::filesystem::create_directories(dir.Path() / "Book4.boo");
+    EXPECT_THROW(bible.LoadBook(4), lumeria::EFOpenError);
+    EXPECT_FALSE(bible.IsBookLoaded(4));
+    EXPECT_EQ(bible.GetChapterCount(4), -1);
+}
+
+TEST_F(BookStore, MoreThan150ChaptersIsRefusedWithoutWritingPastTheIndex) {
+    auto book = [](int chapters) {
+        std::string bytes = "name\n";
+        for (int c = 0; c < chapters; ++c)
+            bytes += "\nverse\n";
+        return bytes + "end\n";
+    };
+    TBible bible(Mask());
+    WriteBook(19, book(150));
+    bible.LoadBook(19);
+    EXPECT_EQ(bible.GetChapterCount(19), 150);
+    EXPECT_EQ(bible.GetVerseCount(19, 150), 1);
+
+    WriteBook(20, book(151));
+    try {
+        bible.LoadBook(20);
+        FAIL() << "expected EBookFormatError";
+    } catch (const lumeria::EBookFormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("Book20.boo"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(bible.IsBookLoaded(20));
+    EXPECT_EQ(bible.GetChapterCount(19), 150) << "the neighbouring row of the index is intact";
+    EXPECT_EQ(bible.GetChapterStart(19, 150), 2 * 150);
+}
+
+TEST(BookPath, SubstitutesTheNumberAndTakesTheRestLiterally) {
+    TempDir dir;
+    // A program folder whose name looks like a format string must work.
+    const auto folder = dir.Path() / "100% sure %s %x" / "Books";
+    std::filesystem::create_directories(folder);
+    TBible bible((folder / "Book%d.boo").string());
+    EXPECT_EQ(bible.BookPath(12), (folder / "Book12.boo").string());
+    dir.Write("100% sure %s %x/Books/Book12.boo", "h\n\nv\nend\n");
+    bible.LoadBook(12);
+    EXPECT_EQ(bible.GetChapterCount(12), 1);
+}
+
+// A store whose index step records what it saw, as a subclass may.
+class RecordingBible : public TBible {
+public:
+    using TBible::TBible;
+    void IndexChapters(int n) override {
+        sawLoaded = IsBookLoaded(n);
+        TBible::IndexChapters(n);
+        if (failIndex)
+            throw lumeria::Exception("index failed");
+    }
+    bool sawLoaded = false;
+    bool failIndex = false;
+};
+
+TEST_F(BookStore, IndexStepSeesTheBookLoadedAndAFailureUnloadsIt) {
+    RecordingBible bible(Mask());
+    WriteBook(9, "h\n\nv\nend");
+    bible.LoadBook(9);
+    EXPECT_TRUE(bible.sawLoaded);
+
+    bible.UnloadBook(9);
+    bible.failIndex = true;
+    EXPECT_THROW(bible.LoadBook(9), lumeria::Exception);
+    EXPECT_FALSE(bible.IsBookLoaded(9));
+    EXPECT_EQ(bible.GetChapterCount(9), -1);
+}
+
+} // namespace
