@@ -70,7 +70,7 @@ private slots:
         QVERIFY(fAbout.isNull());
     }
 
-    void closesOnlyAsDesigned_data() {
+    void closesByOkEnterCloseBoxOrTheAddress_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<int>("result");
@@ -91,7 +91,7 @@ private slots:
         QTest::newRow("credit line clicked") << "click credit" << false << -1 << false;
         QTest::newRow("icon clicked") << "click icon" << false << -1 << false;
     }
-    void closesOnlyAsDesigned() {
+    void closesByOkEnterCloseBoxOrTheAddress() {
         QFETCH(QString, action);
         QFETCH(bool, closes);
         QFETCH(int, result);
