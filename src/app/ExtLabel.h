@@ -14,7 +14,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 class TCustomExtLabel : public QWidget, private lumeria::TExtLabelHost {
     Q_OBJECT

@@ -460,12 +460,19 @@ private slots:
         QCOMPARE(form.focusWidget(), second);
     }
 
+    void reportsTheMouseEnteringAndLeaving_data() {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("enabled") << true;
+        QTest::newRow("disabled labels hear it too") << false;
+    }
     void reportsTheMouseEnteringAndLeaving() {
+        QFETCH(bool, enabled);
         QWidget form;
         form.resize(300, 200);
         auto* label = new TExtLabel(&form);
         label->SetCaption(QStringLiteral("Лумерия"));
         label->move(100, 80);
+        label->setEnabled(enabled);
         auto* button = new QPushButton(QStringLiteral("OK"), &form);
         button->setGeometry(10, 10, 60, 30);
         QSignalSpy entered(label, &TCustomExtLabel::MouseEnter);
