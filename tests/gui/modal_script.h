@@ -65,7 +65,12 @@ inline void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) 
 inline void TypeText(const QString& text) {
     QWidget* target = QApplication::focusWidget();
     QVERIFY2(target, "no widget has the focus");
-    QTest::keyClicks(target, text);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(target, c.toLatin1());
+        else // a letter of another keyboard layout: only its text matters
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 #define VERIFY_MODAL_RUN(run)                                                                                \
