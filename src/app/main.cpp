@@ -1,6 +1,6 @@
 // Program entry: the application object, its title, the windows, the loop.
-#include "Main.h"
 #include "Guard.h"
+#include "Main.h"
 
 #include <QApplication>
 
