@@ -59,6 +59,8 @@ TSpeedItem::TSpeedItem(TSpeedBar* bar, const QString& name, int tag, int left)
     setFixedSize(lumeria::kButtonSize, lumeria::kButtonSize);
     FRepeatTimer.setTimerType(Qt::PreciseTimer);
     connect(&FRepeatTimer, &QTimer::timeout, this, [this] { Guarded([&] { RepeatTimerFired(); }); });
+    // Every click runs the handler: the mouse's, the repeat's and click().
+    connect(this, &QAbstractButton::clicked, this, [this] { Guarded([&] { RunOnClick(); }); });
 }
 
 void TSpeedItem::SetLeft(int left) {
@@ -231,22 +233,23 @@ void TSpeedItem::RepeatTimerFired() {
         Click();
 }
 
-bool TSpeedItem::Click() {
+void TSpeedItem::Click() {
+    emit clicked(false);
+}
+
+void TSpeedItem::RunOnClick() {
+    if (!FOnClick)
+        return;
     QPointer<TSpeedItem> self(this);
     try {
-        if (FOnClick)
-            FOnClick(*this);
+        FOnClick(*this);
     } catch (...) {
         // A failed command ends the repeat; the press is over as far as this
         // button is concerned (the message box takes the mouse).
         if (self)
             CancelPress();
         lumeria::app::HandleException(std::current_exception());
-        return false;
     }
-    if (self)
-        emit clicked(false);
-    return true;
 }
 
 // ---- The outline of a dragged bar ---------------------------------------------

@@ -52,9 +52,9 @@ public:
     bool AllowTimer() const { return FAllowTimer; }
     void SetAllowTimer(bool allow) { FAllowTimer = allow; }
 
-    // The handler of a click; an item without one only emits clicked().
-    // An exception from the handler goes to the program's default handler
-    // and stops a running auto-repeat.
+    // The handler of every click (by the mouse, by auto-repeat, by click()),
+    // run with the item as the sender. An exception from it goes to the
+    // program's default handler and stops a running auto-repeat.
     void SetOnClick(ClickHandler handler) { FOnClick = std::move(handler); }
     bool HasOnClick() const { return static_cast<bool>(FOnClick); }
 
@@ -79,8 +79,9 @@ protected:
 private:
     void RepeatTimerFired();
     void CancelPress();
-    // Runs the click: the handler, then clicked(). False when the handler failed.
-    bool Click();
+    // Emits clicked(), which runs the handler.
+    void Click();
+    void RunOnClick();
 
     int FTag = 0;
     int FLeft = 0;

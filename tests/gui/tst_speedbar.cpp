@@ -181,6 +181,10 @@ private slots:
         Click(item->mapTo(panel.get(), QPoint(0, 0)));
         Click(item->mapTo(panel.get(), QPoint(36, 36)));
         QCOMPARE(reader.tags, (std::vector<int>{tag, tag, tag}));
+        // A click made by the program (accessibility, for one) runs it as well.
+        item->click();
+        QCOMPARE(reader.tags, (std::vector<int>{tag, tag, tag, tag}));
+        QCOMPARE(clicked.count(), 4);
     }
 
     void disabledButtonsTakeNoClicks_data() {
