@@ -1,0 +1,111 @@
+// The rules of the toolbar that need no GUI: the command numbers and what
+// each asks of the reading position, which chapter buttons are available,
+// the tooltip text of a hint, the timing of the buttons, the layout of the
+// items on a horizontal or vertical bar, and where a dragged bar docks.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace lumeria {
+
+// ---- Commands ---------------------------------------------------------------
+
+// The command a button's number (its Tag) runs.
+enum class TCommand {
+    cmNone,         // 0, 6 (the hidden links item), above 9, negative
+    cmFirstChapter, // 1
+    cmPrevChapter,  // 2
+    cmSelectBook,   // 3
+    cmNextChapter,  // 4
+    cmLastChapter,  // 5
+    cmGotoChapter,  // 7
+    cmCopy,         // 8
+    cmAbout,        // 9
+};
+
+TCommand CommandOfTag(int tag);
+
+// The chapter that a chapter command asks ShowChapter for, from the current
+// chapter and the book's chapter count; no bounds are checked here (ShowChapter
+// drops a chapter outside 1..count or equal to the current one). Empty for
+// the commands that are not chapter commands.
+std::optional<int> RequestedChapter(TCommand command, int curChapter, int chapterCount);
+
+// Which chapter buttons are enabled once chapter `chapter` of a book of
+// `chapterCount` chapters is shown. The book, copy and About buttons are
+// always enabled.
+struct TChapterButtons {
+    bool first = true; // bFirstChapter
+    bool prev = true;  // bPrevChapter
+    bool next = true;  // bNextChapter
+    bool last = true;  // bLastChapter
+    bool go = true;    // bGotoChapter
+
+    bool operator==(const TChapterButtons& o) const {
+        return first == o.first && prev == o.prev && next == o.next && last == o.last && go == o.go;
+    }
+};
+
+TChapterButtons ChapterButtonsFor(int chapter, int chapterCount);
+
+// ---- Hints and timing -------------------------------------------------------
+
+// The short hint: the part of a hint before its first "|", or the whole hint
+// when it has none. The part after "|" is shown nowhere.
+std::string_view ShortHint(std::string_view hint);
+
+constexpr int kHintPause = 500;       // ms of rest on a button before its tooltip shows
+constexpr int kHintShortPause = 50;   // ms when moving on from a button whose tooltip is up
+constexpr int kHintHidePause = 2500;  // ms a tooltip stays up
+constexpr int kRepeatInitPause = 500; // ms from the press to the first repeat
+constexpr int kRepeatInterval = 100;  // ms between later repeats
+
+// ---- Layout -----------------------------------------------------------------
+
+constexpr int kBarThickness = 45; // height of a horizontal bar, width of a vertical one
+constexpr int kButtonSize = 37;   // every button is square
+constexpr int kButtonOffset = 4;  // distance of a button from the bar's long edge
+constexpr int kDragThreshold = 5; // pixels of movement that start a drag of the bar
+
+struct TRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const TRect& o) const {
+        return left == o.left && top == o.top && width == o.width && height == o.height;
+    }
+};
+
+// The rectangle of the item whose position along the bar is `along` (its
+// "left" on a horizontal bar). On a vertical bar the two coordinates are
+// exchanged, so the items run top to bottom in the same order.
+TRect ItemRect(int along, bool vertical);
+
+// ---- Moving the bar ---------------------------------------------------------
+
+enum class TDockEdge { deTop, deBottom, deLeft, deRight };
+
+bool IsVerticalEdge(TDockEdge edge);
+
+// True once the pointer has moved `dx`, `dy` pixels from the press: 5 or more
+// horizontally or vertically.
+bool DragStarted(int dx, int dy);
+
+// The edge chosen by point (x, y) in a client area of width x height pixels.
+// The diagonals from (0, 0) to (width, height) and from (0, height) to
+// (width, 0) split the area into four triangles; a point in a triangle
+// chooses that triangle's edge. A point exactly on the first diagonal counts
+// for the top or the right triangle, one on the second diagonal for the
+// bottom or the right triangle (so the centre chooses the right edge). Points
+// outside the area follow the same lines extended.
+TDockEdge DockEdgeAt(int width, int height, int x, int y);
+
+// The strip a bar docked at `edge` takes in a client area of width x height
+// pixels: the whole length of that edge, kBarThickness deep (less when the
+// area is thinner than that).
+TRect DockStrip(TDockEdge edge, int width, int height);
+
+} // namespace lumeria

@@ -1,0 +1,103 @@
+#include "bible.h"
+#include "clipboard_text.h"
+#include "cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace lumeria;
+
+namespace {
+
+// A chapter of six short verses, in Windows-1251.
+const std::vector<std::string>& Chapter() {
+    static const std::vector<std::string> verses = {
+        Cp1251("Первый стих."),
+        Cp1251("Второй стих, 100% верно."),
+        Cp1251("Третий %s %d %n %% стих"),
+        Cp1251("Четвёртый стих."),
+        Cp1251("Пятый стих."),
+        Cp1251("Шестой стих."),
+    };
+    return verses;
+}
+
+std::vector<TSelectedVerse> Select(const std::vector<int>& indices) {
+    std::vector<TSelectedVerse> out;
+    for (int i : indices)
+        out.push_back({i, Chapter()[static_cast<std::size_t>(i)]});
+    return out;
+}
+
+} // namespace
+
+TEST(ClipboardText, OneReferencedLinePerSelectedVerse) {
+    struct Case {
+        const char* what;
+        int book;
+        int chapter;
+        std::vector<int> selected;
+        std::string expectedUtf8;
+    };
+    const std::vector<Case> cases = {
+        {"nothing selected", 40, 2, {}, ""},
+        {"one verse", 40, 2, {0}, "[От Матфея 2:1] Первый стих.\r\n"},
+        {"separate runs, no mark of the gaps",
+         40,
+         2,
+         {1, 4, 5},
+         "[От Матфея 2:2] Второй стих, 100% верно.\r\n"
+         "[От Матфея 2:5] Пятый стих.\r\n"
+         "[От Матфея 2:6] Шестой стих.\r\n"},
+        {"selected out of list order",
+         40,
+         2,
+         {5, 0, 3},
+         "[От Матфея 2:1] Первый стих.\r\n"
+         "[От Матфея 2:4] Четвёртый стих.\r\n"
+         "[От Матфея 2:6] Шестой стих.\r\n"},
+        {"all verses",
+         1,
+         1,
+         {0, 1, 2, 3, 4, 5},
+         "[Бытие 1:1] Первый стих.\r\n"
+         "[Бытие 1:2] Второй стих, 100% верно.\r\n"
+         "[Бытие 1:3] Третий %s %d %n %% стих\r\n"
+         "[Бытие 1:4] Четвёртый стих.\r\n"
+         "[Бытие 1:5] Пятый стих.\r\n"
+         "[Бытие 1:6] Шестой стих.\r\n"},
+        {"format characters in a verse are copied unchanged",
+         40,
+         2,
+         {2},
+         "[От Матфея 2:3] Третий %s %d %n %% стих\r\n"},
+        {"the Psalter carries its catalogue name",
+         kPsalterBook,
+         150,
+         {0},
+         "[Псалтирь 150:1] Первый стих.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = BuildClipboardText(GetBookName(c.book), c.chapter, Select(c.selected));
+        EXPECT_EQ(Cp1251ToUtf8(text), c.expectedUtf8);
+    }
+}
+
+TEST(ClipboardText, NamesAndTextsAreArgumentsNeverFormats) {
+    // A "%" in the book name or text, an empty verse and bytes of every kind
+    // pass through unchanged.
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            bytes += static_cast<char>(b);
+    const std::vector<TSelectedVerse> verses = {{0, ""}, {9, bytes}, {149, "%"}};
+    const std::string text = BuildClipboardText("100% name", 7, verses);
+    EXPECT_EQ(text, "[100% name 7:1] \r\n"
+                    "[100% name 7:10] " +
+                        bytes +
+                        "\r\n"
+                        "[100% name 7:150] %\r\n");
+}

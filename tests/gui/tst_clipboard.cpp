@@ -1,0 +1,140 @@
+// The copy command's text on the system clipboard, with verses of the real
+// text read from the shared test data.
+#include "Clipboard.h"
+#include "bible.h"
+#include "clipboard_text.h"
+#include "cp1251.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QTest>
+
+#include <algorithm>
+#include <vector>
+
+using namespace lumeria;
+
+namespace {
+
+// The verses of one chapter from a test data file ("Abbr C:V text" lines),
+// in UTF-8.
+QStringList ReadChapter(const QString& file, const QString& abbr, int chapter) {
+    QFile f(QStringLiteral(LUMERIA_TEST_DATA_DIR "/synodal/") + file);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(f.fileName()));
+    const QString prefix = QStringLiteral("%1 %2:").arg(abbr).arg(chapter);
+    QStringList verses;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (line.startsWith(prefix))
+            verses << line.section(QLatin1Char(' '), 2);
+    }
+    return verses;
+}
+
+std::string ToCp1251(const QString& s) {
+    std::string out;
+    if (!Utf8ToCp1251(s.toStdString(), out))
+        qFatal("not Windows-1251: %s", qPrintable(s));
+    return out;
+}
+
+} // namespace
+
+class TestClipboard : public QObject {
+    Q_OBJECT
+
+private:
+    // Runs the copy as the main window does: the list's verses and its
+    // selection, the book and chapter; returns the clipboard's text.
+    QString Copy(int book, int chapter, const QStringList& verses, const std::vector<int>& selected) {
+        std::vector<std::string> texts;
+        for (const QString& v : verses)
+            texts.push_back(ToCp1251(v));
+        std::vector<TSelectedVerse> picked;
+        for (int i : selected)
+            picked.push_back({i, texts[static_cast<std::size_t>(i)]});
+        app::PlaceTextOnClipboard(BuildClipboardText(GetBookName(book), chapter, picked));
+        return QGuiApplication::clipboard()->text();
+    }
+
+    // Puts something else on the clipboard first: text and another format.
+    void FillClipboard() {
+        auto* old = new QMimeData;
+        old->setText(QStringLiteral("прежнее содержимое"));
+        old->setHtml(QStringLiteral("<b>прежнее</b>"));
+        QGuiApplication::clipboard()->setMimeData(old);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("прежнее содержимое"));
+    }
+
+private slots:
+    void copiesTheSelectedVersesWithReferences_data() {
+        QTest::addColumn<int>("book");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("abbr");
+        QTest::addColumn<int>("chapter");
+        QTest::addColumn<std::vector<int>>("selected"); // in the order the user picked them
+        QTest::newRow("none") << 40 << "40-Matt.txt"
+                              << "Matt" << 2 << std::vector<int>{};
+        QTest::newRow("one") << 40 << "40-Matt.txt"
+                             << "Matt" << 2 << std::vector<int>{0};
+        QTest::newRow("separate runs") << 40 << "40-Matt.txt"
+                                       << "Matt" << 2 << std::vector<int>{1, 4, 5};
+        QTest::newRow("picked backwards") << 40 << "40-Matt.txt"
+                                          << "Matt" << 2 << std::vector<int>{5, 2, 0};
+        QTest::newRow("all") << 40 << "40-Matt.txt"
+                             << "Matt" << 2 << std::vector<int>{-1};
+        QTest::newRow("Psalter") << kPsalterBook << "19-Ps.txt"
+                                 << "Ps" << 22 << std::vector<int>{0, 5};
+        QTest::newRow("all of a psalm") << kPsalterBook << "19-Ps.txt"
+                                        << "Ps" << 22 << std::vector<int>{-1};
+    }
+    void copiesTheSelectedVersesWithReferences() {
+        QFETCH(int, book);
+        QFETCH(QString, file);
+        QFETCH(QString, abbr);
+        QFETCH(int, chapter);
+        QFETCH(std::vector<int>, selected);
+        const QStringList verses = ReadChapter(file, abbr, chapter);
+        QVERIFY(verses.size() > 5);
+        if (selected == std::vector<int>{-1}) {
+            selected.clear();
+            for (int i = 0; i < verses.size(); ++i)
+                selected.push_back(i);
+        }
+        // The expected text, written out in Unicode, in verse order.
+        std::vector<int> ordered = selected;
+        std::sort(ordered.begin(), ordered.end());
+        const QString name = book == kPsalterBook ? QStringLiteral("Псалтирь") : QStringLiteral("От Матфея");
+        QString expected;
+        for (int i : ordered)
+            expected += QStringLiteral("[%1 %2:%3] ").arg(name).arg(chapter).arg(i + 1) + verses[i] +
+                        QStringLiteral("\r\n");
+
+        FillClipboard();
+        QCOMPARE(Copy(book, chapter, verses, selected), expected);
+        // The copy replaced everything that was there.
+        const QMimeData* now = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(now != nullptr);
+        QVERIFY(!now->hasHtml());
+    }
+
+    void formatCharactersInAVerseAreCopiedUnchanged() {
+        const QStringList verses = {QStringLiteral("Сто %s и %d, 100% и %n."), QStringLiteral("%%")};
+        FillClipboard();
+        QCOMPARE(Copy(40, 2, verses, {0, 1}), QStringLiteral("[От Матфея 2:1] Сто %s и %d, 100% и %n.\r\n"
+                                                             "[От Матфея 2:2] %%\r\n"));
+    }
+
+    void copyingAgainGivesTheSameText() {
+        const QStringList verses = ReadChapter("40-Matt.txt", "Matt", 2);
+        const QString first = Copy(40, 2, verses, {2, 3});
+        FillClipboard();
+        QCOMPARE(Copy(40, 2, verses, {2, 3}), first);
+    }
+};
+
+QTEST_MAIN(TestClipboard)
+#include "tst_clipboard.moc"
