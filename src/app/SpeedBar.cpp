@@ -26,7 +26,7 @@ using lumeria::app::Guarded;
 
 namespace {
 
-QRect ToQRect(const lumeria::TRect& r) {
+QRect ToQRect(const lumeria::TBox& r) {
     return {r.left, r.top, r.width, r.height};
 }
 

@@ -62,7 +62,7 @@ std::string_view ShortHint(std::string_view hint) {
     return bar == std::string_view::npos ? hint : hint.substr(0, bar);
 }
 
-TRect ItemRect(int along, bool vertical) {
+TBox ItemRect(int along, bool vertical) {
     if (vertical)
         return {kButtonOffset, along, kButtonSize, kButtonSize};
     return {along, kButtonOffset, kButtonSize, kButtonSize};
@@ -92,7 +92,7 @@ TDockEdge DockEdgeAt(int width, int height, int x, int y) {
     return bottomOrRight ? TDockEdge::deBottom : TDockEdge::deLeft;
 }
 
-TRect DockStrip(TDockEdge edge, int width, int height) {
+TBox DockStrip(TDockEdge edge, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     switch (edge) {

@@ -68,13 +68,13 @@ constexpr int kButtonSize = 37;   // every button is square
 constexpr int kButtonOffset = 4;  // distance of a button from the bar's long edge
 constexpr int kDragThreshold = 5; // pixels of movement that start a drag of the bar
 
-struct TRect {
+struct TBox {
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
 
-    bool operator==(const TRect& o) const {
+    bool operator==(const TBox& o) const {
         return left == o.left && top == o.top && width == o.width && height == o.height;
     }
 };
@@ -82,7 +82,7 @@ struct TRect {
 // The rectangle of the item whose position along the bar is `along` (its
 // "left" on a horizontal bar). On a vertical bar the two coordinates are
 // exchanged, so the items run top to bottom in the same order.
-TRect ItemRect(int along, bool vertical);
+TBox ItemRect(int along, bool vertical);
 
 // ---- Moving the bar ---------------------------------------------------------
 
@@ -106,6 +106,6 @@ TDockEdge DockEdgeAt(int width, int height, int x, int y);
 // The strip a bar docked at `edge` takes in a client area of width x height
 // pixels: the whole length of that edge, kBarThickness deep (less when the
 // area is thinner than that).
-TRect DockStrip(TDockEdge edge, int width, int height);
+TBox DockStrip(TDockEdge edge, int width, int height);
 
 } // namespace lumeria

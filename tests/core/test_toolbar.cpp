@@ -99,7 +99,7 @@ TEST(DockEdge, StripAlongEachEdge) {
     struct Case {
         TDockEdge edge;
         int w, h;
-        TRect expected;
+        TBox expected;
     };
     using E = TDockEdge;
     const std::vector<Case> cases = {
@@ -110,7 +110,7 @@ TEST(DockEdge, StripAlongEachEdge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(EdgeName(c.edge)) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
-        const TRect r = DockStrip(c.edge, c.w, c.h);
+        const TBox r = DockStrip(c.edge, c.w, c.h);
         EXPECT_EQ(r.left, c.expected.left);
         EXPECT_EQ(r.top, c.expected.top);
         EXPECT_EQ(r.width, c.expected.width);
@@ -142,7 +142,7 @@ TEST(ItemLayout, PositionsAreExchangedOnAVerticalBar) {
     struct Case {
         int along;
         bool vertical;
-        TRect expected;
+        TBox expected;
     };
     const std::vector<Case> cases = {
         {3, false, {3, 4, 37, 37}},    {3, true, {4, 3, 37, 37}},      {151, false, {151, 4, 37, 37}},
@@ -153,7 +153,7 @@ TEST(ItemLayout, PositionsAreExchangedOnAVerticalBar) {
         EXPECT_TRUE(ItemRect(c.along, c.vertical) == c.expected);
     }
     // A button fits in the bar's thickness with the same margin on both sides.
-    const TRect r = ItemRect(3, false);
+    const TBox r = ItemRect(3, false);
     EXPECT_EQ(kBarThickness - (r.top + r.height), r.top);
 }
 
