@@ -25,9 +25,7 @@ ErrorPresenter& Presenter() {
 
 } // namespace
 
-QString ApplicationTitle() {
-    return QStringLiteral("Лумерия");
-}
+QString ApplicationTitle() { return QStringLiteral("Лумерия"); }
 
 ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) {
     ErrorPresenter previous = std::move(Presenter());
