@@ -182,7 +182,7 @@ void TfAbout::showEvent(QShowEvent* event) {
     });
 }
 
-void ExecAbout() {
+TfAbout* AboutDialog() {
     if (!fAbout) {
         fAbout = new TfAbout;
         static bool freedAtQuit = false;
@@ -192,8 +192,13 @@ void ExecAbout() {
             freedAtQuit = true;
         }
     }
-    fAbout->CentreOnScreen();
-    fAbout->exec();
+    return fAbout;
+}
+
+void ExecAbout() {
+    TfAbout* about = AboutDialog();
+    about->CentreOnScreen();
+    about->exec();
 }
 
 void FreeAbout() {

@@ -46,6 +46,8 @@ extern QPointer<TfAbout> fAbout;
 
 // The About command: creates the box when it does not exist yet, shows it
 // modally and returns when it closes.
+// The one About box, created on first use and freed when the application quits.
+TfAbout* AboutDialog();
 void ExecAbout();
 
 // Frees the box (done when the application quits).

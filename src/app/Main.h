@@ -1,10 +1,83 @@
-// The main window: the reading window of the program.
+// The main window: the reading window of the program. It shows one chapter
+// at a time in the verse list, under the toolbar and above a two-panel
+// status bar, and keeps the reading position between runs.
 #pragma once
+
+#include "reader.h"
 
 #include <QMainWindow>
 
-class TfLumeria : public QMainWindow {
+#include <memory>
+
+class QLabel;
+class TDockPanel;
+class TSpeedBar;
+class TSpeedItem;
+
+namespace lumeria::app {
+class TVerseList;
+}
+
+class TfLumeria : public QMainWindow, private lumeria::TReaderView {
     Q_OBJECT
 public:
-    explicit TfLumeria(QWidget* parent = nullptr);
+    // `booksFolder` holds Book1.boo .. Book66.boo; by default the "Books"
+    // folder beside the program file. `settings` keeps the reading position;
+    // by default the user's settings store.
+    explicit TfLumeria(QWidget* parent = nullptr, const QString& booksFolder = QString(),
+                       std::unique_ptr<lumeria::TSettingsStore> settings = nullptr);
+    ~TfLumeria() override;
+
+    // The "Books" folder beside the program file, symbolic links resolved.
+    static QString DefaultBooksFolder();
+
+    // The reading position. OpenBook and ShowChapter throw on failure; run
+    // them inside an event handler's guard.
+    int CurBook() const { return FReader.CurBook(); }
+    int CurChapter() const { return FReader.CurChapter(); }
+    int ChapterCount() const { return FReader.ChapterCount(); }
+    lumeria::TBible* Bible() const { return FReader.Bible(); }
+    void OpenBook(int n) { FReader.OpenBook(n); }
+    void ShowChapter(int c) { FReader.ShowChapter(c); }
+
+    // Components.
+    TSpeedBar* SpeedBar = nullptr;
+    TSpeedItem* bSelectBook = nullptr;
+    TSpeedItem* bFirstChapter = nullptr;
+    TSpeedItem* bPrevChapter = nullptr;
+    TSpeedItem* bGotoChapter = nullptr;
+    TSpeedItem* bNextChapter = nullptr;
+    TSpeedItem* bLastChapter = nullptr;
+    TSpeedItem* bClipboard = nullptr;
+    TSpeedItem* SpeedItem1 = nullptr;
+    TDockPanel* DockPanel = nullptr; // the bar docked at one edge, the verse list beside it
+    lumeria::app::TVerseList* ListBox = nullptr;
+    QLabel* StatusPanel0 = nullptr; // the chapter
+    QLabel* StatusPanel1 = nullptr; // the book
+
+    // The one click handler of the toolbar: runs the command whose number
+    // the sender carries in its Tag. Failures pass on to the caller (the
+    // toolbar item shows them through the handler boundary).
+    void Navigation(TSpeedItem& Sender);
+
+    // Places the selected verses, with their references, on the clipboard.
+    void CopySelectedVerses();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void FormResize();
+    void CreateSpeedBar();
+    void CreateStatusBar();
+
+    void SetVerses(const std::vector<std::string_view>& verses) override;
+    void SetStatusText(int panel, const std::string& text) override;
+    void SetChapterCommands(const lumeria::TChapterCommands& commands) override;
+
+    QString FBooksFolder;
+    std::unique_ptr<lumeria::TSettingsStore> FSettings;
+    lumeria::TReader FReader;
 };

@@ -764,10 +764,10 @@ TSpeedBar* CreateStandardSpeedBar(TSpeedItem::ClickHandler navigation, QWidget* 
     return bar;
 }
 
-void ApplyChapterButtons(TSpeedBar& bar, const TChapterButtons& buttons) {
+void ApplyChapterButtons(TSpeedBar& bar, const TChapterCommands& commands) {
     const std::pair<const char*, bool> states[] = {
-        {"bFirstChapter", buttons.first}, {"bPrevChapter", buttons.prev}, {"bNextChapter", buttons.next},
-        {"bLastChapter", buttons.last},   {"bGotoChapter", buttons.go},
+        {"bFirstChapter", commands.FirstChapter}, {"bPrevChapter", commands.PrevChapter}, {"bNextChapter", commands.NextChapter},
+        {"bLastChapter", commands.LastChapter},   {"bGotoChapter", commands.GotoChapter},
     };
     for (const auto& [name, enabled] : states)
         if (TSpeedItem* item = bar.FindItem(QString::fromLatin1(name)))

@@ -8,6 +8,7 @@
 // short hint as its tooltip, on disabled buttons too.
 #pragma once
 
+#include "reader.h"
 #include "toolbar.h"
 
 #include <QAbstractButton>
@@ -213,7 +214,7 @@ namespace lumeria::app {
 TSpeedBar* CreateStandardSpeedBar(TSpeedItem::ClickHandler navigation, QWidget* parent = nullptr);
 
 // Enables the chapter items of the standard bar as given.
-void ApplyChapterButtons(TSpeedBar& bar, const TChapterButtons& buttons);
+void ApplyChapterButtons(TSpeedBar& bar, const TChapterCommands& commands);
 
 // The program icon.
 QIcon ProgramIcon();

@@ -112,7 +112,9 @@ bool TBible::IsBookLoaded(int n) const {
 
 std::string TBible::BookPath(int n) const {
     const std::string number = std::to_string(n);
-    const std::size_t at = FFileMask.find("%d");
+    // The last "%d" is the book number: the folder before it may hold a
+    // "%d" of its own ("100%done").
+    const std::size_t at = FFileMask.rfind("%d");
     if (at == std::string::npos)
         return FFileMask;
     std::string path = FFileMask;

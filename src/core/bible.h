@@ -73,7 +73,7 @@ public:
     int GetVerseCount(int n, int c) const;
     bool GetChapterText(int n, int c, std::string& text) const;
 
-    // The file path of book n: the mask with n substituted for its "%d".
+    // The file path of book n: the mask with n substituted for its last "%d".
     std::string BookPath(int n) const;
     const std::string& FileMask() const { return FFileMask; }
 

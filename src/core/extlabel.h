@@ -8,6 +8,8 @@
 // measure with). The Qt widget supplies both; the unit tests record them.
 #pragma once
 
+#include "geometry.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,18 +52,6 @@ constexpr TTextFlags DT_EXPANDTABS = 0x0040;
 constexpr TTextFlags DT_CALCRECT = 0x0400;
 constexpr TTextFlags DT_NOPREFIX = 0x0800;
 #endif
-
-// A rectangle by its edges; Right and Bottom are exclusive.
-struct TRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
-    friend bool operator==(const TRect& a, const TRect& b) {
-        return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
-    }
-    friend bool operator!=(const TRect& a, const TRect& b) { return !(a == b); }
-};
 
 // A control's place in its parent.
 struct TBounds {

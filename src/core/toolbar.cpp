@@ -6,57 +6,6 @@
 
 namespace lumeria {
 
-TCommand CommandOfTag(int tag) {
-    switch (tag) {
-    case 1:
-        return TCommand::cmFirstChapter;
-    case 2:
-        return TCommand::cmPrevChapter;
-    case 3:
-        return TCommand::cmSelectBook;
-    case 4:
-        return TCommand::cmNextChapter;
-    case 5:
-        return TCommand::cmLastChapter;
-    case 7:
-        return TCommand::cmGotoChapter;
-    case 8:
-        return TCommand::cmCopy;
-    case 9:
-        return TCommand::cmAbout;
-    default:
-        return TCommand::cmNone;
-    }
-}
-
-std::optional<int> RequestedChapter(TCommand command, int curChapter, int chapterCount) {
-    // Computed in 64 bits and clamped so that no overflow can turn an
-    // out-of-range request into a valid chapter.
-    const auto clamp = [](std::int64_t v) {
-        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-    };
-    switch (command) {
-    case TCommand::cmFirstChapter:
-        return 1;
-    case TCommand::cmPrevChapter:
-        return clamp(std::int64_t{curChapter} - 1);
-    case TCommand::cmNextChapter:
-        return clamp(std::int64_t{curChapter} + 1);
-    case TCommand::cmLastChapter:
-        return chapterCount;
-    default:
-        return std::nullopt;
-    }
-}
-
-TChapterButtons ChapterButtonsFor(int chapter, int chapterCount) {
-    TChapterButtons b;
-    b.first = b.prev = chapter != 1;
-    b.next = b.last = chapter != chapterCount;
-    b.go = chapterCount != 1;
-    return b;
-}
-
 std::string_view ShortHint(std::string_view hint) {
     const auto bar = hint.find('|');
     return bar == std::string_view::npos ? hint : hint.substr(0, bar);

@@ -1,53 +1,12 @@
-// The rules of the toolbar that need no GUI: the command numbers and what
-// each asks of the reading position, which chapter buttons are available,
-// the tooltip text of a hint, the timing of the buttons, the layout of the
+// The rules of the toolbar that need no GUI (the command numbers and the
+// availability of the chapter buttons belong to the reading position, in
+// reader.h): the tooltip text of a hint, the timing of the buttons, the layout of the
 // items on a horizontal or vertical bar, and where a dragged bar docks.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 namespace lumeria {
-
-// ---- Commands ---------------------------------------------------------------
-
-// The command a button's number (its Tag) runs.
-enum class TCommand {
-    cmNone,         // 0, 6 (the hidden links item), above 9, negative
-    cmFirstChapter, // 1
-    cmPrevChapter,  // 2
-    cmSelectBook,   // 3
-    cmNextChapter,  // 4
-    cmLastChapter,  // 5
-    cmGotoChapter,  // 7
-    cmCopy,         // 8
-    cmAbout,        // 9
-};
-
-TCommand CommandOfTag(int tag);
-
-// The chapter that a chapter command asks ShowChapter for, from the current
-// chapter and the book's chapter count; no bounds are checked here (ShowChapter
-// drops a chapter outside 1..count or equal to the current one). Empty for
-// the commands that are not chapter commands.
-std::optional<int> RequestedChapter(TCommand command, int curChapter, int chapterCount);
-
-// Which chapter buttons are enabled once chapter `chapter` of a book of
-// `chapterCount` chapters is shown. The book, copy and About buttons are
-// always enabled.
-struct TChapterButtons {
-    bool first = true; // bFirstChapter
-    bool prev = true;  // bPrevChapter
-    bool next = true;  // bNextChapter
-    bool last = true;  // bLastChapter
-    bool go = true;    // bGotoChapter
-
-    bool operator==(const TChapterButtons& o) const {
-        return first == o.first && prev == o.prev && next == o.next && last == o.last && go == o.go;
-    }
-};
-
-TChapterButtons ChapterButtonsFor(int chapter, int chapterCount);
 
 // ---- Hints and timing -------------------------------------------------------
 

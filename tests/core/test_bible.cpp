@@ -212,15 +212,18 @@ TEST_F(BookStore, MoreThan150ChaptersIsRefusedWithoutWritingPastTheIndex) {
 }
 
 TEST(BookPath, SubstitutesTheNumberAndTakesTheRestLiterally) {
-    TempDir dir;
     // A program folder whose name looks like a format string must work.
-    const auto folder = dir.Path() / "100% sure %s %x" / "Books";
-    std::filesystem::create_directories(folder);
-    TBible bible((folder / "Book%d.boo").string());
-    EXPECT_EQ(bible.BookPath(12), (folder / "Book12.boo").string());
-    dir.Write("100% sure %s %x/Books/Book12.boo", "h\n\nv\nend\n");
-    bible.LoadBook(12);
-    EXPECT_EQ(bible.GetChapterCount(12), 1);
+    for (const char* name : {"100% sure %s %x", "100%done", "%d%d"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const auto folder = dir.Path() / name / "Books";
+        std::filesystem::create_directories(folder);
+        TBible bible((folder / "Book%d.boo").string());
+        EXPECT_EQ(bible.BookPath(12), (folder / "Book12.boo").string());
+        dir.Write(std::string(name) + "/Books/Book12.boo", "h\n\nv\nend\n");
+        bible.LoadBook(12);
+        EXPECT_EQ(bible.GetChapterCount(12), 1);
+    }
 }
 
 // A store whose index step records what it saw, as a subclass may.

@@ -3,6 +3,7 @@
 #include "Guard.h"
 #include "SpeedBar.h"
 #include "errors.h"
+#include "reader.h"
 #include "toolbar.h"
 
 #include <QApplication>
@@ -39,13 +40,27 @@ struct Reader {
         at.push_back(clock.isValid() ? clock.elapsed() : -1);
         if (failOnCall != 0 && static_cast<int>(tags.size()) == failOnCall)
             throw Exception("Cannot open file Books/Book2.boo");
-        if (auto c = RequestedChapter(CommandOfTag(sender.Tag()), cur, count))
-            ShowChapter(*c);
+        switch (sender.Tag()) {
+        case cmFirstChapter:
+            ShowChapter(1);
+            break;
+        case cmPrevChapter:
+            ShowChapter(cur - 1);
+            break;
+        case cmNextChapter:
+            ShowChapter(cur + 1);
+            break;
+        case cmLastChapter:
+            ShowChapter(count);
+            break;
+        default:
+            break;
+        }
     }
     void ShowChapter(int c) {
         if (c < 1 || c > count || c == cur)
             return;
-        app::ApplyChapterButtons(*bar, ChapterButtonsFor(c, count));
+        app::ApplyChapterButtons(*bar, ChapterCommandsFor(c, count));
         cur = c;
         shown.push_back(c);
     }

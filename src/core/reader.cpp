@@ -1,0 +1,167 @@
+#include "reader.h"
+
+#include "cp1251.h"
+#include "errors.h"
+
+#include <limits>
+
+namespace lumeria {
+
+std::string InvalidDataTypeMessage(const std::string& name) {
+    return "Invalid data type for '" + name + "'";
+}
+
+std::string FailedToSetDataMessage(const std::string& name) {
+    return "Failed to set data for '" + name + "'";
+}
+
+std::string ChapterStatusText(int book, int chapter) {
+    static const std::string psalm = Cp1251("Псалом ");
+    static const std::string chapterWord = Cp1251("Глава ");
+    return (book == kPsalterBook ? psalm : chapterWord) + std::to_string(chapter);
+}
+
+std::string BookStatusText(int book, int chapterCount) {
+    static const std::string tail = Cp1251(" гл.)");
+    return GetBookName(book) + " (" + std::to_string(chapterCount) + tail;
+}
+
+TChapterCommands ChapterCommandsFor(int c, int count) {
+    TChapterCommands commands;
+    commands.FirstChapter = commands.PrevChapter = c != 1;
+    commands.NextChapter = commands.LastChapter = c != count;
+    commands.GotoChapter = count != 1;
+    return commands;
+}
+
+std::vector<std::string_view> SplitChapterText(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = text.find("\r\n", from);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(from));
+            break;
+        }
+        lines.push_back(text.substr(from, end - from));
+        from = end + 2;
+    }
+    return lines;
+}
+
+TReader::TReader(TReaderView& view, TSettingsStore& settings) : FView(view), FSettings(settings) {}
+
+TReader::~TReader() = default;
+
+void TReader::FormCreate(const std::string& fileMask) {
+    FBible = std::make_unique<TBible>(fileMask);
+    LoadPosition();
+}
+
+void TReader::FormDestroy() {
+    try {
+        SavePosition();
+    } catch (...) {
+        FBible.reset();
+        throw;
+    }
+    FBible.reset();
+}
+
+void TReader::FormResize() {
+    if (FCurChapter == std::numeric_limits<std::int32_t>::max())
+        return;
+    ++FCurChapter;
+    ShowChapter(FCurChapter - 1);
+}
+
+void TReader::OpenBook(int n) {
+    if (n == FCurBook)
+        return;
+    if (!FBible)
+        throw Exception("The books are not open");
+    // The new book is read first: when it cannot be read, the book on show
+    // stays in the store and the window keeps working on it.
+    FBible->LoadBook(n);
+    if (FCurBook >= 1 && FCurBook <= kBookCount)
+        FBible->UnloadBook(FCurBook);
+    FCurBook = n;
+    FChapterCount = FBible->GetChapterCount(n);
+    FView.SetStatusText(1, BookStatusText(n, FChapterCount));
+    // 2 lets ShowChapter take chapter 1 even when chapter 1 was on show.
+    FCurChapter = 2;
+    ShowChapter(1);
+}
+
+void TReader::ShowChapter(int c) {
+    if (c < 1 || c > FChapterCount || c == FCurChapter)
+        return;
+    FView.SetChapterCommands(ChapterCommandsFor(c, FChapterCount));
+    FCurChapter = c;
+    std::string text;
+    FBible->GetChapterText(FCurBook, c, text);
+    FView.SetVerses(SplitChapterText(text));
+    FView.SetStatusText(0, ChapterStatusText(FCurBook, c));
+}
+
+void TReader::LoadPosition() {
+    FSettings.OpenKeyForReading();
+    try {
+        // A book number outside 0..66 can only come from an outside edit;
+        // it counts as no stored position.
+        bool stored = FSettings.ValueExists(kBookValue);
+        std::int32_t book = 1;
+        if (stored) {
+            book = FSettings.ReadInteger(kBookValue);
+            if (book < 0 || book > kBookCount) {
+                stored = false;
+                book = 1;
+            }
+        }
+        OpenBook(book);
+        if (stored && FSettings.ValueExists(kChapterValue))
+            ShowChapter(FSettings.ReadInteger(kChapterValue));
+    } catch (...) {
+        FSettings.CloseKey();
+        throw;
+    }
+    FSettings.CloseKey();
+}
+
+void TReader::SavePosition() {
+    // With no book open there is no place to keep; the stored one stays, so
+    // a Books folder that was missing for one run does not lose it.
+    if (FCurBook < 1 || FCurBook > kBookCount)
+        return;
+    FSettings.OpenKeyForWriting();
+    try {
+        FSettings.WriteInteger(kBookValue, FCurBook);
+        FSettings.WriteInteger(kChapterValue, FCurChapter);
+    } catch (...) {
+        FSettings.CloseKey();
+        throw;
+    }
+    FSettings.CloseKey();
+}
+
+bool TReader::RunChapterCommand(int command) {
+    switch (command) {
+    case cmFirstChapter:
+        ShowChapter(1);
+        return true;
+    case cmPrevChapter:
+        ShowChapter(FCurChapter - 1);
+        return true;
+    case cmNextChapter:
+        if (FCurChapter < std::numeric_limits<std::int32_t>::max())
+            ShowChapter(FCurChapter + 1);
+        return true;
+    case cmLastChapter:
+        ShowChapter(FChapterCount);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace lumeria

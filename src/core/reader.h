@@ -1,0 +1,116 @@
+// The reading position of the main window: which book and chapter are on
+// show, how they change, and how they are kept between runs. The window
+// itself (the verse list, the status bar, the toolbar) is reached through
+// TReaderView, the per-user settings through TSettingsStore.
+#pragma once
+
+#include "bible.h"
+#include "settings.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumeria {
+
+// Which chapter commands are available.
+struct TChapterCommands {
+    bool FirstChapter = true;
+    bool PrevChapter = true;
+    bool NextChapter = true;
+    bool LastChapter = true;
+    bool GotoChapter = true;
+
+    bool operator==(const TChapterCommands& o) const {
+        return FirstChapter == o.FirstChapter && PrevChapter == o.PrevChapter &&
+               NextChapter == o.NextChapter && LastChapter == o.LastChapter && GotoChapter == o.GotoChapter;
+    }
+};
+
+// What the reading position needs of the window. Texts are Windows-1251.
+class TReaderView {
+public:
+    virtual ~TReaderView() = default;
+    // Replaces every item of the verse list; the views into the text are
+    // valid during the call only.
+    virtual void SetVerses(const std::vector<std::string_view>& verses) = 0;
+    // Panel 0 names the chapter, panel 1 the book.
+    virtual void SetStatusText(int panel, const std::string& text) = 0;
+    virtual void SetChapterCommands(const TChapterCommands& commands) = 0;
+};
+
+// The command numbers carried by the toolbar buttons.
+enum TCommand : int {
+    cmFirstChapter = 1,
+    cmPrevChapter = 2,
+    cmSelectBook = 3,
+    cmNextChapter = 4,
+    cmLastChapter = 5,
+    cmLinks = 6,
+    cmGotoChapter = 7,
+    cmClipboard = 8,
+    cmAbout = 9,
+};
+
+// Value names in the settings store.
+inline constexpr const char* kBookValue = "Book";
+inline constexpr const char* kChapterValue = "Chapter";
+
+class TReader {
+public:
+    TReader(TReaderView& view, TSettingsStore& settings);
+    ~TReader();
+    TReader(const TReader&) = delete;
+    TReader& operator=(const TReader&) = delete;
+
+    // Creation of the window: creates the book store on `fileMask` (one "%d"
+    // for the book number), then restores the stored position.
+    void FormCreate(const std::string& fileMask);
+    // Destruction of the window: stores the position, then frees the store
+    // (also when storing failed).
+    void FormDestroy();
+    // A change of the window's size: shows the current chapter again.
+    void FormResize();
+
+    // Makes book n current and shows its chapter 1. The new book is read
+    // before the previous one is released, so a book that cannot be read
+    // leaves the window as it was.
+    void OpenBook(int n);
+    // Shows chapter c of the current book when it lies in 1..chapter count
+    // and is not the chapter on show; otherwise does nothing.
+    void ShowChapter(int c);
+    void LoadPosition();
+    void SavePosition();
+
+    // Runs a chapter command (first, previous, next, last chapter). Returns
+    // false for any other command number, which is left to the caller.
+    bool RunChapterCommand(int command);
+
+    int CurBook() const { return FCurBook; }
+    int CurChapter() const { return FCurChapter; }
+    int ChapterCount() const { return FChapterCount; }
+    // The book store; null before FormCreate and after FormDestroy.
+    TBible* Bible() const { return FBible.get(); }
+
+private:
+    TReaderView& FView;
+    TSettingsStore& FSettings;
+
+    std::int32_t FCurBook = 0;
+    std::int32_t FCurChapter = 0;
+    std::unique_ptr<TBible> FBible;
+    std::int32_t FChapterCount = 0;
+};
+
+// Status bar texts, Windows-1251: "Глава 3", or "Псалом 23" in the Psalter.
+std::string ChapterStatusText(int book, int chapter);
+// "Бытие (50 гл.)".
+std::string BookStatusText(int book, int chapterCount);
+// The available chapter commands while chapter c of a book of `count` chapters is on show.
+TChapterCommands ChapterCommandsFor(int c, int count);
+// The verses of a chapter's text: the lines between its CR LF pairs.
+std::vector<std::string_view> SplitChapterText(std::string_view text);
+
+} // namespace lumeria

@@ -1,0 +1,38 @@
+// The per-user settings store as the reading window uses it: one key with
+// 32-bit integer values. The window keeps its reading position there
+// ("Book" and "Chapter").
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lumeria {
+
+// The key that holds the reading position, relative to the user's root.
+inline constexpr const char* kSettingsKey = "Software\\Orlentis\\Lumeria";
+
+class TSettingsStore {
+public:
+    virtual ~TSettingsStore() = default;
+
+    // Opening never fails: a key that cannot be opened for reading has no
+    // values, and a key that cannot be opened for writing fails each write.
+    virtual void OpenKeyForReading() = 0;
+    // Creates the key when it is missing.
+    virtual void OpenKeyForWriting() = 0;
+    // Whether the open key holds the value, whatever its type.
+    virtual bool ValueExists(const std::string& name) = 0;
+    // Throws ERegistryException ("Invalid data type for '<name>'") when the
+    // stored value is not a 32-bit integer.
+    virtual std::int32_t ReadInteger(const std::string& name) = 0;
+    // Throws ERegistryException ("Failed to set data for '<name>'") when the
+    // value could not be stored.
+    virtual void WriteInteger(const std::string& name, std::int32_t value) = 0;
+    virtual void CloseKey() = 0;
+};
+
+// The messages of the settings store's failures.
+std::string InvalidDataTypeMessage(const std::string& name);
+std::string FailedToSetDataMessage(const std::string& name);
+
+} // namespace lumeria

@@ -1,0 +1,28 @@
+// Layout of one item of the verse list. W is the width of "999" in the list's
+// font; the number is drawn 2 pixels in, the text W + 4 pixels in, and the
+// item is as tall as the text wrapped to the width left for it.
+#pragma once
+
+#include "geometry.h"
+
+#include <string>
+
+namespace lumeria {
+
+// The text whose width sets the number column.
+inline constexpr const char* kNumberColumnSample = "999";
+
+constexpr int kNumberIndent = 2;
+constexpr int kTextGap = 4;
+
+// Where the verse number is drawn in an item.
+TRect VerseNumberRect(const TRect& item);
+// Where the verse text is laid out and drawn in an item; W is the width of
+// the number column. The text rectangle is never narrower than zero.
+TRect VerseTextRect(const TRect& item, int numberWidth);
+// The width the verse text is wrapped to in an item from `left` to `right`.
+int VerseTextWidth(int left, int right, int numberWidth);
+// The number shown for the item at `index` (from 0): index + 1 as "%3d".
+std::string VerseNumberText(int index);
+
+} // namespace lumeria

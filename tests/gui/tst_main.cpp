@@ -1,0 +1,484 @@
+// Drives the real main window offscreen: start-up and the stored position,
+// book and chapter changes, resize, and the verse list's measured heights.
+#include "Guard.h"
+#include "Main.h"
+#include "SpeedBar.h"
+#include "VerseList.h"
+#include "reader_fixture.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace lumeria;
+using namespace lumeria::test;
+
+class TestMain : public QObject {
+    Q_OBJECT
+
+private:
+    TempDir dir;
+    QString books;
+    QStringList shown;
+
+    // Genesis (book 1): 3 chapters; its chapter 2 holds long verses.
+    // The Psalter (19): 30 chapters; Deuteronomy (5): one chapter;
+    // Judges (7): no chapter; book 2 and the rest are missing.
+    void WriteBooks() {
+        auto genesis = Chapters("Быт", 3, 4);
+        genesis[1] = {LongVerse(60, 1), "Коротко.", LongVerse(25, 2), LongVerse(120, 3), LongVerse(9, 4)};
+        dir.Write("Books/Book1.boo", BookBytes(genesis));
+        dir.Write("Books/Book19.boo", BookBytes(Chapters("Пс", 30, 3)));
+        dir.Write("Books/Book5.boo", BookBytes(Chapters("Втор", 1, 6)));
+        dir.Write("Books/Book7.boo", Cp1251("Судьи\r\nбез глав\r\nend\r\n"));
+    }
+
+    std::unique_ptr<TfLumeria> Open(QSize size = QSize(640, 480)) {
+        auto w = std::make_unique<TfLumeria>(nullptr, books);
+        w->resize(size);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            qWarning("window not exposed");
+        return w;
+    }
+
+    static QStringList Items(const TfLumeria& w) {
+        QStringList items;
+        for (int i = 0; i < w.ListBox->Count(); ++i)
+            items << w.ListBox->Text(i);
+        return items;
+    }
+    static QStringList Verses(const QString& tag, int chapter, int count) {
+        QStringList out;
+        for (int v = 1; v <= count; ++v)
+            out << QStringLiteral("%1 %2:%3").arg(tag).arg(chapter).arg(v);
+        return out;
+    }
+    static QString Stored(const char* name) {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Orlentis", "Lumeria");
+        if (!s.contains(name))
+            return QStringLiteral("-");
+        const QVariant v = s.value(name);
+        return v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(", ") : v.toString();
+    }
+    static void Run(const std::function<void()>& f) { app::Guarded(f); }
+
+    // Every verse is as tall as its text wrapped to the width beside the
+    // number column, and its rectangle in the list is that tall.
+    static void CheckHeights(const TfLumeria& w) {
+        const auto* list = w.ListBox;
+        const int textWidth = list->viewport()->width() - list->fontMetrics().horizontalAdvance("999") - 4;
+        QVERIFY(textWidth > 0);
+        QCOMPARE(list->TextWidth(), textWidth);
+        int top = 0;
+        for (int i = 0; i < list->Count(); ++i) {
+            const QString text = list->Text(i);
+            const QRect wrapped =
+                list->fontMetrics().boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, text);
+            QCOMPARE(list->MeasuredHeight(i), wrapped.height());
+            const QRect r = list->visualRect(list->model()->index(i, 0));
+            QCOMPARE(r.height(), wrapped.height());
+            QCOMPARE(r.width(), list->viewport()->width());
+            if (i == 0)
+                top = r.top();
+            QCOMPARE(r.top(), top);
+            top = r.bottom() + 1;
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        RedirectSettings(QString::fromStdString((dir.Path() / "config").string()));
+        QVERIFY2(SettingsFile().startsWith(QString::fromStdString(dir.Str())), qPrintable(SettingsFile()));
+        books = QString::fromStdString((dir.Path() / "Books").string());
+    }
+    void init() {
+        shown.clear();
+        app::SetErrorPresenter([this](const QString& text) { shown << text; });
+        std::filesystem::remove_all(dir.Path() / "Books");
+        WriteBooks();
+        WriteSettingsFile({});
+    }
+    void cleanup() { app::SetErrorPresenter({}); }
+
+    void firstStartOpensGenesisAtChapterOne() {
+        {
+            auto w = Open();
+            QCOMPARE(w->windowTitle(), QStringLiteral("Лумерия"));
+            QVERIFY(!w->windowIcon().isNull());
+            QCOMPARE(w->CurBook(), 1);
+            QCOMPARE(w->CurChapter(), 1);
+            QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 1"));
+            QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Бытие (3 гл.)"));
+            QCOMPARE(w->StatusPanel0->width(), 100);
+            QCOMPARE(Items(*w), Verses("Быт", 1, 4));
+            QVERIFY(!w->bFirstChapter->isEnabled());
+            QVERIFY(!w->bPrevChapter->isEnabled());
+            QVERIFY(w->bNextChapter->isEnabled());
+            QVERIFY(w->bLastChapter->isEnabled());
+            QVERIFY(w->bGotoChapter->isEnabled());
+            QVERIFY(shown.isEmpty());
+            QCOMPARE(Stored("Book"), QStringLiteral("-"));
+            // The next chapter button takes the reader on.
+            QTest::mouseClick(w->bLastChapter, Qt::LeftButton);
+            QCOMPARE(w->CurChapter(), 3);
+            QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 3"));
+            QVERIFY(!w->bNextChapter->isEnabled());
+        }
+        QCOMPARE(Stored("Book"), QStringLiteral("1"));
+        QCOMPARE(Stored("Chapter"), QStringLiteral("3"));
+        // ... and the next start is there again.
+        auto w = Open();
+        QCOMPARE(w->CurChapter(), 3);
+        QCOMPARE(Items(*w), Verses("Быт", 3, 4));
+    }
+
+    void storedPosition_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("book");
+        QTest::addColumn<int>("chapter");
+        QTest::addColumn<QString>("status0");
+        QTest::addColumn<QString>("status1");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("storedBook"); // after exit; "-" for none
+        QTest::addColumn<QString>("storedChapter");
+
+        const QString genesis = QStringLiteral("Бытие (3 гл.)");
+        const QString psalter = QStringLiteral("Псалтирь (30 гл.)");
+        const QStringList none;
+        const QStringList badBook{QStringLiteral("Invalid data type for 'Book'")};
+        const QStringList badChapter{QStringLiteral("Invalid data type for 'Chapter'")};
+        auto ini = [](const char* body) { return QByteArray("[General]\n") + body; };
+
+        QTest::newRow("missing key") << QByteArray() << 1 << 1 << "Глава 1" << genesis << none << "1"
+                                     << "1";
+        QTest::newRow("19/23") << ini("Book=19\nChapter=23\n") << 19 << 23 << "Псалом 23" << psalter << none
+                               << "19"
+                               << "23";
+        QTest::newRow("book without chapter")
+            << ini("Book=19\n") << 19 << 1 << "Псалом 1" << psalter << none << "19"
+            << "1";
+        QTest::newRow("chapter 0") << ini("Book=19\nChapter=0\n") << 19 << 1 << "Псалом 1" << psalter << none
+                                   << "19"
+                                   << "1";
+        QTest::newRow("negative chapter")
+            << ini("Book=19\nChapter=-4\n") << 19 << 1 << "Псалом 1" << psalter << none << "19"
+            << "1";
+        QTest::newRow("chapter too large")
+            << ini("Book=19\nChapter=31\n") << 19 << 1 << "Псалом 1" << psalter << none << "19"
+            << "1";
+        QTest::newRow("last chapter")
+            << ini("Book=19\nChapter=30\n") << 19 << 30 << "Псалом 30" << psalter << none << "19"
+            << "30";
+        // No book: the window stays empty and the stored place is kept.
+        QTest::newRow("book 0") << ini("Book=0\nChapter=5\n") << 0 << 0 << ""
+                                << "" << none << "0"
+                                << "5";
+        QTest::newRow("book as text") << ini("Book=abc\nChapter=2\n") << 0 << 0 << ""
+                                      << "" << badBook << "abc"
+                                      << "2";
+        QTest::newRow("book as fraction") << ini("Book=1.5\n") << 0 << 0 << ""
+                                          << "" << badBook << "1.5"
+                                          << "-";
+        QTest::newRow("book with a blank") << ini("Book=\"19 \"\n") << 0 << 0 << ""
+                                           << "" << badBook << "19 "
+                                           << "-";
+        QTest::newRow("book empty") << ini("Book=\n") << 0 << 0 << ""
+                                    << "" << badBook << ""
+                                    << "-";
+        QTest::newRow("book as list") << ini("Book=1, 2\n") << 0 << 0 << ""
+                                      << "" << badBook << "1, 2"
+                                      << "-";
+        QTest::newRow("book beyond 32 bits") << ini("Book=4294967297\n") << 0 << 0 << ""
+                                             << "" << badBook << "4294967297"
+                                             << "-";
+        QTest::newRow("chapter as text")
+            << ini("Book=19\nChapter=x\n") << 19 << 1 << "Псалом 1" << psalter << badChapter << "19"
+            << "1";
+        QTest::newRow("book 67") << ini("Book=67\nChapter=2\n") << 1 << 1 << "Глава 1" << genesis << none
+                                 << "1"
+                                 << "1";
+        QTest::newRow("book -1") << ini("Book=-1\nChapter=2\n") << 1 << 1 << "Глава 1" << genesis << none
+                                 << "1"
+                                 << "1";
+        QTest::newRow("book 2147483647")
+            << ini("Book=2147483647\n") << 1 << 1 << "Глава 1" << genesis << none << "1"
+            << "1";
+    }
+    void storedPosition() {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, book);
+        QFETCH(int, chapter);
+        QFETCH(QString, status0);
+        QFETCH(QString, status1);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, storedBook);
+        QFETCH(QString, storedChapter);
+        WriteSettingsFile(ini);
+        {
+            auto w = Open();
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->CurBook(), book);
+            if (book != 0) // with no book, every resize raises the chapter by one
+                QCOMPARE(w->CurChapter(), chapter);
+            QCOMPARE(w->StatusPanel0->text(), status0);
+            QCOMPARE(w->StatusPanel1->text(), status1);
+            QCOMPARE(shown, messages);
+            if (book == 19)
+                QCOMPARE(Items(*w), Verses("Пс", chapter, 3));
+            else if (book == 1)
+                QCOMPARE(Items(*w), Verses("Быт", chapter, 4));
+            else
+                QCOMPARE(w->ListBox->Count(), 0);
+        }
+        QCOMPARE(Stored("Book"), storedBook);
+        QCOMPARE(Stored("Chapter"), storedChapter);
+        QCOMPARE(shown, messages);
+    }
+
+    void reopeningTheCurrentBookChangesNothing() {
+        WriteSettingsFile("[General]\nBook=19\nChapter=7\n");
+        auto w = Open();
+        w->ListBox->selectionModel()->select(w->ListBox->model()->index(1, 0), QItemSelectionModel::Select);
+        Run([&] { w->OpenBook(19); });
+        QCOMPARE(w->CurChapter(), 7);
+        QCOMPARE(Items(*w), Verses("Пс", 7, 3));
+        QVERIFY(w->ListBox->selectionModel()->isRowSelected(1, {}));
+        // Another book opens at chapter 1, also from chapter 1.
+        Run([&] { w->ShowChapter(1); });
+        Run([&] { w->OpenBook(1); });
+        QCOMPARE(w->CurBook(), 1);
+        QCOMPARE(w->CurChapter(), 1);
+        QCOMPARE(Items(*w), Verses("Быт", 1, 4));
+        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Бытие (3 гл.)"));
+        QVERIFY(!w->Bible()->IsBookLoaded(19));
+        QVERIFY(shown.isEmpty());
+    }
+
+    void aBookOfOneChapterDisablesTheChapterButtons() {
+        WriteSettingsFile("[General]\nBook=5\n");
+        auto w = Open();
+        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 1"));
+        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Второзаконие (1 гл.)"));
+        for (TSpeedItem* b :
+             {w->bFirstChapter, w->bPrevChapter, w->bNextChapter, w->bLastChapter, w->bGotoChapter})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        for (TSpeedItem* b : {w->bSelectBook, w->bClipboard, w->SpeedItem1})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+    }
+
+    void aBookWithoutChaptersKeepsWhatWasShown() {
+        WriteSettingsFile("[General]\nBook=19\nChapter=30\n");
+        auto w = Open();
+        Run([&] { w->OpenBook(7); });
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(w->CurBook(), 7);
+        QCOMPARE(w->ChapterCount(), 0);
+        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Судьи (0 гл.)"));
+        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 30"));
+        QCOMPARE(Items(*w), Verses("Пс", 30, 3));
+        QVERIFY(w->bFirstChapter->isEnabled());
+        QVERIFY(!w->bNextChapter->isEnabled());
+        // The chapter commands find nothing to show.
+        for (TSpeedItem* b : {w->bFirstChapter, w->bPrevChapter})
+            QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(Items(*w), Verses("Пс", 30, 3));
+    }
+
+    void resizeShowsTheChapterAgainAtTheNewWidth() {
+        WriteSettingsFile("[General]\nBook=1\nChapter=2\n");
+        auto w = Open(QSize(500, 300));
+        CheckHeights(*w);
+        w->ListBox->selectAll();
+        w->ListBox->verticalScrollBar()->setValue(w->ListBox->verticalScrollBar()->maximum());
+        QVERIFY(w->ListBox->verticalScrollBar()->value() > 0);
+        const int before = w->ListBox->MeasuredHeight(3);
+        w->resize(900, 300);
+        QCOMPARE(w->CurChapter(), 2);
+        QCOMPARE(w->ListBox->Count(), 5);
+        QVERIFY(w->ListBox->selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(w->ListBox->verticalScrollBar()->value(), 0);
+        QCOMPARE(w->ListBox->indexAt(QPoint(5, 1)).row(), 0);
+        QVERIFY2(w->ListBox->MeasuredHeight(3) < before, "a long verse needs fewer lines when wider");
+        CheckHeights(*w);
+        QVERIFY(shown.isEmpty());
+    }
+
+    void longVersesAreExactlyAsTallAsTheirText_data() {
+        QTest::addColumn<int>("width");
+        for (int width : {180, 260, 333, 480, 751, 1200})
+            QTest::newRow(qPrintable(QString::number(width))) << width;
+    }
+    void longVersesAreExactlyAsTallAsTheirText() {
+        QFETCH(int, width);
+        WriteSettingsFile("[General]\nBook=1\nChapter=2\n");
+        auto w = Open(QSize(width, 700));
+        CheckHeights(*w);
+        const int line = w->ListBox->fontMetrics().lineSpacing();
+        QVERIFY2(w->ListBox->MeasuredHeight(3) > 2 * line, "the longest verse wraps");
+        QVERIFY2(w->ListBox->MeasuredHeight(1) < line * 3 / 2, "a short verse is one line");
+
+        // What is drawn fits what was measured: each item has ink in its last
+        // text line and none below the text of the item before it.
+        const QImage image = w->ListBox->viewport()->grab().toImage();
+        const int textLeft = w->ListBox->fontMetrics().horizontalAdvance("999") + 4;
+        auto inkInRows = [&](int y0, int y1) {
+            for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
+                for (int x = textLeft; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        return true;
+            return false;
+        };
+        for (int i = 0; i < w->ListBox->Count(); ++i) {
+            const QRect r = w->ListBox->visualRect(w->ListBox->model()->index(i, 0));
+            if (r.bottom() >= image.height())
+                break;
+            QVERIFY2(inkInRows(r.bottom() - line + 1, r.bottom() + 1), qPrintable(QString::number(i)));
+            QVERIFY2(inkInRows(r.top(), r.top() + line), qPrintable(QString::number(i)));
+        }
+    }
+
+    void drawsNumbersInRedAndSelectedTextInWhite() {
+        WriteSettingsFile("[General]\nBook=1\nChapter=1\n");
+        auto w = Open();
+        auto* list = w->ListBox;
+        list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select);
+        const QImage image = list->viewport()->grab().toImage();
+        const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+        auto count = [&](int row, auto pred) {
+            const QRect r = list->visualRect(list->model()->index(row, 0));
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += pred(QColor(image.pixel(x, y)), x) ? 1 : 0;
+            return n;
+        };
+        const int numberEnd = list->fontMetrics().horizontalAdvance("999") + 4;
+        auto red = [&](QColor c, int x) {
+            return x < numberEnd && c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        };
+        auto white = [&](QColor c, int x) { return x >= numberEnd && c.lightness() > 240; };
+        auto black = [&](QColor c, int x) { return x >= numberEnd && c.lightness() < 40; };
+        auto background = [&](QColor c, int) { return c == highlight; };
+        QVERIFY(count(0, red) > 0);
+        QVERIFY(count(1, red) > 0);
+        QVERIFY(count(0, black) > 0);
+        QCOMPARE(count(1, black), 0);
+        QVERIFY(count(1, white) > 0);
+        QVERIFY(count(1, background) > count(0, background));
+    }
+
+    void missingBookFileAtStart_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("noFolder");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("storedBook");
+        QTest::newRow("stored book missing")
+            << QByteArray("[General]\nBook=2\nChapter=9\n") << false << "Book2.boo"
+            << "2";
+        QTest::newRow("no Books folder, first start") << QByteArray() << true << "Book1.boo"
+                                                      << "-";
+        QTest::newRow("no Books folder, stored place")
+            << QByteArray("[General]\nBook=19\nChapter=23\n") << true << "Book19.boo"
+            << "19";
+    }
+    void missingBookFileAtStart() {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, noFolder);
+        QFETCH(QString, file);
+        QFETCH(QString, storedBook);
+        WriteSettingsFile(ini);
+        if (noFolder)
+            std::filesystem::remove_all(dir.Path() / "Books");
+        {
+            auto w = Open();
+            QVERIFY(w->isVisible());
+            QCOMPARE(shown, QStringList{"Cannot open file " + books + "/" + file + "."});
+            QCOMPARE(w->CurBook(), 0);
+            QCOMPARE(w->ListBox->Count(), 0);
+            QCOMPARE(w->StatusPanel0->text(), QString());
+            QCOMPARE(w->StatusPanel1->text(), QString());
+            // Resizing and the chapter commands find nothing and say nothing.
+            w->resize(700, 500);
+            QTest::mouseClick(w->bNextChapter, Qt::LeftButton);
+            QCOMPARE(w->ListBox->Count(), 0);
+        }
+        QCOMPARE(shown.size(), 1);
+        // The place the reader had is still stored.
+        QCOMPARE(Stored("Book"), storedBook);
+    }
+
+    void missingBookFileOnABookChangeKeepsThePreviousBook() {
+        WriteSettingsFile("[General]\nBook=19\nChapter=23\n");
+        auto w = Open();
+        w->ListBox->selectionModel()->select(w->ListBox->model()->index(2, 0), QItemSelectionModel::Select);
+        Run([&] { w->OpenBook(2); });
+        QCOMPARE(shown, QStringList{"Cannot open file " + books + "/Book2.boo."});
+        QCOMPARE(w->CurBook(), 19);
+        QCOMPARE(w->CurChapter(), 23);
+        QCOMPARE(w->ChapterCount(), 30);
+        QVERIFY(w->Bible()->IsBookLoaded(19));
+        QCOMPARE(w->Bible()->GetChapterCount(19), 30);
+        QCOMPARE(Items(*w), Verses("Пс", 23, 3));
+        QVERIFY(w->ListBox->selectionModel()->isRowSelected(2, {}));
+        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 23"));
+        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Псалтирь (30 гл.)"));
+        // Every command goes on with the Psalter.
+        QTest::mouseClick(w->bNextChapter, Qt::LeftButton);
+        QCOMPARE(Items(*w), Verses("Пс", 24, 3));
+        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 24"));
+        QTest::mouseClick(w->bLastChapter, Qt::LeftButton);
+        QCOMPARE(Items(*w), Verses("Пс", 30, 3));
+        w->resize(w->width() + 50, w->height());
+        QCOMPARE(Items(*w), Verses("Пс", 30, 3));
+        QCOMPARE(shown.size(), 1);
+    }
+
+    void toolbarButtonsCarryTheirCommandNumbers_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("book") << "bSelectBook" << 3 << "Выбрать книгу";
+        QTest::newRow("first") << "bFirstChapter" << 1 << "Первая глава";
+        QTest::newRow("previous") << "bPrevChapter" << 2 << "Предыдущая глава";
+        QTest::newRow("go to") << "bGotoChapter" << 7 << "Перейти на главу...";
+        QTest::newRow("next") << "bNextChapter" << 4 << "Следующая глава";
+        QTest::newRow("last") << "bLastChapter" << 5 << "Последняя глава";
+        QTest::newRow("clipboard") << "bClipboard" << 8 << "Поместить в буфер обмена";
+        QTest::newRow("about") << "SpeedItem1" << 9 << "О программе...";
+    }
+    void toolbarButtonsCarryTheirCommandNumbers() {
+        QFETCH(QString, button);
+        QFETCH(int, tag);
+        QFETCH(QString, tip);
+        auto w = Open();
+        auto* b = w->findChild<TSpeedItem*>(button);
+        QVERIFY(b);
+        QCOMPARE(b->Tag(), tag);
+        QCOMPARE(b->ShortHint(), tip);
+    }
+
+    void chapterButtonsMoveThroughTheBook() {
+        WriteSettingsFile("[General]\nBook=19\nChapter=15\n");
+        auto w = Open();
+        struct Step {
+            TSpeedItem* button;
+            int chapter;
+        };
+        const Step steps[] = {{w->bNextChapter, 16}, {w->bPrevChapter, 15}, {w->bPrevChapter, 14},
+                              {w->bLastChapter, 30}, {w->bFirstChapter, 1}, {w->bNextChapter, 2}};
+        for (const Step& s : steps) {
+            QTest::mouseClick(s.button, Qt::LeftButton);
+            QCOMPARE(w->CurChapter(), s.chapter);
+            QCOMPARE(Items(*w), Verses("Пс", s.chapter, 3));
+        }
+        QVERIFY(shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMain)
+#include "tst_main.moc"

@@ -1,0 +1,125 @@
+// The settings store on QSettings: what counts as a 32-bit integer, failed
+// writes, and that the file is replaced as a whole.
+#include "Settings.h"
+#include "errors.h"
+#include "reader_fixture.h"
+
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace lumeria;
+using namespace lumeria::test;
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+    TempDir dir;
+
+    static QString ErrorOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const ERegistryException& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return {};
+    }
+    static ino_t Inode(const QString& file) {
+        struct stat st {};
+        return ::stat(file.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : 0;
+    }
+
+private slots:
+    void init() {
+        std::filesystem::remove_all(dir.Path() / "config");
+        RedirectSettings(QString::fromStdString((dir.Path() / "config").string()));
+        QVERIFY(SettingsFile().startsWith(QString::fromStdString(dir.Str())));
+    }
+
+    void whatCountsAsA32BitInteger_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("number");
+        QTest::newRow("int") << QVariant(19) << true << 19;
+        QTest::newRow("negative int") << QVariant(-7) << true << -7;
+        QTest::newRow("dword") << QVariant(4294967295u) << true << -1;
+        QTest::newRow("text 23") << QVariant(QStringLiteral("23")) << true << 23;
+        QTest::newRow("text -2147483648") << QVariant(QStringLiteral("-2147483648")) << true << INT_MIN;
+        QTest::newRow("text 2147483648") << QVariant(QStringLiteral("2147483648")) << false << 0;
+        QTest::newRow("text with a blank") << QVariant(QStringLiteral(" 23")) << false << 0;
+        QTest::newRow("text with a plus") << QVariant(QStringLiteral("+23")) << false << 0;
+        QTest::newRow("hex text") << QVariant(QStringLiteral("0x17")) << false << 0;
+        QTest::newRow("fraction text") << QVariant(QStringLiteral("2.0")) << false << 0;
+        QTest::newRow("lone minus") << QVariant(QStringLiteral("-")) << false << 0;
+        QTest::newRow("empty text") << QVariant(QString()) << false << 0;
+        QTest::newRow("list") << QVariant(QStringList{"1", "2"}) << false << 0;
+        QTest::newRow("64-bit") << QVariant(qint64(5)) << false << 0;
+        QTest::newRow("double") << QVariant(5.0) << false << 0;
+        QTest::newRow("bytes") << QVariant(QByteArray("5")) << false << 0;
+        QTest::newRow("nothing") << QVariant() << false << 0;
+    }
+    void whatCountsAsA32BitInteger() {
+        QFETCH(QVariant, value);
+        QFETCH(bool, ok);
+        QFETCH(int, number);
+        std::int32_t got = 12345;
+        QCOMPARE(app::ToInt32(value, got), ok);
+        if (ok)
+            QCOMPARE(got, number);
+    }
+
+    void writesAndReadsBackIntegers() {
+        app::TQtSettingsStore store;
+        store.OpenKeyForReading();
+        QVERIFY(!store.ValueExists("Book"));
+        QCOMPARE(ErrorOf([&] { store.ReadInteger("Book"); }), QStringLiteral("Invalid data type for 'Book'"));
+        store.CloseKey();
+        QVERIFY2(!QFile::exists(SettingsFile()), "reading creates nothing");
+
+        store.OpenKeyForWriting();
+        store.WriteInteger("Book", 19);
+        store.WriteInteger("Chapter", -3);
+        store.CloseKey();
+        QVERIFY(QFile::exists(SettingsFile()));
+
+        app::TQtSettingsStore other;
+        other.OpenKeyForReading();
+        QVERIFY(other.ValueExists("Book"));
+        QCOMPARE(other.ReadInteger("Book"), 19);
+        QCOMPARE(other.ReadInteger("Chapter"), -3);
+        other.CloseKey();
+    }
+
+    void aFailedWriteIsReported() {
+        // The configuration folder cannot be created: its parent is a file.
+        dir.Write("blocked", "not a folder");
+        RedirectSettings(QString::fromStdString((dir.Path() / "blocked" / "config").string()));
+        app::TQtSettingsStore store;
+        store.OpenKeyForWriting();
+        QCOMPARE(ErrorOf([&] { store.WriteInteger("Book", 1); }),
+                 QStringLiteral("Failed to set data for 'Book'"));
+        store.CloseKey();
+        // A store that is not open fails each write as well.
+        QCOMPARE(ErrorOf([&] { store.WriteInteger("Chapter", 1); }),
+                 QStringLiteral("Failed to set data for 'Chapter'"));
+    }
+
+    void theFileIsReplacedNotRewritten() {
+        app::TQtSettingsStore store;
+        store.OpenKeyForWriting();
+        store.WriteInteger("Book", 1);
+        const ino_t first = Inode(SettingsFile());
+        QVERIFY(first != 0);
+        store.WriteInteger("Chapter", 2);
+        store.CloseKey();
+        // A new file took the old one's name, so a reader never sees a
+        // half-written file; nothing is left beside it.
+        QVERIFY(Inode(SettingsFile()) != first);
+        const QStringList files = QFileInfo(SettingsFile()).dir().entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files, QStringList{QFileInfo(SettingsFile()).fileName()});
+        QCOMPARE(ReadSettingsFile(), QByteArray("[General]\nBook=1\nChapter=2\n"));
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"

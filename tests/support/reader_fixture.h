@@ -1,0 +1,83 @@
+// Test fixtures for the reading window: small book files written in
+// Windows-1251, and the settings store redirected to a private folder.
+#pragma once
+
+#include "cp1251.h"
+#include "temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace lumeria::test {
+
+// A book file: a name line, each chapter opened by an empty line with one
+// verse per line, and the closing line, which belongs to no chapter.
+inline std::string BookBytes(const std::vector<std::vector<std::string>>& chapters) {
+    std::string s = Cp1251("Книга") + "\r\n";
+    for (const auto& chapter : chapters) {
+        s += "\r\n";
+        for (const auto& verse : chapter)
+            s += Cp1251(verse) + "\r\n";
+    }
+    return s + "end\r\n";
+}
+
+// Chapters of short verses "<tag> <chapter>:<verse>".
+inline std::vector<std::vector<std::string>> Chapters(const std::string& tag, int chapters, int verses) {
+    std::vector<std::vector<std::string>> out(static_cast<std::size_t>(chapters));
+    for (int c = 1; c <= chapters; ++c)
+        for (int v = 1; v <= verses; ++v)
+            out[static_cast<std::size_t>(c - 1)].push_back(tag + " " + std::to_string(c) + ":" +
+                                                           std::to_string(v));
+    return out;
+}
+
+// A long verse of Russian words, `words` words long.
+inline std::string LongVerse(int words, int seed = 0) {
+    static const char* const pool[] = {"и",    "сказал", "Бог",     "да",          "будет",    "свет",
+                                       "небо", "земля",  "вода",    "отделил",     "твердь",   "вечер",
+                                       "утро", "день",   "светила", "благословил", "собрание", "многих"};
+    std::string s;
+    for (int i = 0; i < words; ++i) {
+        if (i)
+            s += ' ';
+        s += pool[static_cast<std::size_t>(i * 7 + seed) % (sizeof pool / sizeof *pool)];
+    }
+    return s + ".";
+}
+
+// Points the user's settings store at a folder of its own, so that no test
+// reads or writes the real user's settings.
+inline void RedirectSettings(const QString& folder) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
+// The file the window's settings land in.
+inline QString SettingsFile() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orlentis", "Lumeria").fileName();
+}
+
+// Replaces the settings file by `ini` (no file at all when empty).
+inline void WriteSettingsFile(const QByteArray& ini) {
+    QFile::remove(SettingsFile());
+    if (ini.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(SettingsFile()).absolutePath());
+    QFile f(SettingsFile());
+    f.open(QIODevice::WriteOnly);
+    f.write(ini);
+}
+
+inline QByteArray ReadSettingsFile() {
+    QFile f(SettingsFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace lumeria::test
