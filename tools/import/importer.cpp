@@ -38,8 +38,8 @@ public:
         EndBook();
         TImportedBook& book = FBible.books[static_cast<std::size_t>(number - 1)];
         if (book.number != 0)
-            Fail(QStringLiteral("%1: %2: the book appears a second time (first in %3)")
-                     .arg(where, BookText(book), book.source));
+            Fail(QStringLiteral("%1: %2 (%3): the book appears a second time (first in %4 as \"%5\")")
+                     .arg(where, BookName(number), inputName, book.source, book.inputName));
         book.number = number;
         book.inputName = inputName;
         book.source = source;
@@ -57,11 +57,12 @@ public:
     void BeginChapter(int c, const QString& where) {
         EndChapter();
         const int last = ChapterCount();
-        if (c <= last)
-            Fail(QStringLiteral("%1: %2 %3: chapter %3 %4 chapter %5")
+        if (c == last)
+            Fail(QStringLiteral("%1: %2 %3: chapter %3 repeats").arg(where, BookText(*FBook)).arg(c));
+        if (c < last)
+            Fail(QStringLiteral("%1: %2 %3: chapter %3 comes after chapter %4")
                      .arg(where, BookText(*FBook))
                      .arg(c)
-                     .arg(c == last ? QStringLiteral("repeats") : QStringLiteral("comes after"))
                      .arg(last));
         if (c > kMaxChapters)
             Fail(QStringLiteral("%1: %2 %3: a book has at most %4 chapters")
@@ -87,12 +88,10 @@ public:
         const int chapter = ChapterCount();
         const int last = static_cast<int>(verses.size());
         const QString ref = QStringLiteral("%1 %2:%3").arg(BookText(*FBook)).arg(chapter).arg(v);
-        if (v <= last)
-            Fail(QStringLiteral("%1: %2: verse %3 %4 verse %5")
-                     .arg(where, ref)
-                     .arg(v)
-                     .arg(v == last ? QStringLiteral("repeats") : QStringLiteral("comes after"))
-                     .arg(last));
+        if (v == last)
+            Fail(QStringLiteral("%1: %2: verse %3 repeats").arg(where, ref).arg(v));
+        if (v < last)
+            Fail(QStringLiteral("%1: %2: verse %3 comes after verse %4").arg(where, ref).arg(v).arg(last));
         if (v > kMaxVerse)
             Fail(QStringLiteral("%1: %2: verse number out of range (1..%3)").arg(where, ref).arg(kMaxVerse));
         if (v == last + 2)
@@ -151,9 +150,9 @@ public:
 
     QString CurrentBookText() const { return FBook ? BookText(*FBook) : QString(); }
 
+    static QString BookName(int n) { return QString::fromUtf8(BookNames[static_cast<std::size_t>(n - 1)]); }
     static QString BookText(const TImportedBook& book) {
-        const QString name = QString::fromUtf8(BookNames[static_cast<std::size_t>(book.number - 1)]);
-        return QStringLiteral("%1 (%2)").arg(name, book.inputName);
+        return QStringLiteral("%1 (%2)").arg(BookName(book.number), book.inputName);
     }
 
 private:
@@ -361,8 +360,11 @@ private:
         }
         if (book == 0)
             Fail(QStringLiteral("%1: unknown book \"%2\"").arg(where, inputName));
-        if (!longName.isEmpty() && inputName != longName)
-            inputName += QStringLiteral(" ") + longName.toString();
+        // Messages call the book as the file does, by name where it has one.
+        if (!shortName.isEmpty())
+            inputName = shortName.toString();
+        else if (!longName.isEmpty())
+            inputName = longName.toString();
         FBuilder.BeginBook(book, inputName, FPath, where);
 
         while (FXml.readNextStartElement()) {
