@@ -322,10 +322,11 @@ public:
 private:
     bool Is(QStringView name) const { return FXml.name().compare(name, Qt::CaseInsensitive) == 0; }
     QString Where() const { return QStringLiteral("%1:%2").arg(FPath).arg(FXml.lineNumber()); }
-    QStringView Attribute(QStringView name) const {
-        for (const QXmlStreamAttribute& a : FXml.attributes()) {
+    QString Attribute(QStringView name) const {
+        const QXmlStreamAttributes attributes = FXml.attributes();
+        for (const QXmlStreamAttribute& a : attributes) {
             if (a.name().compare(name, Qt::CaseInsensitive) == 0)
-                return a.value();
+                return a.value().toString();
         }
         return {};
     }
@@ -341,20 +342,20 @@ private:
 
     void ReadBook() {
         const QString where = Where();
-        const QStringView number = Attribute(u"bnumber");
-        const QStringView shortName = Attribute(u"bsname");
-        const QStringView longName = Attribute(u"bname");
+        const QString number = Attribute(u"bnumber");
+        const QString shortName = Attribute(u"bsname");
+        const QString longName = Attribute(u"bname");
         int book = 0;
         QString inputName;
         if (!number.isEmpty()) {
             book = BookFromWesternNumber(PositiveNumber(number));
-            inputName = number.toString();
+            inputName = number;
         } else if (!shortName.isEmpty()) {
             book = BookFromAbbreviation(shortName);
-            inputName = shortName.toString();
+            inputName = shortName;
         } else if (!longName.isEmpty()) {
             book = BookFromAbbreviation(longName);
-            inputName = longName.toString();
+            inputName = longName;
         } else {
             Fail(QStringLiteral("%1: BIBLEBOOK without a bnumber").arg(where));
         }
@@ -362,9 +363,9 @@ private:
             Fail(QStringLiteral("%1: unknown book \"%2\"").arg(where, inputName));
         // Messages call the book as the file does, by name where it has one.
         if (!shortName.isEmpty())
-            inputName = shortName.toString();
+            inputName = shortName;
         else if (!longName.isEmpty())
-            inputName = longName.toString();
+            inputName = longName;
         FBuilder.BeginBook(book, inputName, FPath, where);
 
         while (FXml.readNextStartElement()) {
@@ -382,7 +383,7 @@ private:
         const int c = PositiveNumber(Attribute(u"cnumber"));
         if (c == 0)
             Fail(QStringLiteral("%1: %2: CHAPTER without a cnumber from 1 (found \"%3\")")
-                     .arg(where, FBuilder.CurrentBookText(), Attribute(u"cnumber").toString()));
+                     .arg(where, FBuilder.CurrentBookText(), Attribute(u"cnumber")));
         FBuilder.BeginChapter(c, where);
         while (FXml.readNextStartElement()) {
             if (Is(u"VERS"))
@@ -403,7 +404,7 @@ private:
             Fail(QStringLiteral("%1: %2 %3: VERS without a vnumber from 1 (found \"%4\")")
                      .arg(where, FBuilder.CurrentBookText())
                      .arg(c)
-                     .arg(Attribute(u"vnumber").toString()));
+                     .arg(Attribute(u"vnumber")));
         QString text;
         int depth = 1;
         while (depth > 0 && !FXml.atEnd()) {
