@@ -8,6 +8,11 @@
 #include <new>
 #include <system_error>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define LUMERIA_SSE2 1
+#include <emmintrin.h>
+#endif
+
 #ifdef _WIN32
 #include <filesystem>
 #else
@@ -18,9 +23,44 @@ namespace lumeria {
 
 namespace {
 
-const char* FindByte(const char* from, const char* end, char byte) {
-    const void* hit = std::memchr(from, byte, static_cast<std::size_t>(end - from));
-    return hit ? static_cast<const char*>(hit) : end;
+// Line ends are found 64 bytes at a time: a mask with bit i set when byte i
+// is a CR, an LF or a NUL, built with SSE2 where the processor has it (every
+// x86-64 one). The lines are then cut at the set bits, with no search per
+// line.
+std::uint64_t LineEndMask(const char* p, std::size_t n) {
+    std::uint64_t mask = 0;
+#ifdef LUMERIA_SSE2
+    if (n == 64) {
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i nul = _mm_setzero_si128();
+        for (int k = 0; k < 4; ++k) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            const __m128i hits =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
+                             _mm_cmpeq_epi8(block, nul));
+            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * k);
+        }
+        return mask;
+    }
+#endif
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c == '\r' || c == '\n' || c == '\0')
+            mask |= std::uint64_t{1} << i;
+    }
+    return mask;
+}
+
+int LowestBit(std::uint64_t mask) {
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_ctzll(mask);
+#else
+    int i = 0;
+    for (; (mask & 1) == 0; mask >>= 1)
+        ++i;
+    return i;
+#endif
 }
 
 std::FILE* OpenForReading(const std::string& path) {
@@ -77,26 +117,32 @@ void TLines::Assign(std::unique_ptr<char[]> text, std::size_t size) {
     FLines.clear();
     FText = std::move(text);
     const char* const base = FText.get();
-    const char* const end = FindByte(base, base + size, '\0');
     // Enough for lines of 40 bytes on average; longer lines need no regrowth.
-    FLines.reserve(static_cast<std::size_t>(end - base) / 40 + 16);
+    FLines.reserve(size / 40 + 16);
 
-    const char* p = base;
-    const char* nextLf = FindByte(p, end, '\n');
-    const char* nextCr = FindByte(p, end, '\r');
-    while (p < end) {
-        const char* eol = nextLf < nextCr ? nextLf : nextCr;
-        FLines.push_back({static_cast<std::uint32_t>(p - base), static_cast<std::uint32_t>(eol - p)});
-        if (eol == end)
-            break;
-        p = eol + 1;
-        if (*eol == '\r' && p < end && *p == '\n')
-            ++p; // CR LF is one line end; LF CR is two
-        if (nextLf < p)
-            nextLf = FindByte(p, end, '\n');
-        if (nextCr < p)
-            nextCr = FindByte(p, end, '\r');
+    std::size_t start = 0; // where the current line begins
+    for (std::size_t block = 0; block < size; block += 64) {
+        const std::size_t n = size - block < 64 ? size - block : 64;
+        for (std::uint64_t mask = LineEndMask(base + block, n); mask != 0; mask &= mask - 1) {
+            const std::size_t at = block + static_cast<std::size_t>(LowestBit(mask));
+            if (at < start)
+                continue; // the LF of a CR LF, taken with its CR
+            if (base[at] == '\0') {
+                // The text ends here; what stands before it on its line is its last line.
+                if (at > start)
+                    FLines.push_back(
+                        {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(at - start)});
+                return;
+            }
+            FLines.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(at - start)});
+            start = at + 1;
+            if (base[at] == '\r' && start < size && base[start] == '\n')
+                ++start; // CR LF is one line end; LF CR is two
+        }
     }
+    // A last line without a line end; a line end at the very end adds none.
+    if (start < size)
+        FLines.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(size - start)});
 }
 
 TBible::TBible(std::string fileMask) : FFileMask(std::move(fileMask)) {}

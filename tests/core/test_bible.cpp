@@ -16,7 +16,9 @@ namespace {
 class BookStore : public ::testing::Test {
 protected:
     std::string Mask() const { return (dir.Path() / "Book%d.boo").string(); }
-    void WriteBook(int n, std::string_view bytes) const { dir.Write("Book" + std::to_string(n) + ".boo", bytes); }
+    void WriteBook(int n, std::string_view bytes) const {
+        dir.Write("Book" + std::to_string(n) + ".boo", bytes);
+    }
     std::vector<std::string> Lines(TBible& bible, int n) const {
         const auto& lines = bible.LoadBook(n);
         std::vector<std::string> out;
@@ -34,8 +36,23 @@ struct LineCase {
     std::vector<std::string> lines;
 };
 
+std::string Repeat(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += s;
+    return out;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> lines, const std::string& last) {
+    lines.push_back(last);
+    return lines;
+}
+
 TEST_F(BookStore, SplitsLinesByTheFileFormatRules) {
     using namespace std::string_literals;
+    const std::string x63(63, 'x');
+    const std::string x64(64, 'x');
+    const std::string y200(200, 'y');
     const std::vector<LineCase> cases = {
         {"zero bytes", "", {}},
         {"lone LF", "\n", {""}},
@@ -51,6 +68,15 @@ TEST_F(BookStore, SplitsLinesByTheFileFormatRules) {
         {"NUL right after a line end", "a\n\0b\n"s, {"a"}},
         {"NUL first", "\0a\nb"s, {}},
         {"bytes above 0x7F kept as read", "\xc1\xfb\xf2\xe8\xe5\r\n", {"\xc1\xfb\xf2\xe8\xe5"}},
+        // Line ends are found 64 bytes at a time: ends on and across the block edges.
+        {"CR LF across a block edge", x63 + "\r\nb", {x63, "b"}},
+        {"LF CR across a block edge", x63 + "\n\rb", {x63, "", "b"}},
+        {"CR as the last byte of a block", x63 + "\r", {x63}},
+        {"line end as the first byte of a block", x64 + "\nb\n", {x64, "b"}},
+        {"NUL as the first byte of a block", x64 + "\0tail\n"s, {x64}},
+        {"NUL in the last block", x64 + "\r\nab\0c"s, {x64, "ab"}},
+        {"lines longer than a block", y200 + "\r\n" + y200, {y200, y200}},
+        {"many line ends in one block", Repeat("a\r\n", 50) + "\n", std::vector<std::string>(50, "a") + ""},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -80,7 +106,11 @@ TEST_F(BookStore, IndexesChaptersAndBuildsTheirText) {
         {"first line empty", "\nv1\nv2\nend", {1}, {2}, {"v1\r\nv2\r\n"}},
         {"two empty lines in a row", "h\n\n\nv\nend", {2, 3}, {0, 1}, {"", "v\r\n"}},
         {"last line empty opens a chapter past the end", "h\n\nv\n\n", {2, 4}, {1, -1}, {"v\r\n", ""}},
-        {"LF CR gives one verse per chapter", "h\n\rv1\n\rv2\n\rend", {2, 4, 6}, {1, 1, 0}, {"v1\r\n", "v2\r\n", ""}},
+        {"LF CR gives one verse per chapter",
+         "h\n\rv1\n\rv2\n\rend",
+         {2, 4, 6},
+         {1, 1, 0},
+         {"v1\r\n", "v2\r\n", ""}},
         {"a blank line is a verse", "h\n\nv1\n \nv2\nend", {2}, {3}, {"v1\r\n \r\nv2\r\n"}},
         {"NUL cuts the book", std::string("h\n\nv1\nv2\0\n\nmore\n", 17), {2}, {1}, {"v1\r\n"}},
         {"the last line is never a verse", "\nonly\n", {1}, {0}, {""}},

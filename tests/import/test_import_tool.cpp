@@ -1,0 +1,120 @@
+// The lumeria-import program as a user runs it: arguments, exit status and
+// what it prints.
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using lumeria::test::TempDir;
+
+namespace {
+
+const std::vector<std::string> kAbbreviations = {
+    "Gen",   "Exod", "Lev",  "Num",  "Deut", "Josh", "Judg",  "Ruth",   "1Sam",   "2Sam",  "1Kgs",
+    "2Kgs",  "1Chr", "2Chr", "Ezra", "Neh",  "Esth", "Job",   "Ps",     "Prov",   "Eccl",  "Song",
+    "Isa",   "Jer",  "Lam",  "Ezek", "Dan",  "Hos",  "Joel",  "Amos",   "Obad",   "Jonah", "Mic",
+    "Nah",   "Hab",  "Zeph", "Hag",  "Zech", "Mal",  "Matt",  "Mark",   "Luke",   "John",  "Acts",
+    "Rom",   "1Cor", "2Cor", "Gal",  "Eph",  "Phil", "Col",   "1Thess", "2Thess", "1Tim",  "2Tim",
+    "Titus", "Phlm", "Heb",  "Jas",  "1Pet", "2Pet", "1John", "2John",  "3John",  "Jude",  "Rev",
+};
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(const QStringList& args) {
+    QProcess tool;
+    tool.start(QStringLiteral(LUMERIA_IMPORT_TOOL), args);
+    tool.waitForFinished(60000);
+    ToolRun run;
+    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.out = tool.readAllStandardOutput().toStdString();
+    run.err = tool.readAllStandardError().toStdString();
+    return run;
+}
+
+QString Q(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+TEST(ImportTool, ArgumentsExitStatusAndMessages) {
+    TempDir dir;
+    // A small complete text: one verse a book, Genesis with a missing verse.
+    for (std::size_t i = 0; i < kAbbreviations.size(); ++i) {
+        const std::string& abbr = kAbbreviations[i];
+        std::string text = abbr + " 1:1 Стих\n";
+        if (abbr == "Gen")
+            text += "Gen 1:3 Стих\n";
+        dir.Write("good/" + std::to_string(100 + i) + "-" + abbr + ".txt", text);
+        dir.Write("bad/" + std::to_string(100 + i) + "-" + abbr + ".txt",
+                  abbr == "Mal" ? "Mal 1:1 Стих\nMall 1:2 Стих\n" : text);
+    }
+    const auto books = dir.Path() / "out" / "Books";
+
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        std::vector<std::string> out;    // each must be in stdout
+        std::vector<std::string> err;    // each must be in stderr
+        std::vector<std::string> notOut; // none may be in stdout
+        bool written;                    // the book files exist afterwards
+    };
+    const std::vector<Case> cases = {
+        {"help", {"--help"}, 0, {"Usage:", "input", "[books]", "Abbr C:V text", "Zefania"}, {}, {}, false},
+        {"no arguments", {}, 2, {}, {"Usage:"}, {}, false},
+        {"too many arguments", {"a", "b", "c"}, 2, {}, {"Usage:"}, {}, false},
+        {"input missing",
+         {Q(dir.Path() / "none"), Q(books)},
+         1,
+         {},
+         {"none", "no such file or folder"},
+         {},
+         false},
+        {"bad input",
+         {Q(dir.Path() / "bad"), Q(books)},
+         1,
+         {},
+         {"error:", "138-Mal.txt:2", "unknown book \"Mall\""},
+         {"Imported"},
+         false},
+        {"good input with a warning",
+         {Q(dir.Path() / "good"), Q(books)},
+         0,
+         {" 1 Бытие: 1 chapters, 3 verses", "Imported 66 books, 66 chapters, 68 verses"},
+         {"warning:", "100-Gen.txt:2", "Бытие (Gen) 1:3", "verse 2 missing"},
+         {},
+         true},
+        {"quiet",
+         {"--quiet", Q(dir.Path() / "good"), Q(books)},
+         0,
+         {"Imported 66 books"},
+         {"warning:"},
+         {"Бытие:"},
+         true},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        std::filesystem::remove_all(dir.Path() / "out");
+        const ToolRun run = RunTool(tc.args);
+        EXPECT_EQ(run.exitCode, tc.exitCode) << run.out << run.err;
+        for (const std::string& part : tc.out)
+            EXPECT_NE(run.out.find(part), std::string::npos) << "'" << part << "' not in stdout: " << run.out;
+        for (const std::string& part : tc.err)
+            EXPECT_NE(run.err.find(part), std::string::npos) << "'" << part << "' not in stderr: " << run.err;
+        for (const std::string& part : tc.notOut)
+            EXPECT_EQ(run.out.find(part), std::string::npos) << "'" << part << "' in stdout: " << run.out;
+        EXPECT_EQ(std::filesystem::exists(books / "Book66.boo"), tc.written);
+    }
+}
+
+} // namespace

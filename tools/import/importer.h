@@ -1,0 +1,94 @@
+// The book import: reads a Bible text in a public format, checks all of it,
+// and writes the program's book files Book1.boo..Book66.boo in Windows-1251.
+//
+// Input formats:
+//  - a folder of UTF-8 text files (*.txt, e.g. "01-Gen.txt"), one verse a
+//    line: "Abbr C:V text";
+//  - one Zefania XML file: XMLBIBLE/BIBLEBOOK[@bnumber]/CHAPTER[@cnumber]/
+//    VERS[@vnumber], book numbers 1..66 in the Western order.
+// Books are recognised by abbreviation or number and placed in the
+// catalogue's (Russian Synodal) order.
+#pragma once
+
+#include "bible.h"
+#include "errors.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lumeria::import {
+
+// A failed import. The message (UTF-8) names the file and, where there is
+// one, the line, book, chapter and verse.
+class EImportError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The catalogue number of a book from one of its usual abbreviations or
+// names, English or Russian ("Gen", "Genesis", "Быт", "1 Kings", "Rom"), or
+// from its number in the Western order ("45" is Romans); letter case, blanks,
+// dots, hyphens and underscores do not matter. 0 for anything else.
+int BookFromAbbreviation(QStringView abbreviation);
+
+// The catalogue number of the book with number `western` (1..66) in the
+// Western order: the general letters (59..65) come before Paul's (45..58) in
+// the catalogue. 0 outside 1..66.
+int BookFromWesternNumber(int western);
+
+// The standard English abbreviation of catalogue book n ("Gen", "Jas",
+// "Rom"); empty outside 1..66.
+QString StandardAbbreviation(int n);
+
+struct TImportedBook {
+    int number = 0;    // catalogue number; 0 while the input had no such book
+    QString inputName; // how the input called it ("Gen", "Genesis", "1")
+    QString source;    // the file it was read from
+    // Verses in Windows-1251, never empty and free of line breaks and NULs.
+    std::vector<std::vector<std::string>> chapters;
+};
+
+struct TImportedBible {
+    std::array<TImportedBook, kBookCount> books; // by catalogue number - 1
+    int ChapterCount() const;
+    int VerseCount() const;
+};
+
+// Where the import reports what it does. Either function may be empty.
+struct TImportLog {
+    std::function<void(const QString&)> progress;
+    std::function<void(const QString&)> warning;
+};
+
+// Reads and checks a whole text; throws EImportError on the first fault.
+TImportedBible ReadTextFolder(const QString& folder, const TImportLog& log = {});
+TImportedBible ReadZefania(const QString& file, const TImportLog& log = {});
+// A folder is read as text files, a file as Zefania XML.
+TImportedBible ReadInput(const QString& path, const TImportLog& log = {});
+
+// The book file of one book: its catalogue name, then each chapter opened by
+// an empty line with one verse a line, then the name again as the closing
+// line; CR LF line ends.
+std::string BookFileBytes(const TImportedBook& book);
+
+// Writes the 66 book files into `folder`, creating it when needed. Every
+// file is first written in full beside its target and only then are all put
+// in place, so a failure leaves the existing book files as they were.
+void WriteBooks(const TImportedBible& bible, const QString& folder, const TImportLog& log = {});
+
+struct TImportSummary {
+    int books = 0;
+    int chapters = 0;
+    int verses = 0;
+};
+
+// Reads `input` in full, then writes the book files into `folder`. Nothing is
+// written when the input has a fault.
+TImportSummary ImportBible(const QString& input, const QString& folder, const TImportLog& log = {});
+
+} // namespace lumeria::import

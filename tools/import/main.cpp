@@ -1,0 +1,80 @@
+// lumeria-import: turns a Bible text in a public format into the Books folder
+// the program reads.
+#include "importer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(qPrintable(text + u'\n'), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lumeria-import"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Turns a Bible text into the book files Lumeria reads (Book1.boo .. Book66.boo, Windows-1251).\n"
+        "\n"
+        "The input is either\n"
+        "  - a folder of UTF-8 text files (*.txt, e.g. 01-Gen.txt .. 66-Rev.txt), one verse a line:\n"
+        "    \"Abbr C:V text\", e.g. \"Gen 1:1 В начале сотворил Бог небо и землю.\"; or\n"
+        "  - one Zefania XML file (XMLBIBLE/BIBLEBOOK[@bnumber]/CHAPTER[@cnumber]/VERS[@vnumber]).\n"
+        "Books are known by their usual abbreviations (Gen, Exod, Ps, Matt, Rom, Jas, Rev, ...; English or\n"
+        "Russian) or their number in the Western order, and are put in the Russian Synodal order (the\n"
+        "general letters before Paul's). All 66 books must be there.\n"
+        "\n"
+        "The whole input is checked before anything is written; on a fault the existing book files stay\n"
+        "as they were and the exit status is 1. A missing or empty verse is written as a blank line,\n"
+        "with a warning, so that the numbering of the verses after it holds."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
+                                   QStringLiteral("Print only warnings, errors and the summary."));
+    parser.addOption(quiet);
+    parser.addPositionalArgument(QStringLiteral("input"),
+                                 QStringLiteral("Folder of per-book text files, or a Zefania XML file."));
+    parser.addPositionalArgument(QStringLiteral("books"),
+                                 QStringLiteral("Folder to write the book files into (created when missing); "
+                                                "default: Books beside this program, where Lumeria looks."),
+                                 QStringLiteral("[books]"));
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty() || args.size() > 2) {
+        Print(stderr, QStringLiteral("lumeria-import: give an input and, optionally, the books folder\n"));
+        Print(stderr, parser.helpText());
+        return 2;
+    }
+    const QString input = args[0];
+    const QString books =
+        args.size() > 1 ? args[1]
+                        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Books"));
+
+    lumeria::import::TImportLog log;
+    if (!parser.isSet(quiet))
+        log.progress = [](const QString& text) { Print(stdout, text); };
+    log.warning = [](const QString& text) { Print(stderr, QStringLiteral("warning: ") + text); };
+    try {
+        const auto summary = lumeria::import::ImportBible(input, books, log);
+        Print(stdout, QStringLiteral("Imported %1 books, %2 chapters, %3 verses into %4")
+                          .arg(summary.books)
+                          .arg(summary.chapters)
+                          .arg(summary.verses)
+                          .arg(QDir::toNativeSeparators(books)));
+        return 0;
+    } catch (const std::exception& e) {
+        Print(stderr, QStringLiteral("lumeria-import: error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
