@@ -173,23 +173,25 @@ TEST_F(RealText, FiguresAReaderWouldNotice) {
 
 TEST_F(RealText, LettersStandInTheSynodalOrder) {
     struct Case {
-        const char* name;
-        int n;
-        const char* firstWords; // of verse 1:1
+        const char* file; // the source file of the book, Western order
+        int n;            // where the catalogue puts it
     };
     const std::vector<Case> cases = {
-        {"James", 45, "Иаков, раб Бога"},
-        {"Jude", 51, "Иуда, раб Иисуса Христа"},
-        {"Romans", 52, "Павел, раб Иисуса Христа"},
-        {"Hebrews", 65, "Бог, многократно и многообразно"},
+        {"59-Jas.txt", 45}, {"65-Jude.txt", 51}, {"45-Rom.txt", 52}, {"58-Heb.txt", 65}, {"66-Rev.txt", 66},
     };
     for (const Case& tc : cases) {
-        SCOPED_TRACE(tc.name);
+        SCOPED_TRACE(tc.file);
         EXPECT_EQ(bible->LoadBook(tc.n)[0], lumeria::GetBookName(tc.n));
-        std::string text;
-        ASSERT_TRUE(bible->GetChapterText(tc.n, 1, text));
-        const std::string words = Cp1251(tc.firstWords);
-        EXPECT_EQ(text.substr(0, words.size()), words);
+        // Verse 1:1 of the book is the first line of its source file.
+        std::ifstream in(kSource / tc.file, std::ios::binary);
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+        const std::size_t text = line.find(' ', line.find(':'));
+        std::string first;
+        ASSERT_TRUE(lumeria::Utf8ToCp1251(line.substr(text + 1), first));
+        std::string chapter;
+        ASSERT_TRUE(bible->GetChapterText(tc.n, 1, chapter));
+        EXPECT_EQ(chapter.substr(0, first.size() + 2), first + "\r\n");
     }
 }
 

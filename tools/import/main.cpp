@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
         "\n"
         "The input is either\n"
         "  - a folder of UTF-8 text files (*.txt, e.g. 01-Gen.txt .. 66-Rev.txt), one verse a line:\n"
-        "    \"Abbr C:V text\", e.g. \"Gen 1:1 В начале сотворил Бог небо и землю.\"; or\n"
+        "    \"Abbr C:V text\", e.g. \"Gen 1:1 <text of the verse>\"; or\n"
         "  - one Zefania XML file (XMLBIBLE/BIBLEBOOK[@bnumber]/CHAPTER[@cnumber]/VERS[@vnumber]).\n"
         "Books are known by their usual abbreviations (Gen, Exod, Ps, Matt, Rom, Jas, Rev, ...; English or\n"
         "Russian) or their number in the Western order, and are put in the Russian Synodal order (the\n"
