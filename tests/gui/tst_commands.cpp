@@ -1,0 +1,268 @@
+// The toolbar commands of the reading window, run from its real buttons:
+// choosing a book, going to a chapter, copying verses, the About box, and
+// moving the bar to another edge.
+#include "About.h"
+#include "Guard.h"
+#include "Main.h"
+#include "SelBook.h"
+#include "SelChap.h"
+#include "SpeedBar.h"
+#include "SpinEdit.h"
+#include "VerseList.h"
+#include "modal_script.h"
+#include "reader_fixture.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace lumeria;
+using namespace lumeria::test;
+
+class TestCommands : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDir> dir;
+    QString books;
+    QStringList shown;
+
+    std::unique_ptr<TfLumeria> Open(int book, int chapter) {
+        WriteSettingsFile(QStringLiteral("[General]\nBook=%1\nChapter=%2\n").arg(book).arg(chapter).toUtf8());
+        auto w = std::make_unique<TfLumeria>(nullptr, books);
+        w->resize(640, 480);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            qWarning("window not exposed");
+        return w;
+    }
+    static void Select(TfLumeria& w, std::initializer_list<int> rows) {
+        for (int row : rows)
+            w.ListBox->selectionModel()->select(w.ListBox->model()->index(row, 0), QItemSelectionModel::Select);
+    }
+
+private slots:
+    void initTestCase() {
+        dir = std::make_unique<TempDir>();
+        RedirectSettings(QString::fromStdString((dir->Path() / "settings").string()));
+        books = QString::fromStdString((dir->Path() / "Books").string());
+        dir->Write("Books/Book1.boo", BookBytes(Chapters("Быт", 3, 4)));
+        dir->Write("Books/Book19.boo", BookBytes(Chapters("Пс", 30, 3)));
+        dir->Write("Books/Book40.boo", BookBytes(Chapters("Мф", 5, 4)));
+        dir->Write("Books/Book66.boo", BookBytes({{"Откр 1:1 с 100% уверенностью, %s и %d", "Откр 1:2"}}));
+        app::SetErrorPresenter([this](const QString& text) { shown << text; });
+    }
+    void cleanupTestCase() {
+        app::SetErrorPresenter({});
+        dir.reset();
+    }
+    void init() { shown.clear(); }
+
+    void bookCommandOpensTheChosenBook() {
+        auto w = Open(1, 3);
+        TfSelectBook* dialog = SelectBookDialog(w.get());
+        const ModalRun run = RunModal(
+            dialog,
+            [&] {
+                QTest::mouseClick(dialog->NewTestament, Qt::LeftButton);
+                QCOMPARE(dialog->Books->count(), 27);
+                QTest::mouseClick(dialog->Books->viewport(), Qt::LeftButton, {},
+                                  dialog->Books->visualItemRect(dialog->Books->item(0)).center());
+                QTest::keyClick(dialog->Books, Qt::Key_Return);
+            },
+            [&] {
+                QTest::mouseClick(w->bSelectBook, Qt::LeftButton);
+                return true;
+            });
+        VERIFY_MODAL_RUN(run);
+        QCOMPARE(w->CurBook(), 40);
+        QCOMPARE(w->CurChapter(), 1);
+        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("От Матфея (5 гл.)"));
+        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 1"));
+        QCOMPARE(w->ListBox->Text(0), QStringLiteral("Мф 1:1"));
+
+        // Cancelled, the book on show stays; the dialog kept its testament and row.
+        const ModalRun cancelled = RunModal(
+            dialog,
+            [&] {
+                QVERIFY(dialog->NewTestament->isChecked());
+                QCOMPARE(dialog->Books->currentRow(), 0);
+                QTest::keyClick(dialog->Books, Qt::Key_Escape);
+            },
+            [&] {
+                QTest::mouseClick(w->bSelectBook, Qt::LeftButton);
+                return true;
+            });
+        VERIFY_MODAL_RUN(cancelled);
+        QCOMPARE(w->CurBook(), 40);
+        QVERIFY(shown.isEmpty());
+    }
+
+    void bookCommandReportsAMissingBookAndKeepsTheOneOnShow() {
+        auto w = Open(19, 23);
+        TfSelectBook* dialog = SelectBookDialog(w.get());
+        const ModalRun run = RunModal(
+            dialog,
+            [&] {
+                QTest::mouseClick(dialog->OldTestament, Qt::LeftButton);
+                dialog->Books->setCurrentRow(1); // Исход: no file
+                QTest::mouseClick(dialog->bSelect, Qt::LeftButton);
+            },
+            [&] {
+                QTest::mouseClick(w->bSelectBook, Qt::LeftButton);
+                return true;
+            });
+        VERIFY_MODAL_RUN(run);
+        QCOMPARE(shown, QStringList{"Cannot open file " + books + "/Book2.boo."});
+        QCOMPARE(w->CurBook(), 19);
+        QCOMPARE(w->CurChapter(), 23);
+        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Псалтирь (30 гл.)"));
+        QTest::mouseClick(w->bNextChapter, Qt::LeftButton);
+        QCOMPARE(w->ListBox->Text(0), QStringLiteral("Пс 24:1"));
+    }
+
+    void gotoCommandShowsTheChosenChapter_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key"); // 0: click "Перейти"
+        QTest::addColumn<int>("chapter");
+        QTest::newRow("7 and Enter") << "7" << int(Qt::Key_Return) << 7;
+        QTest::newRow("30 and the button") << "30" << 0 << 30;
+        QTest::newRow("500 and the button clamps") << "500" << 0 << 30;
+        QTest::newRow("500 and Enter is ignored") << "500" << int(Qt::Key_Return) << 23;
+        QTest::newRow("0 and Enter is ignored") << "0" << int(Qt::Key_Return) << 23;
+        QTest::newRow("cleared field reads as 1") << "" << 0 << 1;
+    }
+    void gotoCommandShowsTheChosenChapter() {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(int, chapter);
+        auto w = Open(19, 23);
+        TfGotoChapter* dialog = GotoChapterDialog(w.get());
+        const ModalRun run = RunModal(
+            dialog,
+            [&] {
+                QCOMPARE(dialog->ChapterNo->text(), QStringLiteral("23"));
+                QCOMPARE(dialog->ChapterNo->selectedText(), QStringLiteral("23"));
+                QCOMPARE(dialog->ChapterNo->MaxValue(), 30);
+                QTest::keyClick(dialog->ChapterNo, Qt::Key_Backspace);
+                TypeText(typed);
+                if (key)
+                    QTest::keyClick(dialog->ChapterNo, static_cast<Qt::Key>(key));
+                else
+                    QTest::mouseClick(dialog->bOk, Qt::LeftButton);
+            },
+            [&] {
+                QTest::mouseClick(w->bGotoChapter, Qt::LeftButton);
+                return true;
+            });
+        VERIFY_MODAL_RUN(run);
+        QCOMPARE(w->CurChapter(), chapter);
+        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом %1").arg(chapter));
+        QCOMPARE(w->ListBox->Text(0), QStringLiteral("Пс %1:1").arg(chapter));
+    }
+
+    void copyPlacesTheSelectedVersesWithTheirReferences_data() {
+        QTest::addColumn<int>("book");
+        QTest::addColumn<int>("chapter");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none empties the clipboard") << 40 << 2 << QList<int>{} << QString();
+        QTest::newRow("two of Matthew 2") << 40 << 2 << QList<int>{0, 2}
+                                          << "[От Матфея 2:1] Мф 2:1\r\n[От Матфея 2:3] Мф 2:3\r\n";
+        QTest::newRow("separate runs, selected out of order")
+            << 40 << 3 << QList<int>{3, 1, 0} << "[От Матфея 3:1] Мф 3:1\r\n[От Матфея 3:2] Мф 3:2\r\n"
+                                                   "[От Матфея 3:4] Мф 3:4\r\n";
+        QTest::newRow("the Psalter by its book name") << 19 << 22 << QList<int>{0} << "[Псалтирь 22:1] Пс 22:1\r\n";
+        QTest::newRow("whole chapter") << 19 << 30 << QList<int>{0, 1, 2}
+                                       << "[Псалтирь 30:1] Пс 30:1\r\n[Псалтирь 30:2] Пс 30:2\r\n"
+                                          "[Псалтирь 30:3] Пс 30:3\r\n";
+        QTest::newRow("percent signs copied unchanged")
+            << 66 << 1 << QList<int>{0} << "[Откровение 1:1] Откр 1:1 с 100% уверенностью, %s и %d\r\n";
+    }
+    void copyPlacesTheSelectedVersesWithTheirReferences() {
+        QFETCH(int, book);
+        QFETCH(int, chapter);
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, expected);
+        QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
+        auto w = Open(book, chapter);
+        for (int row : rows)
+            Select(*w, {row});
+        QTest::mouseClick(w->bClipboard, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        // Copying changes neither the selection nor the place.
+        QCOMPARE(static_cast<int>(w->ListBox->SelectedRows().size()), static_cast<int>(rows.size()));
+        QCOMPARE(w->CurChapter(), chapter);
+        QVERIFY(shown.isEmpty());
+    }
+
+    void aboutCommandOpensTheAboutBox() {
+        auto w = Open(1, 1);
+        TfAbout* about = AboutDialog();
+        const ModalRun run = RunModal(
+            about,
+            [&] {
+                QVERIFY(about->isVisible());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QVERIFY2(about->isVisible(), "Esc leaves the About box open");
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            },
+            [&] {
+                QTest::mouseClick(w->SpeedItem1, Qt::LeftButton);
+                return true;
+            });
+        VERIFY_MODAL_RUN(run);
+        QVERIFY(!about->isVisible());
+    }
+
+    void barDraggedToTheLeftEdgeAndBack() {
+        auto w = Open(19, 5);
+        QWindow* window = w->windowHandle();
+        const auto at = [&](QWidget* widget, QPoint p) { return widget->mapTo(w.get(), p); };
+        const auto drag = [&](QPoint from, QPoint to) {
+            QCursor::setPos(window->mapToGlobal(from));
+            QTest::mousePress(window, Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 8; ++i) {
+                QCursor::setPos(window->mapToGlobal(from + (to - from) * i / 8));
+                QCoreApplication::processEvents();
+            }
+            QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        };
+        const int heightBefore = w->ListBox->MeasuredHeight(0);
+
+        // From the bar's empty surface, right of the last button, to the left triangle.
+        drag(at(w->SpeedBar, QPoint(w->SpeedBar->width() - 20, 20)), at(w->DockPanel, QPoint(10, 240)));
+        QCOMPARE(w->SpeedBar->width(), 45);
+        QCOMPARE(w->SpeedBar->geometry().left(), 0);
+        QVERIFY(w->SpeedBar->height() > w->SpeedBar->width());
+        QCOMPARE(w->ListBox->geometry().left(), w->SpeedBar->geometry().right() + 1);
+        QCOMPARE(w->ListBox->geometry().right(), w->DockPanel->width() - 1);
+        // Buttons run top to bottom in the same order.
+        QVERIFY(w->bSelectBook->y() < w->bFirstChapter->y());
+        QVERIFY(w->bClipboard->y() < w->SpeedItem1->y());
+        QCOMPARE(w->bSelectBook->x(), w->SpeedItem1->x());
+        // Docking is no resize of the window: the verses keep their heights
+        // and the chapter stays as it is.
+        QCOMPARE(w->ListBox->MeasuredHeight(0), heightBefore);
+        QCOMPARE(w->CurChapter(), 5);
+        QTest::mouseClick(w->bNextChapter, Qt::LeftButton);
+        QCOMPARE(w->CurChapter(), 6);
+
+        // From the bar's surface below the last button back to the top.
+        drag(at(w->SpeedBar, QPoint(20, w->SpeedBar->height() - 20)), at(w->DockPanel, QPoint(320, 10)));
+        QCOMPARE(w->SpeedBar->height(), 45);
+        QCOMPARE(w->SpeedBar->geometry().top(), 0);
+        QCOMPARE(w->ListBox->geometry().top(), 45);
+        QVERIFY(shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCommands)
+#include "tst_commands.moc"
