@@ -222,6 +222,37 @@ private slots:
         QVERIFY(!about->isVisible());
     }
 
+    void holdingPreviousStepsBackToTheFirstChapterAndStops() {
+        auto w = Open(19, 5);
+        QWindow* window = w->windowHandle();
+        const QPoint centre = w->bPrevChapter->mapTo(w.get(), w->bPrevChapter->rect().center());
+        QCursor::setPos(window->mapToGlobal(centre));
+        QCoreApplication::processEvents();
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        QTest::qWait(300);
+        QCOMPARE(w->CurChapter(), 5);
+        QVERIFY(QTest::qWaitFor([&] { return w->CurChapter() == 1; }, 3000));
+        QVERIFY(!w->bPrevChapter->isEnabled());
+        QVERIFY(!w->bFirstChapter->isEnabled());
+        QTest::qWait(300);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+        QCOMPARE(w->CurChapter(), 1);
+        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 1"));
+        QCOMPARE(w->ListBox->Text(0), QStringLiteral("Пс 1:1"));
+        QVERIFY(shown.isEmpty());
+    }
+
+    void doubleClickOnNextAdvancesOneChapter() {
+        auto w = Open(19, 5);
+        QWindow* window = w->windowHandle();
+        const QPoint centre = w->bNextChapter->mapTo(w.get(), w->bNextChapter->rect().center());
+        QCursor::setPos(window->mapToGlobal(centre));
+        QCoreApplication::processEvents();
+        QTest::mouseDClick(window, Qt::LeftButton, {}, centre);
+        QTest::qWait(700); // no repeat either
+        QCOMPARE(w->CurChapter(), 6);
+    }
+
     void barDraggedToTheLeftEdgeAndBack() {
         auto w = Open(19, 5);
         QWindow* window = w->windowHandle();
