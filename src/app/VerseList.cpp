@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QItemSelectionModel>
-#include <QLayout>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -178,19 +177,19 @@ void TVerseList::SyncViewport() {
     // A widget resized while hidden applies its new size (its layout places
     // its children) only when it is next shown. The verses are measured for
     // the width the list will have then: the pending sizes of the list and of
-    // the widgets around it are delivered now, outermost first.
+    // the widgets around it are delivered now, outermost first. A shown
+    // widget has none pending, and this costs nothing.
     std::vector<QWidget*> chain{this};
     for (QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget())
         chain.push_back(w->parentWidget());
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         QWidget* w = *it;
+        // The event reaches the widget's layout too, which places the children.
         if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
             w->setAttribute(Qt::WA_PendingResizeEvent, false);
             QResizeEvent event(w->size(), QSize());
             QCoreApplication::sendEvent(w, &event);
         }
-        if (QLayout* layout = w->layout())
-            layout->activate();
     }
 }
 
