@@ -2,6 +2,7 @@
 
 #include "ExtLabel.h"
 #include "Guard.h"
+#include "SpeedBar.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -98,15 +99,6 @@ TExtLabel* MakeLabel(QWidget* parent, const QRect& geometry, int height, bool it
     return label;
 }
 
-QIcon ProgramIcon(const QStyle& style) {
-    const QString resource = QStringLiteral(":/icons/lumeria.svg");
-    if (QFile::exists(resource))
-        return QIcon(resource);
-    if (!QApplication::windowIcon().isNull())
-        return QApplication::windowIcon();
-    return style.standardIcon(QStyle::SP_MessageBoxInformation);
-}
-
 } // namespace
 
 TfAbout::TfAbout(QWidget* parent)
@@ -125,7 +117,7 @@ TfAbout::TfAbout(QWidget* parent)
 
     Image1 = new QLabel(this);
     Image1->setGeometry(12, 24, 32, 32);
-    Image1->setPixmap(ProgramIcon(*style()).pixmap(QSize(32, 32), devicePixelRatioF()));
+    Image1->setPixmap(lumeria::app::ProgramIcon().pixmap(QSize(32, 32), devicePixelRatioF()));
 
     ExtLabel1 = MakeLabel(this, {56, 100, 214, 20}, 15, true, false, clWindowText, app::AboutCreditLine());
     ExtLabel2 = MakeLabel(this, {66, 24, 204, 34}, 29, false, false, clPurple, QStringLiteral("Лумерия"));

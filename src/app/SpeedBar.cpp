@@ -775,6 +775,7 @@ void ApplyChapterButtons(TSpeedBar& bar, const TChapterCommands& commands) {
 }
 
 QIcon ProgramIcon() {
+    EnsureResources();
     return QIcon(QStringLiteral(":/icons/lumeria.svg"));
 }
 
