@@ -4,8 +4,8 @@
 //
 // The store should load and index all 66 books within 1.5 times the time of a
 // plain read of the same files (BM_PlainRead, same reading primitive).
-#include "bible.h"
-#include "importer.h"
+#include "core/bible.h"
+#include "import/importer.h"
 #include "temp_dir.h"
 
 #include <benchmark/benchmark.h>

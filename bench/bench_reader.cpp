@@ -8,7 +8,7 @@
 #include "Guard.h"
 #include "Main.h"
 #include "VerseList.h"
-#include "cp1251.h"
+#include "core/cp1251.h"
 #include "temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -168,7 +168,8 @@ void BM_ColdStartToFirstPaint(benchmark::State& state) {
     const std::string config = gFixture->config.toStdString();
     for (auto _ : state) {
         std::vector<char*> args = {const_cast<char*>(self.c_str()), const_cast<char*>("--cold-start"),
-                                   const_cast<char*>(books.c_str()), const_cast<char*>(config.c_str()), nullptr};
+                                   const_cast<char*>(books.c_str()), const_cast<char*>(config.c_str()),
+                                   nullptr};
         pid_t pid = 0;
         if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, args.data(), environ) != 0) {
             state.SkipWithError("cannot start the child");

@@ -2,8 +2,8 @@
 // never crashes or touches memory out of bounds, the lines agree with a plain
 // byte-by-byte reading of the line rules, and every chapter's text splits back
 // into exactly its verses.
-#include "bible.h"
-#include "errors.h"
+#include "core/bible.h"
+#include "core/errors.h"
 
 #include <cstdint>
 #include <cstdio>

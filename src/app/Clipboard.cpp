@@ -1,6 +1,6 @@
 #include "Clipboard.h"
 
-#include "cp1251.h"
+#include "core/cp1251.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

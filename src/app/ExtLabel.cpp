@@ -1,7 +1,7 @@
 #include "ExtLabel.h"
 
 #include "Guard.h"
-#include "cp1251.h"
+#include "core/cp1251.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -8,7 +8,7 @@
 // QFontMetrics.
 #pragma once
 
-#include "extlabel.h"
+#include "core/extlabel.h"
 
 #include <QPointer>
 #include <QString>

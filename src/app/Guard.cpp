@@ -1,6 +1,6 @@
 #include "Guard.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,7 +25,9 @@ ErrorPresenter& Presenter() {
 
 } // namespace
 
-QString ApplicationTitle() { return QStringLiteral("Лумерия"); }
+QString ApplicationTitle() {
+    return QStringLiteral("Лумерия");
+}
 
 ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) {
     ErrorPresenter previous = std::move(Presenter());

@@ -25,8 +25,7 @@ ErrorPresenter SetErrorPresenter(ErrorPresenter presenter);
 // added by the usual rule), or nothing for an abort.
 void HandleException(std::exception_ptr error) noexcept;
 
-template <class F>
-void Guarded(F&& body) noexcept {
+template <class F> void Guarded(F&& body) noexcept {
     try {
         std::forward<F>(body)();
     } catch (...) {

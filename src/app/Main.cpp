@@ -8,7 +8,7 @@
 #include "Settings.h"
 #include "SpeedBar.h"
 #include "VerseList.h"
-#include "clipboard_text.h"
+#include "core/clipboard_text.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // status bar, and keeps the reading position between runs.
 #pragma once
 
-#include "reader.h"
+#include "core/reader.h"
 
 #include <QMainWindow>
 

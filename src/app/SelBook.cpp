@@ -2,9 +2,9 @@
 
 #include "DialogLook.h"
 #include "Guard.h"
-#include "bible.h"
-#include "cp1251.h"
-#include "testament.h"
+#include "core/bible.h"
+#include "core/cp1251.h"
+#include "core/testament.h"
 
 #include <QKeyEvent>
 #include <QListWidget>

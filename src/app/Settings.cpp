@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <limits>
 

@@ -4,7 +4,7 @@
 // Orlentis/Lumeria.conf in the user's configuration folder elsewhere).
 #pragma once
 
-#include "settings.h"
+#include "core/settings.h"
 
 #include <QSettings>
 

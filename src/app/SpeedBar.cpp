@@ -766,8 +766,9 @@ TSpeedBar* CreateStandardSpeedBar(TSpeedItem::ClickHandler navigation, QWidget* 
 
 void ApplyChapterButtons(TSpeedBar& bar, const TChapterCommands& commands) {
     const std::pair<const char*, bool> states[] = {
-        {"bFirstChapter", commands.FirstChapter}, {"bPrevChapter", commands.PrevChapter}, {"bNextChapter", commands.NextChapter},
-        {"bLastChapter", commands.LastChapter},   {"bGotoChapter", commands.GotoChapter},
+        {"bFirstChapter", commands.FirstChapter}, {"bPrevChapter", commands.PrevChapter},
+        {"bNextChapter", commands.NextChapter},   {"bLastChapter", commands.LastChapter},
+        {"bGotoChapter", commands.GotoChapter},
     };
     for (const auto& [name, enabled] : states)
         if (TSpeedItem* item = bar.FindItem(QString::fromLatin1(name)))

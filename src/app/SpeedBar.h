@@ -8,8 +8,8 @@
 // short hint as its tooltip, on disabled buttons too.
 #pragma once
 
-#include "reader.h"
-#include "toolbar.h"
+#include "core/reader.h"
+#include "core/toolbar.h"
 
 #include <QAbstractButton>
 #include <QIcon>

@@ -9,7 +9,7 @@
 // leaves it as it is.
 #pragma once
 
-#include "spinfield.h"
+#include "core/spinfield.h"
 
 #include <QLineEdit>
 #include <QTimer>

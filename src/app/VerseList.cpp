@@ -1,8 +1,8 @@
 #include "VerseList.h"
 
 #include "Guard.h"
-#include "cp1251.h"
-#include "verse_layout.h"
+#include "core/cp1251.h"
+#include "core/verse_layout.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 // Program entry: the application object, its title, the windows, the loop.
+#include "Main.h"
 #include "About.h"
 #include "Guard.h"
-#include "Main.h"
 #include "SelBook.h"
 #include "SelChap.h"
 #include "SpeedBar.h"

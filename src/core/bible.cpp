@@ -1,6 +1,6 @@
-#include "bible.h"
+#include "core/bible.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <cstdio>
 #include <cstring>

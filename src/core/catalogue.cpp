@@ -1,6 +1,6 @@
-#include "bible.h"
+#include "core/bible.h"
 
-#include "cp1251.h"
+#include "core/cp1251.h"
 
 namespace lumeria {
 

@@ -1,6 +1,6 @@
-#include "extlabel.h"
+#include "core/extlabel.h"
 
-#include "cp1251.h"
+#include "core/cp1251.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 // measure with). The Qt widget supplies both; the unit tests record them.
 #pragma once
 
-#include "geometry.h"
+#include "core/geometry.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "reader.h"
+#include "core/reader.h"
 
-#include "cp1251.h"
-#include "errors.h"
+#include "core/cp1251.h"
+#include "core/errors.h"
 
 #include <limits>
 

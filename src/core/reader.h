@@ -4,8 +4,8 @@
 // TReaderView, the per-user settings through TSettingsStore.
 #pragma once
 
-#include "bible.h"
-#include "settings.h"
+#include "core/bible.h"
+#include "core/settings.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "spinfield.h"
+#include "core/spinfield.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "testament.h"
+#include "core/testament.h"
 
-#include "bible.h"
+#include "core/bible.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 // item is as tall as the text wrapped to the width left for it.
 #pragma once
 
-#include "geometry.h"
+#include "core/geometry.h"
 
 #include <string>
 

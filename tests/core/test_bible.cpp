@@ -1,5 +1,5 @@
-#include "bible.h"
-#include "errors.h"
+#include "core/bible.h"
+#include "core/errors.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

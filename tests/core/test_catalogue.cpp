@@ -1,5 +1,5 @@
-#include "bible.h"
-#include "cp1251.h"
+#include "core/bible.h"
+#include "core/cp1251.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,9 @@ using lumeria::GetBookName;
 
 TEST(Catalogue, NamesBooksInSynodalOrder) {
     const std::vector<std::pair<int, const char*>> cases = {
-        {1, "Бытие"},        {19, "Псалтирь"},  {39, "Малахия"},       {40, "От Матфея"},
-        {44, "Деяния"},      {45, "Иакова"},    {51, "Иуды"},          {52, "К Римлянам"},
-        {65, "К Евреям"},    {66, "Откровение"}, {0, "- error -"},     {-5, "- error -"},
-        {67, "- error -"},   {1000, "- error -"},
+        {1, "Бытие"},     {19, "Псалтирь"},  {39, "Малахия"},    {40, "От Матфея"},   {44, "Деяния"},
+        {45, "Иакова"},   {51, "Иуды"},      {52, "К Римлянам"}, {65, "К Евреям"},    {66, "Откровение"},
+        {0, "- error -"}, {-5, "- error -"}, {67, "- error -"},  {1000, "- error -"},
     };
     for (const auto& [n, name] : cases) {
         SCOPED_TRACE(n);

@@ -1,6 +1,6 @@
-#include "bible.h"
-#include "clipboard_text.h"
-#include "cp1251.h"
+#include "core/bible.h"
+#include "core/clipboard_text.h"
+#include "core/cp1251.h"
 
 #include <gtest/gtest.h>
 

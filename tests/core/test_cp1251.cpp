@@ -1,4 +1,4 @@
-#include "cp1251.h"
+#include "core/cp1251.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,14 @@ TEST(Cp1251, EveryByteRoundTrips) {
     const std::u16string wide = Cp1251ToUtf16(all);
     ASSERT_EQ(wide.size(), 256u);
     for (int b = 0; b < 256; ++b)
-        EXPECT_EQ(static_cast<char32_t>(wide[static_cast<std::size_t>(b)]), Cp1251ToUnicode(static_cast<unsigned char>(b)));
+        EXPECT_EQ(static_cast<char32_t>(wide[static_cast<std::size_t>(b)]),
+                  Cp1251ToUnicode(static_cast<unsigned char>(b)));
 }
 
 TEST(Cp1251, MapsTheCharactersOfRussianText) {
     const std::vector<std::pair<char32_t, int>> cases = {
-        {U'А', 0xC0}, {U'я', 0xFF}, {U'Ё', 0xA8}, {U'ё', 0xB8}, {U'–', 0x96}, {U'—', 0x97},
-        {U'«', 0xAB}, {U'»', 0xBB}, {U'№', 0xB9}, {U'…', 0x85}, {U'A', 0x41}, {U'\u00A0', 0xA0},
+        {U'А', 0xC0}, {U'я', 0xFF}, {U'Ё', 0xA8}, {U'ё', 0xB8},        {U'–', 0x96}, {U'—', 0x97},
+        {U'«', 0xAB}, {U'»', 0xBB}, {U'№', 0xB9}, {U'…', 0x85},        {U'A', 0x41}, {U'\u00A0', 0xA0},
         {U'€', 0x88}, {U'ä', -1},   {U'Ω', -1},   {U'\U0001F600', -1},
     };
     for (const auto& [code, byte] : cases) {

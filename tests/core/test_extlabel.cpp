@@ -4,8 +4,8 @@
 // pixels wide except the blank (4), every line 12 high. It follows the text
 // rules of DrawTextA: "&" prefixes unless DT_NOPREFIX, "\n" breaks lines and
 // DT_WORDBREAK breaks between words within Right - Left.
-#include "cp1251.h"
-#include "extlabel.h"
+#include "core/cp1251.h"
+#include "core/extlabel.h"
 
 #include <gtest/gtest.h>
 

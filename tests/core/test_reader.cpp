@@ -1,6 +1,6 @@
-#include "cp1251.h"
-#include "errors.h"
-#include "reader.h"
+#include "core/cp1251.h"
+#include "core/errors.h"
+#include "core/reader.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "bible.h"
-#include "cp1251.h"
-#include "testament.h"
+#include "core/bible.h"
+#include "core/cp1251.h"
+#include "core/testament.h"
 
 #include <gtest/gtest.h>
 

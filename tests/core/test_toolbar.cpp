@@ -1,4 +1,4 @@
-#include "toolbar.h"
+#include "core/toolbar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "verse_layout.h"
+#include "core/verse_layout.h"
 
 #include <gtest/gtest.h>
 

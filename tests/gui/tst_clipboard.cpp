@@ -1,9 +1,9 @@
 // The copy command's text on the system clipboard, with verses of the real
 // text read from the shared test data.
 #include "Clipboard.h"
-#include "bible.h"
-#include "clipboard_text.h"
-#include "cp1251.h"
+#include "core/bible.h"
+#include "core/clipboard_text.h"
+#include "core/cp1251.h"
 
 #include <QApplication>
 #include <QClipboard>

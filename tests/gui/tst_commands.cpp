@@ -45,7 +45,8 @@ class TestCommands : public QObject {
     }
     static void Select(TfLumeria& w, std::initializer_list<int> rows) {
         for (int row : rows)
-            w.ListBox->selectionModel()->select(w.ListBox->model()->index(row, 0), QItemSelectionModel::Select);
+            w.ListBox->selectionModel()->select(w.ListBox->model()->index(row, 0),
+                                                QItemSelectionModel::Select);
     }
 
 private slots:
@@ -174,12 +175,14 @@ private slots:
         QTest::addColumn<QList<int>>("rows");
         QTest::addColumn<QString>("expected");
         QTest::newRow("none empties the clipboard") << 40 << 2 << QList<int>{} << QString();
-        QTest::newRow("two of Matthew 2") << 40 << 2 << QList<int>{0, 2}
-                                          << "[От Матфея 2:1] Мф 2:1\r\n[От Матфея 2:3] Мф 2:3\r\n";
+        QTest::newRow("two of Matthew 2")
+            << 40 << 2 << QList<int>{0, 2} << "[От Матфея 2:1] Мф 2:1\r\n[От Матфея 2:3] Мф 2:3\r\n";
         QTest::newRow("separate runs, selected out of order")
-            << 40 << 3 << QList<int>{3, 1, 0} << "[От Матфея 3:1] Мф 3:1\r\n[От Матфея 3:2] Мф 3:2\r\n"
-                                                   "[От Матфея 3:4] Мф 3:4\r\n";
-        QTest::newRow("the Psalter by its book name") << 19 << 22 << QList<int>{0} << "[Псалтирь 22:1] Пс 22:1\r\n";
+            << 40 << 3 << QList<int>{3, 1, 0}
+            << "[От Матфея 3:1] Мф 3:1\r\n[От Матфея 3:2] Мф 3:2\r\n"
+               "[От Матфея 3:4] Мф 3:4\r\n";
+        QTest::newRow("the Psalter by its book name")
+            << 19 << 22 << QList<int>{0} << "[Псалтирь 22:1] Пс 22:1\r\n";
         QTest::newRow("whole chapter") << 19 << 30 << QList<int>{0, 1, 2}
                                        << "[Псалтирь 30:1] Пс 30:1\r\n[Псалтирь 30:2] Пс 30:2\r\n"
                                           "[Псалтирь 30:3] Пс 30:3\r\n";

@@ -1,5 +1,5 @@
 #include "Guard.h"
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QApplication>
 #include <QTest>

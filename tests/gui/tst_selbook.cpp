@@ -1,7 +1,7 @@
 #include "Guard.h"
 #include "SelBook.h"
-#include "bible.h"
-#include "cp1251.h"
+#include "core/bible.h"
+#include "core/cp1251.h"
 #include "modal_script.h"
 
 #include <QListWidget>

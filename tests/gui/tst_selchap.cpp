@@ -1,7 +1,7 @@
 #include "Guard.h"
 #include "SelChap.h"
 #include "SpinEdit.h"
-#include "errors.h"
+#include "core/errors.h"
 #include "modal_script.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The settings store on QSettings: what counts as a 32-bit integer, failed
 // writes, and that the file is replaced as a whole.
 #include "Settings.h"
-#include "errors.h"
+#include "core/errors.h"
 #include "reader_fixture.h"
 
 #include <QTest>

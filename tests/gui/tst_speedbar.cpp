@@ -2,9 +2,9 @@
 // releases with real timing.
 #include "Guard.h"
 #include "SpeedBar.h"
-#include "errors.h"
-#include "reader.h"
-#include "toolbar.h"
+#include "core/errors.h"
+#include "core/reader.h"
+#include "core/toolbar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

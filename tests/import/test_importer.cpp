@@ -1,6 +1,6 @@
-#include "bible.h"
-#include "cp1251.h"
-#include "importer.h"
+#include "core/bible.h"
+#include "core/cp1251.h"
+#include "import/importer.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Acceptance test on the real text: the Synodal translation in the shared
 // test data is imported with the real lumeria-import program and read back
 // with the book store.
-#include "bible.h"
-#include "cp1251.h"
+#include "core/bible.h"
+#include "core/cp1251.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

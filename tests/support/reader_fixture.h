@@ -2,7 +2,7 @@
 // Windows-1251, and the settings store redirected to a private folder.
 #pragma once
 
-#include "cp1251.h"
+#include "core/cp1251.h"
 #include "temp_dir.h"
 
 #include <QDir>

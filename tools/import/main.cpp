@@ -1,6 +1,6 @@
 // lumeria-import: turns a Bible text in a public format into the Books folder
 // the program reads.
-#include "importer.h"
+#include "import/importer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

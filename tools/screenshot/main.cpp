@@ -8,12 +8,12 @@
 // reads the user's books or settings), with the toolbar docked at the left
 // edge when "left" is given. Runs on any Qt platform (QT_QPA_PLATFORM=offscreen
 // needs no display); QT_SCALE_FACTOR=2 gives a picture at twice the size.
+#include "Main.h"
 #include "About.h"
 #include "Guard.h"
-#include "Main.h"
 #include "SpeedBar.h"
 #include "VerseList.h"
-#include "cp1251.h"
+#include "core/cp1251.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,8 +10,8 @@
 // catalogue's (Russian Synodal) order.
 #pragma once
 
-#include "bible.h"
-#include "errors.h"
+#include "core/bible.h"
+#include "core/errors.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,6 +1,6 @@
-#include "importer.h"
+#include "import/importer.h"
 
-#include "cp1251.h"
+#include "core/cp1251.h"
 
 #include <QDir>
 #include <QFile>
