@@ -113,6 +113,7 @@ public:
     void EndBook() {
         if (!FBook)
             return;
+        CheckCancelled(FLog);
         EndChapter();
         if (FBook->chapters.empty())
             Fail(QStringLiteral("%1: %2: the book has no chapters").arg(FWhere, BookText(*FBook)));
@@ -455,6 +456,11 @@ int TImportedBible::VerseCount() const {
     return count;
 }
 
+void CheckCancelled(const TImportLog& log) {
+    if (log.cancelled && log.cancelled())
+        throw EImportCancelled("Import cancelled");
+}
+
 TImportedBible ReadTextFolder(const QString& folder, const TImportLog& log) {
     const QDir dir(folder);
     if (!dir.exists())
@@ -528,6 +534,7 @@ void WriteBooks(const TImportedBible& bible, const QString& folder, const TImpor
             Fail(QStringLiteral("%1: cannot write: %2").arg(path, file->errorString()));
         files.push_back(std::move(file));
     }
+    CheckCancelled(log);
     for (const auto& file : files) {
         if (!file->commit())
             Fail(QStringLiteral("%1: cannot save: %2").arg(file->fileName(), file->errorString()));

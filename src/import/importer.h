@@ -59,11 +59,24 @@ struct TImportedBible {
     int VerseCount() const;
 };
 
-// Where the import reports what it does. Either function may be empty.
+// An import stopped because the caller asked for it (TImportLog::cancelled).
+class EImportCancelled : public EImportError {
+public:
+    using EImportError::EImportError;
+};
+
+// Where the import reports what it does, and how a caller stops it. Any of
+// the functions may be empty.
 struct TImportLog {
     std::function<void(const QString&)> progress;
     std::function<void(const QString&)> warning;
+    // Asked between books and before the book files are put in place; true
+    // stops the import with EImportCancelled, leaving the books as they were.
+    std::function<bool()> cancelled;
 };
+
+// Throws EImportCancelled when the caller asked to stop.
+void CheckCancelled(const TImportLog& log);
 
 // Reads and checks a whole text; throws EImportError on the first fault.
 TImportedBible ReadTextFolder(const QString& folder, const TImportLog& log = {});
