@@ -3,19 +3,25 @@
 #include "About.h"
 #include "Clipboard.h"
 #include "Guard.h"
+#include "ImportText.h"
 #include "SelBook.h"
 #include "SelChap.h"
 #include "Settings.h"
 #include "SpeedBar.h"
 #include "VerseList.h"
 #include "core/clipboard_text.h"
+#include "import/locations.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QStatusBar>
+
+#include <exception>
 
 using lumeria::app::Guarded;
 
@@ -32,7 +38,9 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     CreateSpeedBar();
     ListBox->setFocus();
     CreateStatusBar();
+    CreateImportCommand();
     Guarded([&] { FormCreate(); });
+    UpdateNoBooksPanel();
 }
 
 TfLumeria::~TfLumeria() {
@@ -40,8 +48,7 @@ TfLumeria::~TfLumeria() {
 }
 
 QString TfLumeria::DefaultBooksFolder() {
-    const QFileInfo program(QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
-    return program.absolutePath() + QStringLiteral("/Books");
+    return lumeria::import::FindBooksFolder();
 }
 
 void TfLumeria::FormCreate() {
@@ -92,6 +99,41 @@ void TfLumeria::Navigation(TSpeedItem& Sender) {
     }
 }
 
+void TfLumeria::ImportText() {
+    const QString input = lumeria::app::AskImportInput(this);
+    if (!input.isEmpty())
+        ImportFrom(input);
+}
+
+void TfLumeria::ImportFrom(const QString& input) {
+    const QString folder =
+        lumeria::import::ReaderImportFolder(FBooksFolder, lumeria::import::StandardBooksFolders());
+    if (!lumeria::app::RunImport(this, input, folder))
+        return;
+    // The new books replace the open ones: the position is kept first, then
+    // the store is opened again on the folder written. A position that could
+    // not be kept is reported once the new books are on show.
+    std::exception_ptr notKept;
+    try {
+        FormDestroy();
+    } catch (...) {
+        notKept = std::current_exception();
+    }
+    FBooksFolder = folder;
+    ListBox->Fill({});
+    StatusPanel0->clear();
+    StatusPanel1->clear();
+    try {
+        FormCreate();
+    } catch (...) {
+        UpdateNoBooksPanel();
+        throw;
+    }
+    UpdateNoBooksPanel();
+    if (notKept)
+        std::rethrow_exception(notKept);
+}
+
 void TfLumeria::CopySelectedVerses() {
     std::vector<lumeria::TSelectedVerse> verses;
     for (int row : ListBox->SelectedRows())
@@ -130,6 +172,27 @@ void TfLumeria::CreateStatusBar() {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(StatusPanel0, 0);
     statusBar()->addWidget(StatusPanel1, 1);
+}
+
+// The import command: Ctrl+O at any time, and the button of the panel an
+// empty window shows.
+void TfLumeria::CreateImportCommand() {
+    aImportText = new QAction(lumeria::app::ImportCommandText(), this);
+    aImportText->setObjectName(QStringLiteral("aImportText"));
+    aImportText->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    aImportText->setShortcutContext(Qt::WindowShortcut);
+    connect(aImportText, &QAction::triggered, this, [this] { Guarded([&] { ImportText(); }); });
+    addAction(aImportText);
+    NoBooksPanel = new lumeria::app::TNoBooksPanel(ListBox);
+    NoBooksPanel->hide();
+    connect(NoBooksPanel->ImportButton, &QPushButton::clicked, aImportText, &QAction::trigger);
+}
+
+void TfLumeria::UpdateNoBooksPanel() {
+    const bool empty = CurBook() < 1;
+    if (empty)
+        NoBooksPanel->SetFolder(FBooksFolder);
+    NoBooksPanel->setVisible(empty);
 }
 
 void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {

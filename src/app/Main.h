@@ -9,27 +9,42 @@
 
 #include <memory>
 
+class QAction;
 class QLabel;
 class TDockPanel;
 class TSpeedBar;
 class TSpeedItem;
 
 namespace lumeria::app {
+class TNoBooksPanel;
 class TVerseList;
-}
+} // namespace lumeria::app
 
 class TfLumeria : public QMainWindow, private lumeria::TReaderView {
     Q_OBJECT
 public:
-    // `booksFolder` holds Book1.boo .. Book66.boo; by default the "Books"
-    // folder beside the program file. `settings` keeps the reading position;
-    // by default the user's settings store.
+    // `booksFolder` holds Book1.boo .. Book66.boo; by default the first
+    // that exists of the "Books" folder beside the program file, the
+    // per-user and the system data folders (the per-user one when none
+    // does). `settings` keeps the reading position; by default the user's
+    // settings store.
     explicit TfLumeria(QWidget* parent = nullptr, const QString& booksFolder = QString(),
                        std::unique_ptr<lumeria::TSettingsStore> settings = nullptr);
     ~TfLumeria() override;
 
-    // The "Books" folder beside the program file, symbolic links resolved.
+    // The folder the books are looked for in when none is given.
     static QString DefaultBooksFolder();
+    // The folder in use.
+    QString BooksFolder() const { return FBooksFolder; }
+
+    // The import command (Ctrl+O, and the button of an empty window): asks
+    // for a text and imports it. ImportFrom imports `input` into the folder
+    // in use when it exists and can be written, otherwise into the per-user
+    // data folder, then opens the stored position or Genesis 1; a failed or
+    // cancelled import leaves the books and the window as they were.
+    // Failures pass on to the caller.
+    void ImportText();
+    void ImportFrom(const QString& input);
 
     // The reading position. OpenBook and ShowChapter throw on failure; run
     // them inside an event handler's guard.
@@ -54,6 +69,9 @@ public:
     lumeria::app::TVerseList* ListBox = nullptr;
     QLabel* StatusPanel0 = nullptr; // the chapter
     QLabel* StatusPanel1 = nullptr; // the book
+    QAction* aImportText = nullptr;
+    // Over the verse list while no book is open; hidden otherwise.
+    lumeria::app::TNoBooksPanel* NoBooksPanel = nullptr;
 
     // The one click handler of the toolbar: runs the command whose number
     // the sender carries in its Tag. Failures pass on to the caller (the
@@ -72,6 +90,8 @@ private:
     void FormResize();
     void CreateSpeedBar();
     void CreateStatusBar();
+    void CreateImportCommand();
+    void UpdateNoBooksPanel();
 
     void SetVerses(const std::vector<std::string_view>& verses) override;
     void SetStatusText(int panel, const std::string& text) override;

@@ -54,6 +54,11 @@ int ApplicationError(const QString& className, const void* address, const QStrin
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // The names make the per-user data folder the books may be kept in.
+    QCoreApplication::setOrganizationName(QStringLiteral("Orlentis"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lumeria"));
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(LUMERIA_APP_ID));
     QApplication::setApplicationDisplayName(lumeria::app::ApplicationTitle());
     QApplication::setWindowIcon(lumeria::app::ProgramIcon());
     try {

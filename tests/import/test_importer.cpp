@@ -601,4 +601,41 @@ TEST(BookAbbreviations, MapToTheCatalogue) {
     }
 }
 
+// A stop asked for at any of the import's checks, the first book, one in
+// the middle or the last check before the files are put in place, throws
+// EImportCancelled and leaves the folder exactly as it was.
+TEST_F(Importer, CancelledImportLeavesTheFolderAsItWas) {
+    WriteText(TextFixture());
+    // How often an import that runs to the end asks.
+    int checks = 0;
+    {
+        imp::TImportLog log;
+        log.cancelled = [&] {
+            ++checks;
+            return false;
+        };
+        imp::ImportBible(Q(In()), Q(dir.Path() / "counted"), log);
+    }
+    ASSERT_GT(checks, 2);
+
+    const std::string oldBook = "old\r\n\r\nverse\r\nend\r\n";
+    for (const int stopAt : {1, checks / 2, checks}) {
+        SCOPED_TRACE(stopAt);
+        std::filesystem::remove_all(Out());
+        for (int n = 1; n <= 66; ++n)
+            dir.Write("Books/Book" + std::to_string(n) + ".boo", oldBook);
+        int asked = 0;
+        imp::TImportLog log;
+        log.cancelled = [&] { return ++asked == stopAt; };
+        EXPECT_THROW(imp::ImportBible(Q(In()), Q(Out()), log), imp::EImportCancelled);
+        EXPECT_EQ(asked, stopAt);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Out()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names.size(), 66u);
+        for (int n = 1; n <= 66; ++n)
+            EXPECT_EQ(ReadBytes(Out() / ("Book" + std::to_string(n) + ".boo")), oldBook) << n;
+    }
+}
+
 } // namespace

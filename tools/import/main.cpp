@@ -1,10 +1,12 @@
 // lumeria-import: turns a Bible text in a public format into the Books folder
 // the program reads.
 #include "import/importer.h"
+#include "import/locations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -20,7 +22,7 @@ void Print(std::FILE* stream, const QString& text) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumeria-import"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LUMERIA_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -44,10 +46,13 @@ int main(int argc, char* argv[]) {
     parser.addOption(quiet);
     parser.addPositionalArgument(QStringLiteral("input"),
                                  QStringLiteral("Folder of per-book text files, or a Zefania XML file."));
-    parser.addPositionalArgument(QStringLiteral("books"),
-                                 QStringLiteral("Folder to write the book files into (created when missing); "
-                                                "default: Books beside this program, where Lumeria looks."),
-                                 QStringLiteral("[books]"));
+    parser.addPositionalArgument(
+        QStringLiteral("books"),
+        QStringLiteral("Folder to write the book files into (created when missing); "
+                       "default: Books beside this program when it exists or can be "
+                       "made there, otherwise the per-user data folder, where Lumeria "
+                       "looks."),
+        QStringLiteral("[books]"));
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -56,10 +61,12 @@ int main(int argc, char* argv[]) {
         Print(stderr, parser.helpText());
         return 2;
     }
+    // The reader's names: they make the per-user data folder the two share.
+    QCoreApplication::setOrganizationName(QStringLiteral("Orlentis"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lumeria"));
     const QString input = args[0];
     const QString books =
-        args.size() > 1 ? args[1]
-                        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Books"));
+        QFileInfo(args.size() > 1 ? args[1] : lumeria::import::ImportTargetFolder()).absoluteFilePath();
 
     lumeria::import::TImportLog log;
     if (!parser.isSet(quiet))

@@ -1,0 +1,28 @@
+# The Debian package, made by CPack: `cpack -G DEB` in a build folder (see
+# scripts/package.sh). The dependencies are found by dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lumeria)
+set(CPACK_PACKAGE_VENDOR Orlentis)
+set(CPACK_PACKAGE_CONTACT "Orlentis <lumeria@orlentis.example>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Bible reader for the Russian Synodal text")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Lumeria shows one chapter of the Bible at a time as a list of numbered, word-wrapped verses, moves \
+between chapters and books from a toolbar, copies selected verses with their references to the clipboard \
+and reopens where the reader stopped. It is made for Russian readers of the Synodal translation.\n\
+The text is imported once, by the reader or by the lumeria-import tool, from a Zefania XML file or a \
+folder of per-book text files.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orlentis.example/lumeria")
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+include(CPack)

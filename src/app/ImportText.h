@@ -1,0 +1,63 @@
+// Importing a Bible text from the reading window: the file dialog that takes
+// a file or a folder, the import on a worker thread under a progress dialog,
+// and the panel an empty window shows in its verse area.
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+#include <QWidget>
+
+class QAbstractScrollArea;
+class QLabel;
+class QPushButton;
+
+namespace lumeria::app {
+
+// The caption of the import command and of its button.
+QString ImportCommandText();
+
+// A file dialog (Qt's own, never the platform's) that takes an input of the
+// import: a file, or a folder chosen in the list or typed in full into the
+// name field and accepted. Double-clicking a folder still opens it.
+class TImportInputDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    explicit TImportInputDialog(QWidget* parent = nullptr);
+    // The chosen input; empty until the dialog is accepted.
+    QString Input() const { return FInput; }
+
+    void accept() override;
+
+private:
+    QString FInput;
+};
+
+// Shows the dialog; the chosen input, or an empty string when cancelled.
+QString AskImportInput(QWidget* parent);
+
+// Imports `input` into `folder` on a worker thread, through the same library
+// as lumeria-import, under a modal progress dialog with one step a book.
+// Returns true when the books were written and false when the user
+// cancelled; any other failure of the import is thrown again here, on the
+// calling (GUI) thread. A failed or cancelled import leaves the folder as it
+// was.
+bool RunImport(QWidget* parent, const QString& input, const QString& folder);
+
+// What an empty window shows in its verse area: that no books were found in
+// a folder, and a button that starts the import.
+class TNoBooksPanel : public QWidget {
+    Q_OBJECT
+public:
+    // Covers the viewport of `area` and follows its size.
+    explicit TNoBooksPanel(QAbstractScrollArea* area);
+
+    void SetFolder(const QString& folder);
+
+    QLabel* Text = nullptr;
+    QPushButton* ImportButton = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace lumeria::app

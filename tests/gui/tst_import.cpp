@@ -1,0 +1,326 @@
+// The import from the reading window: the empty window's panel, the file
+// dialog taking a typed folder or file, the import on its worker thread, and
+// failed and cancelled imports that leave the books as they were.
+#include "Guard.h"
+#include "ImportText.h"
+#include "Main.h"
+#include "VerseList.h"
+#include "reader_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+using namespace lumeria;
+using namespace lumeria::test;
+
+namespace {
+
+// The books in the Western order, as the text files and Zefania number them.
+const char* const kAbbreviations[] = {
+    "Gen",   "Exod", "Lev",  "Num",  "Deut", "Josh", "Judg",  "Ruth",   "1Sam",   "2Sam",  "1Kgs",
+    "2Kgs",  "1Chr", "2Chr", "Ezra", "Neh",  "Esth", "Job",   "Ps",     "Prov",   "Eccl",  "Song",
+    "Isa",   "Jer",  "Lam",  "Ezek", "Dan",  "Hos",  "Joel",  "Amos",   "Obad",   "Jonah", "Mic",
+    "Nah",   "Hab",  "Zeph", "Hag",  "Zech", "Mal",  "Matt",  "Mark",   "Luke",   "John",  "Acts",
+    "Rom",   "1Cor", "2Cor", "Gal",  "Eph",  "Phil", "Col",   "1Thess", "2Thess", "1Tim",  "2Tim",
+    "Titus", "Phlm", "Heb",  "Jas",  "1Pet", "2Pet", "1John", "2John",  "3John",  "Jude",  "Rev",
+};
+
+// Every book has two chapters of three verses "<tag> <abbr> c:v".
+QString Verse(const QString& tag, const char* abbr, int c, int v) {
+    return QStringLiteral("%1 %2 %3:%4").arg(tag, QString::fromLatin1(abbr)).arg(c).arg(v);
+}
+
+QStringList GenesisVerses(const QString& tag, int chapter) {
+    QStringList out;
+    for (int v = 1; v <= 3; ++v)
+        out << Verse(tag, "Gen", chapter, v);
+    return out;
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    if (!std::filesystem::exists(folder))
+        return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        QFile f(QString::fromStdString(entry.path().string()));
+        f.open(QIODevice::ReadOnly);
+        files[entry.path().filename().string()] = f.readAll().toStdString();
+    }
+    return files;
+}
+
+} // namespace
+
+class TestImport : public QObject {
+    Q_OBJECT
+
+    TempDir dir;
+    QString userBooks; // the per-user data folder of the test
+    QStringList shown;
+
+    QString Path(const std::string& name) const {
+        return QString::fromStdString((dir.Path() / name).string());
+    }
+
+    // A folder of per-book text files ("Текст"), a Zefania file ("Зефания")
+    // and a folder with a fault in Malachi.
+    void WriteInputs() {
+        QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XMLBIBLE>\n");
+        int number = 0;
+        for (const char* abbr : kAbbreviations) {
+            ++number;
+            std::string text;
+            xml += QStringLiteral("<BIBLEBOOK bnumber=\"%1\">").arg(number);
+            for (int c = 1; c <= 2; ++c) {
+                xml += QStringLiteral("<CHAPTER cnumber=\"%1\">").arg(c);
+                for (int v = 1; v <= 3; ++v) {
+                    text += QStringLiteral("%1 %2:%3 %4\n")
+                                .arg(QString::fromLatin1(abbr))
+                                .arg(c)
+                                .arg(v)
+                                .arg(Verse(QStringLiteral("Текст"), abbr, c, v))
+                                .toStdString();
+                    xml += QStringLiteral("<VERS vnumber=\"%1\">%2</VERS>")
+                               .arg(v)
+                               .arg(Verse(QStringLiteral("Зефания"), abbr, c, v));
+                }
+                xml += QStringLiteral("</CHAPTER>");
+            }
+            xml += QStringLiteral("</BIBLEBOOK>\n");
+            const std::string name = std::to_string(100 + number) + "-" + abbr + ".txt";
+            dir.Write("text/" + name, text);
+            dir.Write("bad/" + name, std::string(abbr) == "Mal" ? "Mal 1:1 Стих\nMall 1:2 Стих\n" : text);
+        }
+        xml += QStringLiteral("</XMLBIBLE>\n");
+        dir.Write("bible.xml", xml.toStdString());
+    }
+
+    // Old books in a folder the window may use: Genesis of three chapters.
+    void WriteOldBooks(const std::string& folder) {
+        std::filesystem::remove_all(dir.Path() / folder);
+        dir.Write(folder + "/Book1.boo", BookBytes(Chapters("Старый", 3, 2)));
+        dir.Write(folder + "/Book2.boo", BookBytes(Chapters("Исход", 1, 2)));
+    }
+
+    std::unique_ptr<TfLumeria> Open(const QString& books) {
+        auto w = std::make_unique<TfLumeria>(nullptr, books);
+        w->resize(640, 480);
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("window not active");
+        return w;
+    }
+
+    static QStringList Items(const TfLumeria& w) {
+        QStringList items;
+        for (int i = 0; i < w.ListBox->Count(); ++i)
+            items << w.ListBox->Text(i);
+        return items;
+    }
+
+    // Answers the import's file dialog, once it is up, by typing `input` into
+    // its name field and pressing Enter. `dialogSeen` tells whether the file
+    // dialog was the first window to come up.
+    struct Answer {
+        bool dialogSeen = false;
+        bool closed = false;
+    };
+    static void AnswerFileDialog(const QString& input, Answer& answer) {
+        QTimer::singleShot(0, [input, &answer] {
+            QWidget* modal = nullptr;
+            (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; },
+                                  10000);
+            auto* dialog = qobject_cast<app::TImportInputDialog*>(modal);
+            answer.dialogSeen = dialog != nullptr;
+            if (!dialog) {
+                if (modal)
+                    modal->close();
+                return;
+            }
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name) {
+                name->setFocus();
+                name->setText(input);
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+            answer.closed = !dialog->isVisible();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    }
+
+    // Clicks the Cancel button of the import's progress dialog as soon as it
+    // is shown.
+    class CancelOnShow : public QObject {
+    public:
+        bool clicked = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* progress = qobject_cast<QProgressDialog*>(watched);
+            if (progress && event->type() == QEvent::Show && !clicked)
+                if (auto* button = progress->findChild<QPushButton*>()) {
+                    clicked = true;
+                    button->click();
+                }
+            return false;
+        }
+    };
+
+private slots:
+    void initTestCase() {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Path("data")));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(Path("system")));
+        QCoreApplication::setOrganizationName(QStringLiteral("Orlentis"));
+        QCoreApplication::setApplicationName(QStringLiteral("Lumeria"));
+        RedirectSettings(Path("config"));
+        userBooks = Path("data/Orlentis/Lumeria/Books");
+        WriteInputs();
+    }
+    void init() {
+        shown.clear();
+        app::SetErrorPresenter([this](const QString& text) { shown << text; });
+        std::filesystem::remove_all(dir.Path() / "data");
+        WriteSettingsFile({});
+    }
+    void cleanup() { app::SetErrorPresenter({}); }
+
+    // No books anywhere: the design's message, then the panel naming the
+    // per-user folder; its button asks for a text at once and imports it.
+    void firstStartImportsFromTheEmptyWindow_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("folder typed") << Path("text") << QStringLiteral("Текст");
+        QTest::newRow("file typed") << Path("bible.xml") << QStringLiteral("Зефания");
+    }
+    void firstStartImportsFromTheEmptyWindow() {
+        QFETCH(QString, input);
+        QFETCH(QString, tag);
+        auto w = Open(TfLumeria::DefaultBooksFolder());
+        QCOMPARE(w->BooksFolder(), userBooks);
+        QCOMPARE(shown, QStringList{QStringLiteral("Cannot open file %1/Book1.boo.").arg(userBooks)});
+        QVERIFY(w->NoBooksPanel->isVisible());
+        QVERIFY2(w->NoBooksPanel->Text->text().contains(userBooks),
+                 qPrintable(w->NoBooksPanel->Text->text()));
+        QVERIFY(w->NoBooksPanel->Text->text().contains(QStringLiteral("Книги не найдены")));
+        QCOMPARE(w->NoBooksPanel->ImportButton->text(), QStringLiteral("Импортировать текст…"));
+        QCOMPARE(w->NoBooksPanel->geometry(), w->ListBox->viewport()->rect());
+
+        Answer answer;
+        AnswerFileDialog(input, answer);
+        QTest::mouseClick(w->NoBooksPanel->ImportButton, Qt::LeftButton);
+        QVERIFY(answer.dialogSeen);
+        QVERIFY(answer.closed);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!w->NoBooksPanel->isVisible());
+        QCOMPARE(w->BooksFolder(), userBooks);
+        QVERIFY(QFileInfo::exists(userBooks + QStringLiteral("/Book66.boo")));
+        QCOMPARE(w->CurBook(), 1);
+        QCOMPARE(w->CurChapter(), 1);
+        QCOMPARE(Items(*w), GenesisVerses(tag, 1));
+        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Бытие (2 гл.)"));
+        // The next start finds the books there.
+        w.reset();
+        auto again = Open(TfLumeria::DefaultBooksFolder());
+        QCOMPARE(again->BooksFolder(), userBooks);
+        QVERIFY(!again->NoBooksPanel->isVisible());
+        QCOMPARE(shown.size(), 1);
+    }
+
+    // Ctrl+O replaces the books of the folder in use, when it can be
+    // written, and shows the stored position in the new text.
+    void ctrlOReplacesTheBooksInUse() {
+        WriteOldBooks("inuse");
+        auto w = Open(Path("inuse"));
+        QVERIFY(!w->NoBooksPanel->isVisible());
+        app::Guarded([&] { w->ShowChapter(2); });
+        QCOMPARE(Items(*w).first(), QStringLiteral("Старый 2:1"));
+
+        Answer answer;
+        AnswerFileDialog(Path("text"), answer);
+        QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(answer.dialogSeen);
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(w->BooksFolder(), Path("inuse"));
+        QCOMPARE(Snapshot(dir.Path() / "inuse").size(), std::size_t(66));
+        QVERIFY(!QFileInfo::exists(userBooks));
+        QCOMPARE(w->CurBook(), 1);
+        QCOMPARE(w->CurChapter(), 2);
+        QCOMPARE(Items(*w), GenesisVerses(QStringLiteral("Текст"), 2));
+        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 2"));
+    }
+
+    // A bad input, a path that is no input and a cancelled import leave
+    // every book file and the window as they were.
+    void failedImportLeavesTheBooks_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("message"); // part of the one message shown; empty for none
+        QTest::newRow("bad input") << Path("bad") << false << QStringLiteral("unknown book \"Mall\"");
+        QTest::newRow("no such input") << Path("none") << false << QStringLiteral("no such file or folder");
+        QTest::newRow("cancelled") << Path("text") << true << QString();
+    }
+    void failedImportLeavesTheBooks() {
+        QFETCH(QString, input);
+        QFETCH(bool, cancel);
+        QFETCH(QString, message);
+        WriteOldBooks("inuse");
+        const auto before = Snapshot(dir.Path() / "inuse");
+        auto w = Open(Path("inuse"));
+        app::Guarded([&] { w->ShowChapter(3); });
+        const QStringList items = Items(*w);
+
+        CancelOnShow canceller;
+        if (cancel)
+            qApp->installEventFilter(&canceller);
+        Answer answer;
+        AnswerFileDialog(input, answer);
+        QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
+        qApp->removeEventFilter(&canceller);
+        QVERIFY(answer.dialogSeen);
+        QCOMPARE(canceller.clicked, cancel);
+        if (message.isEmpty()) {
+            QCOMPARE(shown, QStringList());
+        } else {
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].contains(message), qPrintable(shown[0]));
+        }
+        QVERIFY(Snapshot(dir.Path() / "inuse") == before);
+        QVERIFY(!QFileInfo::exists(userBooks + QStringLiteral("/Book1.boo")));
+        QCOMPARE(w->BooksFolder(), Path("inuse"));
+        QCOMPARE(w->CurChapter(), 3);
+        QCOMPARE(Items(*w), items);
+        QVERIFY(!w->NoBooksPanel->isVisible());
+    }
+
+    // Choosing no text changes nothing.
+    void cancelledDialogChangesNothing() {
+        auto w = Open(Path("missing"));
+        QVERIFY(w->NoBooksPanel->isVisible());
+        QTimer::singleShot(0, [] {
+            QWidget* modal = nullptr;
+            (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; },
+                                  10000);
+            if (modal)
+                QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        w->aImportText->trigger();
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(w->NoBooksPanel->isVisible());
+        QVERIFY(!QFileInfo::exists(userBooks));
+        QCOMPARE(shown.size(), 1); // the start's message only
+    }
+};
+
+QTEST_MAIN(TestImport)
+#include "tst_import.moc"
