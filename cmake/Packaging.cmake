@@ -6,22 +6,29 @@ set(CPACK_PACKAGE_VENDOR Orlentis)
 set(CPACK_PACKAGE_CONTACT "Orlentis <lumeria@orlentis.example>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Bible reader for the Russian Synodal text")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Lumeria shows one chapter of the Bible at a time as a list of numbered, word-wrapped verses, moves \
-between chapters and books from a toolbar, copies selected verses with their references to the clipboard \
-and reopens where the reader stopped. It is made for Russian readers of the Synodal translation.\n\
-The text is imported once, by the reader or by the lumeria-import tool, from a Zefania XML file or a \
-folder of per-book text files.")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Lumeria shows one chapter of the Bible at a time as a list of numbered,
+word-wrapped verses, moves between chapters and books from a toolbar,
+copies selected verses with their references to the clipboard and reopens
+where the reader stopped. It is made for Russian readers of the Synodal
+translation.
+.
+The text is imported once, by the reader or by the lumeria-import tool,
+from a Zefania XML file or a folder of per-book text files.]])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+# The version with the package's revision, as the changelog names it.
+set(LUMERIA_DEBIAN_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so unseen by dpkg-shlibdeps: the SVG icon engine and
+# image plugins, which draw the program's icon and the toolbar's glyphs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orlentis.example/lumeria")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

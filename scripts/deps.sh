@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation
     clang-format
+    desktop-file-utils appstream dpkg-dev lintian
     "$@"
 )
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -31,9 +32,11 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun RunTool(const QStringList& args) {
+ToolRun RunTool(const QStringList& args, const QString& program = QStringLiteral(LUMERIA_IMPORT_TOOL),
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess tool;
-    tool.start(QStringLiteral(LUMERIA_IMPORT_TOOL), args);
+    tool.setProcessEnvironment(environment);
+    tool.start(program, args);
     tool.waitForFinished(60000);
     ToolRun run;
     run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
@@ -114,6 +117,46 @@ TEST(ImportTool, ArgumentsExitStatusAndMessages) {
         for (const std::string& part : tc.notOut)
             EXPECT_EQ(run.out.find(part), std::string::npos) << "'" << part << "' in stdout: " << run.out;
         EXPECT_EQ(std::filesystem::exists(books / "Book66.boo"), tc.written);
+    }
+}
+
+// Without a target the tool writes beside itself when a Books folder can be
+// made there, otherwise into the per-user data folder; its last line names
+// the folder written.
+TEST(ImportTool, WritesBesideItselfOrIntoThePerUserFolder) {
+    TempDir dir;
+    for (std::size_t i = 0; i < kAbbreviations.size(); ++i)
+        dir.Write("text/" + std::to_string(100 + i) + "-" + kAbbreviations[i] + ".txt",
+                  kAbbreviations[i] + " 1:1 Стих\n");
+    const auto bin = dir.Path() / "bin";
+    const auto user = dir.Path() / "data" / "Orlentis" / "Lumeria" / "Books";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(LUMERIA_IMPORT_TOOL, bin / "lumeria-import");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), Q(dir.Path() / "data"));
+
+    struct Case {
+        const char* name;
+        bool besideIsAFile; // "Books" beside the tool is a plain file
+        std::filesystem::path written;
+    };
+    const std::vector<Case> cases = {
+        {"beside the tool", false, bin / "Books"},
+        {"per-user folder", true, user},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        std::filesystem::remove_all(bin / "Books");
+        std::filesystem::remove_all(dir.Path() / "data");
+        if (tc.besideIsAFile)
+            dir.Write("bin/Books", "x");
+        const ToolRun run =
+            RunTool({"--quiet", Q(dir.Path() / "text")}, Q(bin / "lumeria-import"), environment);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_TRUE(std::filesystem::exists(tc.written / "Book66.boo"));
+        const std::string last = "into " + tc.written.string() + "\n";
+        ASSERT_GE(run.out.size(), last.size()) << run.out;
+        EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last) << run.out;
     }
 }
 

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs a build into a private folder, once through DESTDIR and once
+# through --prefix, and checks what lands there: exactly the programs and
+# the desktop files, a desktop entry and an AppStream file that validate, the
+# program's own icon, and the project's version in the release entry.
+#     check_install.sh <build folder> <app id> <version> <icon source>
+# Exit status 77 (skipped) when the validators are not installed.
+set -euo pipefail
+build=$1 id=$2 version=$3 icon=$4
+
+for tool in desktop-file-validate appstreamcli; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed (desktop-file-utils, appstream)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+expected="bin/lumeria
+bin/lumeria-import
+share/applications/$id.desktop
+share/doc/lumeria/changelog.Debian.gz
+share/doc/lumeria/copyright
+share/icons/hicolor/scalable/apps/$id.svg
+share/man/man1/lumeria-import.1.gz
+share/man/man1/lumeria.1.gz
+share/metainfo/$id.metainfo.xml"
+
+DESTDIR="$work/dest" cmake --install "$build" --prefix /usr >/dev/null
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+for root in "$work/dest/usr" "$work/prefix"; do
+    listing=$(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+    [ "$listing" = "$expected" ] || fail "installed into $root:
+$listing
+expected:
+$expected"
+done
+
+root="$work/dest/usr"
+desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" || fail "AppStream file"
+grep -q "<release version=\"$version\"" "$root/share/metainfo/$id.metainfo.xml" ||
+    fail "no release $version in the AppStream file"
+grep -q "^Icon=$id\$" "$root/share/applications/$id.desktop" || fail "the entry's icon is not $id"
+grep -q "^Exec=lumeria\$" "$root/share/applications/$id.desktop" || fail "the entry does not start lumeria"
+cmp -s "$icon" "$root/share/icons/hicolor/scalable/apps/$id.svg" || fail "the icon is not the window's"
+for page in lumeria lumeria-import; do
+    text=$(zcat "$root/share/man/man1/$page.1.gz" | MANWIDTH=80 man -l - 2>&1) || fail "man page $page"
+    grep -q "$page" <<<"$text" || fail "man page $page does not name the program"
+done
+[ -x "$root/bin/lumeria" ] && [ -x "$root/bin/lumeria-import" ] || fail "programs not executable"
+"$root/bin/lumeria-import" --version | grep -q "$version" || fail "lumeria-import --version"
+echo "installed files: OK"
