@@ -51,8 +51,12 @@ grep -q "^Icon=$id\$" "$root/share/applications/$id.desktop" || fail "the entry'
 grep -q "^Exec=lumeria\$" "$root/share/applications/$id.desktop" || fail "the entry does not start lumeria"
 cmp -s "$icon" "$root/share/icons/hicolor/scalable/apps/$id.svg" || fail "the icon is not the window's"
 for page in lumeria lumeria-import; do
-    text=$(zcat "$root/share/man/man1/$page.1.gz" | MANWIDTH=80 man -l - 2>&1) || fail "man page $page"
-    grep -q "$page" <<<"$text" || fail "man page $page does not name the program"
+    source=$(zcat "$root/share/man/man1/$page.1.gz") || fail "man page $page is not gzip"
+    head -1 <<<"$source" | grep -q '^\.TH ' || fail "man page $page has no .TH line"
+    if command -v man >/dev/null 2>&1; then
+        text=$(MANWIDTH=80 man -l - <<<"$source" 2>&1) || fail "man page $page: $text"
+        grep -q "^NAME" <<<"$text" && grep -q "^ *$page" <<<"$text" || fail "man page $page: $text"
+    fi
 done
 [ -x "$root/bin/lumeria" ] && [ -x "$root/bin/lumeria-import" ] || fail "programs not executable"
 "$root/bin/lumeria-import" --version | grep -q "$version" || fail "lumeria-import --version"
