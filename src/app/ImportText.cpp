@@ -81,15 +81,20 @@ bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
 
     import::TImportLog log;
     QPointer<QProgressDialog> target(&progress);
-    log.progress = [target](const QString& line) {
+    // The import reports each book read, then the writing.
+    const QString writing = QStringLiteral("Запись книг в папку %1…").arg(QDir::toNativeSeparators(folder));
+    log.progress = [target, writing](const QString&) {
         // Delivered on the GUI thread; dropped once the dialog is gone.
         QMetaObject::invokeMethod(
             target.data(),
-            [target, line] {
+            [target, writing] {
                 if (!target || target->wasCanceled())
                     return;
-                target->setValue(std::min(target->value() + 1, target->maximum()));
-                target->setLabelText(line.trimmed());
+                const int step = std::min(target->value() + 1, target->maximum());
+                target->setValue(step);
+                target->setLabelText(
+                    step <= kBookCount ? QStringLiteral("Прочитано книг: %1 из %2").arg(step).arg(kBookCount)
+                                       : writing);
             },
             Qt::QueuedConnection);
     };

@@ -161,18 +161,27 @@ class TestImport : public QObject {
         });
     }
 
-    // Clicks the Cancel button of the import's progress dialog as soon as it
-    // is shown.
-    class CancelOnShow : public QObject {
+    // Watches the import's progress dialog: its steps when it is hidden, and
+    // with `cancel` set, clicks its Cancel button as soon as it is shown.
+    class ProgressWatch : public QObject {
     public:
+        bool cancel = false;
         bool clicked = false;
+        int maximum = -1;
+        int value = -1;
         bool eventFilter(QObject* watched, QEvent* event) override {
             auto* progress = qobject_cast<QProgressDialog*>(watched);
-            if (progress && event->type() == QEvent::Show && !clicked)
+            if (!progress)
+                return false;
+            if (event->type() == QEvent::Show && cancel && !clicked)
                 if (auto* button = progress->findChild<QPushButton*>()) {
                     clicked = true;
                     button->click();
                 }
+            if (event->type() == QEvent::Hide) {
+                maximum = progress->maximum();
+                value = progress->value();
+            }
             return false;
         }
     };
@@ -218,7 +227,13 @@ private slots:
 
         Answer answer;
         AnswerFileDialog(input, answer);
+        ProgressWatch progress;
+        qApp->installEventFilter(&progress);
         QTest::mouseClick(w->NoBooksPanel->ImportButton, Qt::LeftButton);
+        qApp->removeEventFilter(&progress);
+        // One step a book read, and the writing.
+        QCOMPARE(progress.maximum, 67);
+        QCOMPARE(progress.value, 67);
         QVERIFY(answer.dialogSeen);
         QVERIFY(answer.closed);
         QCOMPARE(shown.size(), 1);
@@ -280,9 +295,9 @@ private slots:
         app::Guarded([&] { w->ShowChapter(3); });
         const QStringList items = Items(*w);
 
-        CancelOnShow canceller;
-        if (cancel)
-            qApp->installEventFilter(&canceller);
+        ProgressWatch canceller;
+        canceller.cancel = cancel;
+        qApp->installEventFilter(&canceller);
         Answer answer;
         AnswerFileDialog(input, answer);
         QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
