@@ -204,7 +204,7 @@ private slots:
     }
     void cleanup() { app::SetErrorPresenter({}); }
 
-    // No books anywhere: the design's message, then the panel naming the
+    // No books anywhere: the start's message, then the panel naming the
     // per-user folder; its button asks for a text at once and imports it.
     void firstStartImportsFromTheEmptyWindow_data() {
         QTest::addColumn<QString>("input");
