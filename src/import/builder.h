@@ -149,6 +149,9 @@ public:
         return std::move(FBible);
     }
 
+    // The books read so far.
+    const TImportedBible& Books() const { return FBible; }
+
     QString CurrentBookText() const { return FBook ? BookText(*FBook) : QString(); }
 
     static QString BookName(int n) { return QString::fromUtf8(BookNames[static_cast<std::size_t>(n - 1)]); }
