@@ -197,10 +197,10 @@ TEST_F(Formats, UsfmMarkupIsDroppedOrKeepsItsText) {
     };
     const std::vector<Case> cases = {
         {"notes, cross references and headings are dropped",
-         "\\c 1\n\\ms Раздел\n\\s1 Заголовок\n\\r (Ин 1:1)\n\\p\n\\v 1 В начале\\f + \\fr 1:1 \\ft сноска "
-         "\\fq слово\\f* было\\x - \\xo 1:1 \\xt Ин 1:1\\x* Слово.\n\\rem заметка\n\\sp Он\n\\v 2 два\n\\v 3 "
+         "\\c 1\n\\ms Раздел\n\\s1 Заголовок\n\\r (Ин 1:1)\n\\p\n\\v 1 Сперва\\f + \\fr 1:1 \\ft сноска "
+         "\\fq слово\\f* было\\x - \\xo 1:1 \\xt Ин 1:1\\x* дело.\n\\rem заметка\n\\sp Он\n\\v 2 два\n\\v 3 "
          "три\n",
-         {"В начале было Слово.", "два", "три"},
+         {"Сперва было дело.", "два", "три"},
          {}},
         {"character markers keep their text",
          "\\c 1\n\\p\n\\v 1 \\add И\\add* сказал \\nd Господь\\nd*: \\wj иди \\+nd Господи\\+nd*\\wj*.\n"
@@ -217,8 +217,8 @@ TEST_F(Formats, UsfmMarkupIsDroppedOrKeepsItsText) {
          {"один", "два и три", " "},
          {"1:2-3", "bridged"}},
         {"a Psalm title before verse 1 starts verse 1",
-         "\\c 1\n\\d Псалом Давида.\n\\q1\n\\v 1 Господь – Пастырь мой;\n\\v 2 два\n\\v 3 три\n",
-         {"Псалом Давида. Господь – Пастырь мой;", "два", "три"},
+         "\\c 1\n\\d Песнь тестовая.\n\\q1\n\\v 1 Текст стиха первый;\n\\v 2 два\n\\v 3 три\n",
+         {"Песнь тестовая. Текст стиха первый;", "два", "три"},
          {}},
         {"an unknown marker is dropped with one warning, its text kept",
          "\\c 1\n\\p\n\\v 1 \\zz один\n\\v 2 \\zz два\n\\v 3 три\n",
@@ -323,11 +323,11 @@ TEST_F(Formats, OsisVersesInBothFormsWithMarkupDroppedOrKept) {
     };
     const std::vector<Case> cases = {
         {"container verses; notes, titles and references dropped",
-         "<title>Сотворение</title><verse osisID=\"Gen.1.1\">В начале<note type=\"study\"><reference "
-         "osisRef=\"John.1.1\">Ин 1:1</reference> сноска</note> сотворил</verse>\n<verse "
+         "<title>Глава</title><verse osisID=\"Gen.1.1\">Сперва<note type=\"study\"><reference "
+         "osisRef=\"John.1.1\">Ин 1:1</reference> сноска</note> потом</verse>\n<verse "
          "osisID=\"Gen.1.2\">два"
          "</verse><verse osisID=\"Gen.1.3\">три</verse>",
-         {"В начале сотворил", "два", "три"},
+         {"Сперва потом", "два", "три"},
          {}},
         {"milestone verses across paragraphs and lines",
          "<p><verse sID=\"a\" osisID=\"Gen.1.1\"/>один <l>строка</l></p><p>дальше<verse eID=\"a\"/>\n"
@@ -347,9 +347,9 @@ TEST_F(Formats, OsisVersesInBothFormsWithMarkupDroppedOrKept) {
          {"один", "два и три", " "},
          {"1:2-3", "bridged"}},
         {"a Psalm title starts verse 1",
-         "<title type=\"psalm\">Псалом Давида.</title><verse osisID=\"Gen.1.1\">Господь</verse>"
+         "<title type=\"psalm\">Песнь тестовая.</title><verse osisID=\"Gen.1.1\">Господь</verse>"
          "<verse osisID=\"Gen.1.2\">два</verse><verse osisID=\"Gen.1.3\">три</verse>",
-         {"Псалом Давида. Господь", "два", "три"},
+         {"Песнь тестовая. Господь", "два", "три"},
          {}},
     };
     for (const Case& tc : cases) {
