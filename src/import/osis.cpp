@@ -14,12 +14,12 @@ namespace {
 
 // Elements that end a line of text: words on both sides stay apart.
 bool IsBlock(QStringView name) {
-    static const QSet<QString> names = {
-        QStringLiteral("p"),   QStringLiteral("l"),       QStringLiteral("lg"),    QStringLiteral("lb"),
-        QStringLiteral("div"), QStringLiteral("chapter"), QStringLiteral("list"),  QStringLiteral("item"),
-        QStringLiteral("row"), QStringLiteral("cell"),    QStringLiteral("table"), QStringLiteral("head"),
-    };
-    return names.contains(name.toString());
+    for (const char* block :
+         {"p", "l", "lg", "lb", "div", "chapter", "list", "item", "row", "cell", "table", "head"}) {
+        if (name == QLatin1String(block))
+            return true;
+    }
+    return false;
 }
 
 class TOsisReader {
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    QString Where() const { return QStringLiteral("%1:%2").arg(FSource).arg(FXml.lineNumber()); }
+    QString Where() const { return FSource + u':' + QString::number(FXml.lineNumber()); }
 
     void CheckXml() const {
         if (FXml.hasError())
@@ -204,7 +204,11 @@ private:
         FVerseText = FTitle.isEmpty() ? QString() : FTitle + u' ';
         FTitle.clear();
 
-        const int book = BookNumber(first.book);
+        if (first.book != FBookName) {
+            FBookName = first.book;
+            FBookNumber = BookNumber(first.book);
+        }
+        const int book = FBookNumber;
         FSkipped = book == 0;
         if (FSkipped) {
             if (!FSkippedBooks.contains(first.book)) {
@@ -266,6 +270,8 @@ private:
     int FVerseLast = 0;
     bool FOutsideWarned = false;
     QSet<QString> FSkippedBooks;
+    QString FBookName; // the book of the last verse, as named
+    int FBookNumber = 0;
 };
 
 } // namespace

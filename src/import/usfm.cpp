@@ -124,7 +124,7 @@ public:
             qsizetype end = i + 1;
             while (end < size && FText[end] != u'\\' && FText[end] != u'\n')
                 ++end;
-            Text(QStringView(FText).sliced(i, end - i));
+            Text(FText.sliced(i, end - i));
             i = end;
         }
         EndOfFile();
@@ -138,8 +138,8 @@ private:
         Skipped, // a book outside the 66, up to the next \id
     };
 
-    QString Where() const { return QStringLiteral("%1:%2").arg(FSource).arg(FLine); }
-    QString Where(int line) const { return QStringLiteral("%1:%2").arg(FSource).arg(line); }
+    QString Where() const { return Where(FLine); }
+    QString Where(int line) const { return FSource + u':' + QString::number(line); }
 
     // Reads the marker whose name starts at `i`; returns where the text
     // after it starts.
@@ -150,7 +150,7 @@ private:
         const qsizetype start = i;
         while (i < size && (FText[i].isLetterOrNumber() || FText[i] == u'-') && FText[i].unicode() < 128)
             ++i;
-        const QString name = FText.sliced(start, i - start);
+        const QStringView name = FText.sliced(start, i - start);
         if (i < size && FText[i] == u'*') {
             Closing(name);
             return i + 1;
@@ -172,22 +172,22 @@ private:
         const qsizetype start = i;
         while (i < size && !IsBlank(FText[i]) && FText[i] != u'\\')
             ++i;
-        return FText.sliced(start, i - start);
+        return FText.sliced(start, i - start).toString();
     }
 
-    qsizetype Opening(const QString& name, qsizetype i) {
-        if (FMode == EMode::Skipped && name != u"id")
+    qsizetype Opening(QStringView name, qsizetype i) {
+        if (FMode == EMode::Skipped && name != QLatin1String("id"))
             return i;
-        if (name == u"id")
+        if (name == QLatin1String("id"))
             return Id(i);
         if (!FInBook)
             Fail(QStringLiteral("%1: \\%2 before the \\id line that names the book").arg(Where(), name));
-        if (name == u"c" || name == u"v") {
+        if (name == QLatin1String("c") || name == QLatin1String("v")) {
             if (!FSpan.name.isEmpty())
                 Fail(QStringLiteral("%1: \\%2 inside \\%3 opened on line %4 and not closed with \\%3*")
                          .arg(Where(), name, FSpan.name)
                          .arg(FSpan.line));
-            return name == u"c" ? Chapter(i) : Verse(i);
+            return name == QLatin1String("c") ? Chapter(i) : Verse(i);
         }
         if (!FSpan.name.isEmpty())
             return i; // everything inside a note is dropped
@@ -197,11 +197,11 @@ private:
         }
         const QStringView base = BaseName(name);
         if (IsDroppedSpan(name)) {
-            FSpan = {name, FLine, false};
+            FSpan = {name.toString(), FLine, false};
             return i;
         }
         if (IsCharacter(name)) {
-            FCharacters.push_back({name, FLine, false});
+            FCharacters.push_back({name.toString(), FLine, false});
             return i;
         }
         if (IsParagraph(base)) {
@@ -215,19 +215,19 @@ private:
             FMode = EMode::Drop;
             return i;
         }
-        if (name == u"d") {
+        if (name == QLatin1String("d")) {
             Separate();
             FMode = EMode::Title;
             return i;
         }
-        if (!FUnknown.contains(name)) {
-            FUnknown.insert(name);
+        if (!FUnknown.contains(name.toString())) {
+            FUnknown.insert(name.toString());
             FWarn(QStringLiteral("%1: unknown marker \\%2 left out (its text is kept)").arg(Where(), name));
         }
         return i;
     }
 
-    void Closing(const QString& name) {
+    void Closing(QStringView name) {
         if (FMode == EMode::Skipped)
             return;
         if (FSpan.milestone) {
@@ -248,7 +248,7 @@ private:
                 return;
             }
         }
-        const QString key = name + u'*';
+        const QString key = name.toString() + u'*';
         if (!FUnknown.contains(key)) {
             FUnknown.insert(key);
             FWarn(QStringLiteral("%1: \\%2* closes nothing and is left out").arg(Where(), name));
@@ -435,7 +435,7 @@ private:
     QSet<QString>& FUnknown;
     const std::function<void(const QString&)>& FWarn;
 
-    QString FText;
+    QStringView FText; // the file, decoded
     int FLine = 1;
     EMode FMode = EMode::Drop;
     bool FInBook = false;   // an \id line was read
