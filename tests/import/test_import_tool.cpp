@@ -70,7 +70,13 @@ TEST(ImportTool, ArgumentsExitStatusAndMessages) {
         bool written;                    // the book files exist afterwards
     };
     const std::vector<Case> cases = {
-        {"help", {"--help"}, 0, {"Usage:", "input", "[books]", "Abbr C:V text", "Zefania"}, {}, {}, false},
+        {"help",
+         {"--help"},
+         0,
+         {"Usage:", "input", "[books]", "Abbr C:V text", "Zefania", "USFM", ".zip", "OSIS", "sword:"},
+         {},
+         {},
+         false},
         {"no arguments", {}, 2, {}, {"Usage:"}, {}, false},
         {"too many arguments", {"a", "b", "c"}, 2, {}, {"Usage:"}, {}, false},
         {"input missing",
