@@ -192,12 +192,12 @@ private:
         if (!FSpan.name.isEmpty())
             return i; // everything inside a note is dropped
         if (name.endsWith(QLatin1String("-s")) || name.endsWith(QLatin1String("-e"))) {
-            FSpan = {QString(), FLine, true}; // a milestone, up to its \*
+            FSpan = {QString(), FLine, true, name.toString()}; // a milestone, up to its \*
             return i;
         }
         const QStringView base = BaseName(name);
         if (IsDroppedSpan(name)) {
-            FSpan = {name.toString(), FLine, false};
+            FSpan = {name.toString(), FLine, false, QString()};
             return i;
         }
         if (IsCharacter(name)) {
@@ -256,6 +256,7 @@ private:
     }
 
     qsizetype Id(qsizetype i) {
+        CheckClosed(QStringLiteral("the next \\id"));
         EndBook();
         const int line = FLine;
         const QString code = Word(i);
@@ -401,28 +402,39 @@ private:
         FOutsideWarned = false;
     }
 
+    // A note or span still open where the book ends is a fault: the file is
+    // most likely cut off, and the text after it would be lost.
+    void CheckClosed(const QString& end) const {
+        if (FMode == EMode::Skipped)
+            return;
+        if (FSpan.milestone)
+            Fail(QStringLiteral(
+                     "%1: \\%2 opened here is not closed by \\* before %3: the file may be cut short")
+                     .arg(Where(FSpan.line), FSpan.marker, end));
+        if (!FSpan.name.isEmpty())
+            Fail(QStringLiteral(
+                     "%1: \\%2 opened here is not closed before %3 (\\%2* missing): the file may be "
+                     "cut short")
+                     .arg(Where(FSpan.line), FSpan.name, end));
+        if (!FCharacters.empty())
+            Fail(QStringLiteral(
+                     "%1: \\%2 opened here is not closed before %3 (\\%2* missing): the file may be "
+                     "cut short")
+                     .arg(Where(FCharacters.back().line), FCharacters.back().name, end));
+    }
+
     void EndOfFile() {
-        if (FMode != EMode::Skipped) {
-            if (!FSpan.name.isEmpty() || FSpan.milestone)
-                Fail(QStringLiteral(
-                         "%1: \\%2 opened here is not closed by the end of the file (\\%2* missing): "
-                         "the file may be cut short")
-                         .arg(Where(FSpan.line), FSpan.milestone ? QStringLiteral("...-s") : FSpan.name));
-            if (!FCharacters.empty())
-                Fail(QStringLiteral(
-                         "%1: \\%2 opened here is not closed by the end of the file (\\%2* missing): "
-                         "the file may be cut short")
-                         .arg(Where(FCharacters.back().line), FCharacters.back().name));
-        }
+        CheckClosed(QStringLiteral("the end of the file"));
         if (!FInBook)
             Fail(QStringLiteral("%1: no \\id line: not a USFM book").arg(FSource));
         EndBook();
     }
 
     struct TSpan {
-        QString name;
+        QString name; // of a note or dropped span
         int line = 0;
         bool milestone = false;
+        QString marker; // of a milestone
     };
     struct TCharacter {
         QString name;
