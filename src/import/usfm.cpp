@@ -187,6 +187,10 @@ private:
                 Fail(QStringLiteral("%1: \\%2 inside \\%3 opened on line %4 and not closed with \\%3*")
                          .arg(Where(), name, FSpan.name)
                          .arg(FSpan.line));
+            if (FSpan.milestone)
+                Fail(QStringLiteral("%1: \\%2 inside \\%3 opened on line %4 and not closed with \\*")
+                         .arg(Where(), name, FSpan.marker)
+                         .arg(FSpan.line));
             return name == QLatin1String("c") ? Chapter(i) : Verse(i);
         }
         if (!FSpan.name.isEmpty())
