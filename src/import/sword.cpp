@@ -216,7 +216,9 @@ bool SwordAvailable() {
 TImportedBible ReadSword(const QString& input, const TImportLog&) {
     Fail(QStringLiteral("%1: this build of Lumeria reads no SWORD modules (built without libsword; "
                         "install libsword-dev and build again)")
-             .arg(input));
+             .arg(input.endsWith(QLatin1String(".conf"), Qt::CaseInsensitive)
+                      ? input
+                      : QStringLiteral("sword:") + input));
 }
 
 #endif
