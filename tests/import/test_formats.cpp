@@ -457,6 +457,22 @@ TEST_F(Formats, SwordModulesReadThroughTheLibrary) {
     const std::string error = Import(QStringLiteral("sword:NoSuchModule"));
     EXPECT_NE(error.find("no SWORD module \"NoSuchModule\""), std::string::npos) << error;
     EXPECT_NE(error.find("engKJV2006eb"), std::string::npos) << "the installed modules are named: " << error;
+
+    // Modules in a library named by SWORD_PATH are found too: here the KJV
+    // module's data under another name.
+    std::string conf = ReadBytes("/usr/share/sword/mods.d/engKJV2006eb.conf");
+    Replace(conf, "[engKJV2006eb]", "[LumeriaPathTest]");
+    dir.Write("library/mods.d/lumeriapathtest.conf", conf);
+    std::filesystem::create_directory_symlink("/usr/share/sword/modules", dir.Path() / "library" / "modules");
+    const QByteArray saved = qgetenv("SWORD_PATH");
+    const bool wasSet = qEnvironmentVariableIsSet("SWORD_PATH");
+    qputenv("SWORD_PATH", QByteArray::fromStdString((dir.Path() / "library").string()));
+    const std::string listed = Import(QStringLiteral("sword:NoSuchModule"));
+    if (wasSet)
+        qputenv("SWORD_PATH", saved);
+    else
+        qunsetenv("SWORD_PATH");
+    EXPECT_NE(listed.find("LumeriaPathTest"), std::string::npos) << listed;
 }
 
 // The real text converted into each format gives, byte for byte, the book
