@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-svg-dev libqt6svg6
     libgtest-dev libgmock-dev libbenchmark-dev
+    pkg-config libzip-dev libsword-dev sword-text-web sword-text-kjv
     fonts-dejavu-core fonts-liberation
     clang-format
     desktop-file-utils appstream dpkg-dev lintian

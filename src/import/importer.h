@@ -5,7 +5,9 @@
 //  - a folder of UTF-8 text files (*.txt, e.g. "01-Gen.txt"), one verse a
 //    line: "Abbr C:V text";
 //  - one Zefania XML file: XMLBIBLE/BIBLEBOOK[@bnumber]/CHAPTER[@cnumber]/
-//    VERS[@vnumber], book numbers 1..66 in the Western order.
+//    VERS[@vnumber], book numbers 1..66 in the Western order;
+//  - USFM, OSIS and SWORD modules, read by their own modules (usfm.h,
+//    osis.h, sword.h).
 // Books are recognised by abbreviation or number and placed in the
 // catalogue's (Russian Synodal) order.
 #pragma once
@@ -81,7 +83,11 @@ void CheckCancelled(const TImportLog& log);
 // Reads and checks a whole text; throws EImportError on the first fault.
 TImportedBible ReadTextFolder(const QString& folder, const TImportLog& log = {});
 TImportedBible ReadZefania(const QString& file, const TImportLog& log = {});
-// A folder is read as text files, a file as Zefania XML.
+// Reads any input by what it is: "sword:NAME" or a *.conf file is a SWORD
+// module (import/sword.h); a folder holding .usfm/.sfm files is USFM, any
+// other folder text files; a *.zip is zipped USFM (import/usfm.h); another
+// file is XML, OSIS when its root element is osis (import/osis.h), else
+// Zefania.
 TImportedBible ReadInput(const QString& path, const TImportLog& log = {});
 
 // The book file of one book: its catalogue name, then each chapter opened by

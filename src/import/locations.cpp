@@ -1,5 +1,9 @@
 #include "import/locations.h"
 
+#include "import/sword.h"
+
+#include <cstring>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -95,11 +99,16 @@ QStringList InputNameFilters() {
     };
     static const TFormat kFormats[] = {
         {"Zefania XML", "*.xml"},
+        {"OSIS XML", "*.xml *.osis"},
+        {"USFM", "*.usfm *.sfm *.SFM *.zip"},
         {"Текстовые файлы по книгам", "*.txt"},
+        {"Модуль SWORD", "*.conf"},
     };
     QStringList all;
     QStringList filters;
     for (const TFormat& format : kFormats) {
+        if (std::strcmp(format.patterns, "*.conf") == 0 && !SwordAvailable())
+            continue;
         const QString patterns = QString::fromUtf8(format.patterns);
         for (const QString& pattern : patterns.split(u' ', Qt::SkipEmptyParts))
             if (!all.contains(pattern))

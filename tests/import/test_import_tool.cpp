@@ -1,5 +1,6 @@
 // The lumeria-import program as a user runs it: arguments, exit status and
 // what it prints.
+#include "format_writer.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,15 @@ TEST(ImportTool, ArgumentsExitStatusAndMessages) {
         dir.Write("bad/" + std::to_string(100 + i) + "-" + abbr + ".txt",
                   abbr == "Mal" ? "Mal 1:1 Стих\nMall 1:2 Стих\n" : text);
     }
+    // The same in USFM, one book a file, known by its code; Genesis cut off
+    // inside a footnote in the bad copy.
+    for (std::size_t i = 0; i < kAbbreviations.size(); ++i) {
+        const std::string code = lumeria::test::kUsfmCodes[i];
+        const std::string name = std::to_string(10 + i) + "-" + code + ".usfm";
+        const std::string text = "\\id " + code + "\n\\c 1\n\\p\n\\v 1 Стих\n";
+        dir.Write("good-usfm/" + name, text);
+        dir.Write("bad-usfm/" + name, code == "GEN" ? text + "\\v 2 Стих\\f + \\ft сно" : text);
+    }
     const auto books = dir.Path() / "out" / "Books";
 
     struct Case {
@@ -73,7 +83,13 @@ TEST(ImportTool, ArgumentsExitStatusAndMessages) {
         bool written;                    // the book files exist afterwards
     };
     const std::vector<Case> cases = {
-        {"help", {"--help"}, 0, {"Usage:", "input", "[books]", "Abbr C:V text", "Zefania"}, {}, {}, false},
+        {"help",
+         {"--help"},
+         0,
+         {"Usage:", "input", "[books]", "Abbr C:V text", "Zefania", "USFM", ".zip", "OSIS", "sword:"},
+         {},
+         {},
+         false},
         {"no arguments", {}, 2, {}, {"Usage:"}, {}, false},
         {"too many arguments", {"a", "b", "c"}, 2, {}, {"Usage:"}, {}, false},
         {"input missing",
@@ -97,6 +113,21 @@ TEST(ImportTool, ArgumentsExitStatusAndMessages) {
          {"warning:", "100-Gen.txt:2", "Бытие (Gen) 1:3", "verse 2 missing"},
          {},
          true},
+        {"USFM folder",
+         {Q(dir.Path() / "good-usfm"), Q(books)},
+         0,
+         {" 1 Бытие: 1 chapters, 1 verses (10-GEN.usfm)", "45 Иакова: 1 chapters, 1 verses (68-JAS.usfm)",
+          "Imported 66 books, 66 chapters, 66 verses"},
+         {},
+         {},
+         true},
+        {"USFM file cut short",
+         {Q(dir.Path() / "bad-usfm"), Q(books)},
+         1,
+         {},
+         {"error:", "10-GEN.usfm:5", "\\f", "not closed"},
+         {"Imported"},
+         false},
         {"quiet",
          {"--quiet", Q(dir.Path() / "good"), Q(books)},
          0,

@@ -123,7 +123,7 @@ TEST(InputNameFilters, FirstTakesEveryFormatAndLastTakesAll) {
         for (const QString& pattern : filters[i].mid(open + 1).chopped(1).split(u' '))
             EXPECT_TRUE(filters.first().contains(pattern)) << pattern.toStdString();
     }
-    for (const char* pattern : {"*.xml", "*.txt"})
+    for (const char* pattern : {"*.xml", "*.txt", "*.usfm", "*.zip", "*.osis"})
         EXPECT_TRUE(filters.first().contains(QString::fromLatin1(pattern))) << pattern;
 }
 

@@ -28,10 +28,25 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(QStringLiteral(
         "Turns a Bible text into the book files Lumeria reads (Book1.boo .. Book66.boo, Windows-1251).\n"
         "\n"
-        "The input is either\n"
+        "The input is one of\n"
         "  - a folder of UTF-8 text files (*.txt, e.g. 01-Gen.txt .. 66-Rev.txt), one verse a line:\n"
-        "    \"Abbr C:V text\", e.g. \"Gen 1:1 <text of the verse>\"; or\n"
-        "  - one Zefania XML file (XMLBIBLE/BIBLEBOOK[@bnumber]/CHAPTER[@cnumber]/VERS[@vnumber]).\n"
+        "    \"Abbr C:V text\", e.g. \"Gen 1:1 <text of the verse>\";\n"
+        "      lumeria-import ~/synodal-text\n"
+        "  - a folder of USFM files (*.usfm, *.sfm), one book a file, known by its \\id code (GEN .. REV):\n"
+        "      lumeria-import ~/synodal-usfm\n"
+        "  - a .zip holding such USFM files, at its top or in one folder inside it:\n"
+        "      lumeria-import ~/Downloads/rus-synodal_usfm.zip\n"
+        "  - one OSIS XML file (root element osis; verses as containers or milestones):\n"
+        "      lumeria-import ~/Downloads/synodal.osis.xml\n"
+        "  - one Zefania XML file (XMLBIBLE/BIBLEBOOK[@bnumber]/CHAPTER[@cnumber]/VERS[@vnumber]):\n"
+        "      lumeria-import ~/Downloads/synodal-zefania.xml\n"
+        "  - an installed SWORD module, by name or by the path of its .conf file (SWORD_PATH, ~/.sword\n"
+        "    and the system's module folders are searched); the Psalms keep the module's numbering:\n"
+        "      lumeria-import sword:KJV\n"
+        "      lumeria-import /usr/share/sword/mods.d/engKJV2006eb.conf\n"
+        "Notes, cross references and headings are left out; a Psalm's title starts its verse 1, as in\n"
+        "the Synodal numbering; books outside the 66 (deuterocanonical books, front matter) are skipped\n"
+        "with a warning.\n"
         "Books are known by their usual abbreviations (Gen, Exod, Ps, Matt, Rom, Jas, Rev, ...; English or\n"
         "Russian) or their number in the Western order, and are put in the Russian Synodal order (the\n"
         "general letters before Paul's). All 66 books must be there.\n"
@@ -44,8 +59,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("Print only warnings, errors and the summary."));
     parser.addOption(quiet);
-    parser.addPositionalArgument(QStringLiteral("input"),
-                                 QStringLiteral("Folder of per-book text files, or a Zefania XML file."));
+    parser.addPositionalArgument(
+        QStringLiteral("input"),
+        QStringLiteral("Folder of text or USFM files, a USFM .zip, an OSIS or Zefania XML "
+                       "file, sword:NAME or a SWORD module's .conf file."));
     parser.addPositionalArgument(
         QStringLiteral("books"),
         QStringLiteral("Folder to write the book files into (created when missing); "

@@ -1,0 +1,242 @@
+// The parts of the import the format readers share: the checks every input
+// goes through, whatever its format. Internal to the import library.
+#pragma once
+
+#include "core/cp1251.h"
+#include "import/importer.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <string>
+#include <vector>
+
+namespace lumeria::import {
+
+// Verse numbers above this are taken for a fault of the input: no chapter
+// comes near it, and a gap up to such a number would be filled with blanks.
+inline constexpr int kMaxVerse = 999;
+
+[[noreturn]] inline void Fail(const QString& message) {
+    throw EImportError(message.toStdString());
+}
+
+inline QString CodePointText(char32_t code) {
+    return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Collects the books of an input in reading order and checks the order of
+// their chapters and verses. `where` texts name the file and line.
+class TBibleBuilder {
+public:
+    explicit TBibleBuilder(const TImportLog& log) : FLog(log) {}
+
+    // Starts book `number` (catalogue) as named by the input.
+    void BeginBook(int number, const QString& inputName, const QString& source, const QString& where) {
+        EndBook();
+        TImportedBook& book = FBible.books[static_cast<std::size_t>(number - 1)];
+        if (book.number != 0)
+            Fail(QStringLiteral("%1: %2 (%3): the book appears a second time (first in %4 as \"%5\")")
+                     .arg(where, BookName(number), inputName, book.source, book.inputName));
+        book.number = number;
+        book.inputName = inputName;
+        book.source = source;
+        FBook = &book;
+        FWhere = where;
+    }
+
+    bool InBook() const { return FBook != nullptr; }
+    int BookNumber() const { return FBook ? FBook->number : 0; }
+    int ChapterCount() const { return FBook ? static_cast<int>(FBook->chapters.size()) : 0; }
+
+    // Starts chapter c of the current book. Chapters come in increasing
+    // order; a missing chapter is kept as an empty one so that the
+    // numbering of the rest holds.
+    void BeginChapter(int c, const QString& where) {
+        EndChapter();
+        const int last = ChapterCount();
+        if (c == last)
+            Fail(QStringLiteral("%1: %2 %3: chapter %3 repeats").arg(where, BookText(*FBook)).arg(c));
+        if (c < last)
+            Fail(QStringLiteral("%1: %2 %3: chapter %3 comes after chapter %4")
+                     .arg(where, BookText(*FBook))
+                     .arg(c)
+                     .arg(last));
+        if (c > kMaxChapters)
+            Fail(QStringLiteral("%1: %2 %3: a book has at most %4 chapters")
+                     .arg(where, BookText(*FBook))
+                     .arg(c)
+                     .arg(kMaxChapters));
+        for (int missing = last + 1; missing < c; ++missing) {
+            Warn(QStringLiteral("%1: %2 %3: chapter missing, written as an empty chapter")
+                     .arg(where, BookText(*FBook))
+                     .arg(missing));
+            FBook->chapters.emplace_back();
+        }
+        FBook->chapters.emplace_back();
+        FChapterWhere = where;
+    }
+
+    // Adds verse v to the current chapter. `text` is the verse as read;
+    // a missing verse is written as a blank line so that the numbering of
+    // the rest holds, and so is an empty one, which would read as a
+    // chapter break.
+    void AddVerse(int v, const QString& text, const QString& where) {
+        std::vector<std::string>& verses = FBook->chapters.back();
+        const int chapter = ChapterCount();
+        const int last = static_cast<int>(verses.size());
+        const QString ref = QStringLiteral("%1 %2:%3").arg(BookText(*FBook)).arg(chapter).arg(v);
+        if (v == last)
+            Fail(QStringLiteral("%1: %2: verse %3 repeats").arg(where, ref).arg(v));
+        if (v < last)
+            Fail(QStringLiteral("%1: %2: verse %3 comes after verse %4").arg(where, ref).arg(v).arg(last));
+        if (v > kMaxVerse)
+            Fail(QStringLiteral("%1: %2: verse number out of range (1..%3)").arg(where, ref).arg(kMaxVerse));
+        if (v == last + 2)
+            Warn(QStringLiteral("%1: %2: verse %3 missing, written as a blank line")
+                     .arg(where, ref)
+                     .arg(last + 1));
+        else if (v > last + 2)
+            Warn(QStringLiteral("%1: %2: verses %3-%4 missing, written as blank lines")
+                     .arg(where, ref)
+                     .arg(last + 1)
+                     .arg(v - 1));
+        if (text.isEmpty())
+            Warn(QStringLiteral("%1: %2: empty verse, written as a blank line").arg(where, ref));
+        verses.resize(static_cast<std::size_t>(v - 1), std::string(" "));
+        verses.push_back(Encode(text, where, ref));
+    }
+
+    // Ends the current book; a book must hold at least one chapter.
+    void EndBook() {
+        if (!FBook)
+            return;
+        CheckCancelled(FLog);
+        EndChapter();
+        if (FBook->chapters.empty())
+            Fail(QStringLiteral("%1: %2: the book has no chapters").arg(FWhere, BookText(*FBook)));
+        if (FLog.progress) {
+            int verses = 0;
+            for (const auto& chapter : FBook->chapters)
+                verses += static_cast<int>(chapter.size());
+            FLog.progress(QStringLiteral("%1 %2: %3 chapters, %4 verses (%5)")
+                              .arg(FBook->number, 2)
+                              .arg(QString::fromUtf8(BookNames[static_cast<std::size_t>(FBook->number - 1)]))
+                              .arg(FBook->chapters.size())
+                              .arg(verses)
+                              .arg(QFileInfo(FBook->source).fileName()));
+        }
+        FBook = nullptr;
+    }
+
+    // Ends the input: every one of the 66 books must be there.
+    TImportedBible Finish(const QString& input) {
+        EndBook();
+        QStringList missing;
+        for (int n = 1; n <= kBookCount; ++n) {
+            if (FBible.books[static_cast<std::size_t>(n - 1)].number == 0)
+                missing += QStringLiteral("%1 %2 (%3)")
+                               .arg(n)
+                               .arg(QString::fromUtf8(BookNames[static_cast<std::size_t>(n - 1)]),
+                                    StandardAbbreviation(n));
+        }
+        if (!missing.isEmpty())
+            Fail(QStringLiteral("%1: %2 missing: %3")
+                     .arg(input, missing.size() == 1 ? QStringLiteral("book") : QStringLiteral("books"),
+                          missing.join(QStringLiteral(", "))));
+        return std::move(FBible);
+    }
+
+    // The books read so far.
+    const TImportedBible& Books() const { return FBible; }
+
+    QString CurrentBookText() const { return FBook ? BookText(*FBook) : QString(); }
+
+    static QString BookName(int n) { return QString::fromUtf8(BookNames[static_cast<std::size_t>(n - 1)]); }
+    static QString BookText(const TImportedBook& book) {
+        return QStringLiteral("%1 (%2)").arg(BookName(book.number), book.inputName);
+    }
+
+private:
+    void EndChapter() {
+        if (FBook && !FBook->chapters.empty() && FBook->chapters.back().empty())
+            Warn(QStringLiteral("%1: %2 %3: chapter has no verses")
+                     .arg(FChapterWhere, BookText(*FBook))
+                     .arg(ChapterCount()));
+    }
+
+    void Warn(const QString& message) const {
+        if (FLog.warning)
+            FLog.warning(message);
+    }
+
+    // The verse in Windows-1251, one line of the book file.
+    static std::string Encode(const QString& text, const QString& where, const QString& ref) {
+        if (text.isEmpty())
+            return " ";
+        std::string out;
+        out.reserve(static_cast<std::size_t>(text.size()));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t code = text[i].unicode();
+            if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                ++i;
+            }
+            if (code == u'\r' || code == u'\n')
+                Fail(QStringLiteral("%1: %2: the verse text holds a line break").arg(where, ref));
+            if (code == 0)
+                Fail(QStringLiteral("%1: %2: the verse text holds a NUL character").arg(where, ref));
+            const int byte = UnicodeToCp1251(code);
+            if (byte < 0)
+                Fail(QStringLiteral("%1: %2: character %3 is not in Windows-1251")
+                         .arg(where, ref, CodePointText(code)));
+            out += static_cast<char>(byte);
+        }
+        return out;
+    }
+
+    const TImportLog& FLog;
+    TImportedBible FBible;
+    TImportedBook* FBook = nullptr;
+    QString FWhere;        // where the current book began
+    QString FChapterWhere; // where the current chapter began
+};
+
+// A positive decimal number, or 0.
+inline int PositiveNumber(QStringView text) {
+    if (text.isEmpty() || text.size() > 9)
+        return 0;
+    for (QChar ch : text) {
+        if (ch < u'0' || ch > u'9')
+            return 0;
+    }
+    return text.toInt();
+}
+
+// Blanks and line ends between words.
+inline bool IsBlank(QChar ch) {
+    return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u'\f' || ch == u'\v';
+}
+
+// Text with every run of blanks and line ends made one blank, none at the
+// ends.
+inline QString Joined(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    bool blank = false;
+    for (QChar ch : text) {
+        if (IsBlank(ch)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.isEmpty())
+            out += u' ';
+        blank = false;
+        out += ch;
+    }
+    return out;
+}
+
+} // namespace lumeria::import

@@ -1,0 +1,301 @@
+#include "import/osis.h"
+
+#include "import/builder.h"
+
+#include <QFile>
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <vector>
+
+namespace lumeria::import {
+
+namespace {
+
+// Elements that end a line of text: words on both sides stay apart.
+bool IsBlock(QStringView name) {
+    for (const char* block :
+         {"p", "l", "lg", "lb", "div", "chapter", "list", "item", "row", "cell", "table", "head"}) {
+        if (name == QLatin1String(block))
+            return true;
+    }
+    return false;
+}
+
+class TOsisReader {
+public:
+    TOsisReader(QIODevice& device, const QString& source, TBibleBuilder& builder, const TImportLog& log)
+        : FSource(source), FBuilder(builder), FLog(log) {
+        FXml.setDevice(&device);
+    }
+
+    void Read() {
+        if (!FXml.readNextStartElement()) {
+            CheckXml();
+            Fail(QStringLiteral("%1: no XML element in the file").arg(FSource));
+        }
+        if (FXml.name() != u"osis")
+            Fail(QStringLiteral("%1: not an OSIS file (the root element is not osis)").arg(FSource));
+        while (!FXml.atEnd()) {
+            switch (FXml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                Start();
+                break;
+            case QXmlStreamReader::EndElement:
+                End();
+                break;
+            case QXmlStreamReader::Characters:
+                Characters();
+                break;
+            default:
+                break;
+            }
+        }
+        CheckXml();
+        if (FOpen)
+            Fail(QStringLiteral("%1: %2: the verse is not closed by the end of the file")
+                     .arg(FVerseWhere, FVerseRef));
+    }
+
+private:
+    QString Where() const { return FSource + u':' + QString::number(FXml.lineNumber()); }
+
+    void CheckXml() const {
+        if (FXml.hasError())
+            Fail(QStringLiteral("%1:%2:%3: XML error: %4")
+                     .arg(FSource)
+                     .arg(FXml.lineNumber())
+                     .arg(FXml.columnNumber())
+                     .arg(FXml.errorString()));
+    }
+
+    void Warn(const QString& message) const {
+        if (FLog.warning)
+            FLog.warning(message);
+    }
+
+    void Start() {
+        ++FDepth;
+        if (FDrop > 0) {
+            ++FDrop;
+            return;
+        }
+        const QStringView name = FXml.name();
+        if (name == u"verse") {
+            Verse();
+        } else if (name == u"note") {
+            FDrop = 1;
+        } else if (name == u"title") {
+            if (FXml.attributes().value(QLatin1String("type")) == u"psalm" && FTitleDepth == 0)
+                FTitleDepth = FDepth;
+            else
+                FDrop = 1;
+        } else if (IsBlock(name)) {
+            Separate();
+        }
+    }
+
+    void End() {
+        if (FDrop > 0) {
+            --FDrop;
+        } else if (FXml.name() == u"verse") {
+            if (FOpen && FContainerDepth == FDepth)
+                EndVerse();
+        } else {
+            if (FTitleDepth == FDepth)
+                FTitleDepth = 0;
+            if (IsBlock(FXml.name()))
+                Separate();
+        }
+        --FDepth;
+    }
+
+    void Characters() {
+        if (FDrop > 0)
+            return;
+        if (FOpen) {
+            if (!FSkipped)
+                FVerseText += FXml.text();
+        } else if (FTitleDepth != 0) {
+            FTitle += FXml.text();
+        } else if (!FXml.isWhitespace() && !FOutsideWarned && FBuilder.InBook()) {
+            FOutsideWarned = true;
+            Warn(QStringLiteral("%1: %2: text outside any verse is left out")
+                     .arg(Where(), FBuilder.CurrentBookText()));
+        }
+    }
+
+    void Separate() {
+        if (FOpen)
+            FVerseText += u' ';
+        else if (FTitleDepth != 0)
+            FTitle += u' ';
+    }
+
+    // One reference of an osisID: "Gen.1.1", possibly with a work prefix
+    // ("Bible.KJV:Gen.1.1") or a part of the verse ("Gen.1.1!a").
+    struct TRef {
+        QString book;
+        int chapter = 0;
+        int verse = 0;
+    };
+
+    TRef Parse(QStringView id, const QString& where) const {
+        const qsizetype colon = id.indexOf(u':');
+        if (colon >= 0)
+            id = id.sliced(colon + 1);
+        const qsizetype bang = id.indexOf(u'!');
+        if (bang >= 0)
+            id = id.first(bang);
+        const QList<QStringView> parts = id.split(u'.');
+        TRef ref;
+        if (parts.size() == 3) {
+            ref.book = parts[0].toString();
+            ref.chapter = PositiveNumber(parts[1]);
+            ref.verse = PositiveNumber(parts[2]);
+        }
+        if (ref.book.isEmpty() || ref.chapter == 0 || ref.verse == 0)
+            Fail(QStringLiteral("%1: verse osisID \"%2\" is not Book.Chapter.Verse with numbers from 1")
+                     .arg(where, id.toString()));
+        return ref;
+    }
+
+    // The catalogue number of an OSIS book name; 0 for books outside the 66.
+    static int BookNumber(const QString& name) {
+        for (QChar ch : name) {
+            if (ch.isLetter())
+                return BookFromAbbreviation(name);
+        }
+        return 0; // a bare number is not an OSIS book name
+    }
+
+    void Verse() {
+        const QString where = Where();
+        const QXmlStreamAttributes attributes = FXml.attributes();
+        const QString eID = attributes.value(QLatin1String("eID")).toString();
+        if (!eID.isEmpty()) {
+            if (!FOpen || FVerseSID != eID)
+                Fail(QStringLiteral("%1: <verse eID=\"%2\"/> ends no verse that was begun").arg(where, eID));
+            EndVerse();
+            return;
+        }
+        const QString osisID = attributes.value(QLatin1String("osisID")).toString();
+        if (FOpen)
+            Fail(QStringLiteral("%1: verse \"%2\" begins inside %3, which began at %4")
+                     .arg(where, osisID, FVerseRef, FVerseWhere));
+        const QList<QStringView> ids = QStringView(osisID).split(u' ', Qt::SkipEmptyParts);
+        if (ids.isEmpty())
+            Fail(QStringLiteral("%1: verse without an osisID").arg(where));
+        const TRef first = Parse(ids[0], where);
+        int last = first.verse;
+        for (qsizetype i = 1; i < ids.size(); ++i) {
+            const TRef next = Parse(ids[i], where);
+            if (next.book != first.book || next.chapter != first.chapter || next.verse != last + 1)
+                Fail(QStringLiteral("%1: verse osisID \"%2\" joins verses that do not follow each other")
+                         .arg(where, osisID));
+            last = next.verse;
+        }
+
+        FOpen = true;
+        FVerseSID = attributes.value(QLatin1String("sID")).toString();
+        FContainerDepth = FVerseSID.isEmpty() ? FDepth : -1;
+        FVerseWhere = where;
+        FVerseRef = ids[0].toString();
+        FVerseText = FTitle.isEmpty() ? QString() : FTitle + u' ';
+        FTitle.clear();
+
+        if (first.book != FBookName) {
+            FBookName = first.book;
+            FBookNumber = BookNumber(first.book);
+        }
+        const int book = FBookNumber;
+        FSkipped = book == 0;
+        if (FSkipped) {
+            if (!FSkippedBooks.contains(first.book)) {
+                FSkippedBooks.insert(first.book);
+                Warn(QStringLiteral("%1: book \"%2\" is not one of the 66 books and is skipped")
+                         .arg(where, first.book));
+            }
+            return;
+        }
+        if (book != FBuilder.BookNumber()) {
+            FBuilder.BeginBook(book, first.book, FSource, where);
+            FChapter = 0;
+            FOutsideWarned = false;
+        }
+        if (first.chapter != FChapter) {
+            FBuilder.BeginChapter(first.chapter, where);
+            FChapter = first.chapter;
+        }
+        FVerse = first.verse;
+        FVerseLast = last;
+    }
+
+    void EndVerse() {
+        FOpen = false;
+        if (FSkipped)
+            return;
+        FBuilder.AddVerse(FVerse, Joined(FVerseText), FVerseWhere);
+        if (FVerseLast > FVerse)
+            Warn(QStringLiteral(
+                     "%1: %2 %3:%4-%5: bridged verses: the text goes to verse %4, the rest are left "
+                     "blank")
+                     .arg(FVerseWhere, FBuilder.CurrentBookText())
+                     .arg(FChapter)
+                     .arg(FVerse)
+                     .arg(FVerseLast));
+        for (int v = FVerse + 1; v <= FVerseLast; ++v)
+            FBuilder.AddVerse(v, QStringLiteral(" "), FVerseWhere);
+        FVerseText.clear();
+    }
+
+    QString FSource;
+    TBibleBuilder& FBuilder;
+    const TImportLog& FLog;
+    QXmlStreamReader FXml;
+
+    int FDepth = 0;          // open elements below the root
+    int FDrop = 0;           // > 0 inside a note or title, its depth there
+    int FTitleDepth = 0;     // depth of an open Psalm title, or 0
+    bool FOpen = false;      // inside a verse
+    bool FSkipped = false;   // ... of a book outside the 66
+    int FContainerDepth = 0; // depth of a container verse; -1 for a milestone
+    QString FVerseSID;
+    QString FVerseWhere;
+    QString FVerseRef;
+    QString FVerseText;
+    QString FTitle; // a Psalm title waiting for its verse
+    int FChapter = 0;
+    int FVerse = 0;
+    int FVerseLast = 0;
+    bool FOutsideWarned = false;
+    QSet<QString> FSkippedBooks;
+    QString FBookName; // the book of the last verse, as named
+    int FBookNumber = 0;
+};
+
+} // namespace
+
+QString XmlRootName(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    return xml.readNextStartElement() ? xml.name().toString() : QString();
+}
+
+void ReadOsisDocument(QIODevice& device, const QString& source, TBibleBuilder& builder,
+                      const TImportLog& log) {
+    TOsisReader(device, source, builder, log).Read();
+}
+
+TImportedBible ReadOsis(const QString& path, const TImportLog& log) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
+    TBibleBuilder builder(log);
+    ReadOsisDocument(file, path, builder, log);
+    return builder.Finish(path);
+}
+
+} // namespace lumeria::import

@@ -1,0 +1,22 @@
+// SWORD modules: a Bible module installed for the SWORD library, read
+// through libsword. The input is "sword:NAME" (found where the library looks:
+// SWORD_PATH, ~/.sword, the system's folders) or the path of a module's
+// .conf file. Each verse is the module's plain text, its markup stripped by
+// the library's own filters; the module's versification gives the book and
+// chapter numbers, and the Psalms keep the module's numbering. Books outside
+// the 66 are skipped with a warning.
+#pragma once
+
+#include "import/importer.h"
+
+#include <QString>
+
+namespace lumeria::import {
+
+// True when this build can read SWORD modules.
+bool SwordAvailable();
+
+// `module` is a module name or the path of a module's .conf file.
+TImportedBible ReadSword(const QString& module, const TImportLog& log = {});
+
+} // namespace lumeria::import

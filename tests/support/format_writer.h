@@ -1,0 +1,215 @@
+// Writes a per-book text folder ("Abbr C:V text" lines) out again as a USFM
+// folder, a USFM zip and an OSIS file, for the tests and benchmarks that
+// read the same text in every format. Runs on the text in the shared test
+// data at run time; nothing it writes is kept.
+#pragma once
+
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lumeria::test {
+
+struct TSourceBook {
+    int western = 0;                                // 1..66, from the file name
+    std::string abbr;                               // as the lines name the book (the OSIS name)
+    std::vector<std::vector<std::string>> chapters; // verses, UTF-8
+};
+
+// The Paratext codes of the 66 books in the Western order.
+inline const std::array<const char*, 66> kUsfmCodes = {
+    "GEN", "EXO", "LEV", "NUM", "DEU", "JOS", "JDG", "RUT", "1SA", "2SA", "1KI", "2KI", "1CH", "2CH",
+    "EZR", "NEH", "EST", "JOB", "PSA", "PRO", "ECC", "SNG", "ISA", "JER", "LAM", "EZK", "DAN", "HOS",
+    "JOL", "AMO", "OBA", "JON", "MIC", "NAM", "HAB", "ZEP", "HAG", "ZEC", "MAL", "MAT", "MRK", "LUK",
+    "JHN", "ACT", "ROM", "1CO", "2CO", "GAL", "EPH", "PHP", "COL", "1TH", "2TH", "1TI", "2TI", "TIT",
+    "PHM", "HEB", "JAS", "1PE", "2PE", "1JN", "2JN", "3JN", "JUD", "REV",
+};
+
+// Reads every NN-Abbr.txt file of `folder`, in the order of the names.
+inline std::vector<TSourceBook> ReadSourceBooks(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".txt")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<TSourceBook> books;
+    for (const auto& file : files) {
+        TSourceBook book;
+        book.western = std::stoi(file.filename().string().substr(0, 2));
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const std::size_t ref = line.find(' ');
+            const std::size_t colon = line.find(':', ref);
+            const std::size_t text = line.find(' ', colon);
+            if (ref == std::string::npos || colon == std::string::npos)
+                throw std::runtime_error("not an \"Abbr C:V text\" line in " + file.string());
+            book.abbr = line.substr(0, ref);
+            const auto c = static_cast<std::size_t>(std::stoi(line.substr(ref + 1, colon - ref - 1)));
+            const auto v = static_cast<std::size_t>(std::stoi(line.substr(colon + 1, text - colon - 1)));
+            if (book.chapters.size() < c)
+                book.chapters.resize(c);
+            auto& verses = book.chapters[c - 1];
+            if (verses.size() < v)
+                verses.resize(v);
+            verses[v - 1] = text == std::string::npos ? std::string() : line.substr(text + 1);
+        }
+        books.push_back(std::move(book));
+    }
+    return books;
+}
+
+// A Psalm's verse 1 split into a title (up to the first ". ") and the rest,
+// as USFM and OSIS files carry the superscription; empty title when the
+// verse has no such sentence.
+inline std::pair<std::string, std::string> SplitTitle(const std::string& verse) {
+    const std::size_t dot = verse.find(". ");
+    if (dot == std::string::npos)
+        return {std::string(), verse};
+    return {verse.substr(0, dot + 1), verse.substr(dot + 2)};
+}
+
+// One book as a USFM file: front lines, headings and a footnote to drop, the
+// verses split over paragraph and poetry lines, Psalm titles in \d.
+inline std::string UsfmBook(const TSourceBook& book) {
+    const bool psalms = book.western == 19;
+    std::string out = std::string("\\id ") + kUsfmCodes[static_cast<std::size_t>(book.western - 1)] +
+                      " test text\n\\usfm 3.0\n\\h " + book.abbr + "\n\\toc1 " + book.abbr + "\n\\mt1 " +
+                      book.abbr + "\n";
+    for (std::size_t c = 0; c < book.chapters.size(); ++c) {
+        out += "\\c " + std::to_string(c + 1) + "\n\\s1 Heading " + std::to_string(c + 1) + "\n";
+        const auto& verses = book.chapters[c];
+        for (std::size_t v = 0; v < verses.size(); ++v) {
+            std::string text = verses[v];
+            if (psalms && v == 0) {
+                const auto [title, rest] = SplitTitle(text);
+                if (!title.empty()) {
+                    out += "\\d " + title + "\n";
+                    text = rest;
+                }
+            }
+            out += v % 4 == 0 ? "\\p\n" : "";
+            out += "\\v " + std::to_string(v + 1) + " ";
+            // The second half of a long verse goes on a \q2 line.
+            const std::size_t half = text.size() > 80 ? text.find(' ', text.size() / 2) : std::string::npos;
+            if (half != std::string::npos)
+                out += text.substr(0, half) + "\n\\q2 " + text.substr(half + 1);
+            else
+                out += text;
+            if (v == 0)
+                out += "\\f + \\fr " + std::to_string(c + 1) + ":1 \\ft a note\\f*";
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+inline std::string UsfmFileName(const TSourceBook& book) {
+    return (book.western < 10 ? "0" : "") + std::to_string(book.western) + "-" +
+           kUsfmCodes[static_cast<std::size_t>(book.western - 1)] + ".usfm";
+}
+
+inline void WriteUsfmFolder(const std::vector<TSourceBook>& books, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const auto& book : books) {
+        std::ofstream out(folder / UsfmFileName(book), std::ios::binary);
+        out << UsfmBook(book);
+    }
+}
+
+// The USFM files in one folder "usfm/" inside a zip.
+inline void WriteUsfmZip(const std::vector<TSourceBook>& books, const std::filesystem::path& file) {
+    int error = 0;
+    zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
+        throw std::runtime_error("cannot create " + file.string());
+    zip_dir_add(zip, "usfm", ZIP_FL_ENC_UTF_8);
+    for (const auto& book : books) {
+        const std::string text = UsfmBook(book);
+        // The source copies the bytes; libzip frees them with the source.
+        void* bytes = std::malloc(text.size());
+        std::copy(text.begin(), text.end(), static_cast<char*>(bytes));
+        zip_source_t* source = zip_source_buffer(zip, bytes, text.size(), 1);
+        const std::string name = "usfm/" + UsfmFileName(book);
+        if (!source || zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            zip_discard(zip);
+            throw std::runtime_error("cannot add " + name);
+        }
+    }
+    if (zip_close(zip) != 0)
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+inline std::string XmlEscaped(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '&')
+            out += "&amp;";
+        else if (ch == '<')
+            out += "&lt;";
+        else if (ch == '>')
+            out += "&gt;";
+        else
+            out += ch;
+    }
+    return out;
+}
+
+// The whole text as one OSIS file: books of even Western number hold
+// container verses, the others milestones inside paragraphs; titles and a
+// note per chapter to drop, Psalm titles as <title type="psalm">.
+inline void WriteOsis(const std::vector<TSourceBook>& books, const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<osis xmlns=\"http://www.bibletechnologies.net/2003/OSIS/namespace\">\n"
+           "<osisText osisIDWork=\"Test\" xml:lang=\"ru\">\n<header><work osisWork=\"Test\"/></header>\n";
+    for (const auto& book : books) {
+        const bool milestones = book.western % 2 == 1;
+        out << "<div type=\"book\" osisID=\"" << book.abbr << "\">\n<title type=\"main\">" << book.abbr
+            << "</title>\n";
+        for (std::size_t c = 0; c < book.chapters.size(); ++c) {
+            const std::string chapter = book.abbr + "." + std::to_string(c + 1);
+            out << "<chapter osisID=\"" << chapter << "\">\n<title>Heading</title>\n";
+            if (milestones)
+                out << "<p>\n";
+            const auto& verses = book.chapters[c];
+            for (std::size_t v = 0; v < verses.size(); ++v) {
+                const std::string id = chapter + "." + std::to_string(v + 1);
+                std::string text = verses[v];
+                if (book.western == 19 && v == 0) {
+                    const auto [title, rest] = SplitTitle(text);
+                    if (!title.empty()) {
+                        out << "<title type=\"psalm\">" << XmlEscaped(title) << "</title>\n";
+                        text = rest;
+                    }
+                }
+                const std::string note = v == 0 ? "<note type=\"study\"><reference osisRef=\"" + id + "\">" +
+                                                      id + "</reference> a note</note>"
+                                                : std::string();
+                if (milestones)
+                    out << "<verse sID=\"" << id << "\" osisID=\"" << id << "\"/>" << XmlEscaped(text) << note
+                        << "<verse eID=\"" << id << "\"/>\n";
+                else
+                    out << "<verse osisID=\"" << id << "\">" << XmlEscaped(text) << note << "</verse>\n";
+            }
+            if (milestones)
+                out << "</p>\n";
+            out << "</chapter>\n";
+        }
+        out << "</div>\n";
+    }
+    out << "</osisText>\n</osis>\n";
+}
+
+} // namespace lumeria::test
