@@ -2,11 +2,14 @@
 
 #include "About.h"
 #include "Clipboard.h"
+#include "DockPanel.h"
 #include "Guard.h"
+#include "Resources.h"
 #include "SelBook.h"
 #include "SelChap.h"
 #include "Settings.h"
 #include "SpeedBar.h"
+#include "StandardBar.h"
 #include "VerseList.h"
 #include "core/clipboard_text.h"
 

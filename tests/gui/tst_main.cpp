@@ -1,5 +1,6 @@
 // Drives the real main window offscreen: start-up and the stored position,
 // book and chapter changes, resize, and the verse list's measured heights.
+#include "DockPanel.h"
 #include "Guard.h"
 #include "Main.h"
 #include "SpeedBar.h"
@@ -59,7 +60,8 @@ private:
         return out;
     }
     static QString Stored(const char* name) {
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Orlentis", "Lumeria");
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(app::kOrganizationName),
+                    QLatin1String(app::kApplicationName));
         if (!s.contains(name))
             return QStringLiteral("-");
         const QVariant v = s.value(name);
