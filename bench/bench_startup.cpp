@@ -1,20 +1,17 @@
 // Start-up: how long a new process of the reader takes until its window is
 // on the screen (mapped) and until its chapter is painted, against a plain
 // maximised Qt window with a word-wrapped list of the same 180 verses
-// (startup_reference.cpp). Both are started the same way, in turns, and the
-// medians of their times from the start of the process are compared.
+// (startup_reference.cpp). Both programs (the reader's start in
+// startup_reader.cpp) are started the same way, in turns, and the medians of
+// their times from the start of the process are compared.
 //
 // The reader opens a book of our own (one chapter of the 180 verses, written
 // at start) with settings in a private folder; nothing of the user's is read.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise (for a
 // virtual display: xvfb-run -a env QT_QPA_PLATFORM=xcb bench_startup).
-#include "Application.h"
-#include "Guard.h"
-#include "Main.h"
-#include "VerseList.h"
 #include "core/cp1251.h"
-#include "reader_fixture.h"
 #include "startup_probe.h"
+#include "temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +20,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +28,9 @@ namespace {
 using lumeria::bench::MonotonicNs;
 
 struct TTimes {
-    double mapped = 0;  // ms from the start of the process
-    double painted = 0; // ms from the start of the process
+    double mapped = 0;     // ms from the start of the process
+    double painted = 0;    // ms from the start of the process
+    double paintedCpu = 0; // processor ms the process had used by then
 };
 
 // Starts `program` and waits for its report; false when it did not give one.
@@ -45,8 +42,9 @@ bool RunOnce(const QString& program, const QStringList& args, TTimes& times) {
     if (!child.waitForFinished(30000) || child.exitCode() != 0)
         return false;
     long long mapped = 0, painted = 0;
-    if (std::sscanf(child.readAllStandardOutput().constData(), "mapped %lld painted %lld", &mapped,
-                    &painted) != 2)
+    double mappedCpu = 0;
+    if (std::sscanf(child.readAllStandardOutput().constData(), "mapped %lld painted %lld cpu %lf %lf",
+                    &mapped, &painted, &mappedCpu, &times.paintedCpu) != 4)
         return false;
     times.mapped = static_cast<double>(mapped - start) / 1e6;
     times.painted = static_cast<double>(painted - start) / 1e6;
@@ -76,8 +74,7 @@ TFixture* gFixture = nullptr;
 // Each iteration starts the two programs `pairs` times in turns.
 void BM_StartUpAgainstAPlainWindow(benchmark::State& state) {
     const int pairs = static_cast<int>(state.range(0));
-    const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> refMapped, refPainted, mapped, painted;
+    std::vector<double> refMapped, refPainted, mapped, painted, refCpu, cpu;
     for (auto _ : state) {
         for (int i = 0; i < pairs; ++i) {
             TTimes ref, ours;
@@ -87,7 +84,8 @@ void BM_StartUpAgainstAPlainWindow(benchmark::State& state) {
             bool ok = true;
             if (refFirst)
                 ok = RunOnce(QStringLiteral(LUMERIA_STARTUP_REFERENCE), {}, ref);
-            ok = ok && RunOnce(self, {QStringLiteral("--reader"), gFixture->books, gFixture->config}, ours);
+            ok = ok &&
+                 RunOnce(QStringLiteral(LUMERIA_STARTUP_READER), {gFixture->books, gFixture->config}, ours);
             if (!refFirst)
                 ok = ok && RunOnce(QStringLiteral(LUMERIA_STARTUP_REFERENCE), {}, ref);
             if (!ok) {
@@ -98,6 +96,8 @@ void BM_StartUpAgainstAPlainWindow(benchmark::State& state) {
             refPainted.push_back(ref.painted);
             mapped.push_back(ours.mapped);
             painted.push_back(ours.painted);
+            refCpu.push_back(ref.paintedCpu);
+            cpu.push_back(ours.paintedCpu);
         }
     }
     state.counters["ref_mapped_ms"] = Median(refMapped);
@@ -106,37 +106,17 @@ void BM_StartUpAgainstAPlainWindow(benchmark::State& state) {
     state.counters["painted_ms"] = Median(painted);
     state.counters["mapped_ratio"] = Median(mapped) / Median(refMapped);
     state.counters["painted_ratio"] = Median(painted) / Median(refPainted);
+    state.counters["ref_cpu_ms"] = Median(refCpu);
+    state.counters["cpu_ms"] = Median(cpu);
+    state.counters["cpu_ratio"] = Median(cpu) / Median(refCpu);
 }
 BENCHMARK(BM_StartUpAgainstAPlainWindow)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// Child mode: the program's own start, reporting to the parent.
-int ReaderChild(int argc, char** argv) {
-    lumeria::bench::TStartupProbe app(argc, argv);
-    lumeria::app::SetUpApplication();
-    lumeria::test::RedirectSettings(QString::fromLocal8Bit(argv[3]));
-    // A failure would wait for a message box nobody can close.
-    lumeria::app::SetErrorPresenter([](const QString& text) {
-        std::fprintf(stderr, "failure: %s\n", qPrintable(text));
-        std::_Exit(2);
-    });
-    const std::unique_ptr<TfLumeria> window =
-        lumeria::app::StartReadingWindow(QString::fromLocal8Bit(argv[2]));
-    if (window->ListBox->Count() != 180) {
-        std::fprintf(stderr, "the window shows %d verses, not 180\n", window->ListBox->Count());
-        return 3;
-    }
-    app.Watch(window->ListBox->viewport());
-    return QApplication::exec();
-}
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 4 && std::strcmp(argv[1], "--reader") == 0)
-        return ReaderChild(argc, argv);
-
     QCoreApplication app(argc, argv);
     TFixture fixture;
     gFixture = &fixture;

@@ -2,9 +2,13 @@
 // that notes when the window first reached the screen and when the verse
 // list first finished painting, and the chapter both of them show.
 //
-// A program reports "mapped <ns> painted <ns>" on standard output, each a
-// reading of the monotonic clock (the same clock in every process on the
-// machine), and leaves at once.
+// A program reports "mapped <ns> painted <ns> cpu <ms> <ms>" on standard
+// output and leaves at once: two readings of the monotonic clock (the same
+// clock in every process on the machine), then the processor time the
+// process had used at each. Mapped is the window's first exposure; painted
+// the end of the list's first paint, or the exposure when that comes later.
+// The processor times hold still on a busy machine, where the clock
+// readings wander.
 #pragma once
 
 #include <QApplication>
@@ -13,9 +17,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,11 @@ inline long long MonotonicNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The processor time the process has used so far, in milliseconds.
+inline double CpuMs() {
+    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 class TStartupProbe : public QApplication {
@@ -38,10 +49,19 @@ public:
         const bool isExpose = event->type() == QEvent::Expose && receiver->isWindowType();
         const bool isPaint = event->type() == QEvent::Paint && FList && receiver == FList;
         const bool result = QApplication::notify(receiver, event);
-        if (isExpose && FMapped == 0 && static_cast<QWindow*>(receiver)->isExposed())
+        if (isExpose && FMapped == 0 && static_cast<QWindow*>(receiver)->isExposed()) {
             FMapped = MonotonicNs();
-        if (isPaint && FMapped != 0) {
-            std::printf("mapped %lld painted %lld\n", FMapped, MonotonicNs());
+            FMappedCpu = CpuMs();
+        }
+        if (isPaint && FPainted == 0) {
+            FPainted = MonotonicNs();
+            FPaintedCpu = CpuMs();
+        }
+        // Painted means on the screen: some platforms paint a window before
+        // it is exposed, the others once it is.
+        if (FMapped != 0 && FPainted != 0) {
+            std::printf("mapped %lld painted %lld cpu %.3f %.3f\n", FMapped, std::max(FMapped, FPainted),
+                        FMappedCpu, std::max(FMappedCpu, FPaintedCpu));
             std::fflush(stdout);
             std::_Exit(0);
         }
@@ -51,6 +71,9 @@ public:
 private:
     QPointer<QWidget> FList;
     long long FMapped = 0;
+    long long FPainted = 0;
+    double FMappedCpu = 0;
+    double FPaintedCpu = 0;
 };
 
 // The chapter of the benchmark: 180 verses of 8 to 60 Russian words, so that

@@ -6,6 +6,7 @@
 #include "Resources.h"
 #include "SelBook.h"
 #include "SelChap.h"
+#include "VerseList.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -66,7 +67,7 @@ std::unique_ptr<TfLumeria> StartReadingWindow(const QString& booksFolder) {
     // The dialogs are created once and only hidden between uses; each is
     // also created on its first use, should that come first.
     QPointer<TfLumeria> owner(window.get());
-    AfterFirstPaint(window.get(), [owner] {
+    AfterFirstPaint(window->ListBox->viewport(), [owner] {
         if (!owner)
             return;
         SelectBookDialog(owner);

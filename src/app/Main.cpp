@@ -35,7 +35,9 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     CreateSpeedBar();
     ListBox->setFocus();
     CreateStatusBar();
+    FCreating = true;
     Guarded([&] { FormCreate(); });
+    FCreating = false;
 }
 
 TfLumeria::~TfLumeria() {
@@ -63,7 +65,11 @@ void TfLumeria::FormResize() {
 void TfLumeria::resizeEvent(QResizeEvent* event) {
     Guarded([&] {
         QMainWindow::resizeEvent(event);
-        FormResize();
+        // The verse list takes its final width before it measures the first
+        // chapter, which delivers the window's first size from inside
+        // FormCreate: the chapter about to be shown would be shown twice.
+        if (!FCreating)
+            FormResize();
     });
 }
 
