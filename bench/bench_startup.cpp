@@ -110,7 +110,7 @@ void BM_StartUpAgainstAPlainWindow(benchmark::State& state) {
     state.counters["cpu_ms"] = Median(cpu);
     state.counters["cpu_ratio"] = Median(cpu) / Median(refCpu);
 }
-BENCHMARK(BM_StartUpAgainstAPlainWindow)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpAgainstAPlainWindow)->Arg(21)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

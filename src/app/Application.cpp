@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -28,30 +29,49 @@ void SetUpApplication() {
 
 namespace {
 
-// Watches a widget for its first paint; the action runs in an event of its
-// own after the paint, so the painting is done and on its way to the screen.
+// Watches a widget until it has been painted and its window is exposed; the
+// action then runs in an event of its own, so the painting is done and on
+// its way to the screen. (Some platforms paint a window before they expose
+// it, the others after.)
 class TFirstPaintWatch : public QObject {
 public:
     TFirstPaintWatch(QWidget* widget, std::function<void()> action)
-        : QObject(widget), FAction(std::move(action)) {
+        : QObject(widget), FWidget(widget), FAction(std::move(action)) {
         widget->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !FFired) {
-            FFired = true;
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                Guarded(FAction);
-                deleteLater();
-            });
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (FFired)
+            return false;
+        if (event->type() == QEvent::Paint) {
+            FPainted = true;
+            // A widget that paints has its window on the platform.
+            if (QWindow* window = FWidget->window()->windowHandle(); window && window != FWindow) {
+                FWindow = window;
+                window->installEventFilter(this);
+            }
         }
+        if (event->type() == QEvent::Paint || event->type() == QEvent::Expose)
+            QTimer::singleShot(0, this, [this] { Check(); });
         return false;
     }
 
 private:
+    void Check() {
+        if (FFired || !FPainted || !FWindow || !FWindow->isExposed())
+            return;
+        FFired = true;
+        FWidget->removeEventFilter(this);
+        FWindow->removeEventFilter(this);
+        Guarded(FAction);
+        deleteLater();
+    }
+
+    QWidget* FWidget;
+    QPointer<QWindow> FWindow;
     std::function<void()> FAction;
+    bool FPainted = false;
     bool FFired = false;
 };
 

@@ -33,13 +33,13 @@ void SetUpApplication();
 // `booksFolder` (by default the "Books" folder beside the program), which
 // restores the reading position and shows its chapter, and shows it
 // maximised. The dialogs (book, chapter, About) are built just after the
-// window's first paint: they exist before a click can reach the toolbar, yet
+// window's first paint on the screen: they exist before a click can reach the toolbar, yet
 // take no time from the window's way to the screen. Throws when the window
 // cannot be built.
 std::unique_ptr<TfLumeria> StartReadingWindow(const QString& booksFolder = QString());
 
-// Runs `action` once, in its own event just after the first paint of
-// `widget` has been done (through the failure handler).
+// Runs `action` once (through the failure handler), in its own event just
+// after `widget` has first been painted with its window exposed.
 void AfterFirstPaint(QWidget* widget, std::function<void()> action);
 
 std::unique_ptr<QMessageBox> StartupErrorBox(const QString& className, const void* address,
