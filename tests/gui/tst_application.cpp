@@ -4,6 +4,7 @@
 #include "About.h"
 #include "Application.h"
 #include "Guard.h"
+#include "Hook.h"
 #include "Main.h"
 #include "SelBook.h"
 #include "SelChap.h"
@@ -90,6 +91,27 @@ private slots:
             delete shown;
     }
 
+    void theStartUpFailureBoxNamesTheExceptionAndEndsTheMessageWithAFullStop_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("without a full stop") << "Cannot open file X"
+                                             << "Cannot open file X.";
+        QTest::newRow("with one") << "Out of memory."
+                                  << "Out of memory.";
+    }
+    void theStartUpFailureBoxNamesTheExceptionAndEndsTheMessageWithAFullStop() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        const auto box = app::StartupErrorBox(QStringLiteral("EFOpenError"),
+                                              reinterpret_cast<const void*>(0xBEEF), message);
+        QCOMPARE(box->text(),
+                 QStringLiteral("Exception EFOpenError in module tst_application at 000000000000beef.\n") +
+                     shown);
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    }
+
     void startUpShowsTheWindowThenBuildsTheDialogs() {
         window = app::StartReadingWindow(books);
         QVERIFY(window->isVisible());
@@ -128,6 +150,21 @@ private slots:
         QCOMPARE(runs, 1);
         app::SetErrorPresenter({});
         QCOMPARE(errors, QStringList{QStringLiteral("dialog failed.")});
+    }
+
+    // The mechanism behind SetErrorPresenter, SetUrlOpener and SetBeeper.
+    void aHookGivesBackWhatItReplacesAndAnEmptyOneRestoresTheDefault() {
+        QStringList calls;
+        app::THook<void(const QString&)> hook(
+            [&](const QString& s) { calls << QStringLiteral("default ") + s; });
+        hook(QStringLiteral("a"));
+        const auto replaced = hook.Set([&](const QString& s) { calls << QStringLiteral("test ") + s; });
+        hook(QStringLiteral("b"));
+        replaced(QStringLiteral("c"));
+        const auto second = hook.Set({});
+        hook(QStringLiteral("d"));
+        second(QStringLiteral("e"));
+        QCOMPARE(calls, (QStringList{"default a", "test b", "default c", "default d", "test e"}));
     }
 };
 
