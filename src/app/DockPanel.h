@@ -1,3 +1,6 @@
+// A panel holding a speed bar docked at one of its edges and a client widget
+// taking the rest. It follows the bar's dockRequested signal, so a dragged
+// bar lands where it was dropped. Made to be a main window's central widget.
 #pragma once
 
 #include "core/toolbar.h"
@@ -8,9 +11,6 @@
 class QBoxLayout;
 class TSpeedBar;
 
-// A panel holding a speed bar docked at one of its edges and a client widget
-// taking the rest. It follows the bar's dockRequested signal, so a dragged
-// bar lands where it was dropped. Made to be a main window's central widget.
 class TDockPanel : public QWidget {
     Q_OBJECT
 public:
