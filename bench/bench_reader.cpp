@@ -1,15 +1,16 @@
 // The reading window's costs on the longest chapter, Psalm 118 (176 verses):
 // showing it, refilling it on a resize, and the baseline these are held to,
-// measuring those 176 verses alone in the list's font. Also a cold start of
-// a process to the first chapter painted (run as a child of this program).
+// measuring those 176 verses alone in the list's font. (The start of a new
+// process is measured by bench_startup.)
 //
 // The Psalter is read from the shared test data and written, in
 // Windows-1251, to a private Books folder at start; nothing is kept.
+#include "Application.h"
 #include "Guard.h"
 #include "Main.h"
 #include "VerseList.h"
 #include "core/cp1251.h"
-#include "temp_dir.h"
+#include "reader_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,11 +29,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -83,9 +79,8 @@ Fixture* gFixture = nullptr;
 
 // Stores the reading position Psalm 118 in a settings folder of the run's own.
 void UseSettings(const QString& folder) {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Orlentis", "Lumeria");
+    lumeria::test::RedirectSettings(folder);
+    QSettings s;
     s.setValue("Book", 19);
     s.setValue("Chapter", kPsalm);
 }
@@ -161,54 +156,6 @@ void BM_ResizeRefillPsalm118(benchmark::State& state) {
 }
 BENCHMARK(BM_ResizeRefillPsalm118)->Unit(benchmark::kMicrosecond);
 
-// A new process from its start to the first chapter painted, maximised.
-void BM_ColdStartToFirstPaint(benchmark::State& state) {
-    const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    const std::string books = gFixture->books.toStdString();
-    const std::string config = gFixture->config.toStdString();
-    for (auto _ : state) {
-        std::vector<char*> args = {const_cast<char*>(self.c_str()), const_cast<char*>("--cold-start"),
-                                   const_cast<char*>(books.c_str()), const_cast<char*>(config.c_str()),
-                                   nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, args.data(), environ) != 0) {
-            state.SkipWithError("cannot start the child");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the child failed");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_ColdStartToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-
-// Child mode: start as the program does and stop once the verse list has
-// painted the stored chapter.
-class FirstPaint : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-int ColdStart(int argc, char** argv) {
-    QApplication app(argc, argv);
-    UseSettings(QString::fromLocal8Bit(argv[3]));
-    TfLumeria w(nullptr, QString::fromLocal8Bit(argv[2]));
-    FirstPaint probe;
-    w.ListBox->viewport()->installEventFilter(&probe);
-    w.showMaximized();
-    while (!probe.painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return w.ListBox->Count() == 176 ? 0 : 3;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -220,10 +167,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "failure: %s\n", qPrintable(text));
         std::exit(2);
     });
-    if (argc == 4 && std::string(argv[1]) == "--cold-start")
-        return ColdStart(argc, argv);
-
     QApplication app(argc, argv);
+    lumeria::app::SetUpApplication();
     Fixture fixture;
     gFixture = &fixture;
     UseSettings(fixture.config);

@@ -1,8 +1,10 @@
 #include "About.h"
 
+#include "DialogLook.h"
 #include "ExtLabel.h"
 #include "Guard.h"
-#include "SpeedBar.h"
+#include "Hook.h"
+#include "Resources.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -13,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 using namespace lumeria;
@@ -35,8 +36,8 @@ void OpenWithDesktop(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
 
-UrlOpener& Opener() {
-    static UrlOpener opener = OpenWithDesktop;
+THook<void(const QUrl&)>& Opener() {
+    static THook<void(const QUrl&)> opener(OpenWithDesktop);
     return opener;
 }
 
@@ -59,9 +60,7 @@ QUrl AboutMailLink() {
 }
 
 UrlOpener SetUrlOpener(UrlOpener opener) {
-    UrlOpener previous = std::move(Opener());
-    Opener() = opener ? std::move(opener) : UrlOpener(OpenWithDesktop);
-    return previous;
+    return Opener().Set(std::move(opener));
 }
 
 QString SerifFamily() {
@@ -139,21 +138,12 @@ TfAbout::TfAbout(QWidget* parent)
     connect(ExtLabel3, &TCustomExtLabel::Click, this, [this] { app::Guarded([&] { ExtLabel3Click(); }); });
 
     BitBtn1->setFocus();
-    CentreOnScreen();
+    app::CentreOnScreen(this);
 }
 
 void TfAbout::ExtLabel3Click() {
     app::Opener()(app::AboutMailLink());
     done(QDialog::Rejected);
-}
-
-void TfAbout::CentreOnScreen() {
-    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(s->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 void TfAbout::keyPressEvent(QKeyEvent* event) {
@@ -189,7 +179,7 @@ TfAbout* AboutDialog() {
 
 void ExecAbout() {
     TfAbout* about = AboutDialog();
-    about->CentreOnScreen();
+    app::CentreOnScreen(about);
     about->exec();
 }
 

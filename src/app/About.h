@@ -32,9 +32,6 @@ public:
     // looked at.
     void ExtLabel3Click();
 
-    // Places the box in the middle of its screen.
-    void CentreOnScreen();
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

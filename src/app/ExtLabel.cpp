@@ -1,5 +1,6 @@
 #include "ExtLabel.h"
 
+#include "Geometry.h"
 #include "Guard.h"
 #include "core/cp1251.h"
 
@@ -13,6 +14,7 @@
 using lumeria::TColor;
 using lumeria::TRect;
 using lumeria::TTextFlags;
+using lumeria::app::ToQRect;
 
 namespace lumeria::app {
 
@@ -61,10 +63,6 @@ QString ShownText(const char* text, int length) {
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;
-}
-
-QRect ToQRect(const TRect& r) {
-    return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
 // The canvas of one paint (with a painter) or of one measurement (without).
@@ -203,8 +201,7 @@ TCustomExtLabel::TCustomExtLabel(QWidget* parent) : QWidget(parent) {
     // An opaque label paints its whole area: nothing of the parent is
     // painted under it first.
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-    const lumeria::TBounds b = lumeria::kExtLabelInitialBounds;
-    setGeometry(b.Left, b.Top, b.Width, b.Height);
+    setGeometry(lumeria::app::ToQRect(lumeria::kExtLabelInitialBounds));
     LabelCreated();
 }
 
@@ -308,9 +305,8 @@ void TCustomExtLabel::mouseReleaseEvent(QMouseEvent* event) {
     });
 }
 
-lumeria::TBounds TCustomExtLabel::Bounds() const {
-    const QRect g = geometry();
-    return {g.x(), g.y(), g.width(), g.height()};
+lumeria::TRect TCustomExtLabel::Bounds() const {
+    return lumeria::app::ToTRect(geometry());
 }
 
 bool TCustomExtLabel::Enabled() const {
@@ -321,8 +317,8 @@ void TCustomExtLabel::Invalidate() {
     update();
 }
 
-void TCustomExtLabel::SetBounds(const lumeria::TBounds& b) {
-    const QRect target(b.Left, b.Top, std::max(0, b.Width), std::max(0, b.Height));
+void TCustomExtLabel::SetBounds(const lumeria::TRect& b) {
+    const QRect target(b.Left, b.Top, std::max(0, b.Width()), std::max(0, b.Height()));
     if (geometry() != target)
         setGeometry(target);
 }

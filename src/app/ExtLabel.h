@@ -97,10 +97,10 @@ protected:
 
 private:
     // TExtLabelHost
-    lumeria::TBounds Bounds() const override;
+    lumeria::TRect Bounds() const override;
     bool Enabled() const override;
     void Invalidate() override;
-    void SetBounds(const lumeria::TBounds& bounds) override;
+    void SetBounds(const lumeria::TRect& bounds) override;
     std::unique_ptr<lumeria::TLabelCanvas> MeasureCanvas() override;
 
     lumeria::TExtLabelModel FModel{*this};

@@ -1,5 +1,6 @@
 #include "Guard.h"
 
+#include "Hook.h"
 #include "core/errors.h"
 
 #include <QApplication>
@@ -18,8 +19,8 @@ void ShowMessageBox(const QString& text) {
     box.exec();
 }
 
-ErrorPresenter& Presenter() {
-    static ErrorPresenter presenter = ShowMessageBox;
+THook<void(const QString&)>& Presenter() {
+    static THook<void(const QString&)> presenter(ShowMessageBox);
     return presenter;
 }
 
@@ -30,9 +31,7 @@ QString ApplicationTitle() {
 }
 
 ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) {
-    ErrorPresenter previous = std::move(Presenter());
-    Presenter() = presenter ? std::move(presenter) : ErrorPresenter(ShowMessageBox);
-    return previous;
+    return Presenter().Set(std::move(presenter));
 }
 
 void HandleException(std::exception_ptr error) noexcept {

@@ -2,12 +2,15 @@
 
 #include "About.h"
 #include "Clipboard.h"
+#include "DockPanel.h"
 #include "Guard.h"
 #include "ImportText.h"
+#include "Resources.h"
 #include "SelBook.h"
 #include "SelChap.h"
 #include "Settings.h"
 #include "SpeedBar.h"
+#include "StandardBar.h"
 #include "VerseList.h"
 #include "core/clipboard_text.h"
 #include "import/locations.h"
@@ -39,7 +42,9 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     ListBox->setFocus();
     CreateStatusBar();
     CreateImportCommand();
+    FCreating = true;
     Guarded([&] { FormCreate(); });
+    FCreating = false;
     UpdateNoBooksPanel();
 }
 
@@ -67,7 +72,11 @@ void TfLumeria::FormResize() {
 void TfLumeria::resizeEvent(QResizeEvent* event) {
     Guarded([&] {
         QMainWindow::resizeEvent(event);
-        FormResize();
+        // The verse list takes its final width before it measures the first
+        // chapter, which delivers the window's first size from inside
+        // FormCreate: the chapter about to be shown would be shown twice.
+        if (!FCreating)
+            FormResize();
     });
 }
 

@@ -100,4 +100,5 @@ private:
     QString FBooksFolder;
     std::unique_ptr<lumeria::TSettingsStore> FSettings;
     lumeria::TReader FReader;
+    bool FCreating = false; // FormCreate is running
 };

@@ -1,6 +1,7 @@
 #include "SpinEdit.h"
 
 #include "Guard.h"
+#include "Hook.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -16,17 +17,15 @@ namespace lumeria::app {
 
 namespace {
 
-Beeper& CurrentBeeper() {
-    static Beeper beeper = [] { QApplication::beep(); };
+THook<void()>& CurrentBeeper() {
+    static THook<void()> beeper([] { QApplication::beep(); });
     return beeper;
 }
 
 } // namespace
 
 Beeper SetBeeper(Beeper beeper) {
-    Beeper previous = std::move(CurrentBeeper());
-    CurrentBeeper() = beeper ? std::move(beeper) : Beeper([] { QApplication::beep(); });
-    return previous;
+    return CurrentBeeper().Set(std::move(beeper));
 }
 
 void Beep() {

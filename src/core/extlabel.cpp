@@ -144,8 +144,8 @@ void TExtLabelModel::FontChanged() {
 }
 
 void TExtLabelModel::Paint(TLabelCanvas& canvas) const {
-    const TBounds b = FHost.Bounds();
-    TRect rect{0, 0, b.Width, b.Height};
+    const TRect b = FHost.Bounds();
+    TRect rect = TRect::Sized(0, 0, b.Width(), b.Height());
     if (!FTransparent)
         canvas.FillRect(rect, FColor);
     canvas.ClearBrush();
@@ -235,17 +235,16 @@ void TExtLabelModel::DrawCaption(TLabelCanvas& canvas, TRect& rect, TTextFlags f
 void TExtLabelModel::FitBounds() {
     if (FLoading || !FAutoSize)
         return;
-    const TBounds old = FHost.Bounds();
-    TRect rect{0, 0, old.Width, old.Height};
+    const TRect old = FHost.Bounds();
+    TRect rect = TRect::Sized(0, 0, old.Width(), old.Height());
     {
         std::unique_ptr<TLabelCanvas> canvas = FHost.MeasureCanvas();
         DrawCaption(*canvas, rect, DT_CALCRECT | DT_EXPANDTABS | WordWrapFlag(FWordWrap));
     }
     const std::int32_t margin = FDrawType == dtShadow ? std::abs(FShadowIndent) : 2;
-    TBounds fitted{old.Left, old.Top, rect.Right + margin, rect.Bottom + margin};
-    if (FAlignment == taRightJustify)
-        fitted.Left = old.Left + old.Width - fitted.Width;
-    FHost.SetBounds(fitted);
+    const std::int32_t width = rect.Right + margin;
+    const std::int32_t left = FAlignment == taRightJustify ? old.Right - width : old.Left;
+    FHost.SetBounds(TRect::Sized(left, old.Top, width, rect.Bottom + margin));
 }
 
 bool TExtLabelModel::MatchesAccelerator(char typed) const {

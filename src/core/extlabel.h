@@ -53,18 +53,6 @@ constexpr TTextFlags DT_CALCRECT = 0x0400;
 constexpr TTextFlags DT_NOPREFIX = 0x0800;
 #endif
 
-// A control's place in its parent.
-struct TBounds {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-    friend bool operator==(const TBounds& a, const TBounds& b) {
-        return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height;
-    }
-    friend bool operator!=(const TBounds& a, const TBounds& b) { return !(a == b); }
-};
-
 enum TDrawType : std::uint8_t {
     dtNone,
     dtShadow,
@@ -105,13 +93,14 @@ public:
 class TExtLabelHost {
 public:
     virtual ~TExtLabelHost() = default;
-    virtual TBounds Bounds() const = 0;
+    // The label's place in its parent.
+    virtual TRect Bounds() const = 0;
     virtual bool Enabled() const = 0;
     // Schedules a repaint of the label's area.
     virtual void Invalidate() = 0;
     // Moves and resizes the label in one step; nothing happens when nothing
     // changes, otherwise the old and the new area are repainted.
-    virtual void SetBounds(const TBounds& bounds) = 0;
+    virtual void SetBounds(const TRect& bounds) = 0;
     // A canvas to measure with outside of painting, given back when released.
     virtual std::unique_ptr<TLabelCanvas> MeasureCanvas() = 0;
 };
@@ -207,6 +196,6 @@ private:
 };
 
 // The size a label is constructed with.
-constexpr TBounds kExtLabelInitialBounds{0, 0, 66, 18};
+constexpr TRect kExtLabelInitialBounds = TRect::Sized(0, 0, 66, 18);
 
 } // namespace lumeria

@@ -1,5 +1,5 @@
-// A rectangle by its edges, as the layout code of the verse list and the
-// label measure and draw in it.
+// The one rectangle of the program's layout code: the verse list, the label
+// and the toolbar measure, draw and place their parts in it.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,13 @@ struct TRect {
     std::int32_t Top = 0;
     std::int32_t Right = 0;
     std::int32_t Bottom = 0;
+
+    // The rectangle of `width` x `height` pixels whose top-left corner is
+    // (left, top).
+    static constexpr TRect Sized(std::int32_t left, std::int32_t top, std::int32_t width,
+                                 std::int32_t height) {
+        return {left, top, left + width, top + height};
+    }
 
     std::int32_t Width() const { return Right - Left; }
     std::int32_t Height() const { return Bottom - Top; }

@@ -8,6 +8,13 @@
 
 namespace lumeria {
 
+// The organisation and the program, as the settings store files them
+// (HKEY_CURRENT_USER\Software\Orlentis\Lumeria, ~/.config/Orlentis/Lumeria.conf),
+// as the per-user data folder is named and as the desktop's task list groups
+// the program's windows.
+inline constexpr char kOrganizationName[] = "Orlentis";
+inline constexpr char kApplicationName[] = "Lumeria";
+
 // The key that holds the reading position, relative to the user's root.
 inline constexpr const char* kSettingsKey = "Software\\Orlentis\\Lumeria";
 

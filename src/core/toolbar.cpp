@@ -11,10 +11,10 @@ std::string_view ShortHint(std::string_view hint) {
     return bar == std::string_view::npos ? hint : hint.substr(0, bar);
 }
 
-TBox ItemRect(int along, bool vertical) {
+TRect ItemRect(int along, bool vertical) {
     if (vertical)
-        return {kButtonOffset, along, kButtonSize, kButtonSize};
-    return {along, kButtonOffset, kButtonSize, kButtonSize};
+        return TRect::Sized(kButtonOffset, along, kButtonSize, kButtonSize);
+    return TRect::Sized(along, kButtonOffset, kButtonSize, kButtonSize);
 }
 
 bool IsVerticalEdge(TDockEdge edge) {
@@ -41,21 +41,21 @@ TDockEdge DockEdgeAt(int width, int height, int x, int y) {
     return bottomOrRight ? TDockEdge::deBottom : TDockEdge::deLeft;
 }
 
-TBox DockStrip(TDockEdge edge, int width, int height) {
+TRect DockStrip(TDockEdge edge, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     switch (edge) {
     case TDockEdge::deTop:
-        return {0, 0, width, std::min(kBarThickness, height)};
+        return TRect::Sized(0, 0, width, std::min(kBarThickness, height));
     case TDockEdge::deBottom: {
         const int t = std::min(kBarThickness, height);
-        return {0, height - t, width, t};
+        return TRect::Sized(0, height - t, width, t);
     }
     case TDockEdge::deLeft:
-        return {0, 0, std::min(kBarThickness, width), height};
+        return TRect::Sized(0, 0, std::min(kBarThickness, width), height);
     case TDockEdge::deRight: {
         const int t = std::min(kBarThickness, width);
-        return {width - t, 0, t, height};
+        return TRect::Sized(width - t, 0, t, height);
     }
     }
     return {};

@@ -4,6 +4,8 @@
 // items on a horizontal or vertical bar, and where a dragged bar docks.
 #pragma once
 
+#include "core/geometry.h"
+
 #include <string_view>
 
 namespace lumeria {
@@ -27,21 +29,10 @@ constexpr int kButtonSize = 37;   // every button is square
 constexpr int kButtonOffset = 4;  // distance of a button from the bar's long edge
 constexpr int kDragThreshold = 5; // pixels of movement that start a drag of the bar
 
-struct TBox {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    bool operator==(const TBox& o) const {
-        return left == o.left && top == o.top && width == o.width && height == o.height;
-    }
-};
-
 // The rectangle of the item whose position along the bar is `along` (its
 // "left" on a horizontal bar). On a vertical bar the two coordinates are
 // exchanged, so the items run top to bottom in the same order.
-TBox ItemRect(int along, bool vertical);
+TRect ItemRect(int along, bool vertical);
 
 // ---- Moving the bar ---------------------------------------------------------
 
@@ -65,6 +56,6 @@ TDockEdge DockEdgeAt(int width, int height, int x, int y);
 // The strip a bar docked at `edge` takes in a client area of width x height
 // pixels: the whole length of that edge, kBarThickness deep (less when the
 // area is thinner than that).
-TBox DockStrip(TDockEdge edge, int width, int height);
+TRect DockStrip(TDockEdge edge, int width, int height);
 
 } // namespace lumeria

@@ -145,17 +145,17 @@ private:
 
 class RecordingHost : public TExtLabelHost {
 public:
-    TBounds bounds = kExtLabelInitialBounds;
+    TRect bounds = kExtLabelInitialBounds;
     bool enabled = true;
     std::vector<std::string> log;    // host calls: invalidate, setbounds, measure-canvas
     std::vector<std::string> canvas; // canvas calls while measuring
 
-    TBounds Bounds() const override { return bounds; }
+    TRect Bounds() const override { return bounds; }
     bool Enabled() const override { return enabled; }
     void Invalidate() override { log.push_back("invalidate"); }
-    void SetBounds(const TBounds& b) override {
+    void SetBounds(const TRect& b) override {
         log.push_back("bounds " + std::to_string(b.Left) + "," + std::to_string(b.Top) + " " +
-                      std::to_string(b.Width) + "x" + std::to_string(b.Height));
+                      std::to_string(b.Width()) + "x" + std::to_string(b.Height()));
         bounds = b;
     }
     std::unique_ptr<TLabelCanvas> MeasureCanvas() override {
@@ -180,8 +180,8 @@ struct Label {
     }
 };
 
-std::string Size(const TBounds& b) {
-    return std::to_string(b.Width) + "x" + std::to_string(b.Height);
+std::string Size(const TRect& b) {
+    return std::to_string(b.Width()) + "x" + std::to_string(b.Height());
 }
 
 } // namespace
@@ -374,7 +374,7 @@ TEST(ExtLabel, PaintsTheStepsOfEachStyleInOrder) {
         SCOPED_TRACE(c.name);
         Label l;
         l.model.SetAutoSize(false);
-        l.host.bounds = {7, 9, 50, 20};
+        l.host.bounds = TRect::Sized(7, 9, 50, 20);
         l.model.SetCaption("Go");
         l.model.SetFontColor(clPurple);
         l.model.SetDrawType(c.type);
@@ -392,7 +392,7 @@ TEST(ExtLabel, DrawsADisabledCaptionOnceInGreyAtTheCorner) {
             SCOPED_TRACE(std::to_string(type) + " indent " + std::to_string(indent));
             Label l;
             l.model.SetAutoSize(false);
-            l.host.bounds = {0, 0, 50, 20};
+            l.host.bounds = TRect::Sized(0, 0, 50, 20);
             l.host.enabled = false;
             l.model.SetCaption("Go");
             l.model.SetDrawType(type);
@@ -433,7 +433,7 @@ TEST(ExtLabel, PaintsTheBackgroundOnlyWhenOpaqueAndPassesTheAlignment) {
         SCOPED_TRACE(c.name);
         Label l;
         l.model.SetAutoSize(false);
-        l.host.bounds = {0, 0, 50, 20};
+        l.host.bounds = TRect::Sized(0, 0, 50, 20);
         l.model.SetCaption("Go");
         l.model.SetDrawType(dtNone);
         l.model.SetTransparent(c.transparent);
@@ -477,7 +477,7 @@ TEST(ExtLabel, SubstitutesABlankOnlyWhenMeasuring) {
         EXPECT_EQ(l.host.canvas.back(), "measure 0,0,12,14 " + c.measured);
         EXPECT_EQ(Size(l.host.bounds), c.size);
         const std::string rect =
-            std::to_string(l.host.bounds.Width) + "," + std::to_string(l.host.bounds.Height);
+            std::to_string(l.host.bounds.Width()) + "," + std::to_string(l.host.bounds.Height());
         EXPECT_EQ(l.Paint().back(), "draw 0,0," + rect + " " + c.drawn);
     }
 }
@@ -510,12 +510,12 @@ TEST(ExtLabel, FittingKeepsTheRightEdgeOfARightAlignedLabel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Label l;
-        l.host.bounds = {100, 30, 66, 18};
+        l.host.bounds = TRect::Sized(100, 30, 66, 18);
         l.model.SetAlignment(c.alignment);
         l.model.SetCaption("Word");
-        EXPECT_EQ(l.host.bounds, (TBounds{c.leftAfterWord, 30, 42, 14}));
+        EXPECT_EQ(l.host.bounds, TRect::Sized(c.leftAfterWord, 30, 42, 14));
         l.model.SetCaption("Longer word");
-        EXPECT_EQ(l.host.bounds, (TBounds{c.leftAfterLonger, 30, 106, 14}));
+        EXPECT_EQ(l.host.bounds, TRect::Sized(c.leftAfterLonger, 30, 106, 14));
         // The alignment never reaches the measurement.
         EXPECT_EQ(l.host.canvas.back(), "measure 0,0,103,11 0x440 'Longer word' -> 0,0,104,12");
     }
@@ -638,16 +638,16 @@ TEST(ExtLabel, StoresEachPropertyItIsGiven) {
 
 TEST(ExtLabel, SkipsEveryRefitWhileLoadingAndDoesNothingWhenLoadingEnds) {
     Label l;
-    l.host.bounds = {10, 10, 120, 30};
+    l.host.bounds = TRect::Sized(10, 10, 120, 30);
     l.model.SetLoading(true);
     l.model.SetCaption("Word");
     l.model.SetDrawType(dtShadow);
     l.model.SetWordWrap(true);
     l.model.SetLoading(false);
-    EXPECT_EQ(l.host.bounds, (TBounds{10, 10, 120, 30}));
+    EXPECT_EQ(l.host.bounds, TRect::Sized(10, 10, 120, 30));
     EXPECT_TRUE(l.host.canvas.empty());
     l.model.FontChanged();
-    EXPECT_EQ(l.host.bounds, (TBounds{10, 10, 42, 14}));
+    EXPECT_EQ(l.host.bounds, TRect::Sized(10, 10, 42, 14));
 }
 
 TEST(ExtLabel, FindsTheAcceleratorAfterTheFirstAmpersand) {

@@ -99,22 +99,25 @@ TEST(DockEdge, StripAlongEachEdge) {
     struct Case {
         TDockEdge edge;
         int w, h;
-        TBox expected;
+        TRect expected;
     };
     using E = TDockEdge;
     const std::vector<Case> cases = {
-        {E::deTop, 640, 480, {0, 0, 640, 45}},   {E::deBottom, 640, 480, {0, 435, 640, 45}},
-        {E::deLeft, 640, 480, {0, 0, 45, 480}},  {E::deRight, 640, 480, {595, 0, 45, 480}},
-        {E::deBottom, 300, 30, {0, 0, 300, 30}}, {E::deRight, 20, 300, {0, 0, 20, 300}},
-        {E::deTop, -5, -5, {0, 0, 0, 0}},
+        {E::deTop, 640, 480, TRect::Sized(0, 0, 640, 45)},
+        {E::deBottom, 640, 480, TRect::Sized(0, 435, 640, 45)},
+        {E::deLeft, 640, 480, TRect::Sized(0, 0, 45, 480)},
+        {E::deRight, 640, 480, TRect::Sized(595, 0, 45, 480)},
+        {E::deBottom, 300, 30, TRect::Sized(0, 0, 300, 30)},
+        {E::deRight, 20, 300, TRect::Sized(0, 0, 20, 300)},
+        {E::deTop, -5, -5, TRect::Sized(0, 0, 0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(EdgeName(c.edge)) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
-        const TBox r = DockStrip(c.edge, c.w, c.h);
-        EXPECT_EQ(r.left, c.expected.left);
-        EXPECT_EQ(r.top, c.expected.top);
-        EXPECT_EQ(r.width, c.expected.width);
-        EXPECT_EQ(r.height, c.expected.height);
+        const TRect r = DockStrip(c.edge, c.w, c.h);
+        EXPECT_EQ(r.Left, c.expected.Left);
+        EXPECT_EQ(r.Top, c.expected.Top);
+        EXPECT_EQ(r.Right, c.expected.Right);
+        EXPECT_EQ(r.Bottom, c.expected.Bottom);
     }
     EXPECT_TRUE(IsVerticalEdge(E::deLeft));
     EXPECT_TRUE(IsVerticalEdge(E::deRight));
@@ -142,19 +145,20 @@ TEST(ItemLayout, PositionsAreExchangedOnAVerticalBar) {
     struct Case {
         int along;
         bool vertical;
-        TBox expected;
+        TRect expected;
     };
     const std::vector<Case> cases = {
-        {3, false, {3, 4, 37, 37}},    {3, true, {4, 3, 37, 37}},      {151, false, {151, 4, 37, 37}},
-        {151, true, {4, 151, 37, 37}}, {262, false, {262, 4, 37, 37}}, {262, true, {4, 262, 37, 37}},
+        {3, false, TRect::Sized(3, 4, 37, 37)},     {3, true, TRect::Sized(4, 3, 37, 37)},
+        {151, false, TRect::Sized(151, 4, 37, 37)}, {151, true, TRect::Sized(4, 151, 37, 37)},
+        {262, false, TRect::Sized(262, 4, 37, 37)}, {262, true, TRect::Sized(4, 262, 37, 37)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.along) + (c.vertical ? " vertical" : " horizontal"));
         EXPECT_TRUE(ItemRect(c.along, c.vertical) == c.expected);
     }
     // A button fits in the bar's thickness with the same margin on both sides.
-    const TBox r = ItemRect(3, false);
-    EXPECT_EQ(kBarThickness - (r.top + r.height), r.top);
+    const TRect r = ItemRect(3, false);
+    EXPECT_EQ(kBarThickness - r.Bottom, r.Top);
 }
 
 TEST(Hints, ShortHintIsTheTextBeforeTheFirstBar) {

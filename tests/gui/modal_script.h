@@ -1,17 +1,23 @@
-// Drives a modal dialog from a test: the script runs inside the dialog's own
-// event loop once the dialog is shown and active, and must close it. A dialog
-// the script leaves open (or a script that stalls) is rejected, so no test
-// can hang; the test then fails on the flags.
+// What the dialog tests share. RunModal drives a modal dialog from a test:
+// the script runs inside the dialog's own event loop once the dialog is shown
+// and active, and must close it. A dialog the script leaves open (or a script
+// that stalls) is rejected, so no test can hang; the test then fails on the
+// flags. Beside it: the owner window, clicks and keys as a user gives them,
+// the three ways of cancelling, and the check that a dialog stands centred.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
+#include <memory>
 
 struct ModalRun {
     bool result = false;    // what the exec function returned
@@ -55,6 +61,18 @@ inline ModalRun RunModal(QDialog* dialog, const std::function<void()>& script,
     return run;
 }
 
+// The main window stand-in: a shown window that owns the dialog under test.
+inline std::unique_ptr<QWidget> ShownOwner() {
+    auto owner = std::make_unique<QWidget>();
+    owner->resize(500, 400);
+    owner->show();
+    return owner;
+}
+
+inline void ClickButton(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
 // A key pressed on the real keyboard goes to the focus widget.
 inline void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget();
@@ -72,6 +90,33 @@ inline void TypeText(const QString& text) {
             QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
+
+// The ways of leaving a dialog without its answer, as rows of a _data
+// function with the column "way", and the one named by a row.
+inline void AddCancelWays() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Отказ") << "button";
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("close box") << "close";
+}
+inline void CancelBy(const QString& way, QDialog* dialog, QAbstractButton* cancel) {
+    if (way == QLatin1String("button"))
+        ClickButton(cancel);
+    else if (way == QLatin1String("esc"))
+        PressKey(Qt::Key_Escape);
+    else
+        dialog->windowHandle()->close();
+}
+
+// The dialog stands in the centre of its owner's screen (within the
+// rounding of odd sizes).
+#define VERIFY_CENTRED(dialog, owner)                                                                        \
+    do {                                                                                                     \
+        const QPoint offset =                                                                                \
+            (dialog)->frameGeometry().center() - (owner)->screen()->availableGeometry().center();            \
+        QVERIFY2(offset.manhattanLength() <= 4,                                                              \
+                 qPrintable(QString("off centre by %1,%2").arg(offset.x()).arg(offset.y())));                \
+    } while (false)
 
 #define VERIFY_MODAL_RUN(run)                                                                                \
     do {                                                                                                     \

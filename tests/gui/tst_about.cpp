@@ -217,13 +217,25 @@ private slots:
         QCOMPARE(box.windowTitle(), QStringLiteral("О программе"));
         QCOMPARE(box.size(), QSize(284, 199));
         QCOMPARE(box.minimumSize(), box.maximumSize());
-        QCOMPARE(box.Image1->geometry(), QRect(12, 24, 32, 32));
+        // The icon beside the title, the line between the version and the
+        // credit line across the labels, OK centred under the address; all
+        // inside the box and clear of each other.
+        QCOMPARE(box.Image1->size(), QSize(32, 32));
         QVERIFY(!box.Image1->pixmap().isNull());
+        QCOMPARE(box.Image1->y(), box.ExtLabel2->y());
+        QVERIFY(box.Image1->geometry().right() < box.ExtLabel2->x());
         QCOMPARE(box.Bevel1->frameShape(), QFrame::HLine);
         QCOMPARE(box.Bevel1->frameShadow(), QFrame::Sunken);
-        QCOMPARE(box.Bevel1->geometry().topLeft(), QPoint(12, 88));
-        QCOMPARE(box.Bevel1->width(), 261);
-        QCOMPARE(box.BitBtn1->geometry(), QRect(105, 168, 75, 25));
+        QVERIFY(box.Bevel1->y() > box.ExtLabel4->geometry().bottom());
+        QVERIFY(box.Bevel1->geometry().bottom() < box.ExtLabel1->y());
+        QCOMPARE(box.Bevel1->x(), box.Image1->x());
+        QVERIFY(box.Bevel1->geometry().right() >= box.ExtLabel2->geometry().right());
+        QVERIFY(qAbs(box.BitBtn1->geometry().center().x() - box.rect().center().x()) <= 1);
+        QVERIFY(box.BitBtn1->y() > box.ExtLabel3->geometry().bottom());
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{box.Image1, box.ExtLabel1, box.ExtLabel2, box.ExtLabel3,
+                                             box.ExtLabel4, box.Bevel1, box.BitBtn1})
+            QVERIFY2(box.rect().contains(w->geometry()), qPrintable(w->objectName()));
         QCOMPARE(box.BitBtn1->text(), QStringLiteral("OK"));
         QVERIFY(box.BitBtn1->isDefault());
         // OK is the one control that takes the focus, and the one button.

@@ -1,5 +1,6 @@
-// The copy command's text on the system clipboard, with verses of the real
-// text read from the shared test data.
+// The copy command's text on the system clipboard: on a small chapter of our
+// own, and on chapters of the real text read from the shared test data (those
+// rows are skipped when the data is absent).
 #include "Clipboard.h"
 #include "core/bible.h"
 #include "core/clipboard_text.h"
@@ -18,12 +19,25 @@ using namespace lumeria;
 
 namespace {
 
+// A chapter written for the test: the letters and signs of Windows-1251 that
+// a copy must carry over (Ё, guillemets, dashes, the numero sign), short and
+// long verses.
+const QStringList kOwnChapter = {
+    QStringLiteral("Ёж вышел к реке, и был вечер."),
+    QStringLiteral("«Куда идёшь?» — спросил старик у дороги."),
+    QStringLiteral("Дом № 5 стоял у самой воды – за ним начинался лес."),
+    QStringLiteral("И сказал он: «Завтра пойдём дальше, а сегодня отдохнём у огня, потому что путь долог и "
+                   "никто из нас не знает, где кончится эта дорога»."),
+    QStringLiteral("Тишина."),
+    QStringLiteral("Утром они ушли; ёлки шумели им вслед."),
+};
+
 // The verses of one chapter from a test data file ("Abbr C:V text" lines),
-// in UTF-8.
+// in UTF-8; empty when the file cannot be read.
 QStringList ReadChapter(const QString& file, const QString& abbr, int chapter) {
     QFile f(QStringLiteral(LUMERIA_TEST_DATA_DIR "/synodal/") + file);
     if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(f.fileName()));
+        return {};
     const QString prefix = QStringLiteral("%1 %2:").arg(abbr).arg(chapter);
     QStringList verses;
     for (const QByteArray& raw : f.readAll().split('\n')) {
@@ -70,12 +84,24 @@ private:
     }
 
 private slots:
+    // The verses of a row: the chapter of our own when `file` is empty.
+    static QStringList RowVerses(const QString& file, const QString& abbr, int chapter) {
+        return file.isEmpty() ? kOwnChapter : ReadChapter(file, abbr, chapter);
+    }
+
     void copiesTheSelectedVersesWithReferences_data() {
         QTest::addColumn<int>("book");
-        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("file"); // empty: the chapter of our own
         QTest::addColumn<QString>("abbr");
         QTest::addColumn<int>("chapter");
         QTest::addColumn<std::vector<int>>("selected"); // in the order the user picked them
+        QTest::newRow("own: none") << 40 << QString() << QString() << 2 << std::vector<int>{};
+        QTest::newRow("own: one") << 40 << QString() << QString() << 2 << std::vector<int>{1};
+        QTest::newRow("own: separate runs, picked backwards")
+            << 40 << QString() << QString() << 2 << std::vector<int>{5, 3, 0};
+        QTest::newRow("own: all") << 40 << QString() << QString() << 2 << std::vector<int>{-1};
+        QTest::newRow("own: in the Psalter")
+            << kPsalterBook << QString() << QString() << 22 << std::vector<int>{2};
         QTest::newRow("none") << 40 << "40-Matt.txt"
                               << "Matt" << 2 << std::vector<int>{};
         QTest::newRow("one") << 40 << "40-Matt.txt"
@@ -97,7 +123,9 @@ private slots:
         QFETCH(QString, abbr);
         QFETCH(int, chapter);
         QFETCH(std::vector<int>, selected);
-        const QStringList verses = ReadChapter(file, abbr, chapter);
+        const QStringList verses = RowVerses(file, abbr, chapter);
+        if (verses.isEmpty())
+            QSKIP("the shared test data (" LUMERIA_TEST_DATA_DIR "/synodal) is absent");
         QVERIFY(verses.size() > 5);
         if (selected == std::vector<int>{-1}) {
             selected.clear();
@@ -129,7 +157,7 @@ private slots:
     }
 
     void copyingAgainGivesTheSameText() {
-        const QStringList verses = ReadChapter("40-Matt.txt", "Matt", 2);
+        const QStringList verses = kOwnChapter;
         const QString first = Copy(40, 2, verses, {2, 3});
         FillClipboard();
         QCOMPARE(Copy(40, 2, verses, {2, 3}), first);

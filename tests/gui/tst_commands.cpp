@@ -2,6 +2,7 @@
 // choosing a book, going to a chapter, copying verses, the About box, and
 // moving the bar to another edge.
 #include "About.h"
+#include "DockPanel.h"
 #include "Guard.h"
 #include "Main.h"
 #include "SelBook.h"

@@ -1,6 +1,7 @@
 // The import from the reading window: the empty window's panel, the file
 // dialog taking a typed folder or file, the import on its worker thread, and
 // failed and cancelled imports that leave the books as they were.
+#include "core/settings.h"
 #include "Guard.h"
 #include "ImportText.h"
 #include "Main.h"
@@ -190,8 +191,8 @@ private slots:
     void initTestCase() {
         qputenv("XDG_DATA_HOME", QFile::encodeName(Path("data")));
         qputenv("XDG_DATA_DIRS", QFile::encodeName(Path("system")));
-        QCoreApplication::setOrganizationName(QStringLiteral("Orlentis"));
-        QCoreApplication::setApplicationName(QStringLiteral("Lumeria"));
+        QCoreApplication::setOrganizationName(QString::fromLatin1(lumeria::kOrganizationName));
+        QCoreApplication::setApplicationName(QString::fromLatin1(lumeria::kApplicationName));
         RedirectSettings(Path("config"));
         userBooks = Path("data/Orlentis/Lumeria/Books");
         WriteInputs();

@@ -1,5 +1,6 @@
 // Drives the real main window offscreen: start-up and the stored position,
 // book and chapter changes, resize, and the verse list's measured heights.
+#include "DockPanel.h"
 #include "Guard.h"
 #include "Main.h"
 #include "SpeedBar.h"
@@ -59,7 +60,8 @@ private:
         return out;
     }
     static QString Stored(const char* name) {
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Orlentis", "Lumeria");
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(app::kOrganizationName),
+                    QLatin1String(app::kApplicationName));
         if (!s.contains(name))
             return QStringLiteral("-");
         const QVariant v = s.value(name);
@@ -137,6 +139,9 @@ private slots:
         QCOMPARE(Items(*w), Verses("Быт", 3, 4));
     }
 
+    // The stored place read from and kept in the real settings file. The
+    // rules for a place out of range (chapter 0, book 67, ...) belong to the
+    // reader and are tested with it.
     void storedPosition_data() {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<int>("book");
@@ -159,21 +164,6 @@ private slots:
         QTest::newRow("19/23") << ini("Book=19\nChapter=23\n") << 19 << 23 << "Псалом 23" << psalter << none
                                << "19"
                                << "23";
-        QTest::newRow("book without chapter")
-            << ini("Book=19\n") << 19 << 1 << "Псалом 1" << psalter << none << "19"
-            << "1";
-        QTest::newRow("chapter 0") << ini("Book=19\nChapter=0\n") << 19 << 1 << "Псалом 1" << psalter << none
-                                   << "19"
-                                   << "1";
-        QTest::newRow("negative chapter")
-            << ini("Book=19\nChapter=-4\n") << 19 << 1 << "Псалом 1" << psalter << none << "19"
-            << "1";
-        QTest::newRow("chapter too large")
-            << ini("Book=19\nChapter=31\n") << 19 << 1 << "Псалом 1" << psalter << none << "19"
-            << "1";
-        QTest::newRow("last chapter")
-            << ini("Book=19\nChapter=30\n") << 19 << 30 << "Псалом 30" << psalter << none << "19"
-            << "30";
         // No book: the window stays empty and the stored place is kept.
         QTest::newRow("book 0") << ini("Book=0\nChapter=5\n") << 0 << 0 << ""
                                 << "" << none << "0"
@@ -198,15 +188,6 @@ private slots:
                                              << "-";
         QTest::newRow("chapter as text")
             << ini("Book=19\nChapter=x\n") << 19 << 1 << "Псалом 1" << psalter << badChapter << "19"
-            << "1";
-        QTest::newRow("book 67") << ini("Book=67\nChapter=2\n") << 1 << 1 << "Глава 1" << genesis << none
-                                 << "1"
-                                 << "1";
-        QTest::newRow("book -1") << ini("Book=-1\nChapter=2\n") << 1 << 1 << "Глава 1" << genesis << none
-                                 << "1"
-                                 << "1";
-        QTest::newRow("book 2147483647")
-            << ini("Book=2147483647\n") << 1 << 1 << "Глава 1" << genesis << none << "1"
             << "1";
     }
     void storedPosition() {
@@ -436,30 +417,6 @@ private slots:
         w->resize(w->width() + 50, w->height());
         QCOMPARE(Items(*w), Verses("Пс", 30, 3));
         QCOMPARE(shown.size(), 1);
-    }
-
-    void toolbarButtonsCarryTheirCommandNumbers_data() {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<int>("tag");
-        QTest::addColumn<QString>("tip");
-        QTest::newRow("book") << "bSelectBook" << 3 << "Выбрать книгу";
-        QTest::newRow("first") << "bFirstChapter" << 1 << "Первая глава";
-        QTest::newRow("previous") << "bPrevChapter" << 2 << "Предыдущая глава";
-        QTest::newRow("go to") << "bGotoChapter" << 7 << "Перейти на главу...";
-        QTest::newRow("next") << "bNextChapter" << 4 << "Следующая глава";
-        QTest::newRow("last") << "bLastChapter" << 5 << "Последняя глава";
-        QTest::newRow("clipboard") << "bClipboard" << 8 << "Поместить в буфер обмена";
-        QTest::newRow("about") << "SpeedItem1" << 9 << "О программе...";
-    }
-    void toolbarButtonsCarryTheirCommandNumbers() {
-        QFETCH(QString, button);
-        QFETCH(int, tag);
-        QFETCH(QString, tip);
-        auto w = Open();
-        auto* b = w->findChild<TSpeedItem*>(button);
-        QVERIFY(b);
-        QCOMPARE(b->Tag(), tag);
-        QCOMPARE(b->ShortHint(), tip);
     }
 
     void chapterButtonsMoveThroughTheBook() {

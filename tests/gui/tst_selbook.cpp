@@ -63,10 +63,6 @@ void ClickRow(QListWidget* list, int row, bool twice = false) {
     }
 }
 
-void ClickButton(QPushButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
-
 } // namespace
 
 class TestSelectBook : public QObject {
@@ -78,9 +74,7 @@ private slots:
         app::SetErrorPresenter([this](const QString& text) { failures << text; });
         // The main window stand-in: it owns the dialog, so every test starts
         // with a dialog as it is after start-up.
-        owner = std::make_unique<QWidget>();
-        owner->resize(500, 400);
-        owner->show();
+        owner = ShownOwner();
         QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
         dialog = SelectBookDialog(owner.get());
     }
@@ -131,10 +125,7 @@ private slots:
                 QCOMPARE(dialog->bSelect->text(), QStringLiteral("Выбрать"));
                 QCOMPARE(dialog->bCancel->text(), QStringLiteral("Отказ"));
                 QVERIFY(dialog->bSelect->isDefault());
-                const QRect area = owner->screen()->availableGeometry();
-                const QPoint offset = dialog->frameGeometry().center() - area.center();
-                QVERIFY2(offset.manhattanLength() <= 4,
-                         qPrintable(QString("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+                VERIFY_CENTRED(dialog, owner);
                 // Every control lies inside the client area.
                 for (QWidget* w :
                      std::initializer_list<QWidget*>{dialog->OldTestament, dialog->NewTestament,
@@ -254,12 +245,7 @@ private slots:
         QVERIFY(!run.result);
     }
 
-    void cancellingKeepsTheCallersBook_data() {
-        QTest::addColumn<QString>("way");
-        QTest::newRow("Отказ") << "button";
-        QTest::newRow("Esc") << "esc";
-        QTest::newRow("close box") << "close";
-    }
+    void cancellingKeepsTheCallersBook_data() { AddCancelWays(); }
     void cancellingKeepsTheCallersBook() {
         QFETCH(QString, way);
         int book = 12;
@@ -268,12 +254,7 @@ private slots:
             [&] {
                 ClickRow(dialog->Books, 20);
                 QVERIFY(dialog->bSelect->isEnabled());
-                if (way == "button")
-                    ClickButton(dialog->bCancel);
-                else if (way == "esc")
-                    PressKey(Qt::Key_Escape);
-                else
-                    dialog->windowHandle()->close();
+                CancelBy(way, dialog, dialog->bCancel);
             },
             [&] { return ExecSelectBook(book, owner.get()); });
         VERIFY_MODAL_RUN(run);

@@ -16,14 +16,6 @@
 
 using namespace lumeria;
 
-namespace {
-
-void ClickButton(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
-
-} // namespace
-
 class TestGotoChapter : public QObject {
     Q_OBJECT
 
@@ -33,9 +25,7 @@ private slots:
         beeps = 0;
         app::SetErrorPresenter([this](const QString& text) { failures << text; });
         app::SetBeeper([this] { ++beeps; });
-        owner = std::make_unique<QWidget>();
-        owner->resize(500, 400);
-        owner->show();
+        owner = ShownOwner();
         QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
         dialog = GotoChapterDialog(owner.get());
     }
@@ -62,10 +52,7 @@ private slots:
                 QVERIFY(dialog->bOk->isDefault());
                 QVERIFY(!dialog->bOk->icon().isNull());
                 QVERIFY(!dialog->bCancel->icon().isNull());
-                const QRect area = owner->screen()->availableGeometry();
-                const QPoint offset = dialog->frameGeometry().center() - area.center();
-                QVERIFY2(offset.manhattanLength() <= 4,
-                         qPrintable(QString("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+                VERIFY_CENTRED(dialog, owner);
                 for (QWidget* w : std::initializer_list<QWidget*>{dialog->Label1, dialog->ChapterNo,
                                                                   dialog->bOk, dialog->bCancel})
                     QVERIFY(dialog->rect().contains(w->geometry()));
@@ -225,12 +212,7 @@ private slots:
         QCOMPARE(asked, result);
     }
 
-    void cancellingKeepsTheChapter_data() {
-        QTest::addColumn<QString>("way");
-        QTest::newRow("Отказ") << "button";
-        QTest::newRow("Esc") << "esc";
-        QTest::newRow("close box") << "close";
-    }
+    void cancellingKeepsTheChapter_data() { AddCancelWays(); }
     void cancellingKeepsTheChapter() {
         QFETCH(QString, way);
         int chapter = 17;
@@ -240,12 +222,7 @@ private slots:
                 TypeText("5");
                 PressKey(Qt::Key_Up);
                 QCOMPARE(dialog->ChapterNo->text(), QStringLiteral("6"));
-                if (way == "button")
-                    ClickButton(dialog->bCancel);
-                else if (way == "esc")
-                    PressKey(Qt::Key_Escape);
-                else
-                    dialog->windowHandle()->close();
+                CancelBy(way, dialog, dialog->bCancel);
             },
             [&] { return ExecGotoChapter(chapter, 50, owner.get()); });
         VERIFY_MODAL_RUN(run);

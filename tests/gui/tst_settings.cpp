@@ -6,7 +6,9 @@
 
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace lumeria;
 using namespace lumeria::test;
@@ -24,10 +26,12 @@ class TestSettings : public QObject {
         }
         return {};
     }
+#ifdef Q_OS_UNIX
     static ino_t Inode(const QString& file) {
         struct stat st {};
         return ::stat(file.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : 0;
     }
+#endif
 
 private slots:
     void init() {
@@ -105,6 +109,9 @@ private slots:
     }
 
     void theFileIsReplacedNotRewritten() {
+#ifndef Q_OS_UNIX
+        QSKIP("the file's identity is read with stat(), which only POSIX systems have");
+#else
         app::TQtSettingsStore store;
         store.OpenKeyForWriting();
         store.WriteInteger("Book", 1);
@@ -118,6 +125,7 @@ private slots:
         const QStringList files = QFileInfo(SettingsFile()).dir().entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(files, QStringList{QFileInfo(SettingsFile()).fileName()});
         QCOMPARE(ReadSettingsFile(), QByteArray("[General]\nBook=1\nChapter=2\n"));
+#endif
     }
 };
 

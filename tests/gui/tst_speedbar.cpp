@@ -1,7 +1,9 @@
 // The toolbar driven through its window, as a user would: presses, moves and
 // releases with real timing.
+#include "DockPanel.h"
 #include "Guard.h"
 #include "SpeedBar.h"
+#include "StandardBar.h"
 #include "core/errors.h"
 #include "core/reader.h"
 #include "core/toolbar.h"
@@ -66,8 +68,25 @@ struct Reader {
     }
 };
 
-const QStringList kVisibleItems = {"bSelectBook",  "bFirstChapter", "bPrevChapter", "bGotoChapter",
-                                   "bNextChapter", "bLastChapter",  "bClipboard",   "SpeedItem1"};
+// The visible buttons of the reading window's bar, in order: the one place
+// the tests take the bar's names, numbers, places, repeat and hints from.
+struct ItemDef {
+    const char* name;
+    int tag;
+    int left;
+    bool repeat;
+    const char* hint; // the short hint, shown as the tooltip
+};
+const ItemDef kVisibleItems[] = {
+    {"bSelectBook", 3, 3, false, "Выбрать книгу"},
+    {"bFirstChapter", 1, 40, false, "Первая глава"},
+    {"bPrevChapter", 2, 77, true, "Предыдущая глава"},
+    {"bGotoChapter", 7, 114, false, "Перейти на главу..."},
+    {"bNextChapter", 4, 151, true, "Следующая глава"},
+    {"bLastChapter", 5, 188, false, "Последняя глава"},
+    {"bClipboard", 8, 225, false, "Поместить в буфер обмена"},
+    {"SpeedItem1", 9, 262, false, "О программе..."},
+};
 
 } // namespace
 
@@ -150,20 +169,12 @@ private slots:
     // ---- Items and clicks ----
 
     void theItemsStandWhereTheyBelong() {
-        struct Def {
-            const char* name;
-            int tag, left;
-            bool repeat;
-        };
-        const Def defs[] = {{"bSelectBook", 3, 3, false},   {"bFirstChapter", 1, 40, false},
-                            {"bPrevChapter", 2, 77, true},  {"bGotoChapter", 7, 114, false},
-                            {"bNextChapter", 4, 151, true}, {"bLastChapter", 5, 188, false},
-                            {"bClipboard", 8, 225, false},  {"SpeedItem1", 9, 262, false}};
-        for (const Def& d : defs) {
+        for (const ItemDef& d : kVisibleItems) {
             TSpeedItem* item = Item(d.name);
             QCOMPARE(item->Tag(), d.tag);
             QCOMPARE(item->geometry(), QRect(d.left, 4, 37, 37));
             QCOMPARE(item->AllowTimer(), d.repeat);
+            QCOMPARE(item->ShortHint(), QString::fromUtf8(d.hint));
             QVERIFY(item->isVisible());
             QVERIFY(item->isEnabled());
             QCOMPARE(item->focusPolicy(), Qt::NoFocus);
@@ -180,9 +191,8 @@ private slots:
     void everyButtonReachesTheHandlerWithItsNumber_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("tag");
-        const int tags[] = {3, 1, 2, 7, 4, 5, 8, 9};
-        for (int i = 0; i < kVisibleItems.size(); ++i)
-            QTest::newRow(qPrintable(kVisibleItems[i])) << kVisibleItems[i] << tags[i];
+        for (const ItemDef& d : kVisibleItems)
+            QTest::newRow(d.name) << QString::fromLatin1(d.name) << d.tag;
     }
     void everyButtonReachesTheHandlerWithItsNumber() {
         QFETCH(QString, name);
@@ -204,8 +214,8 @@ private slots:
 
     void disabledButtonsTakeNoClicks_data() {
         QTest::addColumn<QString>("name");
-        for (const QString& n : kVisibleItems)
-            QTest::newRow(qPrintable(n)) << n;
+        for (const ItemDef& d : kVisibleItems)
+            QTest::newRow(d.name) << QString::fromLatin1(d.name);
     }
     void disabledButtonsTakeNoClicks() {
         QFETCH(QString, name);
@@ -271,9 +281,9 @@ private slots:
     void buttonsLeaveTheFocusWithTheList() {
         list->setFocus();
         QTRY_VERIFY(list->hasFocus());
-        for (const QString& n : kVisibleItems)
-            if (n != "bSelectBook")
-                Click(Centre(Item(n)));
+        for (const ItemDef& d : kVisibleItems)
+            if (QLatin1String(d.name) != QLatin1String("bSelectBook"))
+                Click(Centre(Item(d.name)));
         QVERIFY(list->hasFocus());
         QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
     }
@@ -298,13 +308,14 @@ private slots:
         QFETCH(QStringList, disabled);
         if (count > 0)
             StartReading(chapter, count);
-        for (const QString& n : kVisibleItems) {
+        for (const ItemDef& d : kVisibleItems) {
+            const QString n = QString::fromLatin1(d.name);
             QTest::qWait(0);
             QCOMPARE(Item(n)->isEnabled(), !disabled.contains(n));
         }
         // A click on each enabled button runs its command; disabled ones stay silent.
-        for (const QString& n : kVisibleItems)
-            if (n != "bGotoChapter" && n != "bSelectBook") {
+        for (const ItemDef& d : kVisibleItems)
+            if (const QString n = QString::fromLatin1(d.name); n != "bGotoChapter" && n != "bSelectBook") {
                 reader.tags.clear();
                 const int before = reader.cur;
                 Click(Centre(Item(n)));
@@ -460,11 +471,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("enabled");
-        const QStringList texts = {
-            "Выбрать книгу",   "Первая глава",    "Предыдущая глава",         "Перейти на главу...",
-            "Следующая глава", "Последняя глава", "Поместить в буфер обмена", "О программе..."};
-        for (int i = 0; i < kVisibleItems.size(); ++i)
-            QTest::newRow(qPrintable(kVisibleItems[i])) << kVisibleItems[i] << texts[i] << true;
+        for (const ItemDef& d : kVisibleItems)
+            QTest::newRow(d.name) << QString::fromLatin1(d.name) << QString::fromUtf8(d.hint) << true;
         QTest::newRow("disabled bPrevChapter") << "bPrevChapter"
                                                << "Предыдущая глава" << false;
         QTest::newRow("disabled bLastChapter") << "bLastChapter"

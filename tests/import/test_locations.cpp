@@ -1,5 +1,6 @@
 // Where the books are looked for and written: the order of the folders, the
 // standard locations they come from, and the import dialog's name filters.
+#include "core/settings.h"
 #include "import/locations.h"
 #include "temp_dir.h"
 
@@ -92,8 +93,8 @@ TEST(BooksFolders, StandardFoldersComeFromTheDataLocations) {
     char name[] = "import_tests";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Orlentis"));
-    QCoreApplication::setApplicationName(QStringLiteral("Lumeria"));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(lumeria::kOrganizationName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(lumeria::kApplicationName));
 
     const imp::TBooksFolders folders = imp::StandardBooksFolders();
     EXPECT_EQ(folders.beside, QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath() + "/Books");

@@ -1,7 +1,9 @@
 // Test fixtures for the reading window: small book files written in
 // Windows-1251, and the settings store redirected to a private folder.
+// Qt programs that link the front end only.
 #pragma once
 
+#include "Application.h"
 #include "core/cp1251.h"
 #include "temp_dir.h"
 
@@ -61,7 +63,9 @@ inline void RedirectSettings(const QString& folder) {
 
 // The file the window's settings land in.
 inline QString SettingsFile() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orlentis", "Lumeria").fileName();
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(app::kOrganizationName),
+                     QLatin1String(app::kApplicationName))
+        .fileName();
 }
 
 // Replaces the settings file by `ini` (no file at all when empty).

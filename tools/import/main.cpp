@@ -1,5 +1,6 @@
 // lumeria-import: turns a Bible text in a public format into the Books folder
 // the program reads.
+#include "core/settings.h"
 #include "import/importer.h"
 #include "import/locations.h"
 
@@ -79,8 +80,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     // The reader's names: they make the per-user data folder the two share.
-    QCoreApplication::setOrganizationName(QStringLiteral("Orlentis"));
-    QCoreApplication::setApplicationName(QStringLiteral("Lumeria"));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(lumeria::kOrganizationName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(lumeria::kApplicationName));
     const QString input = args[0];
     const QString books =
         QFileInfo(args.size() > 1 ? args[1] : lumeria::import::ImportTargetFolder()).absoluteFilePath();

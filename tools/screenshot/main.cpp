@@ -10,7 +10,8 @@
 // needs no display); QT_SCALE_FACTOR=2 gives a picture at twice the size.
 #include "Main.h"
 #include "About.h"
-#include "Guard.h"
+#include "Application.h"
+#include "DockPanel.h"
 #include "SpeedBar.h"
 #include "VerseList.h"
 #include "core/cp1251.h"
@@ -80,7 +81,7 @@ int Usage() {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(lumeria::app::ApplicationTitle());
+    lumeria::app::SetUpApplication();
     if (argc == 3 && std::strcmp(argv[1], "about") == 0) {
         TfAbout box;
         box.show();
@@ -101,7 +102,7 @@ int main(int argc, char* argv[]) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path());
     {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Orlentis", "Lumeria");
+        QSettings settings;
         settings.setValue("Book", 40);
         settings.setValue("Chapter", 2);
     }

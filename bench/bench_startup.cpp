@@ -1,0 +1,127 @@
+// Start-up: how long a new process of the reader takes until its window is
+// on the screen (mapped) and until its chapter is painted, against a plain
+// maximised Qt window with a word-wrapped list of the same 180 verses
+// (startup_reference.cpp). Both programs (the reader's start in
+// startup_reader.cpp) are started the same way, in turns, and the medians of
+// their times from the start of the process are compared.
+//
+// The reader opens a book of our own (one chapter of the 180 verses, written
+// at start) with settings in a private folder; nothing of the user's is read.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise (for a
+// virtual display: xvfb-run -a env QT_QPA_PLATFORM=xcb bench_startup).
+#include "core/cp1251.h"
+#include "startup_probe.h"
+#include "temp_dir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lumeria::bench::MonotonicNs;
+
+struct TTimes {
+    double mapped = 0;     // ms from the start of the process
+    double painted = 0;    // ms from the start of the process
+    double paintedCpu = 0; // processor ms the process had used by then
+};
+
+// Starts `program` and waits for its report; false when it did not give one.
+bool RunOnce(const QString& program, const QStringList& args, TTimes& times) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const long long start = MonotonicNs();
+    child.start(program, args);
+    if (!child.waitForFinished(30000) || child.exitCode() != 0)
+        return false;
+    long long mapped = 0, painted = 0;
+    double mappedCpu = 0;
+    if (std::sscanf(child.readAllStandardOutput().constData(), "mapped %lld painted %lld cpu %lf %lf",
+                    &mapped, &painted, &mappedCpu, &times.paintedCpu) != 4)
+        return false;
+    times.mapped = static_cast<double>(mapped - start) / 1e6;
+    times.painted = static_cast<double>(painted - start) / 1e6;
+    return true;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct TFixture {
+    lumeria::test::TempDir dir;
+    QString books, config;
+    TFixture() {
+        std::string book = lumeria::Cp1251("Бытие") + "\r\n\r\n";
+        for (const std::string& verse : lumeria::bench::StartupVerses())
+            book += lumeria::Cp1251(verse) + "\r\n";
+        dir.Write("Books/Book1.boo", book + "-\r\n");
+        books = QString::fromStdString((dir.Path() / "Books").string());
+        config = QString::fromStdString((dir.Path() / "config").string());
+    }
+};
+
+TFixture* gFixture = nullptr;
+
+// Each iteration starts the two programs `pairs` times in turns.
+void BM_StartUpAgainstAPlainWindow(benchmark::State& state) {
+    const int pairs = static_cast<int>(state.range(0));
+    std::vector<double> refMapped, refPainted, mapped, painted, refCpu, cpu;
+    for (auto _ : state) {
+        for (int i = 0; i < pairs; ++i) {
+            TTimes ref, ours;
+            // Alternate which goes first, so that neither always finds the
+            // other's files freshly cached.
+            const bool refFirst = i % 2 == 0;
+            bool ok = true;
+            if (refFirst)
+                ok = RunOnce(QStringLiteral(LUMERIA_STARTUP_REFERENCE), {}, ref);
+            ok = ok &&
+                 RunOnce(QStringLiteral(LUMERIA_STARTUP_READER), {gFixture->books, gFixture->config}, ours);
+            if (!refFirst)
+                ok = ok && RunOnce(QStringLiteral(LUMERIA_STARTUP_REFERENCE), {}, ref);
+            if (!ok) {
+                state.SkipWithError("a program did not report its start");
+                return;
+            }
+            refMapped.push_back(ref.mapped);
+            refPainted.push_back(ref.painted);
+            mapped.push_back(ours.mapped);
+            painted.push_back(ours.painted);
+            refCpu.push_back(ref.paintedCpu);
+            cpu.push_back(ours.paintedCpu);
+        }
+    }
+    state.counters["ref_mapped_ms"] = Median(refMapped);
+    state.counters["ref_painted_ms"] = Median(refPainted);
+    state.counters["mapped_ms"] = Median(mapped);
+    state.counters["painted_ms"] = Median(painted);
+    state.counters["mapped_ratio"] = Median(mapped) / Median(refMapped);
+    state.counters["painted_ratio"] = Median(painted) / Median(refPainted);
+    state.counters["ref_cpu_ms"] = Median(refCpu);
+    state.counters["cpu_ms"] = Median(cpu);
+    state.counters["cpu_ratio"] = Median(cpu) / Median(refCpu);
+}
+BENCHMARK(BM_StartUpAgainstAPlainWindow)->Arg(21)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    TFixture fixture;
+    gFixture = &fixture;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,38 @@
+// The reader's side of the start-up benchmark: the program's own start on a
+// given Books folder, with its settings in a given folder, reporting as the
+// probe does. Linked as the program is, so that loading it costs the same.
+//
+//     bench_startup_reader <books> <settings folder>
+#include "Application.h"
+#include "Guard.h"
+#include "Main.h"
+#include "VerseList.h"
+#include "reader_fixture.h"
+#include "startup_probe.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: bench_startup_reader <books> <settings folder>\n");
+        return 2;
+    }
+    lumeria::bench::TStartupProbe app(argc, argv);
+    lumeria::app::SetUpApplication();
+    lumeria::test::RedirectSettings(QString::fromLocal8Bit(argv[2]));
+    // A failure would wait for a message box nobody can close.
+    lumeria::app::SetErrorPresenter([](const QString& text) {
+        std::fprintf(stderr, "failure: %s\n", qPrintable(text));
+        std::_Exit(2);
+    });
+    const std::unique_ptr<TfLumeria> window =
+        lumeria::app::StartReadingWindow(QString::fromLocal8Bit(argv[1]));
+    if (window->ListBox->Count() != 180) {
+        std::fprintf(stderr, "the window shows %d verses, not 180\n", window->ListBox->Count());
+        return 3;
+    }
+    app.Watch(window->ListBox->viewport());
+    return QApplication::exec();
+}
