@@ -264,6 +264,20 @@ void BM_ResizeBigChapter(benchmark::State& state) {
 }
 BENCHMARK(BM_ResizeBigChapter)->Apply(BigChapterArgs);
 
+// Showing the chapter and then measuring all of it in the idle slices that
+// follow (events are handled between slices): the time until the scroll
+// bar is exact.
+void BM_ShowBigChapterMeasuredWhileIdle(benchmark::State& state) {
+    auto w = OpenBigChapter(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        w->ShowChapter(1);
+        w->ShowChapter(kBigChapter);
+        while (w->ListBox->PendingCount() > 0)
+            QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ShowBigChapterMeasuredWhileIdle)->Apply(BigChapterArgs);
+
 // One page down through a freshly shown chapter, painted (the longest time
 // of one step matters most: it is reported as a counter).
 void BM_ScrollBigChapter(benchmark::State& state) {

@@ -33,7 +33,8 @@ int EstimateWrappedHeight(std::size_t chars, double charAdvance, int width, int 
     // A wrapped line holds on average this share of the width: the rest is
     // the part of a word that did not fit.
     constexpr double kFill = 0.9;
-    const double perLine = std::max(1.0, width * kFill);
+    // At least one character a line, however narrow the list.
+    const double perLine = std::max({charAdvance, width * kFill, 1e-3});
     const double lines = std::max(1.0, std::ceil(static_cast<double>(chars) * charAdvance / perLine));
     const double height = firstLine + (lines - 1) * std::max(0, lineStep);
     return static_cast<int>(std::min(height, static_cast<double>(maxHeight)));

@@ -30,7 +30,7 @@ std::string VerseNumberText(int index);
 // for a verse not yet measured: the characters at `charAdvance` pixels each
 // fill lines a little short of the width (words do not break), the first
 // line `firstLine` pixels tall, each further line `lineStep`. Never less than
-// one line, never more than `maxHeight`.
+// one line nor less than one character a line, never more than `maxHeight`.
 int EstimateWrappedHeight(std::size_t chars, double charAdvance, int width, int firstLine, int lineStep,
                           int maxHeight);
 
