@@ -30,6 +30,9 @@ constexpr int kUnboundedHeight = 1 << 24;
 constexpr qsizetype kMeasureAtOnce = 32 * 1024;
 // The time one idle slice of measuring may take.
 constexpr qint64 kSliceNanoseconds = 5'000'000;
+// While only verses below the view change height, the list is laid out again
+// (for its scroll bar) at most this often, and when measuring ends.
+constexpr qint64 kLayoutIntervalMs = 100;
 
 TRect ToTRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -212,7 +215,7 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses) {
     MeasureFromStart(kMeasureAtOnce);
     {
         QScopedValueRollback<bool> adjusting(FAdjusting, true);
-        doItemsLayout();
+        LayOut();
         clearSelection();
         scrollToTop();
     }
@@ -267,17 +270,32 @@ void TVerseList::MeasureSlice() {
     if (FPending == 0)
         return;
     const TAnchor anchor = TopAnchor();
+    // A verse below the last one on show moves nothing on screen.
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    const int lastShown = bottom.isValid() ? bottom.row() : Count() - 1;
     QElapsedTimer clock;
     clock.start();
-    bool changed = false;
+    bool changedOnScreen = false;
     while (FNextRow < Count() && clock.nsecsElapsed() < kSliceNanoseconds) {
-        changed |= Measure(FNextRow);
+        if (Measure(FNextRow)) {
+            if (FNextRow <= lastShown)
+                changedOnScreen = true;
+            else
+                FLayoutStale = true;
+        }
         ++FNextRow;
     }
-    if (changed)
+    if (changedOnScreen || (FLayoutStale && (FPending == 0 || !FLastLayout.isValid() ||
+                                             FLastLayout.hasExpired(kLayoutIntervalMs))))
         Relayout(anchor);
     if (FPending > 0)
         FIdleMeasure.start();
+}
+
+void TVerseList::LayOut() {
+    doItemsLayout();
+    FLayoutStale = false;
+    FLastLayout.start();
 }
 
 TVerseList::TAnchor TVerseList::TopAnchor() const {
@@ -290,7 +308,7 @@ TVerseList::TAnchor TVerseList::TopAnchor() const {
 
 void TVerseList::Relayout(const TAnchor& anchor) {
     QScopedValueRollback<bool> adjusting(FAdjusting, true);
-    doItemsLayout();
+    LayOut();
     if (anchor.Row < 0 || anchor.Row >= Count())
         return;
     const QRect r = visualRect(FModel->index(anchor.Row, 0));
@@ -303,6 +321,8 @@ void TVerseList::Relayout(const TAnchor& anchor) {
 }
 
 void TVerseList::MeasureShown(const TAnchor& anchor) {
+    if (FLayoutStale)
+        Relayout(anchor);
     // Each round measures at least one more item, or ends.
     while (FPending > 0) {
         const QModelIndex first = indexAt(QPoint(0, 0));
@@ -322,6 +342,8 @@ void TVerseList::MeasureShown(const TAnchor& anchor) {
 }
 
 bool TVerseList::HasUnmeasuredOnShow() const {
+    if (FPending == 0)
+        return false;
     const QModelIndex first = indexAt(QPoint(0, 0));
     if (!first.isValid())
         return false;
@@ -361,7 +383,7 @@ void TVerseList::scrollTo(const QModelIndex& index, ScrollHint hint) {
     Guarded([&] {
         // The verse to show is measured first, so that it lands where asked;
         // what then comes into view is measured around it.
-        if (Measure(index.row()))
+        if (Measure(index.row()) || FLayoutStale)
             Relayout(TopAnchor());
         {
             QScopedValueRollback<bool> adjusting(FAdjusting, true);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -133,7 +134,9 @@ private:
     void MeasureShown(const TAnchor& anchor);
     // Measures a slice of the items not yet measured; runs while idle.
     void MeasureSlice();
+    // Lays the list out again with `anchor` in place.
     void Relayout(const TAnchor& anchor);
+    void LayOut();
     TAnchor TopAnchor() const;
     bool HasUnmeasuredOnShow() const;
 
@@ -143,6 +146,9 @@ private:
     int FPending = 0;        // items not yet measured
     int FNextRow = 0;        // every item above it is measured
     bool FAdjusting = false; // the list is laying itself out again
+    // Verses below the view changed height since the last layout.
+    bool FLayoutStale = false;
+    QElapsedTimer FLastLayout;
     int FFirstLine = 0, FLineStep = 0;
     double FCharAdvance = 0;
 };

@@ -79,6 +79,8 @@ class TestVerseList : public QObject {
                 break;
             QVERIFY2(list.IsMeasured(row), qPrintable(QString::number(row)));
             QCOMPARE(r.height(), Wrapped(list, row));
+            if (rows > 0)
+                QCOMPARE(r.top(), Rect(list, row - 1).bottom() + 1);
             ++rows;
         }
         QVERIFY(rows > 0);
@@ -119,6 +121,19 @@ private slots:
         QVERIFY(list->PendingCount() < list->Count());
         QCOMPARE(list->indexAt(QPoint(5, 0)).row(), 0);
         CheckShown(*list);
+        QVERIFY(!list->IsMeasured(60));
+        // Some measuring while idle, of verses below the view.
+        while (!list->IsMeasured(60))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QVERIFY(list->PendingCount() > 0);
+        QCOMPARE(list->indexAt(QPoint(5, 0)).row(), 0);
+        CheckShown(*list);
+        // Moving the scroll bar to verses measured that way, or not yet,
+        // shows them laid out at their heights.
+        for (int row : {40, 150}) {
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + Rect(*list, row).top());
+            CheckShown(*list);
+        }
         // A place further down, taken before the rest is measured, stays on
         // screen while the verses above it change height.
         list->scrollTo(list->model()->index(300, 0), QAbstractItemView::PositionAtTop);
