@@ -303,6 +303,29 @@ void BM_ScrollBigChapter(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollBigChapter)->Apply(BigChapterArgs);
 
+// Psalm 118 shown, and resized, each up to the list settled: the events
+// that follow (laying out, painting) handled as well.
+void BM_ShowChapterPsalm118Settled(benchmark::State& state) {
+    auto w = OpenWindow();
+    for (auto _ : state) {
+        w->ShowChapter(kPsalm - 1);
+        w->ShowChapter(kPsalm);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ShowChapterPsalm118Settled)->Unit(benchmark::kMicrosecond);
+
+void BM_ResizeRefillPsalm118Settled(benchmark::State& state) {
+    auto w = OpenWindow();
+    int width = 1024;
+    for (auto _ : state) {
+        width = width == 1024 ? 1023 : 1024;
+        w->resize(width, 768);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ResizeRefillPsalm118Settled)->Unit(benchmark::kMicrosecond);
+
 // A new process from its start to the first chapter painted, maximised.
 void BM_ColdStartToFirstPaint(benchmark::State& state) {
     const std::string self = QCoreApplication::applicationFilePath().toStdString();

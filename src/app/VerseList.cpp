@@ -185,35 +185,38 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses) {
         QScopedValueRollback<bool> adjusting(FAdjusting, true);
         SyncViewport();
     }
-    FIdleMeasure.stop();
     const int width = TextWidth();
-    FModel->Reset([&](std::vector<TVerseModel::TVerse>& items) {
-        // The same chapter again (the window shows it anew on every resize)
-        // keeps its decoded text, and its heights when the width is the same.
-        const bool same =
-            items.size() == verses.size() &&
-            std::equal(verses.begin(), verses.end(), items.begin(),
-                       [](std::string_view v, const TVerseModel::TVerse& item) { return v == item.Item; });
-        if (!same) {
-            items.clear();
-            items.shrink_to_fit();
-            items.reserve(verses.size());
-            for (std::string_view v : verses)
-                items.push_back({std::string(v), FromCp1251(v), 0, false});
-        }
-        if (!same || width != FMeasuredWidth) {
+    // The same chapter again (the window shows it anew on every resize)
+    // keeps its decoded text, and its heights when the width is the same.
+    const bool same =
+        static_cast<std::size_t>(Count()) == verses.size() &&
+        std::equal(verses.begin(), verses.end(), FModel->Verses().begin(),
+                   [](std::string_view v, const TVerseModel::TVerse& item) { return v == item.Item; });
+    if (same && width == FMeasuredWidth) {
+        // Nothing to measure or lay out again: the selection and the place
+        // start afresh as after a reset, and measuring goes on where it was.
+        QScopedValueRollback<bool> adjusting(FAdjusting, true);
+        selectionModel()->clear();
+        scrollToTop();
+    } else {
+        FIdleMeasure.stop();
+        FModel->Reset([&](std::vector<TVerseModel::TVerse>& items) {
+            if (!same) {
+                items.clear();
+                items.shrink_to_fit();
+                items.reserve(verses.size());
+                for (std::string_view v : verses)
+                    items.push_back({std::string(v), FromCp1251(v), 0, false});
+            }
             FMeasuredWidth = width;
             for (auto& item : items) {
                 item.Height = GuessHeight(item.Text);
                 item.Measured = false;
             }
-        }
-        FPending = static_cast<int>(std::count_if(
-            items.begin(), items.end(), [](const TVerseModel::TVerse& item) { return !item.Measured; }));
-        FNextRow = 0;
-    });
-    MeasureFromStart(kMeasureAtOnce);
-    {
+            FPending = static_cast<int>(items.size());
+            FNextRow = 0;
+        });
+        MeasureFromStart(kMeasureAtOnce);
         QScopedValueRollback<bool> adjusting(FAdjusting, true);
         LayOut();
         clearSelection();

@@ -48,6 +48,7 @@ public:
     void Reset(const std::function<void(std::vector<TVerse>&)>& edit);
     const TVerse& Verse(int row) const { return FVerses[static_cast<std::size_t>(row)]; }
     TVerse& Verse(int row) { return FVerses[static_cast<std::size_t>(row)]; }
+    const std::vector<TVerse>& Verses() const { return FVerses; }
 
 private:
     std::vector<TVerse> FVerses;
