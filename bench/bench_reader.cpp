@@ -1,25 +1,31 @@
 // The reading window's costs on the longest chapter, Psalm 118 (176 verses):
 // showing it, refilling it on a resize, and the baseline these are held to,
-// measuring those 176 verses alone in the list's font. (The start of a new
-// process is measured by bench_startup.)
+// measuring those 176 verses alone in the list's font, and the largest
+// chapters the book limits allow: showing, resizing and scrolling them. (The
+// start of a new process is measured by bench_startup.)
 //
 // The Psalter is read from the shared test data and written, in
-// Windows-1251, to a private Books folder at start; nothing is kept.
+// Windows-1251, to a private Books folder at start; the largest chapters are
+// made up of generated words. Nothing is kept.
 #include "Application.h"
 #include "Guard.h"
 #include "Main.h"
 #include "VerseList.h"
 #include "core/cp1251.h"
+#include "core/limits.h"
 #include "reader_fixture.h"
+#include "temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSettings>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,10 +71,60 @@ std::string PsalterBook() {
     return book + "-\r\n"; // the closing line, which belongs to no chapter
 }
 
+// A verse of generated Russian words (Windows-1251), exactly `bytes` long.
+std::string GeneratedVerse(std::size_t bytes, unsigned seed) {
+    static const char* const pool[] = {"и",      "сказал",  "свет",     "земля",       "вода", "отделил",
+                                       "твердь", "вечер",   "утро",     "благословил", "день", "собрание",
+                                       "многих", "светила", "небесной", "посреди",     "над",  "рода"};
+    static std::vector<std::string> words;
+    if (words.empty())
+        for (const char* w : pool)
+            words.push_back(lumeria::Cp1251(w));
+    std::string verse;
+    unsigned state = seed * 2654435761u + 1u;
+    while (verse.size() < bytes) {
+        state = state * 1103515245u + 12345u;
+        if (!verse.empty())
+            verse += ' ';
+        verse += words[(state >> 16) % words.size()];
+    }
+    verse.resize(bytes);
+    verse.back() = '.';
+    return verse;
+}
+
+// The two largest chapters the limits allow, each as chapter 2 of a book of
+// its own after a one-verse chapter 1: as many verses as a chapter may hold,
+// as long as the file size allows, and as many verses of the longest length
+// as the file size allows.
+enum : int { kManyVersesBook = 2, kLongVersesBook = 3, kBigChapter = 2 };
+
+std::string BigChapterBook(std::size_t verseBytes, std::size_t verses) {
+    std::string book = lumeria::Cp1251("Образец") + "\r\n\r\n" + GeneratedVerse(40, 0) + "\r\n\r\n";
+    for (std::size_t i = 0; i < verses; ++i)
+        book += GeneratedVerse(verseBytes, static_cast<unsigned>(i + 1)) + "\r\n";
+    return book + "-\r\n";
+}
+
+// Room for the chapters in a file of the largest size: the name line, the
+// short first chapter, the empty lines and the closing line.
+constexpr std::size_t kBookOverhead = 128;
+
+std::size_t ManyVersesLength() {
+    return (lumeria::kMaxBookFileBytes - kBookOverhead) / lumeria::kMaxChapterVerses - 2;
+}
+std::size_t LongVersesCount() {
+    return std::min<std::size_t>(lumeria::kMaxChapterVerses, (lumeria::kMaxBookFileBytes - kBookOverhead) /
+                                                                 (lumeria::kMaxVerseBytes + 2));
+}
+
 struct Fixture {
     lumeria::test::TempDir dir;
     QString books, config;
     Fixture() {
+        dir.Write("Books/Book2.boo", BigChapterBook(std::min(ManyVersesLength(), lumeria::kMaxVerseBytes),
+                                                    static_cast<std::size_t>(lumeria::kMaxChapterVerses)));
+        dir.Write("Books/Book3.boo", BigChapterBook(lumeria::kMaxVerseBytes, LongVersesCount()));
         dir.Write("Books/Book19.boo", PsalterBook());
         books = QString::fromStdString((dir.Path() / "Books").string());
         config = QString::fromStdString((dir.Path() / "config").string());
@@ -92,6 +148,7 @@ void WaitExposed(QWidget& w) {
 }
 
 std::unique_ptr<TfLumeria> OpenWindow() {
+    UseSettings(gFixture->config);
     auto w = std::make_unique<TfLumeria>(nullptr, gFixture->books);
     w->resize(1024, 768);
     w->show();
@@ -155,6 +212,114 @@ void BM_ResizeRefillPsalm118(benchmark::State& state) {
         state.SkipWithError("the chapter changed");
 }
 BENCHMARK(BM_ResizeRefillPsalm118)->Unit(benchmark::kMicrosecond);
+
+// The largest chapters: book 2 holds 2000 verses of about 2 KB, book 3 as
+// many verses of 16 KB as fit in the largest file.
+std::unique_ptr<TfLumeria> OpenBigChapter(int book) {
+    auto w = OpenWindow();
+    lumeria::app::Guarded([&] {
+        w->OpenBook(book);
+        w->ShowChapter(kBigChapter);
+    });
+    QCoreApplication::processEvents();
+    const int expected =
+        book == kManyVersesBook ? lumeria::kMaxChapterVerses : static_cast<int>(LongVersesCount());
+    if (w->CurBook() != book || w->CurChapter() != kBigChapter || w->ListBox->Count() != expected) {
+        std::fprintf(stderr, "the window is not at the big chapter of book %d (%d verses)\n", book,
+                     w->ListBox->Count());
+        std::exit(2);
+    }
+    return w;
+}
+
+void BigChapterArgs(benchmark::internal::Benchmark* b) {
+    b->ArgName("book")->Arg(kManyVersesBook)->Arg(kLongVersesBook)->Unit(benchmark::kMillisecond);
+}
+
+// Showing the chapter, paired with the one verse of chapter 1, up to painted.
+void BM_ShowBigChapterPainted(benchmark::State& state) {
+    auto w = OpenBigChapter(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        w->ShowChapter(1);
+        w->ShowChapter(kBigChapter);
+        w->ListBox->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ShowBigChapterPainted)->Apply(BigChapterArgs);
+
+// A resize of the main window by one pixel, the list painted after it.
+void BM_ResizeBigChapter(benchmark::State& state) {
+    auto w = OpenBigChapter(static_cast<int>(state.range(0)));
+    int width = 1024;
+    for (auto _ : state) {
+        width = width == 1024 ? 1023 : 1024;
+        w->resize(width, 768);
+        w->ListBox->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ResizeBigChapter)->Apply(BigChapterArgs);
+
+// Showing the chapter and then measuring all of it in the idle slices that
+// follow (events are handled between slices): the time until the scroll
+// bar is exact.
+void BM_ShowBigChapterMeasuredWhileIdle(benchmark::State& state) {
+    auto w = OpenBigChapter(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        w->ShowChapter(1);
+        w->ShowChapter(kBigChapter);
+        while (w->ListBox->PendingCount() > 0)
+            QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ShowBigChapterMeasuredWhileIdle)->Apply(BigChapterArgs);
+
+// One page down through a freshly shown chapter, painted (the longest time
+// of one step matters most: it is reported as a counter).
+void BM_ScrollBigChapter(benchmark::State& state) {
+    auto w = OpenBigChapter(static_cast<int>(state.range(0)));
+    QScrollBar* bar = w->ListBox->verticalScrollBar();
+    double longest = 0;
+    for (auto _ : state) {
+        if (bar->value() >= bar->maximum()) {
+            state.PauseTiming();
+            w->ShowChapter(1);
+            w->ShowChapter(kBigChapter);
+            w->ListBox->viewport()->repaint();
+            state.ResumeTiming();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        bar->setValue(bar->value() + bar->pageStep());
+        w->ListBox->viewport()->repaint();
+        longest = std::max(
+            longest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["longest_ms"] = longest;
+}
+BENCHMARK(BM_ScrollBigChapter)->Apply(BigChapterArgs);
+
+// Psalm 118 shown, and resized, each up to the list settled: the events
+// that follow (laying out, painting) handled as well.
+void BM_ShowChapterPsalm118Settled(benchmark::State& state) {
+    auto w = OpenWindow();
+    for (auto _ : state) {
+        w->ShowChapter(kPsalm - 1);
+        w->ShowChapter(kPsalm);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ShowChapterPsalm118Settled)->Unit(benchmark::kMicrosecond);
+
+void BM_ResizeRefillPsalm118Settled(benchmark::State& state) {
+    auto w = OpenWindow();
+    int width = 1024;
+    for (auto _ : state) {
+        width = width == 1024 ? 1023 : 1024;
+        w->resize(width, 768);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ResizeRefillPsalm118Settled)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -38,6 +38,8 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     setWindowIcon(lumeria::app::ProgramIcon());
     setGeometry(237, 114, 459, 375);
     ListBox = new lumeria::app::TVerseList(this);
+    connect(ListBox, &lumeria::app::TVerseList::CopyRequested, this,
+            [this] { Guarded([&] { CopySelectedVerses(); }); });
     CreateSpeedBar();
     ListBox->setFocus();
     CreateStatusBar();

@@ -1,15 +1,21 @@
 #include "VerseList.h"
 
+#include "Geometry.h"
 #include "Guard.h"
 #include "core/cp1251.h"
 #include "core/verse_layout.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace lumeria::app {
 
@@ -18,12 +24,16 @@ namespace {
 // A rectangle tall enough for any verse: layout is bounded by width only.
 constexpr int kUnboundedHeight = 1 << 24;
 
-TRect ToTRect(const QRect& r) {
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-QRect ToQRect(const TRect& r) {
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
-}
+// Characters measured at once when a chapter is filled in or the width
+// changes: every real chapter (the largest holds about 12,000) is
+// measured whole before it is shown; a larger one is measured from there on
+// while the program is idle.
+constexpr qsizetype kMeasureAtOnce = 32 * 1024;
+// The time one idle slice of measuring may take.
+constexpr qint64 kSliceNanoseconds = 5'000'000;
+// While only verses below the view change height, the list is laid out again
+// (for its scroll bar) at most this often, and when measuring ends.
+constexpr qint64 kLayoutIntervalMs = 100;
 
 } // namespace
 
@@ -66,10 +76,9 @@ QVariant TVerseModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-void TVerseModel::Reset(std::vector<TVerse> verses, int width) {
+void TVerseModel::Reset(const std::function<void(std::vector<TVerse>&)>& edit) {
     beginResetModel();
-    FVerses = std::move(verses);
-    FWidth = width;
+    edit(FVerses);
     endResetModel();
 }
 
@@ -93,7 +102,9 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->drawText(ToQRect(VerseNumberRect(item)), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                           QString::fromLatin1(VerseNumberText(index.row()).c_str()));
 
-        painter->setPen(selected ? QColor(255, 255, 255) : QColor(0, 0, 0));
+        // The text follows the palette, so dark and high-contrast themes keep
+        // it readable; the number stays red on any background.
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(ToQRect(VerseTextRect(item, w)), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                           index.data(Qt::DisplayRole).toString());
 
@@ -114,9 +125,10 @@ QSize TVerseDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelI
     QSize size(0, 0);
     Guarded([&] {
         auto* model = qobject_cast<const TVerseModel*>(index.model());
-        if (!model)
+        if (!model || index.row() >= model->rowCount())
             return;
-        size = QSize(model->Width(), index.data(TVerseModel::HeightRole).toInt());
+        // No width of its own: the item spans the viewport, whatever its width.
+        size = QSize(0, model->Verse(index.row()).Height);
     });
     (void)option;
     return size;
@@ -132,12 +144,16 @@ TVerseList::TVerseList(QWidget* parent) : QListView(parent), FModel(new TVerseMo
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // The scroll bar is always there, so the width the verses are measured
-    // for is the width they are drawn at, however long the chapter.
+    // for does not change with the length of the chapter.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSpacing(0);
+    UpdateFontMetrics();
+    FIdleMeasure.setSingleShot(true);
+    FIdleMeasure.setInterval(0);
+    connect(&FIdleMeasure, &QTimer::timeout, this, [this] { Guarded([&] { MeasureSlice(); }); });
 }
 
 int TVerseList::NumberWidth() const {
@@ -158,19 +174,272 @@ int TVerseList::WrappedHeight(const QString& text, int width) const {
 void TVerseList::Fill(const std::vector<std::string_view>& verses) {
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
-    SyncViewport();
-    const int width = TextWidth();
-    std::vector<TVerseModel::TVerse> items;
-    items.reserve(verses.size());
-    for (std::string_view v : verses) {
-        TVerseModel::TVerse item{std::string(v), FromCp1251(v), 0};
-        item.Height = WrappedHeight(item.Text, width);
-        items.push_back(std::move(item));
+    {
+        // The list's own pending resize is of no use to the verses replaced here.
+        QScopedValueRollback<bool> adjusting(FAdjusting, true);
+        SyncViewport();
     }
-    FModel->Reset(std::move(items), viewport()->width());
-    clearSelection();
-    scrollToTop();
+    const int width = TextWidth();
+    // The same chapter again (the window shows it anew on every resize)
+    // keeps its decoded text, and its heights when the width is the same.
+    const bool same =
+        static_cast<std::size_t>(Count()) == verses.size() &&
+        std::equal(verses.begin(), verses.end(), FModel->Verses().begin(),
+                   [](std::string_view v, const TVerseModel::TVerse& item) { return v == item.Item; });
+    if (same && width == FMeasuredWidth) {
+        // Nothing to measure or lay out again: the selection and the place
+        // start afresh as after a reset, and measuring goes on where it was.
+        QScopedValueRollback<bool> adjusting(FAdjusting, true);
+        selectionModel()->clear();
+        scrollToTop();
+    } else {
+        FIdleMeasure.stop();
+        FModel->Reset([&](std::vector<TVerseModel::TVerse>& items) {
+            if (!same) {
+                items.clear();
+                items.shrink_to_fit();
+                items.reserve(verses.size());
+                for (std::string_view v : verses)
+                    items.push_back({std::string(v), FromCp1251(v), 0, false});
+            }
+            FMeasuredWidth = width;
+            for (auto& item : items) {
+                item.Height = GuessHeight(item.Text);
+                item.Measured = false;
+            }
+            FPending = static_cast<int>(items.size());
+            FNextRow = 0;
+        });
+        MeasureFromStart(kMeasureAtOnce);
+        QScopedValueRollback<bool> adjusting(FAdjusting, true);
+        LayOut();
+        clearSelection();
+        scrollToTop();
+    }
+    MeasureShown(TopAnchor());
     setUpdatesEnabled(updates);
+    if (FPending > 0)
+        FIdleMeasure.start();
+}
+
+void TVerseList::UpdateFontMetrics() {
+    const QString letter = QStringLiteral("\u0416"); // Ж
+    FFirstLine = WrappedHeight(letter, kUnboundedHeight);
+    FLineStep = WrappedHeight(letter + QLatin1Char(' ') + letter, 1) - FFirstLine;
+    // The mean advance of the letters and blanks of ordinary Russian text.
+    const QString sample = QStringLiteral("\u0432 \u043d\u0430\u0447\u0430\u043b\u0435 "
+                                          "\u0441\u043e\u0442\u0432\u043e\u0440\u0438\u043b "
+                                          "\u0441\u043b\u043e\u0432\u043e \u0438 "
+                                          "\u0441\u0432\u0435\u0442, \u0437\u0435\u043c\u043b\u044f "
+                                          "\u0431\u044b\u043b\u0430 \u043f\u0443\u0441\u0442\u0430.");
+    FCharAdvance = static_cast<double>(fontMetrics().horizontalAdvance(sample)) / sample.size();
+}
+
+int TVerseList::GuessHeight(const QString& text) const {
+    return EstimateWrappedHeight(static_cast<std::size_t>(text.size()), FCharAdvance, FMeasuredWidth,
+                                 FFirstLine, FLineStep, kUnboundedHeight);
+}
+
+bool TVerseList::Measure(int row) {
+    TVerseModel::TVerse& verse = FModel->Verse(row);
+    if (verse.Measured)
+        return false;
+    const int height = WrappedHeight(verse.Text, FMeasuredWidth);
+    verse.Measured = true;
+    --FPending;
+    const bool changed = height != verse.Height;
+    verse.Height = height;
+    return changed;
+}
+
+bool TVerseList::MeasureFromStart(qsizetype budget) {
+    bool changed = false;
+    const int count = Count();
+    qsizetype measured = 0;
+    for (; FNextRow < count && measured < budget; ++FNextRow) {
+        measured += FModel->Verse(FNextRow).Measured ? 0 : FModel->Verse(FNextRow).Text.size();
+        changed |= Measure(FNextRow);
+    }
+    return changed;
+}
+
+void TVerseList::MeasureSlice() {
+    if (FPending == 0)
+        return;
+    const TAnchor anchor = TopAnchor();
+    // A verse below the last one on show moves nothing on screen.
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    const int lastShown = bottom.isValid() ? bottom.row() : Count() - 1;
+    QElapsedTimer clock;
+    clock.start();
+    bool changedOnScreen = false;
+    while (FNextRow < Count() && clock.nsecsElapsed() < kSliceNanoseconds) {
+        if (Measure(FNextRow)) {
+            if (FNextRow <= lastShown)
+                changedOnScreen = true;
+            else
+                FLayoutStale = true;
+        }
+        ++FNextRow;
+    }
+    if (changedOnScreen || (FLayoutStale && (FPending == 0 || !FLastLayout.isValid() ||
+                                             FLastLayout.hasExpired(kLayoutIntervalMs))))
+        Relayout(anchor);
+    if (FPending > 0)
+        FIdleMeasure.start();
+}
+
+void TVerseList::LayOut() {
+    doItemsLayout();
+    FLayoutStale = false;
+    FLastLayout.start();
+}
+
+TVerseList::TAnchor TVerseList::TopAnchor() const {
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid())
+        return {};
+    const QRect r = visualRect(top);
+    return {top.row(), r.top(), r.height()};
+}
+
+void TVerseList::Relayout(const TAnchor& anchor) {
+    QScopedValueRollback<bool> adjusting(FAdjusting, true);
+    LayOut();
+    if (anchor.Row < 0 || anchor.Row >= Count())
+        return;
+    const QRect r = visualRect(FModel->index(anchor.Row, 0));
+    // An item cut by the top edge keeps the same share of it above the edge.
+    int top = anchor.Top;
+    if (top < 0 && anchor.Height > 0)
+        top = static_cast<int>(static_cast<qint64>(top) * r.height() / anchor.Height);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + r.top() - top);
+}
+
+void TVerseList::MeasureShown(const TAnchor& anchor) {
+    if (FLayoutStale)
+        Relayout(anchor);
+    // Each round measures at least one more item, or ends.
+    while (FPending > 0) {
+        const QModelIndex first = indexAt(QPoint(0, 0));
+        if (!first.isValid())
+            return;
+        const int bottom = viewport()->height();
+        bool changed = false;
+        for (int row = first.row(); row < Count(); ++row) {
+            if (visualRect(FModel->index(row, 0)).top() >= bottom)
+                break;
+            changed |= Measure(row);
+        }
+        if (!changed)
+            return;
+        Relayout(anchor);
+    }
+}
+
+bool TVerseList::HasUnmeasuredOnShow() const {
+    if (FPending == 0)
+        return false;
+    const QModelIndex first = indexAt(QPoint(0, 0));
+    if (!first.isValid())
+        return false;
+    const int bottom = viewport()->height();
+    for (int row = first.row(); row < Count(); ++row) {
+        if (visualRect(FModel->index(row, 0)).top() >= bottom)
+            break;
+        if (!FModel->Verse(row).Measured)
+            return true;
+    }
+    return false;
+}
+
+void TVerseList::Remeasure() {
+    const TAnchor anchor = TopAnchor();
+    FMeasuredWidth = TextWidth();
+    const int count = Count();
+    for (int row = 0; row < count; ++row) {
+        TVerseModel::TVerse& verse = FModel->Verse(row);
+        verse.Height = GuessHeight(verse.Text);
+        verse.Measured = false;
+    }
+    FPending = count;
+    FNextRow = 0;
+    MeasureFromStart(kMeasureAtOnce);
+    Relayout(anchor);
+    MeasureShown(anchor);
+    if (FPending > 0)
+        FIdleMeasure.start();
+}
+
+void TVerseList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (FAdjusting || !index.isValid() || index.model() != FModel) {
+        QListView::scrollTo(index, hint);
+        return;
+    }
+    Guarded([&] {
+        // The verse to show is measured first, so that it lands where asked;
+        // what then comes into view is measured around it.
+        if (Measure(index.row()) || FLayoutStale)
+            Relayout(TopAnchor());
+        {
+            QScopedValueRollback<bool> adjusting(FAdjusting, true);
+            QListView::scrollTo(index, hint);
+        }
+        const QRect r = visualRect(index);
+        MeasureShown({index.row(), r.top(), r.height()});
+    });
+}
+
+void TVerseList::verticalScrollbarValueChanged(int value) {
+    QListView::verticalScrollbarValueChanged(value);
+    if (!FAdjusting)
+        Guarded([&] { MeasureShown(TopAnchor()); });
+}
+
+void TVerseList::resizeEvent(QResizeEvent* event) {
+    Guarded([&] {
+        QListView::resizeEvent(event);
+        // A new width, whatever changed it (the window, the toolbar docked at
+        // a side, a scroll bar), wraps every verse anew.
+        if (!FAdjusting && Count() > 0 && TextWidth() != FMeasuredWidth)
+            Remeasure();
+    });
+}
+
+void TVerseList::changeEvent(QEvent* event) {
+    Guarded([&] {
+        QListView::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            UpdateFontMetrics();
+            if (Count() > 0)
+                Remeasure();
+        }
+    });
+}
+
+void TVerseList::paintEvent(QPaintEvent* event) {
+    Guarded([&] {
+        QListView::paintEvent(event);
+        // Every way into view measures what it shows; should one be missed,
+        // the items are measured and laid out right after this paint.
+        if (!FAdjusting && HasUnmeasuredOnShow())
+            QMetaObject::invokeMethod(
+                this, [this] { Guarded([&] { MeasureShown(TopAnchor()); }); }, Qt::QueuedConnection);
+    });
+}
+
+void TVerseList::keyPressEvent(QKeyEvent* event) {
+    Guarded([&] {
+        // The copy keys copy as the copy command does, with the references;
+        // the item view's own copy would take the current verse's bare text.
+        if (event->matches(QKeySequence::Copy)) {
+            event->accept();
+            emit CopyRequested();
+            return;
+        }
+        QListView::keyPressEvent(event);
+    });
 }
 
 void TVerseList::SyncViewport() {
@@ -216,6 +485,10 @@ std::vector<int> TVerseList::SelectedRows() const {
 
 int TVerseList::MeasuredHeight(int i) const {
     return FModel->Verse(i).Height;
+}
+
+bool TVerseList::IsMeasured(int i) const {
+    return FModel->Verse(i).Measured;
 }
 
 } // namespace lumeria::app

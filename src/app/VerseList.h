@@ -1,20 +1,31 @@
 // The verse list of the main window: one item per verse of the chapter on
 // show, each as tall as its word-wrapped text, with the verse number in red
 // in a narrow column on the left.
+//
+// A chapter may hold thousands of long verses, so the list measures only
+// what it needs at once: the verses on show (and, for a chapter of ordinary
+// size, all of them). The others get a height guessed from their length
+// until they are measured, a slice at a time while the program is idle, or
+// sooner when they come into view. Whenever heights change, the verse at the
+// top of the view keeps its place on screen. A change of the list's width,
+// whatever caused it, measures the verses again at the new width.
 #pragma once
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lumeria::app {
 
-// The verses of the chapter on show, decoded once, with the height each was
-// measured to when the chapter was filled in.
+// The verses of the chapter on show, decoded once, with the height of each:
+// measured, or guessed until it is.
 class TVerseModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -24,6 +35,7 @@ public:
         std::string Item; // the verse line as the store gave it, Windows-1251
         QString Text;     // the same, decoded for display
         int Height = 0;
+        bool Measured = false; // Height is the text's wrapped height, not a guess
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -31,14 +43,15 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    void Reset(std::vector<TVerse> verses, int width);
+    // Replaces the verses through `edit`, which may keep what it finds, as
+    // one reset of the model.
+    void Reset(const std::function<void(std::vector<TVerse>&)>& edit);
     const TVerse& Verse(int row) const { return FVerses[static_cast<std::size_t>(row)]; }
-    // The width of the items the heights were measured for.
-    int Width() const { return FWidth; }
+    TVerse& Verse(int row) { return FVerses[static_cast<std::size_t>(row)]; }
+    const std::vector<TVerse>& Verses() const { return FVerses; }
 
 private:
     std::vector<TVerse> FVerses;
-    int FWidth = 0;
 };
 
 // Draws an item: the background, the red "%3d" number 2 pixels in, the text
@@ -57,9 +70,9 @@ class TVerseList : public QListView {
 public:
     explicit TVerseList(QWidget* parent = nullptr);
 
-    // Replaces every item by the given verses (Windows-1251), measuring each
-    // at the list's present width; the list then shows the first verse and
-    // no verse is selected.
+    // Replaces every item by the given verses (Windows-1251), at the list's
+    // present width; the list then shows the first verse and no verse is
+    // selected. The verses on show are measured before this returns.
     void Fill(const std::vector<std::string_view>& verses);
 
     int Count() const;
@@ -69,8 +82,12 @@ public:
     const std::string& Item(int i) const;
     // The rows of the selected items, in list order.
     std::vector<int> SelectedRows() const;
-    // The height item i was measured to.
+    // The height item i has in the list: measured at the present width, or
+    // a guess while IsMeasured(i) is false.
     int MeasuredHeight(int i) const;
+    bool IsMeasured(int i) const;
+    // How many items are still to be measured at the present width.
+    int PendingCount() const { return FPending; }
     // The width the verse texts are wrapped to at the present width.
     int TextWidth() const;
     // The width of the number column, W.
@@ -79,10 +96,62 @@ public:
     // one measurement that measuring and drawing share.
     int WrappedHeight(const QString& text, int width) const;
 
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+signals:
+    // Ctrl+C (the platform's copy keys): the window copies the selected
+    // verses as its copy command does.
+    void CopyRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void verticalScrollbarValueChanged(int value) override;
+
 private:
+    // A place on screen to keep while heights change: the item `Row`, whose
+    // top was at `Top` in the viewport when it was `Height` tall.
+    struct TAnchor {
+        int Row = -1;
+        int Top = 0;
+        int Height = 0;
+    };
+
     void SyncViewport();
+    void UpdateFontMetrics();
+    int GuessHeight(const QString& text) const;
+    // Drops every height measured at another width; the item at the top of
+    // the view stays there.
+    void Remeasure();
+    // Measures item `row` at the present width; true when its height changed.
+    bool Measure(int row);
+    // Measures items from the first not yet measured while fewer than
+    // `budget` characters have been measured; true when a height changed.
+    bool MeasureFromStart(qsizetype budget);
+    // Measures the items on show until all of them are measured, laying the
+    // list out again with `anchor` in place after each change.
+    void MeasureShown(const TAnchor& anchor);
+    // Measures a slice of the items not yet measured; runs while idle.
+    void MeasureSlice();
+    // Lays the list out again with `anchor` in place.
+    void Relayout(const TAnchor& anchor);
+    void LayOut();
+    TAnchor TopAnchor() const;
+    bool HasUnmeasuredOnShow() const;
 
     TVerseModel* FModel;
+    QTimer FIdleMeasure;
+    int FMeasuredWidth = -1; // the text width the heights are measured at
+    int FPending = 0;        // items not yet measured
+    int FNextRow = 0;        // every item above it is measured
+    bool FAdjusting = false; // the list is laying itself out again
+    // Verses below the view changed height since the last layout.
+    bool FLayoutStale = false;
+    QElapsedTimer FLastLayout;
+    int FFirstLine = 0, FLineStep = 0;
+    double FCharAdvance = 0;
 };
 
 // The list's font: "Tahoma" at a 13-pixel character height, or a similar

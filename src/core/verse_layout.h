@@ -5,6 +5,7 @@
 
 #include "core/geometry.h"
 
+#include <cstddef>
 #include <string>
 
 namespace lumeria {
@@ -24,5 +25,13 @@ TRect VerseTextRect(const TRect& item, int numberWidth);
 int VerseTextWidth(int left, int right, int numberWidth);
 // The number shown for the item at `index` (from 0): index + 1 as "%3d".
 std::string VerseNumberText(int index);
+
+// A guess at the height of a text of `chars` characters wrapped to `width`,
+// for a verse not yet measured: the characters at `charAdvance` pixels each
+// fill lines a little short of the width (words do not break), the first
+// line `firstLine` pixels tall, each further line `lineStep`. Never less than
+// one line nor less than one character a line, never more than `maxHeight`.
+int EstimateWrappedHeight(std::size_t chars, double charAdvance, int width, int firstLine, int lineStep,
+                          int maxHeight);
 
 } // namespace lumeria

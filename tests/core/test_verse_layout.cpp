@@ -49,3 +49,27 @@ TEST(VerseLayout, NumberTextIsRightJustifiedInThreeCharacters) {
 }
 
 } // namespace
+
+TEST(VerseLayout, GuessedHeightOfAVerseNotYetMeasured) {
+    struct Case {
+        const char* name;
+        std::size_t chars;
+        int width;
+        int maxHeight;
+        int expected;
+    };
+    // 7 pixels a character, lines 16 pixels, the first 17.
+    const std::vector<Case> cases = {
+        {"empty verse is one line", 0, 400, 1 << 24, 17},
+        {"fits in one line", 50, 400, 1 << 24, 17},
+        {"a line holds a little less than the width", 52, 400, 1 << 24, 33},
+        {"several lines", 200, 400, 1 << 24, 17 + 3 * 16},
+        {"no width: a character a line, no division by zero", 10, 0, 1 << 24, 17 + 9 * 16},
+        {"negative width", 10, -30, 1 << 24, 17 + 9 * 16},
+        {"longest verse in a narrow list is bounded", 16384, 0, 100000, 100000},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        EXPECT_EQ(EstimateWrappedHeight(tc.chars, 7.0, tc.width, 17, 16, tc.maxHeight), tc.expected);
+    }
+}

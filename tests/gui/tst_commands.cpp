@@ -58,6 +58,12 @@ private slots:
         dir->Write("Books/Book1.boo", BookBytes(Chapters("Быт", 3, 4)));
         dir->Write("Books/Book19.boo", BookBytes(Chapters("Пс", 30, 3)));
         dir->Write("Books/Book40.boo", BookBytes(Chapters("Мф", 5, 4)));
+        // John 1: verses that wrap to more lines when the list gets narrower.
+        dir->Write("Books/Book43.boo",
+                   BookBytes({{LongVerse(70, 1), "Коротко.", LongVerse(30, 2), LongVerse(140, 3),
+                               LongVerse(12, 4), LongVerse(90, 5), LongVerse(55, 6), LongVerse(120, 7),
+                               LongVerse(80, 8), LongVerse(100, 9), LongVerse(60, 10)},
+                              {"Ин 2:1", "Ин 2:2"}}));
         dir->Write("Books/Book66.boo", BookBytes({{"Откр 1:1 с 100% уверенностью, %s и %d", "Откр 1:2"}}));
         app::SetErrorPresenter([this](const QString& text) { shown << text; });
     }
@@ -201,9 +207,27 @@ private slots:
             Select(*w, {row});
         QTest::mouseClick(w->bClipboard, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        // The copy keys in the list copy the same text, references and all.
+        QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
+        QTest::keySequence(w->ListBox, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         // Copying changes neither the selection nor the place.
         QCOMPARE(static_cast<int>(w->ListBox->SelectedRows().size()), static_cast<int>(rows.size()));
         QCOMPARE(w->CurChapter(), chapter);
+        QVERIFY(shown.isEmpty());
+    }
+
+    void selectAllKeysThenCopyKeysCopyTheWholeChapter() {
+        auto w = Open(40, 4);
+        Select(*w, {1});
+        w->ListBox->setFocus();
+        QTest::keySequence(w->ListBox, QKeySequence::SelectAll);
+        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{0, 1, 2, 3}));
+        QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
+        QTest::keySequence(w->ListBox, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("[От Матфея 4:1] Мф 4:1\r\n[От Матфея 4:2] Мф 4:2\r\n"
+                                "[От Матфея 4:3] Мф 4:3\r\n[От Матфея 4:4] Мф 4:4\r\n"));
         QVERIFY(shown.isEmpty());
     }
 
@@ -258,7 +282,7 @@ private slots:
     }
 
     void barDraggedToTheLeftEdgeAndBack() {
-        auto w = Open(19, 5);
+        auto w = Open(43, 1);
         QWindow* window = w->windowHandle();
         const auto at = [&](QWidget* widget, QPoint p) { return widget->mapTo(w.get(), p); };
         const auto drag = [&](QPoint from, QPoint to) {
@@ -270,7 +294,34 @@ private slots:
             }
             QTest::mouseRelease(window, Qt::LeftButton, {}, to);
         };
-        const int heightBefore = w->ListBox->MeasuredHeight(0);
+        // The height of every verse's text at the list's present width, the
+        // height the list gives the verse and the height of its rectangle.
+        struct Heights {
+            QList<int> wrapped, measured, drawn;
+        };
+        const auto heights = [&] {
+            Heights h;
+            for (int i = 0; i < w->ListBox->Count(); ++i) {
+                h.wrapped << w->ListBox->WrappedHeight(w->ListBox->Text(i), w->ListBox->TextWidth());
+                h.measured << w->ListBox->MeasuredHeight(i);
+                h.drawn << w->ListBox->visualRect(w->ListBox->model()->index(i, 0)).height();
+            }
+            return h;
+        };
+        const auto selectAndScroll = [&] {
+            Select(*w, {2, 5});
+            w->ListBox->scrollTo(w->ListBox->model()->index(3, 0), QAbstractItemView::PositionAtTop);
+            QCOMPARE(w->ListBox->indexAt(QPoint(5, 0)).row(), 3);
+        };
+        const Heights before = heights();
+        QCOMPARE(before.measured, before.wrapped);
+        QCOMPARE(before.drawn, before.wrapped);
+        // A selection and a scrolled place, both kept across the docking.
+        selectAndScroll();
+        // A selection and a scrolled place, both kept across the docking.
+        Select(*w, {2, 5});
+        w->ListBox->scrollTo(w->ListBox->model()->index(3, 0), QAbstractItemView::PositionAtTop);
+        QCOMPARE(w->ListBox->indexAt(QPoint(5, 0)).row(), 3);
 
         // From the bar's empty surface, right of the last button, to the left triangle.
         drag(at(w->SpeedBar, QPoint(w->SpeedBar->width() - 20, 20)), at(w->DockPanel, QPoint(10, 240)));
@@ -283,18 +334,35 @@ private slots:
         QVERIFY(w->bSelectBook->y() < w->bFirstChapter->y());
         QVERIFY(w->bClipboard->y() < w->SpeedItem1->y());
         QCOMPARE(w->bSelectBook->x(), w->SpeedItem1->x());
-        // Docking is no resize of the window: the verses keep their heights
-        // and the chapter stays as it is.
-        QCOMPARE(w->ListBox->MeasuredHeight(0), heightBefore);
-        QCOMPARE(w->CurChapter(), 5);
+        // Docking is no resize of the window, and the chapter stays as it is,
+        // but the list is narrower: every verse is wrapped again to its new
+        // width (none is cut off), with the selection and the place kept.
+        const Heights left = heights();
+        QVERIFY2(left.wrapped != before.wrapped, "the narrower list wraps some verse to more lines");
+        QCOMPARE(left.measured, left.wrapped);
+        QCOMPARE(left.drawn, left.wrapped);
+        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{2, 5}));
+        QCOMPARE(w->ListBox->indexAt(QPoint(5, 0)).row(), 3);
+        QCOMPARE(w->ListBox->visualRect(w->ListBox->model()->index(3, 0)).top(), 0);
+        QCOMPARE(w->CurChapter(), 1);
+        // The buttons work from the side too.
         QTest::mouseClick(w->bNextChapter, Qt::LeftButton);
-        QCOMPARE(w->CurChapter(), 6);
+        QCOMPARE(w->CurChapter(), 2);
+        QTest::mouseClick(w->bPrevChapter, Qt::LeftButton);
+        QCOMPARE(w->CurChapter(), 1);
+        selectAndScroll();
 
         // From the bar's surface below the last button back to the top.
         drag(at(w->SpeedBar, QPoint(20, w->SpeedBar->height() - 20)), at(w->DockPanel, QPoint(320, 10)));
         QCOMPARE(w->SpeedBar->height(), 45);
         QCOMPARE(w->SpeedBar->geometry().top(), 0);
         QCOMPARE(w->ListBox->geometry().top(), 45);
+        const Heights back = heights();
+        QCOMPARE(back.wrapped, before.wrapped);
+        QCOMPARE(back.measured, back.wrapped);
+        QCOMPARE(back.drawn, back.wrapped);
+        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{2, 5}));
+        QCOMPARE(w->ListBox->indexAt(QPoint(5, 0)).row(), 3);
         QVERIFY(shown.isEmpty());
     }
 };

@@ -1,11 +1,11 @@
 // The import from the reading window: the empty window's panel, the file
 // dialog taking a typed folder or file, the import on its worker thread, and
 // failed and cancelled imports that leave the books as they were.
-#include "core/settings.h"
 #include "Guard.h"
 #include "ImportText.h"
 #include "Main.h"
 #include "VerseList.h"
+#include "core/settings.h"
 #include "reader_fixture.h"
 
 #include <QApplication>
