@@ -3,6 +3,7 @@
 #include "About.h"
 #include "Clipboard.h"
 #include "Guard.h"
+#include "SearchWindow.h"
 #include "SelBook.h"
 #include "SelChap.h"
 #include "Settings.h"
@@ -10,11 +11,14 @@
 #include "VerseList.h"
 #include "core/clipboard_text.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QStatusBar>
 
 using lumeria::app::Guarded;
@@ -32,6 +36,11 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     CreateSpeedBar();
     ListBox->setFocus();
     CreateStatusBar();
+    auto* find = new QAction(this);
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    find->setShortcutContext(Qt::WindowShortcut);
+    addAction(find);
+    connect(find, &QAction::triggered, this, [this] { Guarded([&] { OpenSearch(); }); });
     Guarded([&] { FormCreate(); });
 }
 
@@ -87,6 +96,9 @@ void TfLumeria::Navigation(TSpeedItem& Sender) {
     case lumeria::cmAbout:
         ExecAbout();
         break;
+    case lumeria::cmSearch:
+        OpenSearch();
+        break;
     default:
         break;
     }
@@ -98,6 +110,41 @@ void TfLumeria::CopySelectedVerses() {
         verses.push_back({row, ListBox->Item(row)});
     lumeria::app::PlaceTextOnClipboard(
         lumeria::BuildClipboardText(lumeria::GetBookName(CurBook()), CurChapter(), std::move(verses)));
+}
+
+void TfLumeria::OpenSearch() {
+    if (FSearchWindow == nullptr) {
+        const QString mask = QDir::toNativeSeparators(FBooksFolder + QStringLiteral("/Book%d.boo"));
+        FSearchWindow = new lumeria::app::TSearchWindow(
+            mask.toStdString(), [this] { return CurBook(); },
+            [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
+            this);
+    }
+    FSearchWindow->show();
+    FSearchWindow->raise();
+    FSearchWindow->activateWindow();
+    FSearchWindow->Query->setFocus();
+}
+
+void TfLumeria::ShowVerses(int book, int chapter, int firstVerse, int lastVerse) {
+    if (book != CurBook())
+        OpenBook(book);
+    ShowChapter(chapter);
+    if (CurBook() != book || CurChapter() != chapter)
+        return;
+    QAbstractItemModel* model = ListBox->model();
+    ListBox->clearSelection();
+    if (firstVerse >= 1 && lastVerse >= firstVerse && lastVerse <= model->rowCount()) {
+        const QModelIndex first = model->index(firstVerse - 1, 0);
+        ListBox->setCurrentIndex(first);
+        ListBox->selectionModel()->select(QItemSelection(first, model->index(lastVerse - 1, 0)),
+                                          QItemSelectionModel::ClearAndSelect);
+        ListBox->scrollTo(first, QAbstractItemView::PositionAtTop);
+    } else if (model->rowCount() > 0) {
+        ListBox->scrollToTop();
+    }
+    raise();
+    activateWindow();
 }
 
 // The toolbar, docked at the top of the window with the verse list beside it;
@@ -117,6 +164,7 @@ void TfLumeria::CreateSpeedBar() {
     bLastChapter = item("bLastChapter");
     bClipboard = item("bClipboard");
     SpeedItem1 = item("SpeedItem1");
+    bSearch = item("bSearch");
 }
 
 void TfLumeria::CreateStatusBar() {
