@@ -46,14 +46,20 @@ private:
         w.activateWindow();
         QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
         app::TSearchWindow* s = w.SearchWindow();
-        if (s != nullptr && !s->IsIndexReady())
-            QTest::qWaitFor([s] { return s->IsIndexReady(); }, 5000);
+        if (s == nullptr)
+            return s;
+        if (!QTest::qWaitForWindowExposed(s))
+            qWarning("search window not exposed");
+        if (!s->IsIndexReady())
+            (void)QTest::qWaitFor([s] { return s->IsIndexReady(); }, 5000);
         return s;
     }
 
+    // Types `text` into the field key by key (Cyrillic too).
     static void Type(app::TSearchWindow& s, const QString& text) {
         s.Query->clear();
-        QTest::keyClicks(s.Query, text);
+        for (QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, s.Query, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
 
     static QStringList Rows(const app::TSearchWindow& s) {
@@ -156,7 +162,11 @@ private slots:
         s->RunSearch();
         QCOMPARE(s->Model().rowCount(), 1);
         const QRect row = s->Results->visualRect(s->Model().index(0, 0));
+        // The second press of a double-click arrives as a double-click event.
+        QTest::mouseClick(s->Results->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(w->CurBook(), 1); // one click only selects
         QTest::mouseDClick(s->Results->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseRelease(s->Results->viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(w->CurBook(), 43);
         QCOMPARE(w->CurChapter(), 3);
         QCOMPARE(Selected(*w), std::vector<int>{15});

@@ -37,7 +37,8 @@ protected:
 
     static bool Finds(const char* query, int book, int chapter, int verse, TSearchOptions options = {}) {
         const std::int64_t id = index->VerseId(book, chapter, verse);
-        const auto& found = index->Search(query, options).Verses();
+        const TSearchResult result = index->Search(query, options);
+        const auto& found = result.Verses();
         return id >= 0 && std::binary_search(found.begin(), found.end(), static_cast<std::uint32_t>(id));
     }
 
