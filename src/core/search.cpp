@@ -13,7 +13,6 @@ namespace lumeria {
 namespace {
 
 constexpr std::size_t kMaxWordLength = 255; // longer words are cut there
-constexpr std::uint32_t kMaxPosition = 0xFFFF;
 
 struct TFoldTable {
     std::array<unsigned char, 256> map{};
@@ -34,47 +33,66 @@ struct TFoldTable {
 
 const TFoldTable kFold;
 
+constexpr std::uint32_t kHashSeed = 2166136261u;
+constexpr std::uint32_t kHashPrime = 16777619u;
+
+// FNV-1a of a folded word.
 std::uint32_t Hash(std::string_view s) {
-    std::uint32_t h = 2166136261u;
+    std::uint32_t h = kHashSeed;
     for (char c : s)
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        h = (h ^ static_cast<unsigned char>(c)) * kHashPrime;
     return h;
 }
 
-// Calls `word(start, length, folded)` for each word of a Windows-1251 text.
-template <class F> void ForEachWord(std::string_view text, std::string& folded, F&& word) {
+// Calls `word(start, length, folded, hash)` for each word of a
+// Windows-1251 text: its place in the text, its folded bytes and their
+// Hash, found in one pass.
+template <class F> void ForEachWord(std::string_view text, F&& word) {
+    char folded[kMaxWordLength];
+    const char* const p = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-        while (i < n && kFold.map[static_cast<unsigned char>(text[i])] == 0)
+        while (i < n && kFold.map[static_cast<unsigned char>(p[i])] == 0)
             ++i;
         if (i == n)
             break;
         const std::size_t start = i;
-        folded.clear();
+        std::size_t length = 0;
+        std::uint32_t hash = kHashSeed;
         unsigned char f;
-        while (i < n && (f = kFold.map[static_cast<unsigned char>(text[i])]) != 0) {
-            if (folded.size() < kMaxWordLength)
-                folded += static_cast<char>(f);
+        while (i < n && (f = kFold.map[static_cast<unsigned char>(p[i])]) != 0) {
+            if (length < kMaxWordLength) {
+                folded[length++] = static_cast<char>(f);
+                hash = (hash ^ f) * kHashPrime;
+            }
             ++i;
         }
-        word(start, i - start, std::string_view(folded));
+        word(start, i - start, std::string_view(folded, length), hash);
     }
 }
 
-// Sorted union of sorted runs.
-template <class T> std::vector<T> Union(const std::vector<std::pair<const T*, const T*>>& runs) {
-    std::vector<T> out;
+// The sorted union of sorted runs of verse ids below `verses`: marked in a
+// bitmap of the verses and read back in order, so the cost follows the
+// total length of the runs, not its logarithm.
+std::vector<std::uint32_t>
+Union(const std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>>& runs, std::size_t verses) {
     if (runs.size() == 1)
-        return std::vector<T>(runs[0].first, runs[0].second);
+        return std::vector<std::uint32_t>(runs[0].first, runs[0].second);
+    std::vector<std::uint64_t> bits((verses + 63) / 64, 0);
     std::size_t total = 0;
-    for (const auto& [b, e] : runs)
+    for (const auto& [b, e] : runs) {
         total += static_cast<std::size_t>(e - b);
+        for (const std::uint32_t* p = b; p != e; ++p)
+            bits[*p >> 6] |= std::uint64_t{1} << (*p & 63);
+    }
+    std::vector<std::uint32_t> out;
     out.reserve(total);
-    for (const auto& [b, e] : runs)
-        out.insert(out.end(), b, e);
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    for (std::size_t w = 0; w < bits.size(); ++w) {
+        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1)
+            out.push_back(
+                static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+    }
     return out;
 }
 
@@ -194,11 +212,17 @@ struct TSearchIndex::TStemmer {
 
 TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled)
     : FBible(std::make_unique<TBible>(fileMask)) {
-    std::vector<std::uint32_t> tokens;
-    std::vector<std::uint32_t> verseTokens; // first token of each verse
-    tokens.reserve(1 << 20);
-    FSlots.assign(1 << 16, 0);
-    std::string folded;
+    FSlots.assign(std::size_t{1} << 17, 0);
+    FTokens.reserve(std::size_t{1} << 20);
+    FPlaces.reserve(std::size_t{1} << 15);
+    FTexts.reserve(std::size_t{1} << 15);
+    FVerseTokens.reserve(std::size_t{1} << 15);
+    // For each form, how many verses hold it, and the last verse seen.
+    struct TSeen {
+        std::uint32_t lastVerse;
+        std::uint32_t verses;
+    };
+    std::vector<TSeen> seen;
     for (int n = 1; n <= kBookCount; ++n) {
         FBookFirst[static_cast<std::size_t>(n - 1)] = static_cast<std::uint32_t>(FPlaces.size());
         if (cancelled && cancelled())
@@ -219,109 +243,136 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
             const int verses = FBible->GetVerseCount(n, c);
             for (int v = 1; v <= verses; ++v) {
                 const std::string_view text = lines[start + v - 1];
+                const auto id = static_cast<std::uint32_t>(FPlaces.size());
                 FPlaces.push_back({n, c, v});
                 FTexts.push_back(text);
-                verseTokens.push_back(static_cast<std::uint32_t>(tokens.size()));
-                ForEachWord(text, folded, [&](std::size_t, std::size_t, std::string_view word) {
-                    const std::int64_t found = FindForm(word);
-                    tokens.push_back(found >= 0 ? static_cast<std::uint32_t>(found) : AddForm(word));
+                FVerseTokens.push_back(static_cast<std::uint32_t>(FTokens.size()));
+                ForEachWord(text, [&](std::size_t, std::size_t, std::string_view word, std::uint32_t hash) {
+                    const std::uint32_t f = Intern(word, hash);
+                    if (f == seen.size())
+                        seen.push_back({id, 1});
+                    else if (seen[f].lastVerse != id)
+                        seen[f] = {id, seen[f].verses + 1};
+                    FTokens.push_back(f);
                 });
             }
         }
         chapterFirst.push_back(static_cast<std::uint32_t>(FPlaces.size()));
     }
     FBookFirst[kBookCount] = static_cast<std::uint32_t>(FPlaces.size());
-    verseTokens.push_back(static_cast<std::uint32_t>(tokens.size()));
-    BuildPostings(tokens, verseTokens);
-
-    FSorted.resize(FFormStart.size());
-    for (std::uint32_t i = 0; i < FSorted.size(); ++i)
-        FSorted[i] = i;
-    std::sort(FSorted.begin(), FSorted.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return Form(a) < Form(b); });
-    FStemLength.assign(FFormStart.size(), 0);
+    FVerseTokens.push_back(static_cast<std::uint32_t>(FTokens.size()));
+    std::vector<std::uint32_t> verseCounts(seen.size());
+    for (std::size_t f = 0; f < seen.size(); ++f)
+        verseCounts[f] = seen[f].verses;
+    BuildPostings(verseCounts);
+    SortForms();
+    FStemLength.reset(new std::atomic<std::uint8_t>[FFormRefs.size()]());
 }
 
 TSearchIndex::~TSearchIndex() = default;
 
 std::string_view TSearchIndex::Form(std::uint32_t form) const {
-    return std::string_view(FFormText).substr(FFormStart[form], FFormLength[form]);
+    const TFormRef& ref = FFormRefs[form];
+    return {FFormText.data() + ref.start, ref.length};
 }
 
-std::int64_t TSearchIndex::FindForm(std::string_view folded) const {
+std::int64_t TSearchIndex::FindForm(std::string_view folded, std::uint32_t hash) const {
     const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t slot = Hash(folded) & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t entry = FSlots[slot];
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = FSlots[slot];
         if (entry == 0)
             return -1;
-        if (Form(entry - 1) == folded)
-            return entry - 1;
+        const auto form = static_cast<std::uint32_t>(entry) - 1;
+        if (entry >> 32 == hash && Form(form) == folded)
+            return form;
     }
 }
 
-std::uint32_t TSearchIndex::AddForm(std::string_view folded) {
-    const auto id = static_cast<std::uint32_t>(FFormStart.size());
-    FFormStart.push_back(static_cast<std::uint32_t>(FFormText.size()));
-    FFormLength.push_back(static_cast<std::uint8_t>(folded.size()));
+std::uint32_t TSearchIndex::Intern(std::string_view folded, std::uint32_t hash) {
+    std::size_t mask = FSlots.size() - 1;
+    std::size_t slot = hash & mask;
+    for (;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = FSlots[slot];
+        if (entry == 0)
+            break;
+        const auto form = static_cast<std::uint32_t>(entry) - 1;
+        if (entry >> 32 == hash && Form(form) == folded)
+            return form;
+    }
+    const auto id = static_cast<std::uint32_t>(FFormRefs.size());
+    FFormRefs.push_back(
+        {static_cast<std::uint32_t>(FFormText.size()), static_cast<std::uint32_t>(folded.size())});
     FFormText.append(folded);
-    if ((FFormStart.size() + 1) * 2 > FSlots.size()) {
+    FSlots[slot] = (static_cast<std::uint64_t>(hash) << 32) | (id + 1);
+    if ((FFormRefs.size() + 1) * 2 > FSlots.size()) {
         // Keep the table at most half full.
-        std::vector<std::uint32_t> slots(FSlots.size() * 2, 0);
-        const std::size_t mask = slots.size() - 1;
-        for (std::uint32_t f = 0; f < FFormStart.size(); ++f) {
-            std::size_t slot = Hash(Form(f)) & mask;
-            while (slots[slot] != 0)
-                slot = (slot + 1) & mask;
-            slots[slot] = f + 1;
+        std::vector<std::uint64_t> slots(FSlots.size() * 2, 0);
+        mask = slots.size() - 1;
+        for (std::uint64_t entry : FSlots) {
+            if (entry == 0)
+                continue;
+            std::size_t to = (entry >> 32) & mask;
+            while (slots[to] != 0)
+                to = (to + 1) & mask;
+            slots[to] = entry;
         }
         FSlots.swap(slots);
-        return id;
     }
-    std::size_t slot = Hash(folded) & (FSlots.size() - 1);
-    while (FSlots[slot] != 0)
-        slot = (slot + 1) & (FSlots.size() - 1);
-    FSlots[slot] = id + 1;
     return id;
 }
 
-void TSearchIndex::BuildPostings(const std::vector<std::uint32_t>& tokens,
-                                 const std::vector<std::uint32_t>& verseTokens) {
-    const std::size_t forms = FFormStart.size();
-    std::vector<std::uint32_t> occCount(forms + 1, 0), verseCount(forms + 1, 0);
-    std::vector<std::uint32_t> lastVerse(forms, UINT32_MAX);
-    const auto verses = static_cast<std::uint32_t>(verseTokens.size() - 1);
-    for (std::uint32_t v = 0; v < verses; ++v) {
-        for (std::uint32_t t = verseTokens[v]; t < verseTokens[v + 1]; ++t) {
-            const std::uint32_t f = tokens[t];
-            ++occCount[f];
-            if (lastVerse[f] != v) {
-                lastVerse[f] = v;
-                ++verseCount[f];
-            }
-        }
-    }
-    FOccRunStart.assign(forms + 1, 0);
+void TSearchIndex::BuildPostings(const std::vector<std::uint32_t>& verseCounts) {
+    const std::size_t forms = FFormRefs.size();
     FVerseRunStart.assign(forms + 1, 0);
-    for (std::size_t f = 0; f < forms; ++f) {
-        FOccRunStart[f + 1] = FOccRunStart[f] + occCount[f];
-        FVerseRunStart[f + 1] = FVerseRunStart[f] + verseCount[f];
-    }
-    FOccRuns.resize(FOccRunStart[forms]);
+    for (std::size_t f = 0; f < forms; ++f)
+        FVerseRunStart[f + 1] = FVerseRunStart[f] + verseCounts[f];
     FVerseRuns.resize(FVerseRunStart[forms]);
-    std::vector<std::uint32_t> occAt(FOccRunStart.begin(), FOccRunStart.end() - 1);
-    std::vector<std::uint32_t> verseAt(FVerseRunStart.begin(), FVerseRunStart.end() - 1);
-    std::fill(lastVerse.begin(), lastVerse.end(), UINT32_MAX);
+    std::vector<std::uint32_t> at(FVerseRunStart.begin(), FVerseRunStart.end() - 1);
+    const auto verses = static_cast<std::uint32_t>(FPlaces.size());
     for (std::uint32_t v = 0; v < verses; ++v) {
-        for (std::uint32_t t = verseTokens[v]; t < verseTokens[v + 1]; ++t) {
-            const std::uint32_t f = tokens[t];
-            const std::uint32_t pos = std::min(t - verseTokens[v], kMaxPosition);
-            FOccRuns[occAt[f]++] = (static_cast<std::uint64_t>(v) << 16) | pos;
-            if (lastVerse[f] != v) {
-                lastVerse[f] = v;
-                FVerseRuns[verseAt[f]++] = v;
-            }
+        for (std::uint32_t t = FVerseTokens[v]; t < FVerseTokens[v + 1]; ++t) {
+            const std::uint32_t f = FTokens[t];
+            // A form twice in a verse: its run already ends with v.
+            std::uint32_t& next = at[f];
+            if (next == FVerseRunStart[f] || FVerseRuns[next - 1] != v)
+                FVerseRuns[next++] = v;
         }
     }
+}
+
+void TSearchIndex::SortForms() {
+    // By the first 8 bytes as one big-endian number (a shorter word padded
+    // with zeros, which no word holds), then by the rest.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(FFormRefs.size());
+    for (std::uint32_t f = 0; f < keys.size(); ++f) {
+        const std::string_view form = Form(f);
+        std::uint64_t key = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            key = (key << 8) | (i < form.size() ? static_cast<unsigned char>(form[i]) : 0u);
+        keys[f] = {key, f};
+    }
+    std::sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        const std::string_view x = Form(a.second), y = Form(b.second);
+        return x.substr(std::min<std::size_t>(8, x.size())) < y.substr(std::min<std::size_t>(8, y.size()));
+    });
+    FSorted.resize(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        FSorted[i] = keys[i].second;
+}
+
+bool TSearchIndex::HoldsPhrase(std::uint32_t v, const std::vector<std::vector<std::uint32_t>>& forms) const {
+    const std::uint32_t first = FVerseTokens[v], end = FVerseTokens[v + 1];
+    const std::size_t words = forms.size();
+    for (std::uint32_t t = first; t + words <= end; ++t) {
+        std::size_t k = 0;
+        while (k < words && std::binary_search(forms[k].begin(), forms[k].end(), FTokens[t + k]))
+            ++k;
+        if (k == words)
+            return true;
+    }
+    return false;
 }
 
 TVersePlace TSearchIndex::Place(std::uint32_t id) const {
@@ -373,19 +424,17 @@ std::size_t TSearchIndex::StemLength(std::string_view folded) const {
 }
 
 std::size_t TSearchIndex::CachedStemLength(std::uint32_t form) const {
-    {
-        std::lock_guard<std::mutex> lock(FStemMutex);
-        if (FStemLength[form] != 0)
-            return FStemLength[form];
+    std::atomic<std::uint8_t>& cached = FStemLength[form];
+    std::uint8_t length = cached.load(std::memory_order_relaxed);
+    if (length == 0) {
+        length = static_cast<std::uint8_t>(StemLength(Form(form)));
+        cached.store(length, std::memory_order_relaxed);
     }
-    const std::size_t length = StemLength(Form(form));
-    std::lock_guard<std::mutex> lock(FStemMutex);
-    FStemLength[form] = static_cast<std::uint8_t>(length);
     return length;
 }
 
 void TSearchIndex::PrepareWordForms(const std::function<bool()>& cancelled) const {
-    for (std::uint32_t f = 0; f < FFormStart.size(); ++f) {
+    for (std::uint32_t f = 0; f < FFormRefs.size(); ++f) {
         if (cancelled && f % 1024 == 0 && cancelled())
             return;
         CachedStemLength(f);
@@ -396,7 +445,7 @@ std::vector<std::uint32_t> TSearchIndex::MatchingForms(const std::string& folded
                                                        bool wordForms) const {
     std::vector<std::uint32_t> forms;
     if (!prefix && !wordForms) {
-        const std::int64_t f = FindForm(folded);
+        const std::int64_t f = FindForm(folded, Hash(folded));
         if (f >= 0)
             forms.push_back(static_cast<std::uint32_t>(f));
         return forms;
@@ -466,43 +515,33 @@ TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOpti
                 runs.emplace_back(FVerseRuns.data() + FVerseRunStart[f],
                                   FVerseRuns.data() + FVerseRunStart[f + 1]);
             if (!runs.empty())
-                verses = Union(runs);
+                verses = Union(runs, FPlaces.size());
             result.FForms.insert(result.FForms.end(), forms.begin(), forms.end());
         } else {
-            // Occurrences of the phrase's first word whose next words follow
-            // at the next positions of the same verse.
-            std::vector<std::uint64_t> at;
-            for (std::size_t k = 0; k < part.words.size(); ++k) {
-                const TQueryWord& w = part.words[k];
-                const auto forms = MatchingForms(w.folded, w.prefix, options.wordForms);
-                result.FForms.insert(result.FForms.end(), forms.begin(), forms.end());
-                std::vector<std::pair<const std::uint64_t*, const std::uint64_t*>> runs;
-                for (std::uint32_t f : forms)
-                    runs.emplace_back(FOccRuns.data() + FOccRunStart[f],
-                                      FOccRuns.data() + FOccRunStart[f + 1]);
-                std::vector<std::uint64_t> occ = runs.empty() ? std::vector<std::uint64_t>() : Union(runs);
-                if (k == 0) {
-                    at = std::move(occ);
-                    continue;
-                }
-                // Keep a where a + k is an occurrence of word k.
-                std::size_t out = 0, j = 0;
-                for (std::uint64_t a : at) {
-                    const std::uint64_t want = a + k;
-                    if ((a & 0xFFFF) + k > kMaxPosition)
-                        continue;
-                    while (j < occ.size() && occ[j] < want)
-                        ++j;
-                    if (j < occ.size() && occ[j] == want)
-                        at[out++] = a;
-                }
-                at.resize(out);
+            // The verses holding every word of the phrase, then those where
+            // the words stand in a row.
+            std::vector<std::vector<std::uint32_t>> phrase;
+            for (const TQueryWord& w : part.words) {
+                phrase.push_back(MatchingForms(w.folded, w.prefix, options.wordForms));
+                result.FForms.insert(result.FForms.end(), phrase.back().begin(), phrase.back().end());
             }
-            for (std::uint64_t a : at) {
-                const auto v = static_cast<std::uint32_t>(a >> 16);
-                if (verses.empty() || verses.back() != v)
+            std::vector<std::uint32_t> candidates;
+            for (std::size_t k = 0; k < phrase.size(); ++k) {
+                std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>> runs;
+                for (std::uint32_t f : phrase[k])
+                    runs.emplace_back(FVerseRuns.data() + FVerseRunStart[f],
+                                      FVerseRuns.data() + FVerseRunStart[f + 1]);
+                std::vector<std::uint32_t> holding =
+                    runs.empty() ? std::vector<std::uint32_t>() : Union(runs, FPlaces.size());
+                ClipTo(holding, lo, hi);
+                if (k == 0)
+                    candidates = std::move(holding);
+                else
+                    IntersectInto(candidates, holding);
+            }
+            for (std::uint32_t v : candidates)
+                if (HoldsPhrase(v, phrase))
                     verses.push_back(v);
-            }
         }
         ClipTo(verses, lo, hi);
         if (verses.empty())
@@ -522,13 +561,13 @@ std::vector<TWordSpan> TSearchIndex::Spans(const TSearchResult& result, std::uin
     std::vector<TWordSpan> spans;
     if (id >= FTexts.size())
         return spans;
-    std::string folded;
-    ForEachWord(FTexts[id], folded, [&](std::size_t start, std::size_t length, std::string_view word) {
-        const std::int64_t f = FindForm(word);
-        if (f >= 0 &&
-            std::binary_search(result.FForms.begin(), result.FForms.end(), static_cast<std::uint32_t>(f)))
-            spans.push_back({start, length});
-    });
+    ForEachWord(FTexts[id],
+                [&](std::size_t start, std::size_t length, std::string_view word, std::uint32_t hash) {
+                    const std::int64_t f = FindForm(word, hash);
+                    if (f >= 0 && std::binary_search(result.FForms.begin(), result.FForms.end(),
+                                                     static_cast<std::uint32_t>(f)))
+                        spans.push_back({start, length});
+                });
     return spans;
 }
 

@@ -100,7 +100,7 @@ public:
     int VerseCountOf(int book, int chapter) const;
     std::int64_t VerseId(int book, int chapter, int verse) const;
     // The number of distinct word forms in the text.
-    int FormCount() const { return static_cast<int>(FFormStart.size()); }
+    int FormCount() const { return static_cast<int>(FFormRefs.size()); }
 
     // Runs a query (UTF-8). A reference ignores the scope.
     TSearchResult Search(std::string_view utf8Query, const TSearchOptions& options) const;
@@ -113,12 +113,14 @@ public:
     void PrepareWordForms(const std::function<bool()>& cancelled = {}) const;
 
 private:
-    struct TTerm;
-    void AddBook(int n, const TBible& bible);
-    void BuildPostings(const std::vector<std::uint32_t>& tokens,
-                       const std::vector<std::uint32_t>& verseTokens);
-    std::int64_t FindForm(std::string_view folded) const;
-    std::uint32_t AddForm(std::string_view folded);
+    void BuildPostings(const std::vector<std::uint32_t>& verseCounts);
+    std::int64_t FindForm(std::string_view folded, std::uint32_t hash) const;
+    // The id of a form, added when new.
+    std::uint32_t Intern(std::string_view folded, std::uint32_t hash);
+    void SortForms();
+    // Whether the tokens of verse v hold the phrase whose word k may be any
+    // form of forms[k].
+    bool HoldsPhrase(std::uint32_t v, const std::vector<std::vector<std::uint32_t>>& forms) const;
     std::vector<std::uint32_t> MatchingForms(const std::string& folded, bool prefix, bool wordForms) const;
     std::size_t StemLength(std::string_view folded) const;
     std::size_t CachedStemLength(std::uint32_t form) const;
@@ -140,25 +142,30 @@ private:
     // Word forms: folded Windows-1251 text in one arena, an open-addressing
     // table from text to form id, and the ids sorted by their text.
     std::string FFormText;
-    std::vector<std::uint32_t> FFormStart;
-    std::vector<std::uint8_t> FFormLength;
-    std::vector<std::uint32_t> FSlots; // form id + 1, 0 for free
+    struct TFormRef {
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+    std::vector<TFormRef> FFormRefs;
+    std::vector<std::uint64_t> FSlots; // hash << 32 | (form id + 1); 0 for free
     std::vector<std::uint32_t> FSorted;
 
-    // Postings: for each form, the verses holding it (ascending) and its
-    // occurrences as verse << 16 | word position (ascending), each as one
-    // run of a shared array.
+    // The text as form ids, verse after verse; verse v holds the tokens
+    // from FVerseTokens[v] to FVerseTokens[v + 1].
+    std::vector<std::uint32_t> FTokens;
+    std::vector<std::uint32_t> FVerseTokens;
+
+    // Postings: for each form, the verses holding it (ascending), as one run
+    // of a shared array.
     std::vector<std::uint32_t> FVerseRunStart; // size forms + 1
     std::vector<std::uint32_t> FVerseRuns;
-    std::vector<std::uint32_t> FOccRunStart; // size forms + 1
-    std::vector<std::uint64_t> FOccRuns;
 
-    // The stemmer and the stem length of each form, found on first use
-    // (0 = not yet known).
+    // The stemmer (one caller at a time) and the stem length of each form,
+    // found on first use (0 = not yet known).
     struct TStemmer;
     mutable std::mutex FStemMutex;
     mutable std::unique_ptr<TStemmer> FStemmer;
-    mutable std::vector<std::uint8_t> FStemLength;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> FStemLength;
 };
 
 // Lower case, "ё" as "е", of one Windows-1251 byte of a word; 0 for a byte
