@@ -6,6 +6,10 @@
 #include <libstemmer.h>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <cstring>
 #include <stdexcept>
 
 namespace lumeria {
@@ -33,42 +37,85 @@ struct TFoldTable {
 
 const TFoldTable kFold;
 
-constexpr std::uint32_t kHashSeed = 2166136261u;
-constexpr std::uint32_t kHashPrime = 16777619u;
+// A hash of a folded word held in `p` with at least 8 zero bytes after
+// its `length` bytes: taken 8 bytes at a time.
+std::uint32_t PaddedHash(const char* p, std::size_t length) {
+    std::uint64_t h = length * 0x9E3779B97F4A7C15ull;
+    for (std::size_t i = 0; i < length; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    return static_cast<std::uint32_t>(h >> 32) ^ static_cast<std::uint32_t>(h);
+}
 
-// FNV-1a of a folded word.
 std::uint32_t Hash(std::string_view s) {
-    std::uint32_t h = kHashSeed;
-    for (char c : s)
-        h = (h ^ static_cast<unsigned char>(c)) * kHashPrime;
-    return h;
+    char padded[kMaxWordLength + 8] = {};
+    const std::size_t length = std::min(s.size(), kMaxWordLength);
+    std::memcpy(padded, s.data(), length);
+    return PaddedHash(padded, length);
+}
+
+// Sets bit i of `bits` for each byte i of the text that is a word
+// character (those FoldWordByte keeps), 16 bytes at a time where SSE2 is
+// there. One word more than needed stays clear, so every run of set bits
+// ends inside `bits`.
+void WordMask(const char* p, std::size_t n, std::vector<std::uint64_t>& bits) {
+    bits.assign(n / 64 + 2, 0);
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // 0xC0..0xFF (А..я) are -64..-1 as signed bytes.
+        const __m128i cyrillic =
+            _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-65)), _mm_cmplt_epi8(v, zero));
+        const __m128i yo = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA8))),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xB8))));
+        const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+        const __m128i latin = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                            _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                                            _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+        const auto mask = static_cast<std::uint64_t>(static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(cyrillic, yo), _mm_or_si128(latin, digit)))));
+        bits[i >> 6] |= mask << (i & 63);
+    }
+#endif
+    for (; i < n; ++i)
+        if (kFold.map[static_cast<unsigned char>(p[i])] != 0)
+            bits[i >> 6] |= std::uint64_t{1} << (i & 63);
 }
 
 // Calls `word(start, length, folded, hash)` for each word of a
 // Windows-1251 text: its place in the text, its folded bytes and their
-// Hash, found in one pass.
-template <class F> void ForEachWord(std::string_view text, F&& word) {
-    char folded[kMaxWordLength];
+// Hash. `bits` is scratch space.
+template <class F> void ForEachWord(std::string_view text, std::vector<std::uint64_t>& bits, F&& word) {
+    char folded[kMaxWordLength + 8];
     const char* const p = text.data();
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        while (i < n && kFold.map[static_cast<unsigned char>(p[i])] == 0)
-            ++i;
-        if (i == n)
-            break;
-        const std::size_t start = i;
-        std::size_t length = 0;
-        std::uint32_t hash = kHashSeed;
-        unsigned char f;
-        while (i < n && (f = kFold.map[static_cast<unsigned char>(p[i])]) != 0) {
-            if (length < kMaxWordLength) {
-                folded[length++] = static_cast<char>(f);
-                hash = (hash ^ f) * kHashPrime;
-            }
-            ++i;
+    WordMask(p, text.size(), bits);
+    const std::size_t words = bits.size();
+    std::size_t w = 0;
+    std::uint64_t rest = bits[0];
+    for (;;) {
+        while (rest == 0) {
+            if (++w == words)
+                return;
+            rest = bits[w];
         }
-        word(start, i - start, std::string_view(folded, length), hash);
+        const std::size_t start = w * 64 + static_cast<std::size_t>(__builtin_ctzll(rest));
+        // The end: the first clear bit after start.
+        std::uint64_t clear = ~bits[w] & (~std::uint64_t{0} << (start & 63));
+        while (clear == 0)
+            clear = ~bits[++w];
+        const std::size_t end = w * 64 + static_cast<std::size_t>(__builtin_ctzll(clear));
+        rest = bits[w] & (~std::uint64_t{0} << (end & 63));
+        const std::size_t length = std::min(end - start, kMaxWordLength);
+        for (std::size_t k = 0; k < length; ++k)
+            folded[k] = static_cast<char>(kFold.map[static_cast<unsigned char>(p[start + k])]);
+        std::memset(folded + length, 0, 8);
+        word(start, end - start, std::string_view(folded, length), PaddedHash(folded, length));
     }
 }
 
@@ -223,6 +270,7 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
         std::uint32_t verses;
     };
     std::vector<TSeen> seen;
+    std::vector<std::uint64_t> bits;
     for (int n = 1; n <= kBookCount; ++n) {
         FBookFirst[static_cast<std::size_t>(n - 1)] = static_cast<std::uint32_t>(FPlaces.size());
         if (cancelled && cancelled())
@@ -247,14 +295,15 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
                 FPlaces.push_back({n, c, v});
                 FTexts.push_back(text);
                 FVerseTokens.push_back(static_cast<std::uint32_t>(FTokens.size()));
-                ForEachWord(text, [&](std::size_t, std::size_t, std::string_view word, std::uint32_t hash) {
-                    const std::uint32_t f = Intern(word, hash);
-                    if (f == seen.size())
-                        seen.push_back({id, 1});
-                    else if (seen[f].lastVerse != id)
-                        seen[f] = {id, seen[f].verses + 1};
-                    FTokens.push_back(f);
-                });
+                ForEachWord(text, bits,
+                            [&](std::size_t, std::size_t, std::string_view word, std::uint32_t hash) {
+                                const std::uint32_t f = Intern(word, hash);
+                                if (f == seen.size())
+                                    seen.push_back({id, 1});
+                                else if (seen[f].lastVerse != id)
+                                    seen[f] = {id, seen[f].verses + 1};
+                                FTokens.push_back(f);
+                            });
             }
         }
         chapterFirst.push_back(static_cast<std::uint32_t>(FPlaces.size()));
@@ -561,7 +610,8 @@ std::vector<TWordSpan> TSearchIndex::Spans(const TSearchResult& result, std::uin
     std::vector<TWordSpan> spans;
     if (id >= FTexts.size())
         return spans;
-    ForEachWord(FTexts[id],
+    std::vector<std::uint64_t> bits;
+    ForEachWord(FTexts[id], bits,
                 [&](std::size_t start, std::size_t length, std::string_view word, std::uint32_t hash) {
                     const std::int64_t f = FindForm(word, hash);
                     if (f >= 0 && std::binary_search(result.FForms.begin(), result.FForms.end(),
