@@ -299,8 +299,12 @@ void TSearchWindow::IndexBuilt(std::shared_ptr<const TSearchIndex> index, std::e
                 reasons << Utf8(failure);
                 names << Utf8(failure.substr(0, failure.find(": ")));
             }
-            NoteLabel->setText(QStringLiteral("Не прочитаны и не участвуют в поиске: ") +
-                               names.join(QStringLiteral(", ")));
+            // A few names in full; the reasons, and every name, in the tooltip.
+            constexpr int kNamesShown = 5;
+            QString shown = QStringList(names.mid(0, kNamesShown)).join(QStringLiteral(", "));
+            if (names.size() > kNamesShown)
+                shown += QStringLiteral(" и ещё %1").arg(names.size() - kNamesShown);
+            NoteLabel->setText(QStringLiteral("Не прочитаны и не участвуют в поиске: ") + shown);
             NoteLabel->setToolTip(reasons.join(QLatin1Char('\n')));
             NoteLabel->show();
         }

@@ -104,8 +104,11 @@ private slots:
         QVERIFY(s->IsIndexReady());
         // Every book but Genesis and John is missing: named, left out.
         QVERIFY(s->NoteLabel->isVisibleTo(s));
-        QVERIFY(s->NoteLabel->text().contains(QStringLiteral("Исход")));
-        QVERIFY(!s->NoteLabel->text().contains(QStringLiteral("Бытие")));
+        QCOMPARE(s->NoteLabel->text(),
+                 QStringLiteral("Не прочитаны и не участвуют в поиске: Исход, Левит, Числа, "
+                                "Второзаконие, Иисус Навин и ещё 59"));
+        QVERIFY(s->NoteLabel->toolTip().contains(QStringLiteral("Откровение: ")));
+        QVERIFY(!s->NoteLabel->toolTip().contains(QStringLiteral("Бытие")));
         QVERIFY(errors.isEmpty());
     }
 
