@@ -310,6 +310,8 @@ void TSearchWindow::IndexBuilt(std::shared_ptr<const TSearchIndex> index, std::e
         }
         RunSearch();
         emit indexReady();
+        if (FEnterPending)
+            QueryEntered();
     });
 }
 
@@ -341,6 +343,10 @@ void TSearchWindow::RunSearch() {
 }
 
 void TSearchWindow::QueryEntered() {
+    // Enter before the index is there acts once it is.
+    FEnterPending = !FIndex;
+    if (FEnterPending)
+        return;
     RunSearch();
     const TSearchResult& result = FModel->Result();
     if (result.IsReference() && result.Problem().empty()) {

@@ -121,6 +121,7 @@ private:
     std::shared_ptr<std::atomic<bool>> FCancel;
     TSearchResultModel* FModel = nullptr;
     QTimer FTypingTimer;
+    bool FEnterPending = false; // Enter pressed before the index was ready
 };
 
 } // namespace lumeria::app

@@ -217,6 +217,21 @@ private slots:
         QVERIFY(errors.isEmpty());
     }
 
+    void enterBeforeTheIndexIsReadyActsWhenItIs() {
+        auto w = Open();
+        w->OpenSearch();
+        app::TSearchWindow* s = w->SearchWindow();
+        // The index arrives through the event loop, which has not run yet.
+        QVERIFY(!s->IsIndexReady());
+        s->Query->setText(QStringLiteral("Ин 3:16"));
+        QTest::keyClick(s->Query, Qt::Key_Return);
+        QCOMPARE(w->CurBook(), 1);
+        QTRY_COMPARE(w->CurBook(), 43);
+        QCOMPARE(w->CurChapter(), 3);
+        QCOMPARE(Selected(*w), std::vector<int>{15});
+        QVERIFY(errors.isEmpty());
+    }
+
     void selectedResultsCopyAsReferencedLines() {
         auto w = Open();
         app::TSearchWindow* s = OpenSearch(*w);
