@@ -6,6 +6,7 @@
 #include "Guard.h"
 #include "ImportText.h"
 #include "Resources.h"
+#include "SearchWindow.h"
 #include "SelBook.h"
 #include "SelChap.h"
 #include "Settings.h"
@@ -19,8 +20,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -44,6 +47,11 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     ListBox->setFocus();
     CreateStatusBar();
     CreateImportCommand();
+    auto* find = new QAction(this);
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    find->setShortcutContext(Qt::WindowShortcut);
+    addAction(find);
+    connect(find, &QAction::triggered, this, [this] { Guarded([&] { OpenSearch(); }); });
     FCreating = true;
     Guarded([&] { FormCreate(); });
     FCreating = false;
@@ -105,6 +113,9 @@ void TfLumeria::Navigation(TSpeedItem& Sender) {
     case lumeria::cmAbout:
         ExecAbout();
         break;
+    case lumeria::cmSearch:
+        OpenSearch();
+        break;
     default:
         break;
     }
@@ -153,6 +164,41 @@ void TfLumeria::CopySelectedVerses() {
         lumeria::BuildClipboardText(lumeria::GetBookName(CurBook()), CurChapter(), std::move(verses)));
 }
 
+void TfLumeria::OpenSearch() {
+    if (FSearchWindow == nullptr) {
+        const QString mask = QDir::toNativeSeparators(FBooksFolder + QStringLiteral("/Book%d.boo"));
+        FSearchWindow = new lumeria::app::TSearchWindow(
+            mask.toStdString(), [this] { return CurBook(); },
+            [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
+            this);
+    }
+    FSearchWindow->show();
+    FSearchWindow->raise();
+    FSearchWindow->activateWindow();
+    FSearchWindow->Query->setFocus();
+}
+
+void TfLumeria::ShowVerses(int book, int chapter, int firstVerse, int lastVerse) {
+    if (book != CurBook())
+        OpenBook(book);
+    ShowChapter(chapter);
+    if (CurBook() != book || CurChapter() != chapter)
+        return;
+    QAbstractItemModel* model = ListBox->model();
+    ListBox->clearSelection();
+    if (firstVerse >= 1 && lastVerse >= firstVerse && lastVerse <= model->rowCount()) {
+        const QModelIndex first = model->index(firstVerse - 1, 0);
+        ListBox->setCurrentIndex(first);
+        ListBox->selectionModel()->select(QItemSelection(first, model->index(lastVerse - 1, 0)),
+                                          QItemSelectionModel::ClearAndSelect);
+        ListBox->scrollTo(first, QAbstractItemView::PositionAtTop);
+    } else if (model->rowCount() > 0) {
+        ListBox->scrollToTop();
+    }
+    raise();
+    activateWindow();
+}
+
 // The toolbar, docked at the top of the window with the verse list beside it;
 // every visible button runs Navigation.
 void TfLumeria::CreateSpeedBar() {
@@ -170,6 +216,7 @@ void TfLumeria::CreateSpeedBar() {
     bLastChapter = item("bLastChapter");
     bClipboard = item("bClipboard");
     SpeedItem1 = item("SpeedItem1");
+    bSearch = item("bSearch");
 }
 
 void TfLumeria::CreateStatusBar() {

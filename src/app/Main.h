@@ -17,6 +17,7 @@ class TSpeedItem;
 
 namespace lumeria::app {
 class TNoBooksPanel;
+class TSearchWindow;
 class TVerseList;
 } // namespace lumeria::app
 
@@ -65,6 +66,7 @@ public:
     TSpeedItem* bLastChapter = nullptr;
     TSpeedItem* bClipboard = nullptr;
     TSpeedItem* SpeedItem1 = nullptr;
+    TSpeedItem* bSearch = nullptr;
     TDockPanel* DockPanel = nullptr; // the bar docked at one edge, the verse list beside it
     lumeria::app::TVerseList* ListBox = nullptr;
     QLabel* StatusPanel0 = nullptr; // the chapter
@@ -80,6 +82,15 @@ public:
 
     // Places the selected verses, with their references, on the clipboard.
     void CopySelectedVerses();
+
+    // Shows the search window (made on first use, which starts building
+    // its index) and gives it the focus.
+    void OpenSearch();
+    lumeria::app::TSearchWindow* SearchWindow() const { return FSearchWindow; }
+    // Shows chapter `chapter` of book `book` with verses first..last
+    // selected and scrolled into view (0, 0: none, from the top). Throws
+    // like OpenBook when the book cannot be read.
+    void ShowVerses(int book, int chapter, int firstVerse, int lastVerse);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -101,4 +112,5 @@ private:
     std::unique_ptr<lumeria::TSettingsStore> FSettings;
     lumeria::TReader FReader;
     bool FCreating = false; // FormCreate is running
+    lumeria::app::TSearchWindow* FSearchWindow = nullptr;
 };

@@ -52,6 +52,7 @@ enum TCommand : int {
     cmGotoChapter = 7,
     cmClipboard = 8,
     cmAbout = 9,
+    cmSearch = 10, // the search window
 };
 
 // Value names in the settings store.

@@ -86,6 +86,7 @@ const ItemDef kVisibleItems[] = {
     {"bLastChapter", 5, 188, false, "Последняя глава"},
     {"bClipboard", 8, 225, false, "Поместить в буфер обмена"},
     {"SpeedItem1", 9, 262, false, "О программе..."},
+    {"bSearch", 10, 299, false, "Поиск (Ctrl+F)"},
 };
 
 } // namespace

@@ -1,0 +1,146 @@
+// The search on the real text: building the index, and a table of queries,
+// each against a baseline taken in the same run.
+//
+// Targets: building the index at most 10 times BM_LoadAndIndex (loading and
+// indexing the 66 books in the store); every query at most BM_PlainScan, one
+// memmem-like scan of the 66 books' bytes for a single word (what grep would
+// do over the same text). The real text is imported once at start into a
+// temporary folder.
+#include "core/bible.h"
+#include "core/cp1251.h"
+#include "core/search.h"
+#include "import/importer.h"
+#include "temp_dir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string gMask;                             // path template of the imported books
+std::unique_ptr<lumeria::TSearchIndex> gIndex; // built once for the queries
+
+void BM_LoadAndIndex(benchmark::State& state) {
+    lumeria::TBible bible(gMask);
+    for (auto _ : state) {
+        for (int n = 1; n <= lumeria::kBookCount; ++n)
+            benchmark::DoNotOptimize(bible.LoadBook(n).Count());
+        for (int n = 1; n <= lumeria::kBookCount; ++n)
+            bible.UnloadBook(n);
+    }
+}
+
+void BM_IndexBuild(benchmark::State& state) {
+    for (auto _ : state) {
+        lumeria::TSearchIndex index(gMask);
+        benchmark::DoNotOptimize(index.VerseCount());
+    }
+}
+
+// The stemmer over every word form of the text: done once on the worker
+// thread after the index is built, so queries find the stems ready.
+void BM_PrepareWordForms(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto index = std::make_unique<lumeria::TSearchIndex>(gMask);
+        state.ResumeTiming();
+        index->PrepareWordForms();
+        state.PauseTiming();
+        index.reset();
+        state.ResumeTiming();
+    }
+}
+
+// One scan of the 66 books' bytes (held in memory) for one word.
+void BM_PlainScan(benchmark::State& state) {
+    std::vector<std::string> books;
+    for (int n = 1; n <= lumeria::kBookCount; ++n) {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        lumeria::ReadWholeFile(lumeria::TBible(gMask).BookPath(n), data, size);
+        books.emplace_back(data.get(), size);
+    }
+    const std::string word = lumeria::Cp1251("свет");
+    for (auto _ : state) {
+        std::int64_t found = 0;
+        for (const std::string& book : books) {
+            const char* at = book.data();
+            const char* end = book.data() + book.size();
+            while (const void* hit =
+                       memmem(at, static_cast<std::size_t>(end - at), word.data(), word.size())) {
+                ++found;
+                at = static_cast<const char*>(hit) + word.size();
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void BM_Query(benchmark::State& state, const char* query, bool wordForms) {
+    lumeria::TSearchOptions options;
+    options.wordForms = wordForms;
+    int count = 0;
+    for (auto _ : state) {
+        const lumeria::TSearchResult result = gIndex->Search(query, options);
+        count = result.Count();
+        benchmark::DoNotOptimize(result.Verses().data());
+    }
+    state.counters["verses"] = count;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    const std::filesystem::path source = std::filesystem::path(LUMERIA_TEST_DATA_DIR) / "synodal";
+    if (!std::filesystem::is_directory(source)) {
+        std::fprintf(stderr, "bench_search: the real text is not there (%s); nothing to measure\n",
+                     source.string().c_str());
+        return 0;
+    }
+    lumeria::test::TempDir dir;
+    const auto books = dir.Path() / "Books";
+    try {
+        lumeria::import::ImportBible(QString::fromStdString(source.string()),
+                                     QString::fromStdString(books.string()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_search: the import failed: %s\n", e.what());
+        return 1;
+    }
+    gMask = (books / "Book%d.boo").string();
+    gIndex = std::make_unique<lumeria::TSearchIndex>(gMask);
+    gIndex->PrepareWordForms();
+
+    benchmark::RegisterBenchmark("BM_LoadAndIndex", BM_LoadAndIndex)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_IndexBuild", BM_IndexBuild)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PrepareWordForms", BM_PrepareWordForms)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PlainScan", BM_PlainScan)->Unit(benchmark::kMicrosecond);
+    const struct {
+        const char* name;
+        const char* query;
+        bool wordForms;
+    } queries[] = {
+        {"BM_Query/rare_word", "Мелхиседек", true},
+        {"BM_Query/common_word", "и", true},
+        {"BM_Query/common_word_exact", "и", false},
+        {"BM_Query/two_words", "сотворил Бог", true},
+        {"BM_Query/phrase", "\"в начале было слово\"", true},
+        {"BM_Query/prefix", "благослов*", true},
+        {"BM_Query/reference", "Ин 3:16", true},
+    };
+    for (const auto& q : queries)
+        benchmark::RegisterBenchmark(q.name, BM_Query, q.query, q.wordForms)->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gIndex.reset();
+    return 0;
+}

@@ -1,0 +1,429 @@
+#include "SearchWindow.h"
+
+#include "Clipboard.h"
+#include "Guard.h"
+#include "Settings.h"
+#include "core/bible.h"
+#include "core/clipboard_text.h"
+#include "core/cp1251.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace lumeria::app {
+
+namespace {
+
+QString Decode(std::string_view cp1251) {
+    return QString::fromStdU16String(Cp1251ToUtf16(cp1251));
+}
+
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The window's values in the settings store, under a key of their own.
+const QString kSettingsGroup = QStringLiteral("Search");
+const QString kWidthValue = QStringLiteral("Width");
+const QString kHeightValue = QStringLiteral("Height");
+const QString kScopeValue = QStringLiteral("Scope");
+const QString kWordFormsValue = QStringLiteral("WordForms");
+
+const QColor kMarkColor(255, 226, 122);
+
+} // namespace
+
+// ---- TSearchResultModel -------------------------------------------------------
+
+void TSearchResultModel::Reset(std::shared_ptr<const TSearchIndex> index, TSearchResult result) {
+    beginResetModel();
+    FIndex = std::move(index);
+    FResult = std::move(result);
+    endResetModel();
+}
+
+int TSearchResultModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !FIndex ? 0 : FResult.Count();
+}
+
+TVersePlace TSearchResultModel::Place(int row) const {
+    return FIndex->Place(FResult.Verses()[static_cast<std::size_t>(row)]);
+}
+
+QString TSearchResultModel::Reference(int row) const {
+    const TVersePlace p = Place(row);
+    return QStringLiteral("%1 %2:%3")
+        .arg(Utf8(BookNames[static_cast<std::size_t>(p.book - 1)]))
+        .arg(p.chapter)
+        .arg(p.verse);
+}
+
+QString TSearchResultModel::Text(int row) const {
+    return Decode(FIndex->Text(FResult.Verses()[static_cast<std::size_t>(row)]));
+}
+
+std::vector<TWordSpan> TSearchResultModel::Spans(int row) const {
+    return FIndex->Spans(FResult, FResult.Verses()[static_cast<std::size_t>(row)]);
+}
+
+QVariant TSearchResultModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return Reference(index.row()) + QStringLiteral("  ") + Text(index.row());
+    return {};
+}
+
+// ---- TSearchResultDelegate ----------------------------------------------------
+
+void TSearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    Guarded([&] {
+        const auto* model = qobject_cast<const TSearchResultModel*>(index.model());
+        if (model == nullptr || index.row() >= model->rowCount())
+            return;
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        const bool selected = option.state & QStyle::State_Selected;
+        const QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        QFont normal = option.font;
+        QFont bold = normal;
+        bold.setBold(true);
+        const QRect area = option.rect.adjusted(4, 0, -4, 0);
+        const QFontMetrics metrics(normal);
+        const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+        int x = area.left();
+        painter->save();
+        painter->setPen(ink);
+        // Draws one piece; false once the row is full.
+        const auto piece = [&](const QString& text, const QFont& font, bool marked) {
+            if (text.isEmpty())
+                return true;
+            const QFontMetrics fm(font);
+            QString shown = text;
+            int width = fm.horizontalAdvance(text);
+            const bool full = x + width > area.right();
+            if (full) {
+                shown = fm.elidedText(text, Qt::ElideRight, area.right() - x);
+                width = fm.horizontalAdvance(shown);
+            }
+            if (marked && !selected)
+                painter->fillRect(QRect(x, area.top() + 1, width, area.height() - 2), kMarkColor);
+            painter->setFont(font);
+            painter->drawText(x, baseline, shown);
+            x += width;
+            return !full;
+        };
+        const int row = index.row();
+        if (piece(model->Reference(row), bold, false) && piece(QStringLiteral("  "), normal, false)) {
+            const QString text = model->Text(row);
+            qsizetype at = 0;
+            for (const TWordSpan& span : model->Spans(row)) {
+                const auto start = static_cast<qsizetype>(span.start);
+                const auto length = static_cast<qsizetype>(span.length);
+                if (!piece(text.mid(at, start - at), normal, false) ||
+                    !piece(text.mid(start, length), bold, true)) {
+                    at = -1;
+                    break;
+                }
+                at = start + length;
+            }
+            if (at >= 0)
+                piece(text.mid(at), normal, false);
+        }
+        painter->restore();
+    });
+}
+
+QSize TSearchResultDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), QFontMetrics(option.font).height() + 4};
+}
+
+// ---- TSearchWindow ------------------------------------------------------------
+
+TSearchWindow::TSearchWindow(const std::string& fileMask, std::function<int()> currentBook, OpenHandler open,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window), FCurrentBook(std::move(currentBook)), FOpen(std::move(open)) {
+    setObjectName(QStringLiteral("fSearch"));
+    setWindowTitle(QStringLiteral("Поиск"));
+    resize(600, 440);
+
+    Query = new QLineEdit(this);
+    Query->setObjectName(QStringLiteral("Query"));
+    Query->setPlaceholderText(QStringLiteral("Слова или ссылка, например Ин 3:16"));
+    Query->setClearButtonEnabled(true);
+
+    Scope = new QComboBox(this);
+    Scope->setObjectName(QStringLiteral("Scope"));
+    Scope->addItems({QStringLiteral("Вся Библия"), QStringLiteral("Ветхий Завет"),
+                     QStringLiteral("Новый Завет"), QStringLiteral("Текущая книга")});
+    WordForms = new QCheckBox(QStringLiteral("Искать формы слов"), this);
+    WordForms->setObjectName(QStringLiteral("WordForms"));
+    WordForms->setChecked(true);
+    WordForms->setToolTip(QStringLiteral("Выключите, чтобы искать слова точно в том виде, как они набраны"));
+
+    CountLabel = new QLabel(this);
+    CountLabel->setObjectName(QStringLiteral("CountLabel"));
+    CountLabel->setWordWrap(true);
+
+    FModel = new TSearchResultModel(this);
+    Results = new QListView(this);
+    Results->setObjectName(QStringLiteral("Results"));
+    Results->setModel(FModel);
+    Results->setItemDelegate(new TSearchResultDelegate(Results));
+    Results->setUniformItemSizes(true);
+    Results->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Results->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Results->setTextElideMode(Qt::ElideRight);
+
+    auto* copy = new QAction(Results);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    Results->addAction(copy);
+    connect(copy, &QAction::triggered, this, [this] { Guarded([&] { CopySelected(); }); });
+
+    CopyButton = new QPushButton(QStringLiteral("Копировать"), this);
+    CopyButton->setObjectName(QStringLiteral("CopyButton"));
+    CopyButton->setToolTip(QStringLiteral("Поместить выбранные стихи в буфер обмена (Ctrl+C)"));
+    NoteLabel = new QLabel(this);
+    NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
+    NoteLabel->setWordWrap(true);
+    NoteLabel->hide();
+
+    auto* options = new QHBoxLayout;
+    options->addWidget(Scope);
+    options->addWidget(WordForms);
+    options->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(NoteLabel, 1);
+    bottom->addStretch(0);
+    bottom->addWidget(CopyButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Query);
+    layout->addLayout(options);
+    layout->addWidget(CountLabel);
+    layout->addWidget(Results, 1);
+    layout->addLayout(bottom);
+
+    FTypingTimer.setSingleShot(true);
+    FTypingTimer.setInterval(kTypingPause);
+    connect(&FTypingTimer, &QTimer::timeout, this, [this] { Guarded([&] { RunSearch(); }); });
+    connect(Query, &QLineEdit::textChanged, this, [this] { FTypingTimer.start(); });
+    connect(Query, &QLineEdit::returnPressed, this, [this] { Guarded([&] { QueryEntered(); }); });
+    connect(Results, &QListView::activated, this,
+            [this](const QModelIndex& index) { Guarded([&] { OpenResult(index.row()); }); });
+    connect(CopyButton, &QPushButton::clicked, this, [this] { Guarded([&] { CopySelected(); }); });
+    connect(Results->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { UpdateButtons(); });
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { UpdateButtons(); });
+
+    LoadSettings();
+    const auto optionChanged = [this] {
+        Guarded([&] {
+            SaveSettings();
+            RunSearch();
+        });
+    };
+    connect(Scope, &QComboBox::currentIndexChanged, this, optionChanged);
+    connect(WordForms, &QCheckBox::toggled, this, optionChanged);
+
+    UpdateButtons();
+    CountLabel->setText(QStringLiteral("Подготовка поиска…"));
+    StartIndex(fileMask);
+}
+
+TSearchWindow::~TSearchWindow() {
+    if (FCancel)
+        *FCancel = true;
+    if (FBuilder.joinable())
+        FBuilder.join();
+}
+
+void TSearchWindow::StartIndex(const std::string& fileMask) {
+    FCancel = std::make_shared<std::atomic<bool>>(false);
+    auto cancel = FCancel;
+    FBuilder = std::thread([this, fileMask, cancel] {
+        const auto cancelled = [cancel] { return cancel->load(); };
+        std::shared_ptr<const TSearchIndex> index;
+        std::exception_ptr error;
+        try {
+            index = std::make_shared<const TSearchIndex>(fileMask, cancelled);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (cancelled())
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, index, error] { IndexBuilt(index, error); }, Qt::QueuedConnection);
+        if (!index)
+            return;
+        try {
+            // Ahead of the user's queries; a failure here shows again, through
+            // the handler, on the query that needs the stemmer.
+            index->PrepareWordForms(cancelled);
+        } catch (...) {
+        }
+    });
+}
+
+void TSearchWindow::IndexBuilt(std::shared_ptr<const TSearchIndex> index, std::exception_ptr error) {
+    Guarded([&] {
+        if (error) {
+            CountLabel->setText(QStringLiteral("Поиск недоступен."));
+            emit indexReady();
+            std::rethrow_exception(error);
+        }
+        FIndex = std::move(index);
+        if (!FIndex->Failures().empty()) {
+            QStringList names, reasons;
+            for (const std::string& failure : FIndex->Failures()) {
+                reasons << Utf8(failure);
+                names << Utf8(failure.substr(0, failure.find(": ")));
+            }
+            // A few names in full; the reasons, and every name, in the tooltip.
+            constexpr int kNamesShown = 5;
+            QString shown = QStringList(names.mid(0, kNamesShown)).join(QStringLiteral(", "));
+            if (names.size() > kNamesShown)
+                shown += QStringLiteral(" и ещё %1").arg(names.size() - kNamesShown);
+            NoteLabel->setText(QStringLiteral("Не прочитаны и не участвуют в поиске: ") + shown);
+            NoteLabel->setToolTip(reasons.join(QLatin1Char('\n')));
+            NoteLabel->show();
+        }
+        RunSearch();
+        emit indexReady();
+        if (FEnterPending)
+            QueryEntered();
+    });
+}
+
+TSearchOptions TSearchWindow::Options() const {
+    TSearchOptions options;
+    options.scope = static_cast<TSearchScope>(std::clamp(Scope->currentIndex(), 0, 3));
+    options.book = FCurrentBook ? FCurrentBook() : 0;
+    options.wordForms = WordForms->isChecked();
+    return options;
+}
+
+void TSearchWindow::RunSearch() {
+    FTypingTimer.stop();
+    if (!FIndex)
+        return;
+    const QByteArray query = Query->text().toUtf8();
+    TSearchResult result = FIndex->Search(
+        std::string_view(query.constData(), static_cast<std::size_t>(query.size())), Options());
+    QString count;
+    if (result.IsReference() && !result.Problem().empty())
+        count = Utf8(result.Problem());
+    else if (!Query->text().trimmed().isEmpty())
+        count = QStringLiteral("Найдено стихов: %1").arg(result.Count());
+    CountLabel->setText(count);
+    FModel->Reset(FIndex, std::move(result));
+    if (FModel->rowCount() > 0)
+        Results->setCurrentIndex(FModel->index(0, 0));
+    Results->clearSelection();
+}
+
+void TSearchWindow::QueryEntered() {
+    // Enter before the index is there acts once it is.
+    FEnterPending = !FIndex;
+    if (FEnterPending)
+        return;
+    RunSearch();
+    const TSearchResult& result = FModel->Result();
+    if (result.IsReference() && result.Problem().empty()) {
+        const TReference& ref = result.Reference();
+        FOpen(ref.book, ref.chapter, ref.firstVerse, ref.lastVerse);
+        return;
+    }
+    if (FModel->rowCount() > 0) {
+        Results->setFocus();
+        Results->setCurrentIndex(FModel->index(0, 0));
+    }
+}
+
+void TSearchWindow::OpenResult(int row) {
+    if (row < 0 || row >= FModel->rowCount())
+        return;
+    const TVersePlace place = FModel->Place(row);
+    FOpen(place.book, place.chapter, place.verse, place.verse);
+}
+
+void TSearchWindow::CopySelected() {
+    QModelIndexList rows = Results->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::string text;
+    for (const QModelIndex& row : rows) {
+        const std::uint32_t id = FModel->Result().Verses()[static_cast<std::size_t>(row.row())];
+        const TVersePlace place = FModel->Index()->Place(id);
+        text += BuildClipboardText(GetBookName(place.book), place.chapter,
+                                   {{place.verse - 1, FModel->Index()->Text(id)}});
+    }
+    PlaceTextOnClipboard(text);
+}
+
+void TSearchWindow::UpdateButtons() {
+    CopyButton->setEnabled(Results->selectionModel()->hasSelection());
+}
+
+void TSearchWindow::LoadSettings() {
+    const auto settings = TQtSettingsStore::OpenSettings();
+    settings->beginGroup(kSettingsGroup);
+    std::int32_t width = 0, height = 0, scope = 0, forms = 1;
+    if (ToInt32(settings->value(kWidthValue), width) && ToInt32(settings->value(kHeightValue), height) &&
+        width > 0 && height > 0)
+        resize(std::min(width, 10000), std::min(height, 10000));
+    if (ToInt32(settings->value(kScopeValue), scope) && scope >= 0 && scope < Scope->count())
+        Scope->setCurrentIndex(scope);
+    if (ToInt32(settings->value(kWordFormsValue), forms))
+        WordForms->setChecked(forms != 0);
+}
+
+void TSearchWindow::SaveSettings() const {
+    const auto settings = TQtSettingsStore::OpenSettings();
+    settings->beginGroup(kSettingsGroup);
+    settings->setValue(kWidthValue, width());
+    settings->setValue(kHeightValue, height());
+    settings->setValue(kScopeValue, Scope->currentIndex());
+    settings->setValue(kWordFormsValue, WordForms->isChecked() ? 1 : 0);
+    settings->endGroup();
+    settings->sync();
+}
+
+void TSearchWindow::showEvent(QShowEvent* event) {
+    Guarded([&] {
+        QWidget::showEvent(event);
+        Query->setFocus();
+        Query->selectAll();
+    });
+}
+
+void TSearchWindow::hideEvent(QHideEvent* event) {
+    Guarded([&] {
+        QWidget::hideEvent(event);
+        SaveSettings();
+    });
+}
+
+} // namespace lumeria::app

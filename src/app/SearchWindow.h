@@ -1,0 +1,127 @@
+// The "Поиск" window: a non-modal window over the main window that finds
+// verses by words or goes to a reference. The index of the books is built
+// on a worker thread the first time the window is made; until it is ready
+// the window says so, and the query typed meanwhile runs as soon as it is.
+#pragma once
+
+#include "core/search.h"
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+
+namespace lumeria::app {
+
+// The verses of one search result, each row painted on demand.
+class TSearchResultModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void Reset(std::shared_ptr<const TSearchIndex> index, TSearchResult result);
+    const TSearchResult& Result() const { return FResult; }
+    const TSearchIndex* Index() const { return FIndex.get(); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // DisplayRole: "Бытие 1:3  И сказал Бог: …"; ToolTipRole: the same.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // The parts of a row: the reference ("Бытие 1:3"), the verse text, and
+    // the matched words as (start, length) in the text.
+    QString Reference(int row) const;
+    QString Text(int row) const;
+    std::vector<TWordSpan> Spans(int row) const;
+    TVersePlace Place(int row) const;
+
+private:
+    std::shared_ptr<const TSearchIndex> FIndex;
+    TSearchResult FResult;
+};
+
+// Draws a row on one line: the reference in bold, two blanks, the verse
+// with its matched words marked, cut with "…" where the row ends.
+class TSearchResultDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+class TSearchWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Opens verses first..last (0, 0: the whole chapter) of a chapter in the
+    // reading window.
+    using OpenHandler = std::function<void(int book, int chapter, int firstVerse, int lastVerse)>;
+
+    // `fileMask` names the book files as the store takes them;
+    // `currentBook` tells the book being read (for the book scope).
+    TSearchWindow(const std::string& fileMask, std::function<int()> currentBook, OpenHandler open,
+                  QWidget* parent = nullptr);
+    ~TSearchWindow() override;
+
+    // Components.
+    QLineEdit* Query = nullptr;
+    QComboBox* Scope = nullptr; // rows in the order of TSearchScope
+    QCheckBox* WordForms = nullptr;
+    QLabel* CountLabel = nullptr;
+    QListView* Results = nullptr;
+    QPushButton* CopyButton = nullptr;
+    QLabel* NoteLabel = nullptr; // books left out
+
+    bool IsIndexReady() const { return FIndex != nullptr; }
+    const TSearchResultModel& Model() const { return *FModel; }
+
+    // Runs the query in the field now (instead of after the typing pause).
+    void RunSearch();
+    // Opens the verse of result row `row` in the reading window.
+    void OpenResult(int row);
+    // Places the selected results on the clipboard, "[Бытие 1:3] …" CR LF.
+    void CopySelected();
+
+    static constexpr int kTypingPause = 200; // ms after the last key before the search runs
+
+signals:
+    // The index was built (or failed to be).
+    void indexReady();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void StartIndex(const std::string& fileMask);
+    void IndexBuilt(std::shared_ptr<const TSearchIndex> index, std::exception_ptr error);
+    void QueryEntered();
+    TSearchOptions Options() const;
+    void LoadSettings();
+    void SaveSettings() const;
+    void UpdateButtons();
+
+    std::function<int()> FCurrentBook;
+    OpenHandler FOpen;
+    std::shared_ptr<const TSearchIndex> FIndex;
+    std::thread FBuilder;
+    std::shared_ptr<std::atomic<bool>> FCancel;
+    TSearchResultModel* FModel = nullptr;
+    QTimer FTypingTimer;
+    bool FEnterPending = false; // Enter pressed before the index was ready
+};
+
+} // namespace lumeria::app

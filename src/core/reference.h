@@ -1,0 +1,37 @@
+// Bible references as people type them: "Ин 3:16", "Ин 3", "Иоан 3:16-18",
+// "1 Цар 3:4", "Быт 1:1–3", "От Иоанна 3:16", "John 3:16".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace lumeria {
+
+struct TReference {
+    int book = 0;       // catalogue number
+    int chapter = 0;    // from 1
+    int firstVerse = 0; // from 1; 0 for the whole chapter
+    int lastVerse = 0;  // equal to firstVerse for one verse; 0 for the whole chapter
+
+    bool operator==(const TReference& o) const {
+        return book == o.book && chapter == o.chapter && firstVerse == o.firstVerse &&
+               lastVerse == o.lastVerse;
+    }
+};
+
+// Reads a reference (UTF-8): a book name or abbreviation known to the book
+// table, a chapter number, and optionally ":" (or ",") with a verse or a
+// range of verses joined by a hyphen or a dash. Blanks around the parts do
+// not matter. False when the text is not shaped so or names no known book;
+// the numbers are not checked against the book here.
+bool ParseReference(std::string_view utf8, TReference& ref);
+
+// What is wrong with `ref` in a book of `chapterCount` chapters whose
+// chapter c holds verseCount(c) verses (a negative chapter count: the book
+// could not be read): a message for the user (UTF-8), or an empty text when
+// the reference is in range.
+std::string ReferenceProblem(const TReference& ref, int chapterCount,
+                             const std::function<int(int)>& verseCount);
+
+} // namespace lumeria

@@ -1,0 +1,624 @@
+#include "core/search.h"
+
+#include "core/bible.h"
+#include "core/cp1251.h"
+
+#include <libstemmer.h>
+
+#include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <cstring>
+#include <stdexcept>
+
+namespace lumeria {
+
+namespace {
+
+constexpr std::size_t kMaxWordLength = 255; // longer words are cut there
+
+struct TFoldTable {
+    std::array<unsigned char, 256> map{};
+    TFoldTable() {
+        for (int c = '0'; c <= '9'; ++c)
+            map[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
+        for (int c = 'a'; c <= 'z'; ++c)
+            map[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
+        for (int c = 'A'; c <= 'Z'; ++c)
+            map[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c + 32);
+        for (int c = 0xE0; c <= 0xFF; ++c) // а..я
+            map[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
+        for (int c = 0xC0; c <= 0xDF; ++c) // А..Я
+            map[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c + 32);
+        map[0xA8] = map[0xB8] = 0xE5; // Ё, ё -> е
+    }
+};
+
+const TFoldTable kFold;
+
+// A hash of a folded word held in `p` with at least 8 zero bytes after
+// its `length` bytes: taken 8 bytes at a time.
+std::uint32_t PaddedHash(const char* p, std::size_t length) {
+    std::uint64_t h = length * 0x9E3779B97F4A7C15ull;
+    for (std::size_t i = 0; i < length; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    return static_cast<std::uint32_t>(h >> 32) ^ static_cast<std::uint32_t>(h);
+}
+
+std::uint32_t Hash(std::string_view s) {
+    char padded[kMaxWordLength + 8] = {};
+    const std::size_t length = std::min(s.size(), kMaxWordLength);
+    std::memcpy(padded, s.data(), length);
+    return PaddedHash(padded, length);
+}
+
+// Sets bit i of `bits` for each byte i of the text that is a word
+// character (those FoldWordByte keeps), 16 bytes at a time where SSE2 is
+// there. One word more than needed stays clear, so every run of set bits
+// ends inside `bits`.
+void WordMask(const char* p, std::size_t n, std::vector<std::uint64_t>& bits) {
+    bits.assign(n / 64 + 2, 0);
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // 0xC0..0xFF (А..я) are -64..-1 as signed bytes.
+        const __m128i cyrillic =
+            _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-65)), _mm_cmplt_epi8(v, zero));
+        const __m128i yo = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA8))),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xB8))));
+        const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+        const __m128i latin = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                            _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                                            _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+        const auto mask = static_cast<std::uint64_t>(static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(cyrillic, yo), _mm_or_si128(latin, digit)))));
+        bits[i >> 6] |= mask << (i & 63);
+    }
+#endif
+    for (; i < n; ++i)
+        if (kFold.map[static_cast<unsigned char>(p[i])] != 0)
+            bits[i >> 6] |= std::uint64_t{1} << (i & 63);
+}
+
+// Calls `word(start, length, folded, hash)` for each word of a
+// Windows-1251 text: its place in the text, its folded bytes and their
+// Hash. `bits` is scratch space.
+template <class F> void ForEachWord(std::string_view text, std::vector<std::uint64_t>& bits, F&& word) {
+    char folded[kMaxWordLength + 8];
+    const char* const p = text.data();
+    WordMask(p, text.size(), bits);
+    const std::size_t words = bits.size();
+    std::size_t w = 0;
+    std::uint64_t rest = bits[0];
+    for (;;) {
+        while (rest == 0) {
+            if (++w == words)
+                return;
+            rest = bits[w];
+        }
+        const std::size_t start = w * 64 + static_cast<std::size_t>(__builtin_ctzll(rest));
+        // The end: the first clear bit after start.
+        std::uint64_t clear = ~bits[w] & (~std::uint64_t{0} << (start & 63));
+        while (clear == 0)
+            clear = ~bits[++w];
+        const std::size_t end = w * 64 + static_cast<std::size_t>(__builtin_ctzll(clear));
+        rest = bits[w] & (~std::uint64_t{0} << (end & 63));
+        const std::size_t length = std::min(end - start, kMaxWordLength);
+        for (std::size_t k = 0; k < length; ++k)
+            folded[k] = static_cast<char>(kFold.map[static_cast<unsigned char>(p[start + k])]);
+        std::memset(folded + length, 0, 8);
+        word(start, end - start, std::string_view(folded, length), PaddedHash(folded, length));
+    }
+}
+
+// The sorted union of sorted runs of verse ids below `verses`: marked in a
+// bitmap of the verses and read back in order, so the cost follows the
+// total length of the runs, not its logarithm.
+std::vector<std::uint32_t>
+Union(const std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>>& runs, std::size_t verses) {
+    if (runs.size() == 1)
+        return std::vector<std::uint32_t>(runs[0].first, runs[0].second);
+    std::vector<std::uint64_t> bits((verses + 63) / 64, 0);
+    std::size_t total = 0;
+    for (const auto& [b, e] : runs) {
+        total += static_cast<std::size_t>(e - b);
+        for (const std::uint32_t* p = b; p != e; ++p)
+            bits[*p >> 6] |= std::uint64_t{1} << (*p & 63);
+    }
+    std::vector<std::uint32_t> out;
+    out.reserve(total);
+    for (std::size_t w = 0; w < bits.size(); ++w) {
+        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1)
+            out.push_back(
+                static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+    }
+    return out;
+}
+
+// Keeps the ids of `a` that `b` holds too; both sorted.
+void IntersectInto(std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    std::size_t out = 0;
+    auto from = b.begin();
+    for (std::uint32_t id : a) {
+        from = std::lower_bound(from, b.end(), id);
+        if (from == b.end())
+            break;
+        if (*from == id)
+            a[out++] = id;
+    }
+    a.resize(out);
+}
+
+void ClipTo(std::vector<std::uint32_t>& ids, std::uint32_t lo, std::uint32_t hi) {
+    const auto b = std::lower_bound(ids.begin(), ids.end(), lo);
+    const auto e = std::lower_bound(b, ids.end(), hi);
+    ids.erase(e, ids.end());
+    ids.erase(ids.begin(), b);
+}
+
+// One query word or phrase.
+struct TQueryWord {
+    std::string folded; // Windows-1251
+    bool prefix = false;
+};
+
+struct TQueryPart {
+    std::vector<TQueryWord> words; // more than one: a phrase
+};
+
+// Splits a query (UTF-8) into words and quoted phrases. Characters without
+// a Windows-1251 byte separate words.
+std::vector<TQueryPart> ParseQuery(std::string_view utf8) {
+    std::string cp;
+    cp.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::string one;
+        std::size_t len = 1;
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b >= 0xF0)
+            len = 4;
+        else if (b >= 0xE0)
+            len = 3;
+        else if (b >= 0xC0)
+            len = 2;
+        len = std::min(len, utf8.size() - i);
+        if (Utf8ToCp1251(utf8.substr(i, len), one) && one.size() == 1)
+            cp += one;
+        else
+            cp += ' ';
+        i += len;
+    }
+    std::vector<TQueryPart> parts;
+    bool inPhrase = false;
+    TQueryPart phrase;
+    const auto closePhrase = [&] {
+        if (!phrase.words.empty())
+            parts.push_back(std::move(phrase));
+        phrase = {};
+        inPhrase = false;
+    };
+    for (std::size_t i = 0; i < cp.size();) {
+        const auto c = static_cast<unsigned char>(cp[i]);
+        if (c == '"' || c == 0xAB || c == 0xBB || c == 0x93 || c == 0x94 || c == 0x84) { // " « » “ ” „
+            const bool opening = c == 0xAB || c == 0x84 || c == 0x93;
+            const bool closing = c == 0xBB || c == 0x94;
+            if (inPhrase && !opening)
+                closePhrase();
+            else if (!inPhrase && !closing)
+                inPhrase = true;
+            ++i;
+            continue;
+        }
+        if (kFold.map[c] == 0) {
+            ++i;
+            continue;
+        }
+        TQueryWord word;
+        while (i < cp.size() && kFold.map[static_cast<unsigned char>(cp[i])] != 0) {
+            if (word.folded.size() < kMaxWordLength)
+                word.folded += static_cast<char>(kFold.map[static_cast<unsigned char>(cp[i])]);
+            ++i;
+        }
+        if (i < cp.size() && cp[i] == '*') {
+            word.prefix = true;
+            ++i;
+        }
+        if (inPhrase)
+            phrase.words.push_back(std::move(word));
+        else
+            parts.push_back({{std::move(word)}});
+    }
+    closePhrase();
+    return parts;
+}
+
+} // namespace
+
+unsigned char FoldWordByte(unsigned char byte) {
+    return kFold.map[byte];
+}
+
+struct TSearchIndex::TStemmer {
+    sb_stemmer* stemmer = nullptr;
+    TStemmer() : stemmer(sb_stemmer_new("russian", "UTF_8")) {
+        if (stemmer == nullptr)
+            throw std::runtime_error("The Russian stemmer is not available");
+    }
+    ~TStemmer() { sb_stemmer_delete(stemmer); }
+    TStemmer(const TStemmer&) = delete;
+    TStemmer& operator=(const TStemmer&) = delete;
+};
+
+TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled)
+    : FBible(std::make_unique<TBible>(fileMask)) {
+    FSlots.assign(std::size_t{1} << 17, 0);
+    FTokens.reserve(std::size_t{1} << 20);
+    FPlaces.reserve(std::size_t{1} << 15);
+    FTexts.reserve(std::size_t{1} << 15);
+    FVerseTokens.reserve(std::size_t{1} << 15);
+    // For each form, how many verses hold it, and the last verse seen.
+    struct TSeen {
+        std::uint32_t lastVerse;
+        std::uint32_t verses;
+    };
+    std::vector<TSeen> seen;
+    std::vector<std::uint64_t> bits;
+    for (int n = 1; n <= kBookCount; ++n) {
+        FBookFirst[static_cast<std::size_t>(n - 1)] = static_cast<std::uint32_t>(FPlaces.size());
+        if (cancelled && cancelled())
+            continue;
+        try {
+            FBible->LoadBook(n);
+        } catch (const std::exception& e) {
+            FFailures.push_back(std::string(BookNames[static_cast<std::size_t>(n - 1)]) + ": " + e.what());
+            continue;
+        }
+        FBookRead[static_cast<std::size_t>(n - 1)] = true;
+        const TLines& lines = FBible->LoadBook(n);
+        const int chapters = FBible->GetChapterCount(n);
+        auto& chapterFirst = FChapterFirst[static_cast<std::size_t>(n - 1)];
+        for (int c = 1; c <= chapters; ++c) {
+            chapterFirst.push_back(static_cast<std::uint32_t>(FPlaces.size()));
+            const int start = FBible->GetChapterStart(n, c);
+            const int verses = FBible->GetVerseCount(n, c);
+            for (int v = 1; v <= verses; ++v) {
+                const std::string_view text = lines[start + v - 1];
+                const auto id = static_cast<std::uint32_t>(FPlaces.size());
+                FPlaces.push_back({n, c, v});
+                FTexts.push_back(text);
+                FVerseTokens.push_back(static_cast<std::uint32_t>(FTokens.size()));
+                ForEachWord(text, bits,
+                            [&](std::size_t, std::size_t, std::string_view word, std::uint32_t hash) {
+                                const std::uint32_t f = Intern(word, hash);
+                                if (f == seen.size())
+                                    seen.push_back({id, 1});
+                                else if (seen[f].lastVerse != id)
+                                    seen[f] = {id, seen[f].verses + 1};
+                                FTokens.push_back(f);
+                            });
+            }
+        }
+        chapterFirst.push_back(static_cast<std::uint32_t>(FPlaces.size()));
+    }
+    FBookFirst[kBookCount] = static_cast<std::uint32_t>(FPlaces.size());
+    FVerseTokens.push_back(static_cast<std::uint32_t>(FTokens.size()));
+    std::vector<std::uint32_t> verseCounts(seen.size());
+    for (std::size_t f = 0; f < seen.size(); ++f)
+        verseCounts[f] = seen[f].verses;
+    BuildPostings(verseCounts);
+    SortForms();
+    FStemLength.reset(new std::atomic<std::uint8_t>[FFormRefs.size()]());
+}
+
+TSearchIndex::~TSearchIndex() = default;
+
+std::string_view TSearchIndex::Form(std::uint32_t form) const {
+    const TFormRef& ref = FFormRefs[form];
+    return {FFormText.data() + ref.start, ref.length};
+}
+
+std::int64_t TSearchIndex::FindForm(std::string_view folded, std::uint32_t hash) const {
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = FSlots[slot];
+        if (entry == 0)
+            return -1;
+        const auto form = static_cast<std::uint32_t>(entry) - 1;
+        if (entry >> 32 == hash && Form(form) == folded)
+            return form;
+    }
+}
+
+std::uint32_t TSearchIndex::Intern(std::string_view folded, std::uint32_t hash) {
+    std::size_t mask = FSlots.size() - 1;
+    std::size_t slot = hash & mask;
+    for (;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = FSlots[slot];
+        if (entry == 0)
+            break;
+        const auto form = static_cast<std::uint32_t>(entry) - 1;
+        if (entry >> 32 == hash && Form(form) == folded)
+            return form;
+    }
+    const auto id = static_cast<std::uint32_t>(FFormRefs.size());
+    FFormRefs.push_back(
+        {static_cast<std::uint32_t>(FFormText.size()), static_cast<std::uint32_t>(folded.size())});
+    FFormText.append(folded);
+    FSlots[slot] = (static_cast<std::uint64_t>(hash) << 32) | (id + 1);
+    if ((FFormRefs.size() + 1) * 2 > FSlots.size()) {
+        // Keep the table at most half full.
+        std::vector<std::uint64_t> slots(FSlots.size() * 2, 0);
+        mask = slots.size() - 1;
+        for (std::uint64_t entry : FSlots) {
+            if (entry == 0)
+                continue;
+            std::size_t to = (entry >> 32) & mask;
+            while (slots[to] != 0)
+                to = (to + 1) & mask;
+            slots[to] = entry;
+        }
+        FSlots.swap(slots);
+    }
+    return id;
+}
+
+void TSearchIndex::BuildPostings(const std::vector<std::uint32_t>& verseCounts) {
+    const std::size_t forms = FFormRefs.size();
+    FVerseRunStart.assign(forms + 1, 0);
+    for (std::size_t f = 0; f < forms; ++f)
+        FVerseRunStart[f + 1] = FVerseRunStart[f] + verseCounts[f];
+    FVerseRuns.resize(FVerseRunStart[forms]);
+    std::vector<std::uint32_t> at(FVerseRunStart.begin(), FVerseRunStart.end() - 1);
+    const auto verses = static_cast<std::uint32_t>(FPlaces.size());
+    for (std::uint32_t v = 0; v < verses; ++v) {
+        for (std::uint32_t t = FVerseTokens[v]; t < FVerseTokens[v + 1]; ++t) {
+            const std::uint32_t f = FTokens[t];
+            // A form twice in a verse: its run already ends with v.
+            std::uint32_t& next = at[f];
+            if (next == FVerseRunStart[f] || FVerseRuns[next - 1] != v)
+                FVerseRuns[next++] = v;
+        }
+    }
+}
+
+void TSearchIndex::SortForms() {
+    // By the first 8 bytes as one big-endian number (a shorter word padded
+    // with zeros, which no word holds), then by the rest.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(FFormRefs.size());
+    for (std::uint32_t f = 0; f < keys.size(); ++f) {
+        const std::string_view form = Form(f);
+        std::uint64_t key = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            key = (key << 8) | (i < form.size() ? static_cast<unsigned char>(form[i]) : 0u);
+        keys[f] = {key, f};
+    }
+    std::sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        const std::string_view x = Form(a.second), y = Form(b.second);
+        return x.substr(std::min<std::size_t>(8, x.size())) < y.substr(std::min<std::size_t>(8, y.size()));
+    });
+    FSorted.resize(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        FSorted[i] = keys[i].second;
+}
+
+bool TSearchIndex::HoldsPhrase(std::uint32_t v, const std::vector<std::vector<std::uint32_t>>& forms) const {
+    const std::uint32_t first = FVerseTokens[v], end = FVerseTokens[v + 1];
+    const std::size_t words = forms.size();
+    for (std::uint32_t t = first; t + words <= end; ++t) {
+        std::size_t k = 0;
+        while (k < words && std::binary_search(forms[k].begin(), forms[k].end(), FTokens[t + k]))
+            ++k;
+        if (k == words)
+            return true;
+    }
+    return false;
+}
+
+TVersePlace TSearchIndex::Place(std::uint32_t id) const {
+    return FPlaces[id];
+}
+
+int TSearchIndex::ChapterCount(int book) const {
+    if (book < 1 || book > kBookCount || !FBookRead[static_cast<std::size_t>(book - 1)])
+        return -1;
+    return static_cast<int>(FChapterFirst[static_cast<std::size_t>(book - 1)].size()) - 1;
+}
+
+int TSearchIndex::VerseCountOf(int book, int chapter) const {
+    const int chapters = ChapterCount(book);
+    if (chapter < 1 || chapter > chapters)
+        return -1;
+    const auto& first = FChapterFirst[static_cast<std::size_t>(book - 1)];
+    return static_cast<int>(first[static_cast<std::size_t>(chapter)] -
+                            first[static_cast<std::size_t>(chapter - 1)]);
+}
+
+std::int64_t TSearchIndex::VerseId(int book, int chapter, int verse) const {
+    const int verses = VerseCountOf(book, chapter);
+    if (verse < 1 || verse > verses)
+        return -1;
+    return FChapterFirst[static_cast<std::size_t>(book - 1)][static_cast<std::size_t>(chapter - 1)] + verse -
+           1;
+}
+
+std::size_t TSearchIndex::StemLength(std::string_view folded) const {
+    // The stemmer only ever takes endings off, so its stem is a prefix of
+    // the word; its length in letters is the prefix's length in bytes. A
+    // stem that is no prefix (never seen) leaves the word whole.
+    const std::string utf8 = Cp1251ToUtf8(folded);
+    std::lock_guard<std::mutex> lock(FStemMutex);
+    if (!FStemmer)
+        FStemmer = std::make_unique<TStemmer>();
+    const sb_symbol* stem = sb_stemmer_stem(
+        FStemmer->stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()), static_cast<int>(utf8.size()));
+    if (stem == nullptr)
+        throw std::bad_alloc();
+    const auto length = static_cast<std::size_t>(sb_stemmer_length(FStemmer->stemmer));
+    if (length > utf8.size() || utf8.compare(0, length, reinterpret_cast<const char*>(stem), length) != 0)
+        return folded.size();
+    std::size_t letters = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        letters += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 ? 1 : 0;
+    return letters == 0 ? folded.size() : letters;
+}
+
+std::size_t TSearchIndex::CachedStemLength(std::uint32_t form) const {
+    std::atomic<std::uint8_t>& cached = FStemLength[form];
+    std::uint8_t length = cached.load(std::memory_order_relaxed);
+    if (length == 0) {
+        length = static_cast<std::uint8_t>(StemLength(Form(form)));
+        cached.store(length, std::memory_order_relaxed);
+    }
+    return length;
+}
+
+void TSearchIndex::PrepareWordForms(const std::function<bool()>& cancelled) const {
+    for (std::uint32_t f = 0; f < FFormRefs.size(); ++f) {
+        if (cancelled && f % 1024 == 0 && cancelled())
+            return;
+        CachedStemLength(f);
+    }
+}
+
+std::vector<std::uint32_t> TSearchIndex::MatchingForms(const std::string& folded, bool prefix,
+                                                       bool wordForms) const {
+    std::vector<std::uint32_t> forms;
+    if (!prefix && !wordForms) {
+        const std::int64_t f = FindForm(folded, Hash(folded));
+        if (f >= 0)
+            forms.push_back(static_cast<std::uint32_t>(f));
+        return forms;
+    }
+    // Every form that begins with `stem`: a run of the sorted forms.
+    const std::size_t stemLength = prefix ? folded.size() : StemLength(folded);
+    const std::string_view stem = std::string_view(folded).substr(0, stemLength);
+    auto it = std::lower_bound(FSorted.begin(), FSorted.end(), stem,
+                               [this](std::uint32_t f, std::string_view s) { return Form(f) < s; });
+    for (; it != FSorted.end() && Form(*it).substr(0, stem.size()) == stem; ++it)
+        if (prefix || CachedStemLength(*it) == stemLength)
+            forms.push_back(*it);
+    std::sort(forms.begin(), forms.end());
+    return forms;
+}
+
+void TSearchIndex::FindReference(const TReference& ref, TSearchResult& result) const {
+    result.FIsReference = true;
+    result.FReference = ref;
+    result.FProblem = ReferenceProblem(ref, ChapterCount(ref.book),
+                                       [&](int chapter) { return VerseCountOf(ref.book, chapter); });
+    if (!result.FProblem.empty())
+        return;
+    const int first = ref.firstVerse == 0 ? 1 : ref.firstVerse;
+    const int last = ref.firstVerse == 0 ? VerseCountOf(ref.book, ref.chapter) : ref.lastVerse;
+    for (int v = first; v <= last; ++v)
+        result.FVerses.push_back(static_cast<std::uint32_t>(VerseId(ref.book, ref.chapter, v)));
+}
+
+TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOptions& options) const {
+    TSearchResult result;
+    TReference ref;
+    if (ParseReference(utf8Query, ref)) {
+        FindReference(ref, result);
+        return result;
+    }
+    const std::vector<TQueryPart> parts = ParseQuery(utf8Query);
+    if (parts.empty())
+        return result;
+
+    std::uint32_t lo = 0, hi = static_cast<std::uint32_t>(FPlaces.size());
+    switch (options.scope) {
+    case TSearchScope::Bible:
+        break;
+    case TSearchScope::OldTestament:
+        hi = FBookFirst[kLastOldTestamentBook];
+        break;
+    case TSearchScope::NewTestament:
+        lo = FBookFirst[kLastOldTestamentBook];
+        break;
+    case TSearchScope::Book:
+        if (options.book < 1 || options.book > kBookCount)
+            return result;
+        lo = FBookFirst[static_cast<std::size_t>(options.book - 1)];
+        hi = FBookFirst[static_cast<std::size_t>(options.book)];
+        break;
+    }
+
+    std::vector<std::vector<std::uint32_t>> lists;
+    for (const TQueryPart& part : parts) {
+        std::vector<std::uint32_t> verses;
+        if (part.words.size() == 1) {
+            const TQueryWord& w = part.words[0];
+            const auto forms = MatchingForms(w.folded, w.prefix, options.wordForms);
+            std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>> runs;
+            for (std::uint32_t f : forms)
+                runs.emplace_back(FVerseRuns.data() + FVerseRunStart[f],
+                                  FVerseRuns.data() + FVerseRunStart[f + 1]);
+            if (!runs.empty())
+                verses = Union(runs, FPlaces.size());
+            result.FForms.insert(result.FForms.end(), forms.begin(), forms.end());
+        } else {
+            // The verses holding every word of the phrase, then those where
+            // the words stand in a row.
+            std::vector<std::vector<std::uint32_t>> phrase;
+            for (const TQueryWord& w : part.words) {
+                phrase.push_back(MatchingForms(w.folded, w.prefix, options.wordForms));
+                result.FForms.insert(result.FForms.end(), phrase.back().begin(), phrase.back().end());
+            }
+            std::vector<std::uint32_t> candidates;
+            for (std::size_t k = 0; k < phrase.size(); ++k) {
+                std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>> runs;
+                for (std::uint32_t f : phrase[k])
+                    runs.emplace_back(FVerseRuns.data() + FVerseRunStart[f],
+                                      FVerseRuns.data() + FVerseRunStart[f + 1]);
+                std::vector<std::uint32_t> holding =
+                    runs.empty() ? std::vector<std::uint32_t>() : Union(runs, FPlaces.size());
+                ClipTo(holding, lo, hi);
+                if (k == 0)
+                    candidates = std::move(holding);
+                else
+                    IntersectInto(candidates, holding);
+            }
+            for (std::uint32_t v : candidates)
+                if (HoldsPhrase(v, phrase))
+                    verses.push_back(v);
+        }
+        ClipTo(verses, lo, hi);
+        if (verses.empty())
+            return TSearchResult{};
+        lists.push_back(std::move(verses));
+    }
+    std::sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    result.FVerses = std::move(lists[0]);
+    for (std::size_t i = 1; i < lists.size() && !result.FVerses.empty(); ++i)
+        IntersectInto(result.FVerses, lists[i]);
+    std::sort(result.FForms.begin(), result.FForms.end());
+    result.FForms.erase(std::unique(result.FForms.begin(), result.FForms.end()), result.FForms.end());
+    return result;
+}
+
+std::vector<TWordSpan> TSearchIndex::Spans(const TSearchResult& result, std::uint32_t id) const {
+    std::vector<TWordSpan> spans;
+    if (id >= FTexts.size())
+        return spans;
+    std::vector<std::uint64_t> bits;
+    ForEachWord(FTexts[id], bits,
+                [&](std::size_t start, std::size_t length, std::string_view word, std::uint32_t hash) {
+                    const std::int64_t f = FindForm(word, hash);
+                    if (f >= 0 && std::binary_search(result.FForms.begin(), result.FForms.end(),
+                                                     static_cast<std::uint32_t>(f)))
+                        spans.push_back({start, length});
+                });
+    return spans;
+}
+
+} // namespace lumeria

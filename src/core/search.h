@@ -1,0 +1,175 @@
+// Search of the whole Bible by words or by reference.
+//
+// The index holds its own copy of the 66 books, read from the book files,
+// so it can be built on any thread and then answers every query without
+// touching the files again. Queries:
+//  - words, all of which must occur in a verse in any order; letter case
+//    does not matter, "ё" is "е", punctuation and dashes separate words;
+//  - by default a word finds its other forms too (the Snowball Russian
+//    stemmer); the exact-words option turns this off;
+//  - a word ending in "*" finds every word it begins;
+//  - words in double quotes (or «») must stand next to each other in order;
+//  - a reference ("Ин 3:16", "Быт 1:1–3", "Пс 22") finds those verses.
+// Text is kept in Windows-1251; only the stemmer sees UTF-8.
+#pragma once
+
+#include "core/reference.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumeria {
+
+class TBible;
+
+enum class TSearchScope : int {
+    Bible = 0,
+    OldTestament = 1,
+    NewTestament = 2,
+    Book = 3, // the book given in TSearchOptions::book
+};
+
+struct TSearchOptions {
+    TSearchScope scope = TSearchScope::Bible;
+    int book = 0;          // for TSearchScope::Book
+    bool wordForms = true; // false: exact words only
+};
+
+// Where a verse stands.
+struct TVersePlace {
+    int book = 0;
+    int chapter = 0;
+    int verse = 0;
+};
+
+// A matched word in a verse's text: byte offset and length.
+struct TWordSpan {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool operator==(const TWordSpan& o) const { return start == o.start && length == o.length; }
+};
+
+class TSearchResult {
+public:
+    // The verses found, as index verse ids, in canonical order.
+    const std::vector<std::uint32_t>& Verses() const { return FVerses; }
+    int Count() const { return static_cast<int>(FVerses.size()); }
+
+    // The query was a reference. `Problem` then tells (UTF-8) why it finds
+    // nothing when it lies outside its book, and is empty otherwise.
+    bool IsReference() const { return FIsReference; }
+    const TReference& Reference() const { return FReference; }
+    const std::string& Problem() const { return FProblem; }
+
+private:
+    friend class TSearchIndex;
+    std::vector<std::uint32_t> FVerses;
+    std::vector<std::uint32_t> FForms; // matched word forms, sorted: what Spans marks
+    bool FIsReference = false;
+    TReference FReference;
+    std::string FProblem;
+};
+
+class TSearchIndex {
+public:
+    // Reads and indexes every book of the store at `fileMask` (as TBible
+    // takes it). A book that cannot be read is left out and named in
+    // Failures(). `cancelled`, when given, is asked between books; true
+    // stops the build with an index of the books read so far.
+    explicit TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled = {});
+    ~TSearchIndex();
+    TSearchIndex(const TSearchIndex&) = delete;
+    TSearchIndex& operator=(const TSearchIndex&) = delete;
+
+    // One line per book left out (UTF-8): "Второзаконие: <the reason>".
+    const std::vector<std::string>& Failures() const { return FFailures; }
+
+    int VerseCount() const { return static_cast<int>(FPlaces.size()); }
+    TVersePlace Place(std::uint32_t id) const;
+    // The verse's text, Windows-1251, as the book file holds it.
+    std::string_view Text(std::uint32_t id) const { return FTexts[id]; }
+    // -1 when the book was not read or has no such chapter or verse.
+    int ChapterCount(int book) const;
+    int VerseCountOf(int book, int chapter) const;
+    std::int64_t VerseId(int book, int chapter, int verse) const;
+    // The number of distinct word forms in the text.
+    int FormCount() const { return static_cast<int>(FFormRefs.size()); }
+
+    // Runs a query (UTF-8). A reference ignores the scope.
+    TSearchResult Search(std::string_view utf8Query, const TSearchOptions& options) const;
+    // The words of verse `id` that the result matched, in text order.
+    std::vector<TWordSpan> Spans(const TSearchResult& result, std::uint32_t id) const;
+
+    // Runs the stemmer over every word form ahead of use, so no query pays
+    // for it later. Safe to call on one thread while another searches;
+    // `cancelled`, when given, is asked now and then and stops the work.
+    void PrepareWordForms(const std::function<bool()>& cancelled = {}) const;
+
+private:
+    void BuildPostings(const std::vector<std::uint32_t>& verseCounts);
+    std::int64_t FindForm(std::string_view folded, std::uint32_t hash) const;
+    // The id of a form, added when new.
+    std::uint32_t Intern(std::string_view folded, std::uint32_t hash);
+    void SortForms();
+    // Whether the tokens of verse v hold the phrase whose word k may be any
+    // form of forms[k].
+    bool HoldsPhrase(std::uint32_t v, const std::vector<std::vector<std::uint32_t>>& forms) const;
+    std::vector<std::uint32_t> MatchingForms(const std::string& folded, bool prefix, bool wordForms) const;
+    std::size_t StemLength(std::string_view folded) const;
+    std::size_t CachedStemLength(std::uint32_t form) const;
+    std::string_view Form(std::uint32_t form) const;
+    void FindReference(const TReference& ref, TSearchResult& result) const;
+
+    std::unique_ptr<TBible> FBible; // owns the text the views below point into
+    std::vector<std::string> FFailures;
+
+    // Verses in canonical order; the verse id is the position here.
+    std::vector<TVersePlace> FPlaces;
+    std::vector<std::string_view> FTexts;
+    // The first verse id of each book (index book - 1; the 67th entry ends
+    // the last book), and of each chapter of each book.
+    std::array<std::uint32_t, 67> FBookFirst{};
+    std::array<std::vector<std::uint32_t>, 66> FChapterFirst;
+    std::array<bool, 66> FBookRead{};
+
+    // Word forms: folded Windows-1251 text in one arena, an open-addressing
+    // table from text to form id, and the ids sorted by their text.
+    std::string FFormText;
+    struct TFormRef {
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+    std::vector<TFormRef> FFormRefs;
+    std::vector<std::uint64_t> FSlots; // hash << 32 | (form id + 1); 0 for free
+    std::vector<std::uint32_t> FSorted;
+
+    // The text as form ids, verse after verse; verse v holds the tokens
+    // from FVerseTokens[v] to FVerseTokens[v + 1].
+    std::vector<std::uint32_t> FTokens;
+    std::vector<std::uint32_t> FVerseTokens;
+
+    // Postings: for each form, the verses holding it (ascending), as one run
+    // of a shared array.
+    std::vector<std::uint32_t> FVerseRunStart; // size forms + 1
+    std::vector<std::uint32_t> FVerseRuns;
+
+    // The stemmer (one caller at a time) and the stem length of each form,
+    // found on first use (0 = not yet known).
+    struct TStemmer;
+    mutable std::mutex FStemMutex;
+    mutable std::unique_ptr<TStemmer> FStemmer;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> FStemLength;
+};
+
+// Lower case, "ё" as "е", of one Windows-1251 byte of a word; 0 for a byte
+// that is no word character (punctuation, dashes, blanks).
+unsigned char FoldWordByte(unsigned char byte);
+
+} // namespace lumeria

@@ -1,0 +1,94 @@
+#include "core/book_names.h"
+#include "core/reference.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace lumeria;
+
+namespace {
+
+struct GoodCase {
+    const char* text;
+    TReference ref;
+};
+
+class GoodReferences : public ::testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodReferences, AreRead) {
+    TReference ref;
+    ASSERT_TRUE(ParseReference(GetParam().text, ref));
+    EXPECT_EQ(ref, GetParam().ref);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoodReferences,
+    ::testing::Values(GoodCase{"Ин 3:16", {43, 3, 16, 16}}, GoodCase{"Ин 3", {43, 3, 0, 0}},
+                      GoodCase{"Иоан 3:16-18", {43, 3, 16, 18}}, GoodCase{"1 Цар 3:4", {9, 3, 4, 4}},
+                      GoodCase{"1Цар 3", {9, 3, 0, 0}}, GoodCase{"Пс 22", {19, 22, 0, 0}},
+                      GoodCase{"Мф 5:3-12", {40, 5, 3, 12}}, GoodCase{"Быт 1:1–3", {1, 1, 1, 3}},
+                      GoodCase{"Быт 1:1 — 3", {1, 1, 1, 3}}, GoodCase{"От Иоанна 3:16", {43, 3, 16, 16}},
+                      GoodCase{"Бытие 1", {1, 1, 0, 0}}, GoodCase{"John 3:16", {43, 3, 16, 16}},
+                      GoodCase{"Gen 1", {1, 1, 0, 0}}, GoodCase{"  мф.5,3 ", {40, 5, 3, 3}},
+                      GoodCase{"1 Ин 2:3", {48, 2, 3, 3}}, GoodCase{"Рим 8:28", {52, 8, 28, 28}},
+                      GoodCase{"3 Цар 1:1", {11, 1, 1, 1}}, GoodCase{"Ин3:16", {43, 3, 16, 16}},
+                      GoodCase{"Ин 99999999999:1", {43, 100000, 1, 1}}));
+
+class NotReferences : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NotReferences, AreRefused) {
+    TReference ref{7, 7, 7, 7};
+    EXPECT_FALSE(ParseReference(GetParam(), ref));
+    EXPECT_EQ(ref, (TReference{7, 7, 7, 7})); // left as it was
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NotReferences,
+                         ::testing::Values("", "3:16", "45 3", "в начале", "Ин", "Ин 3:", "Ин :16",
+                                           "Xyz 3:16", "Ин 3-5", "Ин 3:16-", "свет 3", "Ин 3:16:17"));
+
+struct ProblemCase {
+    const char* name;
+    TReference ref;
+    int chapters;
+    std::string problem;
+};
+
+class ReferenceProblems : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(ReferenceProblems, AreToldPlainly) {
+    // Chapter c of the book holds 10 + c verses.
+    const ProblemCase& c = GetParam();
+    EXPECT_EQ(ReferenceProblem(c.ref, c.chapters, [](int chapter) { return 10 + chapter; }), c.problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReferenceProblems,
+    ::testing::Values(
+        ProblemCase{"InRange", {43, 3, 13, 13}, 21, ""}, ProblemCase{"WholeChapter", {43, 21, 0, 0}, 21, ""},
+        ProblemCase{"Range", {43, 3, 1, 13}, 21, ""},
+        ProblemCase{
+            "ChapterPastTheEnd", {43, 22, 1, 1}, 21, "В книге «От Иоанна» нет главы 22 (глав в ней: 21)."},
+        ProblemCase{"ChapterZero", {19, 0, 0, 0}, 150, "В книге «Псалтирь» нет главы 0 (глав в ней: 150)."},
+        ProblemCase{
+            "VersePastTheEnd", {43, 3, 14, 14}, 21, "В главе От Иоанна 3 нет стиха 14 (стихов в ней: 13)."},
+        ProblemCase{
+            "RangePastTheEnd", {43, 3, 12, 40}, 21, "В главе От Иоанна 3 нет стиха 40 (стихов в ней: 13)."},
+        ProblemCase{"VerseZero", {43, 3, 0, 2}, 21, "В главе От Иоанна 3 нет стиха 0 (стихов в ней: 13)."},
+        ProblemCase{"Backwards", {43, 3, 12, 10}, 21, "Стихи 12–10 идут в обратном порядке."},
+        ProblemCase{"BookNotRead", {5, 1, 1, 1}, -1, "Книга «Второзаконие» не загружена."}),
+    [](const ::testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
+
+TEST(BookSpellings, RussianAndEnglishNamesShareOneTable) {
+    const std::pair<const char*, int> cases[] = {
+        {"Ин", 43},         {"иоан", 43},  {"От Иоанна", 43}, {"JOHN", 43}, {"1 Ин", 48},
+        {"1-е Иоанна", 48}, {"Пс", 19},    {"Псалтирь", 19},  {"Мф", 40},   {"Иисус Навин", 6},
+        {"Ион", 32},        {"Иоиль", 29}, {"Ёж", 0},         {"", 0},      {"45", 52},
+    };
+    for (const auto& [spelling, book] : cases)
+        EXPECT_EQ(BookFromSpelling(spelling), book) << spelling;
+    EXPECT_EQ(StandardBookAbbreviation(43), "John");
+    EXPECT_EQ(StandardBookAbbreviation(67), "");
+}
+
+} // namespace

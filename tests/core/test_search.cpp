@@ -1,0 +1,208 @@
+#include "core/bible.h"
+#include "core/cp1251.h"
+#include "core/search.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace lumeria;
+using lumeria::test::TempDir;
+
+namespace {
+
+// A book file: the name line, each chapter opened by an empty line, the
+// closing line; Windows-1251 with CR LF.
+std::string BookFile(const std::vector<std::vector<std::string>>& chapters) {
+    std::string s = Cp1251("Книга") + "\r\n";
+    for (const auto& chapter : chapters) {
+        s += "\r\n";
+        for (const auto& verse : chapter)
+            s += Cp1251(verse) + "\r\n";
+    }
+    return s + "end\r\n";
+}
+
+// Genesis, the Psalter and John; every other book is missing.
+class SearchIndex : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new TempDir;
+        dir->Write("Book1.boo", BookFile({{
+                                              "В начале сотворил Бог небо и землю.",
+                                              "И сказал Бог: да будет свет. И стал свет.",
+                                              "И увидел Бог свет, что он хорош, и отделил Бог свет от тьмы.",
+                                              "Ещё ЗЕМЛЯ была пуста — и тьма над бездною.",
+                                          },
+                                          {
+                                              "И благословил Бог седьмой день, и освятил его.",
+                                              "Вот благословение и светильник.",
+                                          }}));
+        dir->Write("Book19.boo", BookFile({{"Блажен муж, который не ходит на совет нечестивых."}}));
+        dir->Write("Book43.boo", BookFile({{
+                                     "В начале было Слово, и Слово было у Бога, и Слово было Бог.",
+                                     "Оно было в начале у Бога.",
+                                     "Свет во тьме светит, и тьма не объяла его.",
+                                     "Всё через Него начало быть.",
+                                 }}));
+        index = new TSearchIndex((dir->Path() / "Book%d.boo").string());
+    }
+    static void TearDownTestSuite() {
+        delete index;
+        delete dir;
+    }
+
+    static std::vector<std::string> Refs(const TSearchResult& r) {
+        std::vector<std::string> out;
+        for (std::uint32_t id : r.Verses()) {
+            const TVersePlace p = index->Place(id);
+            out.push_back(std::to_string(p.book) + " " + std::to_string(p.chapter) + ":" +
+                          std::to_string(p.verse));
+        }
+        return out;
+    }
+
+    static TempDir* dir;
+    static TSearchIndex* index;
+};
+
+TempDir* SearchIndex::dir = nullptr;
+TSearchIndex* SearchIndex::index = nullptr;
+
+TEST_F(SearchIndex, ReadsTheBooksThereAndNamesTheOthers) {
+    EXPECT_EQ(index->VerseCount(), 4 + 2 + 1 + 4);
+    EXPECT_EQ(index->ChapterCount(1), 2);
+    EXPECT_EQ(index->ChapterCount(2), -1);
+    EXPECT_EQ(index->VerseCountOf(1, 2), 2);
+    EXPECT_EQ(index->Failures().size(), 63u);
+    bool deuteronomy = false;
+    for (const std::string& f : index->Failures()) {
+        EXPECT_EQ(f.find("Бытие"), std::string::npos) << f;
+        deuteronomy = deuteronomy || f.rfind("Второзаконие: ", 0) == 0;
+    }
+    EXPECT_TRUE(deuteronomy);
+    EXPECT_EQ(index->Text(static_cast<std::uint32_t>(index->VerseId(43, 1, 4))),
+              Cp1251("Всё через Него начало быть."));
+}
+
+struct QueryCase {
+    const char* name;
+    const char* query;
+    bool wordForms;
+    TSearchScope scope;
+    int book;
+    std::vector<std::string> found;
+};
+
+class SearchQueries : public SearchIndex, public ::testing::WithParamInterface<QueryCase> {};
+
+TEST_P(SearchQueries, FindTheVersesInCanonicalOrder) {
+    const QueryCase& c = GetParam();
+    const TSearchResult r = index->Search(c.query, {c.scope, c.book, c.wordForms});
+    EXPECT_FALSE(r.IsReference());
+    EXPECT_EQ(Refs(r), c.found);
+    EXPECT_EQ(r.Count(), static_cast<int>(c.found.size()));
+}
+
+constexpr auto kAll = TSearchScope::Bible;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SearchQueries,
+    ::testing::Values(
+        QueryCase{"OtherFormsOfAVerb", "сотворила", true, kAll, 0, {"1 1:1"}},
+        QueryCase{"ExactWordsOnly", "сотворила", false, kAll, 0, {}},
+        QueryCase{"FormsOfANoun", "света", true, kAll, 0, {"1 1:2", "1 1:3", "43 1:3"}},
+        QueryCase{"ExactNoun", "свет", false, kAll, 0, {"1 1:2", "1 1:3", "43 1:3"}},
+        QueryCase{"FormsLeaveOtherWords", "светильник", true, kAll, 0, {"1 2:2"}},
+        QueryCase{"CaseDoesNotMatter", "БОГ", false, kAll, 0, {"1 1:1", "1 1:2", "1 1:3", "1 2:1", "43 1:1"}},
+        QueryCase{"YoInTheText", "еще земля", false, kAll, 0, {"1 1:4"}},
+        QueryCase{"YoInTheQuery", "всё", false, kAll, 0, {"43 1:4"}},
+        QueryCase{"YoInBoth", "Ещё", false, kAll, 0, {"1 1:4"}},
+        QueryCase{"AllWordsAnyOrder", "свет бог сказал", true, kAll, 0, {"1 1:2"}},
+        QueryCase{"PunctuationIgnored", "бог: да, будет!", false, kAll, 0, {"1 1:2"}},
+        QueryCase{"Phrase", "\"в начале\"", true, kAll, 0, {"1 1:1", "43 1:1", "43 1:2"}},
+        QueryCase{"PhraseAcrossPunctuation", "\"сказал бог да\"", false, kAll, 0, {"1 1:2"}},
+        QueryCase{"PhraseAcrossADash", "\"пуста и тьма\"", false, kAll, 0, {"1 1:4"}},
+        QueryCase{"PhraseWantsItsOrder", "\"бог сказал\"", false, kAll, 0, {}},
+        QueryCase{"PhraseWantsNeighbours", "\"начале бог\"", false, kAll, 0, {}},
+        QueryCase{"PhraseInGuillemets", "«было у бога»", false, kAll, 0, {"43 1:1"}},
+        QueryCase{"PhraseWithForms", "\"было в начале\"", true, kAll, 0, {"43 1:2"}},
+        QueryCase{"PhraseAndWord", "\"в начале\" слово", false, kAll, 0, {"43 1:1"}},
+        QueryCase{"Prefix", "благослов*", true, kAll, 0, {"1 2:1", "1 2:2"}},
+        QueryCase{"PrefixTakesLongerWords", "свет*", false, kAll, 0, {"1 1:2", "1 1:3", "1 2:2", "43 1:3"}},
+        QueryCase{"OldTestament", "в начале", true, TSearchScope::OldTestament, 0, {"1 1:1"}},
+        QueryCase{"NewTestament", "в начале", true, TSearchScope::NewTestament, 0, {"43 1:1", "43 1:2"}},
+        QueryCase{"OneBook", "не", false, TSearchScope::Book, 19, {"19 1:1"}},
+        QueryCase{"BookNotRead", "бог", false, TSearchScope::Book, 2, {}},
+        QueryCase{"NoSuchWord", "ангел", true, kAll, 0, {}},
+        QueryCase{"OneWordMissing", "свет ангел", true, kAll, 0, {}},
+        QueryCase{"WordsInDifferentVerses", "небо светильник", true, kAll, 0, {}},
+        QueryCase{"NothingToSearch", " — , ", true, kAll, 0, {}},
+        QueryCase{"EmptyQuery", "", true, kAll, 0, {}}),
+    [](const ::testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SearchIndex, SpansMarkTheMatchedWordsOfAVerse) {
+    const TSearchResult r = index->Search("сказал бога", {});
+    ASSERT_EQ(r.Count(), 1);
+    // "И сказал Бог: да будет свет. И стал свет."
+    const std::vector<TWordSpan> spans = index->Spans(r, r.Verses()[0]);
+    EXPECT_EQ(spans, (std::vector<TWordSpan>{{2, 6}, {9, 3}}));
+
+    const TSearchResult phrase = index->Search("\"свет от тьмы\"", {});
+    ASSERT_EQ(phrase.Count(), 1);
+    const std::string_view text = index->Text(phrase.Verses()[0]);
+    std::vector<std::string> words;
+    for (const TWordSpan& s : index->Spans(phrase, phrase.Verses()[0]))
+        words.emplace_back(text.substr(s.start, s.length));
+    EXPECT_EQ(words,
+              (std::vector<std::string>{Cp1251("свет"), Cp1251("свет"), Cp1251("от"), Cp1251("тьмы")}));
+}
+
+TEST_F(SearchIndex, ReferencesFindTheirVersesWhateverTheScope) {
+    const TSearchResult verse = index->Search("Ин 1:2-3", {TSearchScope::OldTestament, 0, true});
+    EXPECT_TRUE(verse.IsReference());
+    EXPECT_TRUE(verse.Problem().empty());
+    EXPECT_EQ(Refs(verse), (std::vector<std::string>{"43 1:2", "43 1:3"}));
+
+    const TSearchResult chapter = index->Search("Бытие 2", {});
+    EXPECT_EQ(Refs(chapter), (std::vector<std::string>{"1 2:1", "1 2:2"}));
+
+    const TSearchResult outside = index->Search("Быт 1:5", {});
+    EXPECT_TRUE(outside.IsReference());
+    EXPECT_EQ(outside.Count(), 0);
+    EXPECT_EQ(outside.Problem(), "В главе Бытие 1 нет стиха 5 (стихов в ней: 4).");
+
+    const TSearchResult missing = index->Search("Исх 1:1", {});
+    EXPECT_EQ(missing.Count(), 0);
+    EXPECT_EQ(missing.Problem(), "Книга «Исход» не загружена.");
+}
+
+TEST_F(SearchIndex, PreparedWordFormsGiveTheSameResults) {
+    const auto before = Refs(index->Search("светит", {}));
+    index->PrepareWordForms();
+    EXPECT_EQ(Refs(index->Search("светит", {})), before);
+    EXPECT_EQ(before, (std::vector<std::string>{"1 1:2", "1 1:3", "43 1:3"}));
+}
+
+TEST(SearchIndexEmpty, NoBooksGiveNoResultsAndEveryBookNamed) {
+    TempDir dir;
+    const TSearchIndex index((dir.Path() / "Book%d.boo").string());
+    EXPECT_EQ(index.VerseCount(), 0);
+    EXPECT_EQ(index.Failures().size(), 66u);
+    EXPECT_EQ(index.Search("свет", {}).Count(), 0);
+    EXPECT_EQ(index.Search("Ин 3:16", {}).Problem(), "Книга «От Иоанна» не загружена.");
+}
+
+TEST(SearchIndexCancel, StopsBetweenBooks) {
+    TempDir dir;
+    dir.Write("Book1.boo", BookFile({{"свет"}}));
+    dir.Write("Book2.boo", BookFile({{"свет"}}));
+    int asked = 0;
+    const TSearchIndex index((dir.Path() / "Book%d.boo").string(), [&] { return ++asked > 1; });
+    EXPECT_EQ(index.VerseCount(), 1);
+    EXPECT_EQ(index.Search("свет", {}).Count(), 1);
+}
+
+} // namespace

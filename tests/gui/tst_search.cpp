@@ -1,0 +1,284 @@
+// The search window driven offscreen over a small set of books: opening it,
+// typing a query, opening a result and a reference in the main window,
+// copying results, and the settings it keeps.
+#include "Guard.h"
+#include "Main.h"
+#include "SearchWindow.h"
+#include "SpeedBar.h"
+#include "VerseList.h"
+#include "reader_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace lumeria;
+using namespace lumeria::test;
+
+class TestSearch : public QObject {
+    Q_OBJECT
+
+private:
+    TempDir dir;
+    QString books;
+    QStringList errors;
+
+    std::unique_ptr<TfLumeria> Open() {
+        auto w = std::make_unique<TfLumeria>(nullptr, books);
+        w->resize(640, 480);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            qWarning("window not exposed");
+        return w;
+    }
+
+    // Opens the search window with Ctrl+F and waits for its index.
+    static app::TSearchWindow* OpenSearch(TfLumeria& w) {
+        w.activateWindow();
+        QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+        app::TSearchWindow* s = w.SearchWindow();
+        if (s == nullptr)
+            return s;
+        if (!QTest::qWaitForWindowExposed(s))
+            qWarning("search window not exposed");
+        if (!s->IsIndexReady())
+            (void)QTest::qWaitFor([s] { return s->IsIndexReady(); }, 5000);
+        return s;
+    }
+
+    // Types `text` into the field key by key (Cyrillic too).
+    static void Type(app::TSearchWindow& s, const QString& text) {
+        s.Query->clear();
+        for (QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, s.Query, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+
+    static QStringList Rows(const app::TSearchWindow& s) {
+        QStringList rows;
+        for (int i = 0; i < s.Model().rowCount(); ++i)
+            rows << s.Model().data(s.Model().index(i, 0)).toString();
+        return rows;
+    }
+
+    static std::vector<int> Selected(const TfLumeria& w) { return w.ListBox->SelectedRows(); }
+
+private slots:
+    void initTestCase() {
+        RedirectSettings(QString::fromStdString((dir.Path() / "config").string()));
+        books = QString::fromStdString((dir.Path() / "Books").string());
+        auto genesis = Chapters("Быт", 3, 30);
+        genesis[0][0] = "В начале сотворил Бог небо и землю.";
+        genesis[0][2] = "И сказал Бог: да будет свет. И стал свет.";
+        dir.Write("Books/Book1.boo", BookBytes(genesis));
+        auto john = Chapters("Ин", 4, 40);
+        john[0][0] = "В начале было Слово, и Слово было у Бога, и Слово было Бог.";
+        john[0][4] = "И свет во тьме светит, и тьма не объяла его.";
+        john[2][15] = "Ибо так возлюбил Бог мир, что отдал Сына Своего Единородного.";
+        dir.Write("Books/Book43.boo", BookBytes(john));
+        app::SetErrorPresenter([this](const QString& text) { errors << text; });
+    }
+    void init() {
+        WriteSettingsFile({});
+        errors.clear();
+    }
+
+    void ctrlFOpensTheWindowWithTheFieldFocused() {
+        auto w = Open();
+        QVERIFY(w->SearchWindow() == nullptr); // nothing is built at start
+        app::TSearchWindow* s = OpenSearch(*w);
+        QVERIFY(s != nullptr);
+        QVERIFY(s->isVisible());
+        QVERIFY(!s->isModal());
+        QCOMPARE(s->windowTitle(), QStringLiteral("Поиск"));
+        QCOMPARE(s->Query->placeholderText(), QStringLiteral("Слова или ссылка, например Ин 3:16"));
+        QTRY_COMPARE(QApplication::focusWidget(), s->Query);
+        QVERIFY(s->IsIndexReady());
+        // Every book but Genesis and John is missing: named, left out.
+        QVERIFY(s->NoteLabel->isVisibleTo(s));
+        QCOMPARE(s->NoteLabel->text(),
+                 QStringLiteral("Не прочитаны и не участвуют в поиске: Исход, Левит, Числа, "
+                                "Второзаконие, Иисус Навин и ещё 59"));
+        QVERIFY(s->NoteLabel->toolTip().contains(QStringLiteral("Откровение: ")));
+        QVERIFY(!s->NoteLabel->toolTip().contains(QStringLiteral("Бытие")));
+        QVERIFY(errors.isEmpty());
+    }
+
+    void toolbarButtonFollowsTheOthersAndOpensTheWindow() {
+        auto w = Open();
+        QVERIFY(w->bSearch != nullptr);
+        QCOMPARE(w->bSearch->Tag(), static_cast<int>(cmSearch));
+        QVERIFY(w->bSearch->Left() > w->SpeedItem1->Left());
+        QVERIFY(w->bSearch->isVisible());
+        QCOMPARE(w->bSearch->ShortHint(), QStringLiteral("Поиск (Ctrl+F)"));
+        w->bSearch->click();
+        QVERIFY(w->SearchWindow() != nullptr);
+        QVERIFY(w->SearchWindow()->isVisible());
+    }
+
+    void typingShowsTheResultsAfterAPause() {
+        auto w = Open();
+        app::TSearchWindow* s = OpenSearch(*w);
+        Type(*s, QStringLiteral("свет"));
+        QCOMPARE(s->Model().rowCount(), 0); // not before the pause
+        QTRY_COMPARE_WITH_TIMEOUT(s->CountLabel->text(), QStringLiteral("Найдено стихов: 2"), 2000);
+        QCOMPARE(
+            Rows(*s),
+            (QStringList{QStringLiteral("Бытие 1:3  И сказал Бог: да будет свет. И стал свет."),
+                         QStringLiteral("От Иоанна 1:5  И свет во тьме светит, и тьма не объяла его.")}));
+        // Words in any order, other forms; exact words when the option is off.
+        Type(*s, QStringLiteral("бога сказал"));
+        QTRY_COMPARE_WITH_TIMEOUT(s->CountLabel->text(), QStringLiteral("Найдено стихов: 1"), 2000);
+        s->WordForms->setChecked(false);
+        QCOMPARE(s->CountLabel->text(), QStringLiteral("Найдено стихов: 0"));
+        s->WordForms->setChecked(true);
+        s->Scope->setCurrentIndex(static_cast<int>(TSearchScope::NewTestament));
+        Type(*s, QStringLiteral("\"в начале\""));
+        QTRY_COMPARE_WITH_TIMEOUT(s->CountLabel->text(), QStringLiteral("Найдено стихов: 1"), 2000);
+        QVERIFY(Rows(*s).value(0).startsWith(QStringLiteral("От Иоанна 1:1  ")));
+        s->Scope->setCurrentIndex(0);
+
+        // The matched words are marked when the rows are painted.
+        Type(*s, QStringLiteral("свет"));
+        s->RunSearch();
+        const QImage image = s->Results->viewport()->grab().toImage();
+        bool marked = false;
+        for (int y = 0; y < image.height() && !marked; ++y)
+            for (int x = 0; x < image.width() && !marked; ++x)
+                marked = image.pixelColor(x, y) == QColor(255, 226, 122);
+        QVERIFY(marked);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void openingAResultShowsItsVerseInTheMainWindow() {
+        auto w = Open();
+        app::TSearchWindow* s = OpenSearch(*w);
+        Type(*s, QStringLiteral("возлюбил"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 1);
+        const QRect row = s->Results->visualRect(s->Model().index(0, 0));
+        // The second press of a double-click arrives as a double-click event.
+        QTest::mouseClick(s->Results->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(w->CurBook(), 1); // one click only selects
+        QTest::mouseDClick(s->Results->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseRelease(s->Results->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(w->CurBook(), 43);
+        QCOMPARE(w->CurChapter(), 3);
+        QCOMPARE(Selected(*w), std::vector<int>{15});
+        const QRect shown = w->ListBox->visualRect(w->ListBox->model()->index(15, 0));
+        QVERIFY(w->ListBox->viewport()->rect().intersects(shown));
+
+        // Enter on a result in the list.
+        Type(*s, QStringLiteral("сотворил"));
+        s->RunSearch();
+        s->Results->setFocus();
+        s->Results->setCurrentIndex(s->Model().index(0, 0));
+        QTest::keyClick(s->Results, Qt::Key_Return);
+        QCOMPARE(w->CurBook(), 1);
+        QCOMPARE(w->CurChapter(), 1);
+        QCOMPARE(Selected(*w), std::vector<int>{0});
+        QVERIFY(errors.isEmpty());
+    }
+
+    void enterOnAReferenceGoesStraightToIt() {
+        auto w = Open();
+        app::TSearchWindow* s = OpenSearch(*w);
+        Type(*s, QStringLiteral("Ин 3:16"));
+        QTest::keyClick(s->Query, Qt::Key_Return);
+        QCOMPARE(w->CurBook(), 43);
+        QCOMPARE(w->CurChapter(), 3);
+        QCOMPARE(Selected(*w), std::vector<int>{15});
+
+        Type(*s, QStringLiteral("Быт 2:8–10"));
+        QTest::keyClick(s->Query, Qt::Key_Return);
+        QCOMPARE(w->CurBook(), 1);
+        QCOMPARE(w->CurChapter(), 2);
+        QCOMPARE(Selected(*w), (std::vector<int>{7, 8, 9}));
+
+        // Outside the book: a plain message, and the reading window stays.
+        Type(*s, QStringLiteral("Ин 30:1"));
+        QTest::keyClick(s->Query, Qt::Key_Return);
+        QCOMPARE(s->CountLabel->text(), QStringLiteral("В книге «От Иоанна» нет главы 30 (глав в ней: 4)."));
+        QCOMPARE(w->CurBook(), 1);
+        QCOMPARE(w->CurChapter(), 2);
+        Type(*s, QStringLiteral("Ин 1:41"));
+        QTest::keyClick(s->Query, Qt::Key_Return);
+        QCOMPARE(s->CountLabel->text(),
+                 QStringLiteral("В главе От Иоанна 1 нет стиха 41 (стихов в ней: 40)."));
+        QCOMPARE(w->CurBook(), 1);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void enterBeforeTheIndexIsReadyActsWhenItIs() {
+        auto w = Open();
+        w->OpenSearch();
+        app::TSearchWindow* s = w->SearchWindow();
+        // The index arrives through the event loop, which has not run yet.
+        QVERIFY(!s->IsIndexReady());
+        s->Query->setText(QStringLiteral("Ин 3:16"));
+        QTest::keyClick(s->Query, Qt::Key_Return);
+        QCOMPARE(w->CurBook(), 1);
+        QTRY_COMPARE(w->CurBook(), 43);
+        QCOMPARE(w->CurChapter(), 3);
+        QCOMPARE(Selected(*w), std::vector<int>{15});
+        QVERIFY(errors.isEmpty());
+    }
+
+    void selectedResultsCopyAsReferencedLines() {
+        auto w = Open();
+        app::TSearchWindow* s = OpenSearch(*w);
+        Type(*s, QStringLiteral("свет"));
+        s->RunSearch();
+        QVERIFY(!s->CopyButton->isEnabled());
+        const QString expected =
+            QStringLiteral("[Бытие 1:3] И сказал Бог: да будет свет. И стал свет.\r\n"
+                           "[От Иоанна 1:5] И свет во тьме светит, и тьма не объяла его.\r\n");
+        s->Results->setFocus();
+        s->Results->selectAll();
+        QVERIFY(s->CopyButton->isEnabled());
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(s->Results, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+
+        QGuiApplication::clipboard()->clear();
+        s->Results->selectionModel()->select(s->Model().index(1, 0), QItemSelectionModel::ClearAndSelect);
+        QTest::mouseClick(s->CopyButton, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected.section(QStringLiteral("\r\n"), 1));
+        QVERIFY(errors.isEmpty());
+    }
+
+    void sizeScopeAndOptionAreRemembered() {
+        {
+            auto w = Open();
+            app::TSearchWindow* s = OpenSearch(*w);
+            s->Scope->setCurrentIndex(static_cast<int>(TSearchScope::Book));
+            s->WordForms->setChecked(false);
+            s->resize(500, 333);
+            s->hide();
+        }
+        const QByteArray ini = ReadSettingsFile();
+        QVERIFY2(ini.contains("[Search]"), ini.constData());
+        auto w = Open();
+        app::TSearchWindow* s = OpenSearch(*w);
+        QCOMPARE(s->Scope->currentIndex(), static_cast<int>(TSearchScope::Book));
+        QVERIFY(!s->WordForms->isChecked());
+        QCOMPARE(s->size(), QSize(500, 333));
+        // The book scope is the book being read.
+        w->OpenBook(43);
+        Type(*s, QStringLiteral("начале"));
+        s->RunSearch();
+        QCOMPARE(Rows(*s).size(), 1);
+        QVERIFY(Rows(*s).value(0).startsWith(QStringLiteral("От Иоанна 1:1")));
+    }
+};
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"
