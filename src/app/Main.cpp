@@ -142,6 +142,15 @@ void TfLumeria::ImportFrom(const QString& input) {
         notKept = std::current_exception();
     }
     FBooksFolder = folder;
+    // The search window's index holds the books it was opened on: a new
+    // window indexes the new ones (and is shown again if it was on show).
+    if (FSearchWindow != nullptr) {
+        const bool shown = FSearchWindow->isVisible();
+        delete FSearchWindow;
+        FSearchWindow = nullptr;
+        if (shown)
+            OpenSearch();
+    }
     ListBox->Fill({});
     StatusPanel0->clear();
     StatusPanel1->clear();

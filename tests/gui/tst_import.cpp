@@ -4,6 +4,7 @@
 #include "Guard.h"
 #include "ImportText.h"
 #include "Main.h"
+#include "SearchWindow.h"
 #include "VerseList.h"
 #include "core/settings.h"
 #include "reader_fixture.h"
@@ -274,6 +275,33 @@ private slots:
         QCOMPARE(w->CurChapter(), 2);
         QCOMPARE(Items(*w), GenesisVerses(QStringLiteral("Текст"), 2));
         QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 2"));
+    }
+
+    // An open search window searches the new books after an import, not the
+    // ones it indexed before.
+    void searchFollowsTheImportedBooks() {
+        WriteOldBooks("searched");
+        auto w = Open(Path("searched"));
+        QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
+        auto* search = w->findChild<app::TSearchWindow*>();
+        QVERIFY(search != nullptr);
+        QTRY_VERIFY(search->IsIndexReady());
+        search->Query->setText(QStringLiteral("Старый"));
+        search->RunSearch();
+        QVERIFY(search->Model().rowCount() > 0);
+
+        app::Guarded([&] { w->ImportFrom(Path("text")); });
+        QVERIFY(shown.isEmpty());
+        search = w->findChild<app::TSearchWindow*>();
+        QVERIFY(search != nullptr);
+        QVERIFY(search->isVisible());
+        QTRY_VERIFY(search->IsIndexReady());
+        search->Query->setText(QStringLiteral("Старый"));
+        search->RunSearch();
+        QCOMPARE(search->Model().rowCount(), 0);
+        search->Query->setText(QStringLiteral("Текст"));
+        search->RunSearch();
+        QCOMPARE(search->Model().rowCount(), 66 * 2 * 3);
     }
 
     // A bad input, a path that is no input and a cancelled import leave
