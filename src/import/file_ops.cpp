@@ -4,6 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <filesystem>
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -11,6 +17,7 @@
 
 #ifndef RENAME_EXCHANGE
 #define RENAME_EXCHANGE (1 << 1)
+#endif
 #endif
 
 namespace lumeria::import {
@@ -24,6 +31,79 @@ int Result(int rc) {
 } // namespace
 
 TFileOps::~TFileOps() = default;
+
+#ifdef _WIN32
+
+int TFileOps::Create(const std::string& path) {
+    const int fd = ::_wopen(std::filesystem::u8path(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                            _S_IREAD | _S_IWRITE);
+    return fd >= 0 ? fd : -(errno != 0 ? errno : EIO);
+}
+
+long TFileOps::Write(int fd, const char* data, std::size_t size) {
+    const unsigned chunk = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
+    const int n = ::_write(fd, data, chunk);
+    return n >= 0 ? n : -(errno != 0 ? errno : EIO);
+}
+
+int TFileOps::Sync(int fd) {
+    return Result(::_commit(fd));
+}
+
+int TFileOps::Close(int fd) {
+    return Result(::_close(fd));
+}
+
+// Windows keeps a folder's entries on the disk by itself: there is nothing
+// to open or sync.
+int TFileOps::OpenFolder(const std::string&) {
+    return kNoFolderHandle;
+}
+
+namespace {
+
+int ErrorOf(const std::error_code& ec) {
+    return !ec ? 0 : (ec.category() == std::generic_category() ? ec.value() : EIO);
+}
+
+} // namespace
+
+int TFileOps::MakeFolder(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::create_directory(std::filesystem::u8path(path), ec) && !ec)
+        return EEXIST;
+    return ErrorOf(ec);
+}
+
+int TFileOps::Rename(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::u8path(from), std::filesystem::u8path(to), ec);
+    return ErrorOf(ec);
+}
+
+int TFileOps::Exchange(const std::string&, const std::string&) {
+    return ENOSYS;
+}
+
+int TFileOps::Link(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    std::filesystem::create_hard_link(std::filesystem::u8path(from), std::filesystem::u8path(to), ec);
+    return ErrorOf(ec);
+}
+
+int TFileOps::Symlink(const std::string& target, const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_symlink(std::filesystem::u8path(target), std::filesystem::u8path(path), ec);
+    return ErrorOf(ec);
+}
+
+int TFileOps::Remove(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::u8path(path), ec);
+    return ErrorOf(ec);
+}
+
+#else
 
 int TFileOps::Create(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -85,6 +165,8 @@ int TFileOps::Remove(const std::string& path) {
     return Result(::remove(path.c_str()));
 }
 
+#endif
+
 TFileOps& SystemFileOps() {
     static TFileOps ops;
     return ops;
@@ -95,7 +177,11 @@ bool ExchangeUnsupported(int error) {
 }
 
 std::string ErrorText(int error) {
-    if (error == ENOSPC || error == EDQUOT)
+#ifdef EDQUOT
+    if (error == EDQUOT)
+        return "the disk is full (" + std::string(std::strerror(error)) + ")";
+#endif
+    if (error == ENOSPC)
         return "the disk is full (" + std::string(std::strerror(error)) + ")";
     if (error == 0)
         return "the system gave no reason";

@@ -23,8 +23,10 @@ public:
     virtual int Sync(int fd);
     virtual int Close(int fd);
     // A folder opened to sync its entries: the descriptor, or minus an errno
-    // value.
+    // value, or kNoFolderHandle where the system keeps folders on the disk
+    // by itself (Windows).
     virtual int OpenFolder(const std::string& path);
+    static constexpr int kNoFolderHandle = -0x7fff;
     virtual int MakeFolder(const std::string& path);
     virtual int Rename(const std::string& from, const std::string& to);
     // Swaps two existing paths in one step. ENOSYS, EINVAL or ENOTSUP where

@@ -17,6 +17,12 @@
 #include <memory>
 #include <system_error>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 namespace lumeria::import {
 
 namespace {
@@ -541,11 +547,11 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Native(const fs::path& path) {
-    return path.string();
+    return path.u8string();
 }
 
 QString Shown(const fs::path& path) {
-    return QString::fromStdString(path.string());
+    return QString::fromStdString(path.u8string());
 }
 
 [[noreturn]] void FailCall(const fs::path& path, const char* what, int error) {
@@ -696,6 +702,8 @@ private:
 
     void SyncFolder(const fs::path& folder) {
         const int fd = FOps.OpenFolder(Native(folder));
+        if (fd == TFileOps::kNoFolderHandle)
+            return;
         if (fd < 0)
             FailCall(folder, "cannot open the folder to save it", -fd);
         int error = FOps.Sync(fd);
@@ -787,6 +795,36 @@ private:
     bool FBuilding = false; // the new folder is ours to remove on failure
 };
 
+// An exclusive lock on a folder for as long as the object lives, where the
+// system has one; without it, Held() is true.
+class TFolderLock {
+public:
+    explicit TFolderLock(const fs::path& folder) {
+#ifndef _WIN32
+        FFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (FFd >= 0 && ::flock(FFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            FHeld = false;
+#else
+        (void)folder;
+#endif
+    }
+    ~TFolderLock() {
+#ifndef _WIN32
+        if (FFd >= 0)
+            ::close(FFd); // and so unlocks
+#endif
+    }
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+    bool Held() const {
+        return FHeld;
+    }
+
+private:
+    int FFd = -1;
+    bool FHeld = true;
+};
+
 } // namespace
 
 void WriteBooks(const TImportedBible& bible, const QString& folder, const TImportLog& log) {
@@ -799,7 +837,7 @@ void WriteBooks(const TImportedBible& bible, const QString& folder, const TImpor
             Fail(QStringLiteral("%1: no text for book %2").arg(folder).arg(i + 1));
     }
     std::error_code ec;
-    fs::path target = fs::absolute(fs::path(folder.toStdString()), ec).lexically_normal();
+    fs::path target = fs::absolute(fs::u8path(folder.toStdString()), ec).lexically_normal();
     if (!ec && target.filename().empty())
         target = target.parent_path(); // a path ending in a separator
     // Through a link to the folder it stands for, so that the folder beside
@@ -817,6 +855,11 @@ void WriteBooks(const TImportedBible& bible, const QString& folder, const TImpor
     if (log.progress)
         log.progress(QStringLiteral("Writing %1 book files into %2").arg(kBookCount).arg(folder));
 
+    // One import at a time into a folder: the tool and the reader's import
+    // dialog would otherwise mend each other's half-built folder away.
+    const TFolderLock lock(target.parent_path());
+    if (!lock.Held())
+        Fail(QStringLiteral("%1: another import is writing into this folder").arg(folder));
     TBookWriter writer(ops, target);
     writer.Recover();
     try {

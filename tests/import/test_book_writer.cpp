@@ -20,7 +20,10 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace imp = lumeria::import;
 namespace fs = std::filesystem;
@@ -322,6 +325,23 @@ TEST_F(BookWriter, OtherFilesAreCarriedOverAndBookNamedFoldersStopTheImport) {
     dir.Write("lib/Books", "a file");
     EXPECT_NE(Write(system).find("Books: not a folder"), std::string::npos);
     EXPECT_EQ(ReadBytes(Books()), "a file");
+}
+
+// A second import into the same folder while one is running stops at once
+// and touches nothing.
+TEST_F(BookWriter, OneImportAtATimeIntoAFolder) {
+    MakeOldSet();
+    const int running = ::open(Books().parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    FailingOps ops;
+    const std::string error = Write(ops);
+    EXPECT_NE(error.find("another import is writing into this folder"), std::string::npos) << error;
+    EXPECT_EQ(Diff(Content(Books()), Expected(false)), "");
+    EXPECT_EQ(ops.calls[FailingOps::kCreate] + ops.calls[FailingOps::kMakeFolder], 0);
+    ::close(running);
+    EXPECT_EQ(Write(ops), "");
+    EXPECT_EQ(Diff(Content(Books()), Expected(true)), "");
 }
 
 // What a killed import leaves is mended at the start of the next one, before
