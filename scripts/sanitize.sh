@@ -15,7 +15,6 @@ cmake --build build-asan --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-# Leaks inside the system's font and graphics libraries that Qt loads are
-# not ours; the suppressions name only those libraries.
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+# LeakSanitizer is on for every test, GUI tests included: none needs a
+# suppression.
 ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$(nproc)"
