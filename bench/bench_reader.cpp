@@ -214,7 +214,7 @@ void BM_ResizeRefillPsalm118(benchmark::State& state) {
 BENCHMARK(BM_ResizeRefillPsalm118)->Unit(benchmark::kMicrosecond);
 
 // The largest chapters: book 2 holds 2000 verses of about 2 KB, book 3 as
-// many verses of 16 KB as fit in the largest file.
+// many verses of the longest length as fit in the largest file.
 std::unique_ptr<TfLumeria> OpenBigChapter(int book) {
     auto w = OpenWindow();
     lumeria::app::Guarded([&] {

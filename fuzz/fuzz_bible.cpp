@@ -4,6 +4,7 @@
 // into exactly its verses.
 #include "core/bible.h"
 #include "core/errors.h"
+#include "core/limits.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -98,8 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         bible.LoadBook(1);
     } catch (const lumeria::EBookFormatError&) {
-        Check(empties.size() > static_cast<std::size_t>(lumeria::kMaxChapters),
-              "only a book of more than 150 chapters is refused");
+        // Refused only beyond the limits: chapters, verses in a chapter, or
+        // the length of a line.
+        bool beyond = empties.size() > static_cast<std::size_t>(lumeria::kMaxChapters);
+        for (std::size_t c = 0; c < empties.size() && !beyond; ++c) {
+            const std::size_t end = c + 1 < empties.size() ? empties[c + 1] : expected.size() - 1;
+            beyond = end - static_cast<std::size_t>(empties[c]) - 1 >
+                     static_cast<std::size_t>(lumeria::kMaxChapterVerses);
+        }
+        for (std::string_view line : expected)
+            beyond = beyond || line.size() > lumeria::kMaxVerseBytes;
+        Check(beyond, "only a book beyond the limits is refused");
         Check(!bible.IsBookLoaded(1) && bible.GetChapterCount(1) == -1, "a refused book is not held");
         return 0;
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing. Further
-# package names given as arguments are installed too (the fuzz build's clang).
+# package names given as arguments are installed too. clang and its runtime
+# are for the fuzz targets.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
     fonts-dejavu-core fonts-liberation
     clang-format
     desktop-file-utils appstream dpkg-dev lintian
+    clang libclang-rt-14-dev
     "$@"
 )
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer target of the book store with clang into build-fuzz/
-# and runs it for the given number of seconds (default 600):
+# Builds every libFuzzer target (each CMake target named fuzz_*) with clang
+# into build-fuzz/ and runs each for the given number of seconds (default:
+# $LUMERIA_FUZZ_SECONDS, else 20):
 #     bash scripts/fuzz.sh 600
-# The corpus is kept in build-fuzz/corpus/bible between runs; crash inputs are
-# written to build-fuzz/crashes/.
+# A target starts from its seeds in fuzz/corpus/<target>/ (created empty
+# when missing) and keeps what it finds in build-fuzz/corpus/<target>/;
+# inputs that crash are written to build-fuzz/crashes/. The first target that
+# fails stops the script with its status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-600}"
+seconds="${1:-${LUMERIA_FUZZ_SECONDS:-20}}"
 
 bash scripts/deps.sh clang libclang-rt-14-dev
 
@@ -14,22 +17,32 @@ if [ ! -f build-fuzz/CMakeCache.txt ]; then
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DLUMERIA_WERROR=ON -DLUMERIA_BUILD_FUZZ=ON -DLUMERIA_BUILD_TESTS=OFF -DLUMERIA_BUILD_BENCH=OFF
 fi
-cmake --build build-fuzz --target fuzz_bible --parallel "$(nproc)"
-
-corpus=build-fuzz/corpus/bible
-mkdir -p "$corpus" build-fuzz/crashes
-if [ -z "$(ls -A "$corpus")" ]; then
-    # A few small book files to start from: the line ends, chapters and a NUL.
-    printf 'Name\r\n\r\nfirst\r\nsecond\r\n\r\nverse\r\nend\r\n' >"$corpus/crlf"
-    printf 'any\n\nfirst\nsecond\n\nverse\nlast' >"$corpus/lf"
-    printf 'h\n\rv1\n\rv2\rend\r' >"$corpus/lfcr"
-    printf 'h\n\nv1\n \nv2\0\n\nmore\n' >"$corpus/nul"
-    printf '\n\n\n' >"$corpus/empties"
+mapfile -t targets < <(ninja -C build-fuzz -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$/\1/p' | sort -u)
+if [ ${#targets[@]} -eq 0 ]; then
+    echo "fuzz.sh: the fuzz build defines no fuzz_* target" >&2
+    exit 1
 fi
+cmake --build build-fuzz --target "${targets[@]}" --parallel "$(nproc)"
 
-# Each input is written to a book file; a memory-backed folder keeps that fast.
+# Each input is written to a file; a memory-backed folder keeps that fast.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR=/dev/shm
 fi
-exec build-fuzz/bin/fuzz_bible -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
-    -artifact_prefix=build-fuzz/crashes/ "$corpus"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+mkdir -p build-fuzz/crashes
+for target in "${targets[@]}"; do
+    seeds="fuzz/corpus/$target"
+    corpus="build-fuzz/corpus/$target"
+    mkdir -p "$seeds" "$corpus"
+    echo "== $target: ${seconds} s"
+    # New inputs go to the first folder only; the seeds stay as they are.
+    log="build-fuzz/$target.log"
+    if ! build-fuzz/bin/"$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/"$target"- "$corpus" "$seeds" >"$log" 2>&1; then
+        tail -n 60 "$log" >&2
+        echo "fuzz.sh: $target failed; the input is in build-fuzz/crashes/" >&2
+        exit 1
+    fi
+    grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$log" || true
+done

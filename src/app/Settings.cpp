@@ -2,15 +2,14 @@
 
 #include "core/errors.h"
 
-#include <limits>
-
 namespace lumeria::app {
 
 TQtSettingsStore::~TQtSettingsStore() = default;
 
 std::unique_ptr<QSettings> TQtSettingsStore::OpenSettings() {
     auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                QStringLiteral("Orlentis"), QStringLiteral("Lumeria"));
+                                                QString::fromLatin1(kOrganizationName),
+                                                QString::fromLatin1(kApplicationName));
     // Write to a new file and rename it over the old one; where that cannot
     // be done the write fails instead of rewriting the file in place.
     settings->setAtomicSyncRequired(true);
@@ -37,12 +36,24 @@ std::int32_t TQtSettingsStore::ReadInteger(const std::string& name) {
 }
 
 void TQtSettingsStore::WriteInteger(const std::string& name, std::int32_t value) {
+    WriteIntegers({{name, value}});
+}
+
+void TQtSettingsStore::WriteIntegers(const std::vector<std::pair<std::string, std::int32_t>>& values) {
+    if (values.empty())
+        return;
+    const std::string& first = values.front().first;
     if (!FKey)
-        throw ERegistryException(FailedToSetDataMessage(name));
-    FKey->setValue(QString::fromStdString(name), static_cast<int>(value));
+        throw ERegistryException(FailedToSetDataMessage(first));
+    for (const auto& [name, value] : values)
+        FKey->setValue(QString::fromStdString(name), static_cast<int>(value));
+    // One sync writes them all: under the settings file's lock the file is
+    // read again, these values are put over it, and a new file replaces the
+    // old one. Another copy of the program saving at the same time comes
+    // wholly before or wholly after.
     FKey->sync();
     if (FKey->status() != QSettings::NoError)
-        throw ERegistryException(FailedToSetDataMessage(name));
+        throw ERegistryException(FailedToSetDataMessage(first));
 }
 
 void TQtSettingsStore::CloseKey() {
@@ -58,24 +69,8 @@ bool ToInt32(const QVariant& value, std::int32_t& out) {
         out = static_cast<std::int32_t>(value.toUInt());
         return true;
 #ifndef Q_OS_WIN
-    case QMetaType::QString: {
-        // Exactly an optional minus and decimal digits: no blanks, no plus,
-        // no other base, nothing after the number.
-        const QString text = value.toString();
-        const int digitsFrom = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-        if (text.size() == digitsFrom)
-            return false;
-        for (int i = digitsFrom; i < text.size(); ++i)
-            if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
-                return false;
-        bool ok = false;
-        const qlonglong number = text.toLongLong(&ok, 10);
-        if (!ok || number < std::numeric_limits<std::int32_t>::min() ||
-            number > std::numeric_limits<std::int32_t>::max())
-            return false;
-        out = static_cast<std::int32_t>(number);
-        return true;
-    }
+    case QMetaType::QString:
+        return ParseInt32(value.toString().toStdString(), out);
 #endif
     default:
         return false;

@@ -24,6 +24,8 @@ public:
     // Written through at once: the file is replaced as a whole (a new file
     // renamed over the old one), never left half-written.
     void WriteInteger(const std::string& name, std::int32_t value) override;
+    // All values are set, then the file is replaced once.
+    void WriteIntegers(const std::vector<std::pair<std::string, std::int32_t>>& values) override;
     void CloseKey() override;
 
     // The settings object of the key the store reads and writes.

@@ -1,6 +1,7 @@
 #include "core/bible.h"
 
 #include "core/errors.h"
+#include "core/limits.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,10 @@
 #ifdef _WIN32
 #include <filesystem>
 #else
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace lumeria {
@@ -63,52 +67,94 @@ int LowestBit(std::uint64_t mask) {
 #endif
 }
 
-std::FILE* OpenForReading(const std::string& path) {
-#ifdef _WIN32
-    const std::filesystem::path p = std::filesystem::u8path(path);
-    return _wfopen(p.c_str(), L"rb");
-#else
-    return std::fopen(path.c_str(), "rb");
-#endif
+// The message for a file larger than a book may be.
+std::string TooLargeMessage(const std::string& path) {
+    return "File " + path + " is larger than " + std::to_string(kMaxBookFileBytes / (1024 * 1024)) + " MB (" +
+           std::to_string(kMaxBookFileBytes) + " bytes), the limit for a book file";
 }
 
-bool IsFolder(std::FILE* f) {
 #ifdef _WIN32
-    (void)f;
-    return false; // _wfopen refuses folders on Windows
-#else
-    struct stat st {};
-    return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
-#endif
-}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+#else
+
+// Closes a descriptor when the read ends, however it ends.
+class TDescriptor {
+public:
+    explicit TDescriptor(int fd) : FFd(fd) {}
+    ~TDescriptor() {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    int Get() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+#endif
+
 } // namespace
 
 void ReadWholeFile(const std::string& path, std::unique_ptr<char[]>& data, std::size_t& size) {
-    std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(path));
-    if (!file || IsFolder(file.get()))
+#ifdef _WIN32
+    // Only a regular file is a book; its size is known before it is opened.
+    const std::filesystem::path p = std::filesystem::u8path(path);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec))
         throw EFOpenError("Cannot open file " + path);
-    if (std::fseek(file.get(), 0, SEEK_END) != 0)
+    std::unique_ptr<std::FILE, FileCloser> file(_wfopen(p.c_str(), L"rb"));
+    if (!file)
+        throw EFOpenError("Cannot open file " + path);
+    if (_fseeki64(file.get(), 0, SEEK_END) != 0)
         throw EFOpenError("Cannot read file " + path);
-    const long end = std::ftell(file.get());
-    if (end < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
+    const long long end = _ftelli64(file.get());
+    if (end < 0 || _fseeki64(file.get(), 0, SEEK_SET) != 0)
         throw EFOpenError("Cannot read file " + path);
-    // Line offsets are 32-bit; no book comes near that size.
-    if (static_cast<unsigned long>(end) > std::numeric_limits<std::int32_t>::max())
-        throw EFOpenError("File " + path + " is too large to be a book");
+    if (static_cast<unsigned long long>(end) > kMaxBookFileBytes)
+        throw EFOpenError(TooLargeMessage(path));
     const auto expected = static_cast<std::size_t>(end);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[expected + 1]);
     if (!buffer)
         throw EFOpenError("Not enough memory to read file " + path);
     const std::size_t got = std::fread(buffer.get(), 1, expected + 1, file.get());
-    // One byte more than the size was asked for: a file that changed size
-    // while it was read is refused rather than taken half.
     if (got != expected || std::ferror(file.get()))
         throw EFOpenError("Cannot read file " + path);
+#else
+    // Opened without blocking: a named pipe or a device would otherwise hold
+    // the program until someone writes to it. Only a regular file is a book.
+    TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw EFOpenError("Cannot open file " + path);
+    // The size is checked before any byte is read or any memory taken.
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > kMaxBookFileBytes)
+        throw EFOpenError(TooLargeMessage(path));
+    const auto expected = static_cast<std::size_t>(st.st_size);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[expected + 1]);
+    if (!buffer)
+        throw EFOpenError("Not enough memory to read file " + path);
+    // One byte more than the size is asked for: a file that changed size
+    // while it was read is refused rather than taken half.
+    std::size_t got = 0;
+    while (got < expected + 1) {
+        const ssize_t n = ::read(file.Get(), buffer.get() + got, expected + 1 - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EFOpenError("Cannot read file " + path);
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got != expected)
+        throw EFOpenError("Cannot read file " + path);
+#endif
     data = std::move(buffer);
     size = expected;
 }
@@ -206,14 +252,31 @@ void TBible::IndexChapters(int n) {
     auto& starts = FChapterStarts[static_cast<std::size_t>(n - 1)];
     int j = 0;
     const int count = lines.Count();
+    // A chapter with more verses, or a line longer, than any Bible has is
+    // refused here rather than left for the window to lay out.
+    auto checkVerses = [&](int chapter, int verses) {
+        if (verses > kMaxChapterVerses)
+            throw EBookFormatError("File " + BookPath(n) + ": chapter " + std::to_string(chapter) +
+                                   " has more than " + std::to_string(kMaxChapterVerses) + " verses");
+    };
     for (int i = 0; i < count; ++i) {
-        if (!lines[i].empty())
+        const std::size_t length = lines[i].size();
+        if (length > kMaxVerseBytes)
+            throw EBookFormatError("File " + BookPath(n) + (j > 0 ? ": chapter " + std::to_string(j) : "") +
+                                   ": line " + std::to_string(i + 1) + " is longer than " +
+                                   std::to_string(kMaxVerseBytes) + " bytes, the limit for a verse");
+        if (length != 0)
             continue;
+        if (j > 0)
+            checkVerses(j, i - starts[static_cast<std::size_t>(j - 1)]);
         if (j == kMaxChapters)
             throw EBookFormatError("File " + BookPath(n) + " has more than " + std::to_string(kMaxChapters) +
                                    " chapters");
         starts[static_cast<std::size_t>(j++)] = i + 1;
     }
+    // The last line belongs to no chapter.
+    if (j > 0)
+        checkVerses(j, count - starts[static_cast<std::size_t>(j - 1)] - 1);
     FChapterCounts[static_cast<std::size_t>(n - 1)] = j;
 }
 

@@ -48,8 +48,10 @@ private:
 };
 
 // Reads a whole file into memory. Throws EFOpenError with a clear message
-// when the file is missing, is a folder, cannot be read to its end, or does
-// not fit in memory.
+// when the file is missing or is not a regular file (a folder, a pipe, a
+// device: refused at once, without waiting on it), is larger than
+// kMaxBookFileBytes (refused before any of it is read), cannot be read to
+// its end, or does not fit in memory.
 void ReadWholeFile(const std::string& path, std::unique_ptr<char[]>& data, std::size_t& size);
 
 class TBible {
@@ -63,7 +65,10 @@ public:
 
     bool IsBookLoaded(int n) const;
     // Reads and indexes book n (1..66) unless it is held already. On failure
-    // the book stays unloaded and the exception passes on.
+    // the book stays unloaded and the exception passes on. A book beyond the
+    // limits of core/limits.h (more than kMaxChapters chapters, a chapter of
+    // more than kMaxChapterVerses verses, a line longer than kMaxVerseBytes)
+    // fails with EBookFormatError naming the file and the chapter.
     const TLines& LoadBook(int n);
     void UnloadBook(int n);
     virtual void IndexChapters(int n);

@@ -13,7 +13,10 @@ namespace lumeria {
 constexpr std::size_t kMaxBookFileBytes = 4u * 1024u * 1024u;
 // Most verses in one chapter (over 10x Psalm 118).
 constexpr int kMaxChapterVerses = 2000;
-// Longest verse, in bytes (Windows-1251, one byte a character).
-constexpr std::size_t kMaxVerseBytes = 16u * 1024u;
+// Longest verse, in bytes (Windows-1251, one byte a character). Some
+// published texts carry an appendix in their last verse (a SWORD module of
+// the WEB puts an 18 KB glossary in Revelation 22:21), so this is well above
+// any real verse.
+constexpr std::size_t kMaxVerseBytes = 64u * 1024u;
 
 } // namespace lumeria

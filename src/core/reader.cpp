@@ -141,8 +141,10 @@ void TReader::SavePosition() {
         return;
     FSettings.OpenKeyForWriting();
     try {
-        FSettings.WriteInteger(kBookValue, FCurBook);
-        FSettings.WriteInteger(kChapterValue, FCurChapter);
+        // One write for both: a failure, or another copy of the program
+        // saving at the same time, never leaves the book of one position
+        // with the chapter of another.
+        FSettings.WriteIntegers({{kBookValue, FCurBook}, {kChapterValue, FCurChapter}});
     } catch (...) {
         FSettings.CloseKey();
         throw;

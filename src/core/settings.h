@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace lumeria {
 
@@ -35,8 +38,19 @@ public:
     // Throws ERegistryException ("Failed to set data for '<name>'") when the
     // value could not be stored.
     virtual void WriteInteger(const std::string& name, std::int32_t value) = 0;
+    // Writes several values as one change: afterwards either all of them are
+    // stored or, when the write fails, none is and the stored ones stay as
+    // they were. Throws ERegistryException ("Failed to set data for
+    // '<first name>'") on failure.
+    virtual void WriteIntegers(const std::vector<std::pair<std::string, std::int32_t>>& values) = 0;
     virtual void CloseKey() = 0;
 };
+
+// A stored value written as text, as a 32-bit integer: exactly an optional
+// minus and decimal digits (no blanks, no plus, no other base, nothing after
+// the number) within the range of 32 bits. False for anything else, `out`
+// then unchanged.
+bool ParseInt32(std::string_view text, std::int32_t& out);
 
 // The messages of the settings store's failures.
 std::string InvalidDataTypeMessage(const std::string& name);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/cp1251.h"
+#include "core/limits.h"
 #include "import/importer.h"
 
 #include <QFileInfo>
@@ -18,6 +19,7 @@ namespace lumeria::import {
 // Verse numbers above this are taken for a fault of the input: no chapter
 // comes near it, and a gap up to such a number would be filled with blanks.
 inline constexpr int kMaxVerse = 999;
+static_assert(kMaxVerse <= kMaxChapterVerses, "the import must refuse what the reader refuses");
 
 [[noreturn]] inline void Fail(const QString& message) {
     throw EImportError(message.toStdString());
@@ -45,6 +47,7 @@ public:
         book.source = source;
         FBook = &book;
         FWhere = where;
+        FBookBytes = 2 * (GetBookName(number).size() + 2);
     }
 
     bool InBook() const { return FBook != nullptr; }
@@ -77,6 +80,7 @@ public:
         }
         FBook->chapters.emplace_back();
         FChapterWhere = where;
+        FBookBytes += 2 * (c - last);
     }
 
     // Adds verse v to the current chapter. `text` is the verse as read;
@@ -105,8 +109,21 @@ public:
                      .arg(v - 1));
         if (text.isEmpty())
             Warn(QStringLiteral("%1: %2: empty verse, written as a blank line").arg(where, ref));
+        FBookBytes += 3 * static_cast<std::size_t>(v - 1 - last); // the blank lines
         verses.resize(static_cast<std::size_t>(v - 1), std::string(" "));
         verses.push_back(Encode(text, where, ref));
+        // What the reader would refuse is refused here, where the input's
+        // line can be named.
+        if (verses.back().size() > kMaxVerseBytes)
+            Fail(QStringLiteral("%1: %2: the verse is %3 bytes long, over the limit of %4 bytes")
+                     .arg(where, ref)
+                     .arg(verses.back().size())
+                     .arg(kMaxVerseBytes));
+        FBookBytes += verses.back().size() + 2;
+        if (FBookBytes > kMaxBookFileBytes)
+            Fail(QStringLiteral("%1: %2: the book file would be larger than %3 bytes, the limit for a book")
+                     .arg(where, BookText(*FBook))
+                     .arg(kMaxBookFileBytes));
     }
 
     // Ends the current book; a book must hold at least one chapter.
@@ -200,8 +217,9 @@ private:
     const TImportLog& FLog;
     TImportedBible FBible;
     TImportedBook* FBook = nullptr;
-    QString FWhere;        // where the current book began
-    QString FChapterWhere; // where the current chapter began
+    QString FWhere;             // where the current book began
+    QString FChapterWhere;      // where the current chapter began
+    std::size_t FBookBytes = 0; // the size of the current book's file so far
 };
 
 // A positive decimal number, or 0.

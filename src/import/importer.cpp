@@ -1,7 +1,9 @@
 #include "import/importer.h"
 
 #include "core/cp1251.h"
+#include "core/limits.h"
 #include "import/builder.h"
+#include "import/file_ops.h"
 #include "import/osis.h"
 #include "import/sword.h"
 #include "import/usfm.h"
@@ -9,12 +11,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace lumeria::import {
 
@@ -336,31 +348,337 @@ std::string BookFileBytes(const TImportedBook& book) {
     return bytes;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Native(const fs::path& path) {
+    return path.u8string();
+}
+
+QString Shown(const fs::path& path) {
+    return QString::fromStdString(path.u8string());
+}
+
+[[noreturn]] void FailCall(const fs::path& path, const char* what, int error) {
+    Fail(QStringLiteral("%1: %2: %3")
+             .arg(Shown(path), QLatin1String(what), QString::fromStdString(ErrorText(error))));
+}
+
+// Whether `name` is one of the 66 book files, "Book1.boo".."Book66.boo".
+bool IsBookFileName(const std::string& name) {
+    for (int n = 1; n <= kBookCount; ++n) {
+        if (name == "Book" + std::to_string(n) + ".boo")
+            return true;
+    }
+    return false;
+}
+
+// Puts a set of book files in place of the old one. Book files are written
+// in full and synced in a new folder beside the target, then the two folders
+// change places, and the old one is removed.
+class TBookWriter {
+public:
+    TBookWriter(TFileOps& ops, const fs::path& target)
+        : FOps(ops), FTarget(target), FNew(Sibling(target, ".new")), FOld(Sibling(target, ".old")) {}
+
+    static fs::path Sibling(const fs::path& target, const char* tail) {
+        return target.parent_path() / ("." + target.filename().string() + tail);
+    }
+
+    // An import that stopped before its end (the program was killed, the
+    // power failed, a step failed and its undoing failed too) leaves one of
+    // these, which are mended here:
+    //  - the new folder: it was never put in place, or it holds the old set
+    //    after the folders changed places; it is removed;
+    //  - the old folder without the target: the old set was moved aside and
+    //    the new one not yet put in place; the old set goes back;
+    //  - the old folder beside the target: the new set is in place; the old
+    //    one is removed.
+    void Recover() {
+        std::error_code ec;
+        if (fs::is_directory(fs::symlink_status(FOld, ec))) {
+            if (!fs::exists(fs::symlink_status(FTarget, ec))) {
+                if (const int error = FOps.Rename(Native(FOld), Native(FTarget)))
+                    FailCall(FOld, "cannot put the books of an unfinished import back", error);
+                SyncFolder(FTarget.parent_path());
+            } else {
+                RemoveTree(FOld);
+            }
+        }
+        if (fs::exists(fs::symlink_status(FNew, ec)))
+            RemoveTree(FNew);
+    }
+
+    // Builds the new folder: the other files of the target carried over,
+    // then the book files, each written in full and synced.
+    void Build(const TImportedBible& bible, const TImportLog& log) {
+        if (const int error = FOps.MakeFolder(Native(FNew)))
+            FailCall(FNew, "cannot create the folder", error);
+        FBuilding = true;
+        std::error_code ec;
+        if (fs::is_directory(FTarget, ec))
+            CarryOver(FTarget, FNew);
+        for (const TImportedBook& book : bible.books) {
+            CheckCancelled(log);
+            const std::string bytes = BookFileBytes(book);
+            WriteFile(FNew / ("Book" + std::to_string(book.number) + ".boo"), bytes.data(), bytes.size());
+        }
+        SyncFolder(FNew);
+    }
+
+    // Puts the new folder in the target's place: in one step where the
+    // system can, else by renames that Recover() can finish or undo.
+    void Swap() {
+        std::error_code ec;
+        const bool targetExists = fs::exists(fs::symlink_status(FTarget, ec));
+        if (!targetExists) {
+            if (const int error = FOps.Rename(Native(FNew), Native(FTarget)))
+                FailCall(FTarget, "cannot put the new books in place", error);
+            FBuilding = false;
+            SyncFolder(FTarget.parent_path());
+            return;
+        }
+        const int error = FOps.Exchange(Native(FNew), Native(FTarget));
+        if (error == 0) {
+            // The old set is now in the new folder's place.
+            FBuilding = false;
+            SyncFolder(FTarget.parent_path());
+            RemoveOld(FNew);
+            return;
+        }
+        if (!ExchangeUnsupported(error))
+            FailCall(FTarget, "cannot put the new books in place", error);
+
+        if (const int e = FOps.Rename(Native(FTarget), Native(FOld)))
+            FailCall(FTarget, "cannot move the old books aside", e);
+        if (const int e = FOps.Rename(Native(FNew), Native(FTarget))) {
+            // Undone at once; if that fails too, at the next import.
+            FOps.Rename(Native(FOld), Native(FTarget));
+            FailCall(FTarget, "cannot put the new books in place", e);
+        }
+        FBuilding = false;
+        SyncFolder(FTarget.parent_path());
+        RemoveOld(FOld);
+    }
+
+    // A failure before the swap: the new folder goes, the target stays.
+    void Abandon() noexcept {
+        if (!FBuilding)
+            return;
+        try {
+            RemoveTree(FNew);
+        } catch (...) {
+            // Left for the next import's Recover().
+        }
+    }
+
+    std::vector<QString> Warnings;
+
+private:
+    void WriteFile(const fs::path& path, const char* data, std::size_t size) {
+        const int fd = FOps.Create(Native(path));
+        if (fd < 0)
+            FailCall(path, "cannot create", -fd);
+        int error = 0;
+        const char* what = "cannot write";
+        while (size > 0 && error == 0) {
+            const long n = FOps.Write(fd, data, size);
+            if (n < 0)
+                error = static_cast<int>(-n);
+            else if (n == 0)
+                error = ENOSPC; // nothing more fits
+            else {
+                data += n;
+                size -= static_cast<std::size_t>(n);
+            }
+        }
+        if (error == 0) {
+            error = FOps.Sync(fd);
+            what = "cannot save to the disk";
+        }
+        const int closed = FOps.Close(fd);
+        if (error == 0 && closed != 0) {
+            error = closed;
+            what = "cannot save to the disk";
+        }
+        if (error != 0)
+            FailCall(path, what, error);
+    }
+
+    void SyncFolder(const fs::path& folder) {
+        const int fd = FOps.OpenFolder(Native(folder));
+        if (fd == TFileOps::kNoFolderHandle)
+            return;
+        if (fd < 0)
+            FailCall(folder, "cannot open the folder to save it", -fd);
+        int error = FOps.Sync(fd);
+        const int closed = FOps.Close(fd);
+        if (error == 0)
+            error = closed;
+        if (error != 0)
+            FailCall(folder, "cannot save the folder to the disk", error);
+    }
+
+    // Everything in `from` but the book files goes into `to`: files as
+    // second names of the same data (copies where the file system has no
+    // such names), links as links, folders with what they hold.
+    void CarryOver(const fs::path& from, const fs::path& to) {
+        std::error_code ec;
+        for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+            const fs::path source = entry.path();
+            const fs::path copy = to / source.filename();
+            const fs::file_status status = fs::symlink_status(source, ec);
+            const bool isBook = from == FTarget && IsBookFileName(source.filename().string());
+            if (isBook && (fs::is_regular_file(status) || fs::is_symlink(status)))
+                continue;
+            if (isBook)
+                Fail(QStringLiteral("%1: not a book file; move it out of the books folder")
+                         .arg(Shown(source)));
+            if (fs::is_symlink(status)) {
+                const fs::path target = fs::read_symlink(source, ec);
+                if (ec)
+                    FailCall(source, "cannot read the link", ec.value());
+                if (const int error = FOps.Symlink(Native(target), Native(copy)))
+                    FailCall(copy, "cannot carry the link over", error);
+            } else if (fs::is_directory(status)) {
+                if (const int error = FOps.MakeFolder(Native(copy)))
+                    FailCall(copy, "cannot create the folder", error);
+                CarryOver(source, copy);
+                SyncFolder(copy);
+            } else if (fs::is_regular_file(status)) {
+                const int error = FOps.Link(Native(source), Native(copy));
+                if (error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP)
+                    CopyFile(source, copy);
+                else if (error != 0)
+                    FailCall(copy, "cannot carry the file over", error);
+            } else {
+                Fail(
+                    QStringLiteral("%1: neither a file, a folder nor a link; move it out of the books folder")
+                        .arg(Shown(source)));
+            }
+        }
+        if (ec)
+            FailCall(from, "cannot list the folder", ec.value());
+    }
+
+    void CopyFile(const fs::path& source, const fs::path& copy) {
+        std::ifstream in(source, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof())
+            Fail(QStringLiteral("%1: cannot read").arg(Shown(source)));
+        WriteFile(copy, bytes.data(), bytes.size());
+    }
+
+    void RemoveTree(const fs::path& path) {
+        std::error_code ec;
+        if (fs::is_directory(fs::symlink_status(path, ec))) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(path, ec))
+                RemoveTree(entry.path());
+        }
+        if (const int error = FOps.Remove(Native(path)))
+            FailCall(path, "cannot remove", error);
+    }
+
+    // The new set is in place: the old one is only in the way now, and a
+    // failure to remove it is left to the next import.
+    void RemoveOld(const fs::path& old) {
+        try {
+            RemoveTree(old);
+            SyncFolder(FTarget.parent_path());
+        } catch (const EImportError& e) {
+            Warnings.push_back(
+                QString::fromUtf8(e.what()) +
+                QStringLiteral(" (the new books are in place; what is left of the old ones goes at "
+                               "the next import)"));
+        }
+    }
+
+    TFileOps& FOps;
+    fs::path FTarget;
+    fs::path FNew;
+    fs::path FOld;
+    bool FBuilding = false; // the new folder is ours to remove on failure
+};
+
+// An exclusive lock on a folder for as long as the object lives, where the
+// system has one; without it, Held() is true.
+class TFolderLock {
+public:
+    explicit TFolderLock(const fs::path& folder) {
+#ifndef _WIN32
+        FFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (FFd >= 0 && ::flock(FFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            FHeld = false;
+#else
+        (void)folder;
+#endif
+    }
+    ~TFolderLock() {
+#ifndef _WIN32
+        if (FFd >= 0)
+            ::close(FFd); // and so unlocks
+#endif
+    }
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+    bool Held() const {
+        return FHeld;
+    }
+
+private:
+    int FFd = -1;
+    bool FHeld = true;
+};
+
+} // namespace
+
 void WriteBooks(const TImportedBible& bible, const QString& folder, const TImportLog& log) {
-    if (!QDir().mkpath(folder))
-        Fail(QStringLiteral("%1: cannot create the folder").arg(folder));
-    const QDir dir(folder);
+    WriteBooks(bible, folder, log, SystemFileOps());
+}
+
+void WriteBooks(const TImportedBible& bible, const QString& folder, const TImportLog& log, TFileOps& ops) {
+    for (std::size_t i = 0; i < bible.books.size(); ++i) {
+        if (bible.books[i].number == 0)
+            Fail(QStringLiteral("%1: no text for book %2").arg(folder).arg(i + 1));
+    }
+    std::error_code ec;
+    fs::path target = fs::absolute(fs::u8path(folder.toStdString()), ec).lexically_normal();
+    if (!ec && target.filename().empty())
+        target = target.parent_path(); // a path ending in a separator
+    // Through a link to the folder it stands for, so that the folder beside
+    // it is on the same file system and the link stays.
+    std::error_code linkError;
+    if (!ec && fs::is_symlink(fs::symlink_status(target, linkError)))
+        target = fs::canonical(target, ec);
+    if (ec || target.filename().empty() || !target.has_parent_path())
+        Fail(QStringLiteral("%1: not a folder the books can be written to").arg(folder));
+    const fs::file_status status = fs::status(target, linkError);
+    if (fs::exists(status) && !fs::is_directory(status))
+        Fail(QStringLiteral("%1: not a folder").arg(folder));
+    if (!QDir().mkpath(Shown(target.parent_path())))
+        Fail(QStringLiteral("%1: cannot create the folder").arg(Shown(target.parent_path())));
     if (log.progress)
         log.progress(QStringLiteral("Writing %1 book files into %2").arg(kBookCount).arg(folder));
 
-    // All files are written to temporary files first; an error here drops
-    // them all and leaves the folder as it was.
-    std::vector<std::unique_ptr<QSaveFile>> files;
-    for (const TImportedBook& book : bible.books) {
-        if (book.number == 0)
-            Fail(QStringLiteral("%1: no text for book %2").arg(folder).arg(files.size() + 1));
-        const QString path = dir.filePath(QStringLiteral("Book%1.boo").arg(book.number));
-        auto file = std::make_unique<QSaveFile>(path);
-        const std::string bytes = BookFileBytes(book);
-        if (!file->open(QIODevice::WriteOnly) ||
-            file->write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-            Fail(QStringLiteral("%1: cannot write: %2").arg(path, file->errorString()));
-        files.push_back(std::move(file));
+    // One import at a time into a folder: the tool and the reader's import
+    // dialog would otherwise mend each other's half-built folder away.
+    const TFolderLock lock(target.parent_path());
+    if (!lock.Held())
+        Fail(QStringLiteral("%1: another import is writing into this folder").arg(folder));
+    TBookWriter writer(ops, target);
+    writer.Recover();
+    try {
+        writer.Build(bible, log);
+        CheckCancelled(log);
+        writer.Swap();
+    } catch (...) {
+        writer.Abandon();
+        throw;
     }
-    CheckCancelled(log);
-    for (const auto& file : files) {
-        if (!file->commit())
-            Fail(QStringLiteral("%1: cannot save: %2").arg(file->fileName(), file->errorString()));
+    if (log.warning) {
+        for (const QString& warning : writer.Warnings)
+            log.warning(warning);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/bible.h"
 #include "core/errors.h"
+#include "import/file_ops.h"
 
 #include <QString>
 #include <QStringView>
@@ -95,10 +96,21 @@ TImportedBible ReadInput(const QString& path, const TImportLog& log = {});
 // line; CR LF line ends.
 std::string BookFileBytes(const TImportedBook& book);
 
-// Writes the 66 book files into `folder`, creating it when needed. Every
-// file is first written in full beside its target and only then are all put
-// in place, so a failure leaves the existing book files as they were.
+// Writes the 66 book files into `folder`, creating it when needed, all or
+// nothing. The new set is built in a folder beside it (".<name>.new"), every
+// file written in full and synced, together with the folder's other files
+// (files carried over as hard links, or copies where the file system has
+// none; links and subfolders as they are); then the two folders change
+// places in one step (renameat2 RENAME_EXCHANGE), or where the system
+// cannot, by two renames through ".<name>.old"; then the old set is
+// removed. A failure at any step leaves the whole old set or the whole new
+// one. What an import killed half-way leaves beside the folder is mended at
+// the start of the next: the old set goes back unless the new one was
+// already in place. A file named like a book that is not a regular file or
+// a link (a folder "Book30.boo") stops the import.
 void WriteBooks(const TImportedBible& bible, const QString& folder, const TImportLog& log = {});
+// The same with the file system calls of `ops` (tests make them fail).
+void WriteBooks(const TImportedBible& bible, const QString& folder, const TImportLog& log, TFileOps& ops);
 
 struct TImportSummary {
     int books = 0;

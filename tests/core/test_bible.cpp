@@ -1,11 +1,18 @@
 #include "core/bible.h"
 #include "core/errors.h"
+#include "core/limits.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 using lumeria::TBible;
 using lumeria::test::TempDir;
@@ -239,6 +246,112 @@ TEST_F(BookStore, MoreThan150ChaptersIsRefusedWithoutWritingPastTheIndex) {
     EXPECT_FALSE(bible.IsBookLoaded(20));
     EXPECT_EQ(bible.GetChapterCount(19), 150) << "the neighbouring row of the index is intact";
     EXPECT_EQ(bible.GetChapterStart(19, 150), 2 * 150);
+}
+
+// What is not a regular file, or is larger than a book may be, is refused
+// at once: nothing is read from it and nothing waits on it.
+TEST_F(BookStore, OddAndOversizedFilesAreRefusedBeforeAnythingIsRead) {
+    const std::string limit = std::to_string(lumeria::kMaxBookFileBytes);
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string message; // the whole message, after the path
+    };
+    const std::vector<Case> cases = {
+        {"named pipe",
+         [](const std::filesystem::path& p) {
+             ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << std::strerror(errno);
+         },
+         ""},
+        {"character device",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }, ""},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p / "inside"); },
+         ""},
+        {"sparse file of 1.9 GB",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p).close();
+             std::filesystem::resize_file(p, 1900ull * 1000 * 1000);
+         },
+         " is larger than 4 MB (" + limit + " bytes), the limit for a book file"},
+        {"one byte over the limit",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p).close();
+             std::filesystem::resize_file(p, lumeria::kMaxBookFileBytes + 1);
+         },
+         " is larger than 4 MB (" + limit + " bytes), the limit for a book file"},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const auto path = dir.Path() / "Book7.boo";
+        std::filesystem::remove_all(path);
+        tc.make(path);
+        TBible bible(Mask());
+        try {
+            bible.LoadBook(7);
+            ADD_FAILURE() << "expected EFOpenError";
+        } catch (const lumeria::EFOpenError& e) {
+            const std::string expected = tc.message.empty() ? "Cannot open file " + path.string()
+                                                            : "File " + path.string() + tc.message;
+            EXPECT_EQ(std::string(e.what()), expected);
+        }
+        EXPECT_FALSE(bible.IsBookLoaded(7));
+    }
+
+    // A file of exactly the limit is a book (all NULs: no lines at all).
+    const auto path = dir.Path() / "Book8.boo";
+    std::ofstream(path).close();
+    std::filesystem::resize_file(path, lumeria::kMaxBookFileBytes);
+    TBible bible(Mask());
+    EXPECT_EQ(bible.LoadBook(8).Count(), 0);
+}
+
+// A chapter with more verses, or a verse longer, than the limits allow is
+// refused with the file and the chapter named; at the limit it loads.
+TEST_F(BookStore, ChapterAndVerseLimits) {
+    const int verses = lumeria::kMaxChapterVerses;
+    const std::size_t bytes = lumeria::kMaxVerseBytes;
+    auto book = [](int versesInChapter2, std::size_t verseLength, bool inLastChapter) {
+        std::string text = "name\n\nverse\n\n";
+        for (int v = 0; v < versesInChapter2; ++v)
+            text += "v\n";
+        if (!inLastChapter)
+            text += "\nlast\n";
+        return text + std::string(verseLength, 'x') + "\nend\n";
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string error; // after "File <path>"; empty when the book loads
+    };
+    const std::vector<Case> cases = {
+        {"chapter at the verse limit", book(verses - 1, 1, true), ""},
+        {"middle chapter at the verse limit", book(verses, 1, false), ""},
+        {"last chapter over the verse limit", book(verses, 1, true),
+         ": chapter 2 has more than " + std::to_string(verses) + " verses"},
+        {"middle chapter over the verse limit", book(verses + 1, 1, false),
+         ": chapter 2 has more than " + std::to_string(verses) + " verses"},
+        {"verse at the length limit", book(3, bytes, true), ""},
+        {"verse over the length limit", book(3, bytes + 1, true),
+         ": chapter 2: line 8 is longer than " + std::to_string(bytes) + " bytes, the limit for a verse"},
+        {"name line over the length limit", std::string(bytes + 1, 'n') + "\n\nv\nend\n",
+         ": line 1 is longer than " + std::to_string(bytes) + " bytes, the limit for a verse"},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        WriteBook(9, tc.bytes);
+        TBible bible(Mask());
+        if (tc.error.empty()) {
+            EXPECT_NO_THROW(bible.LoadBook(9));
+            continue;
+        }
+        try {
+            bible.LoadBook(9);
+            ADD_FAILURE() << "expected EBookFormatError";
+        } catch (const lumeria::EBookFormatError& e) {
+            EXPECT_EQ(std::string(e.what()), "File " + (dir.Path() / "Book9.boo").string() + tc.error);
+        }
+        EXPECT_FALSE(bible.IsBookLoaded(9));
+    }
 }
 
 TEST(BookPath, SubstitutesTheNumberAndTakesTheRestLiterally) {

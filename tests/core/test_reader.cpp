@@ -72,6 +72,14 @@ public:
             throw ERegistryException(FailedToSetDataMessage(name));
         values[name] = Value{value, {}};
     }
+    void WriteIntegers(const std::vector<std::pair<std::string, std::int32_t>>& pairs) override {
+        EXPECT_TRUE(open && forWriting);
+        if (failWrites)
+            throw ERegistryException(FailedToSetDataMessage(pairs.front().first));
+        for (const auto& [name, value] : pairs)
+            values[name] = Value{value, {}};
+        ++batchWrites;
+    }
     void CloseKey() override {
         EXPECT_TRUE(open) << "closed a key that is not open";
         open = false;
@@ -89,6 +97,7 @@ public:
     bool forWriting = false;
     bool failWrites = false;
     int writeOpens = 0;
+    int batchWrites = 0;
 };
 
 // A book file: a name line, then `chapters` chapters of `verses` verses each
@@ -268,6 +277,7 @@ TEST_F(Reading, WritesThePositionAtExitOnlyWithABookOpen) {
         EXPECT_EQ(s.Int("Book"), tc.book);
         EXPECT_EQ(s.Int("Chapter"), tc.chapter);
         EXPECT_EQ(s.writeOpens, tc.openBook ? 1 : 0);
+        EXPECT_EQ(s.batchWrites, tc.openBook ? 1 : 0) << "book and chapter are written as one change";
         EXPECT_FALSE(s.open);
         Write(40, BookFile(40, 2, 5));
     }

@@ -7,6 +7,9 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -126,6 +129,58 @@ private slots:
         QCOMPARE(files, QStringList{QFileInfo(SettingsFile()).fileName()});
         QCOMPARE(ReadSettingsFile(), QByteArray("[General]\nBook=1\nChapter=2\n"));
 #endif
+    }
+
+    // The position is one change: a write that fails leaves the stored pair
+    // whole, and of two copies of the program the one that saves last leaves
+    // its pair, never its book with the other's chapter.
+    void thePositionIsWrittenAsOnePair() {
+        WriteSettingsFile("[General]\nBook=1\nChapter=2\n");
+        // Read past QSettings: another QSettings object on the file would
+        // write the store's unsaved values when it goes.
+        const QString file = SettingsFile();
+        auto contents = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        {
+            // Files may not grow past a few bytes: the new settings file
+            // cannot be written, the old one stays.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit old{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+            rlimit tiny = old;
+            tiny.rlim_cur = 8;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+            app::TQtSettingsStore store;
+            store.OpenKeyForWriting();
+            const QString error = ErrorOf([&] { store.WriteIntegers({{"Book", 40}, {"Chapter", 28}}); });
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+            QCOMPARE(error, QStringLiteral("Failed to set data for 'Book'"));
+            QCOMPARE(contents(), QByteArray("[General]\nBook=1\nChapter=2\n"));
+            // The store is dropped now that files may grow again: whatever
+            // it writes on closing is the whole pair.
+            store.CloseKey();
+            const QByteArray after = contents();
+            QVERIFY2(after == "[General]\nBook=1\nChapter=2\n" || after == "[General]\nBook=40\nChapter=28\n",
+                     after.constData());
+        }
+
+        WriteSettingsFile("[General]\nBook=1\nChapter=2\nOther=5\n");
+        app::TQtSettingsStore first;
+        first.OpenKeyForWriting();
+        // A second copy saves while the first is still open...
+        {
+            QSettings second(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kOrganizationName),
+                             QLatin1String(kApplicationName));
+            second.setValue(QStringLiteral("Book"), 19);
+            second.setValue(QStringLiteral("Chapter"), 23);
+        }
+        QCOMPARE(ReadSettingsFile(), QByteArray("[General]\nBook=19\nChapter=23\nOther=5\n"));
+        // ...then the first saves its pair over it, keeping the other values.
+        first.WriteIntegers({{"Book", 66}, {"Chapter", 4}});
+        first.CloseKey();
+        QCOMPARE(ReadSettingsFile(), QByteArray("[General]\nBook=66\nChapter=4\nOther=5\n"));
     }
 };
 

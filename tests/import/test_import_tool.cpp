@@ -1,5 +1,6 @@
 // The lumeria-import program as a user runs it: arguments, exit status and
 // what it prints.
+#include "core/bible.h"
 #include "format_writer.h"
 #include "temp_dir.h"
 
@@ -10,9 +11,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 using lumeria::test::TempDir;
 
@@ -92,6 +101,13 @@ TEST(ImportTool, ArgumentsExitStatusAndMessages) {
          false},
         {"no arguments", {}, 2, {}, {"Usage:"}, {}, false},
         {"too many arguments", {"a", "b", "c"}, 2, {}, {"Usage:"}, {}, false},
+        {"unknown option",
+         {"--frobnicate", Q(dir.Path() / "good"), Q(books)},
+         2,
+         {},
+         {"Unknown option 'frobnicate'", "Usage:"},
+         {},
+         false},
         {"input missing",
          {Q(dir.Path() / "none"), Q(books)},
          1,
@@ -189,6 +205,70 @@ TEST(ImportTool, WritesBesideItselfOrIntoThePerUserFolder) {
         ASSERT_GE(run.out.size(), last.size()) << run.out;
         EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last) << run.out;
     }
+}
+
+// A small file system of its own, mounted for the test (root only).
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::filesystem::path& at) : FAt(at) {
+        std::filesystem::create_directories(at);
+        FMounted = ::getuid() == 0 && ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") == 0;
+        if (!FMounted)
+            FWhy = std::strerror(errno);
+    }
+    ~SmallDisk() {
+        if (FMounted)
+            ::umount2(FAt.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool Mounted() const { return FMounted; }
+    std::string Why() const { return ::getuid() != 0 ? "not root" : FWhy; }
+
+private:
+    std::filesystem::path FAt;
+    bool FMounted = false;
+    std::string FWhy;
+};
+
+// On a full disk the import fails, says so, and the old books stay whole.
+TEST(ImportTool, AFullDiskFailsAndLeavesTheOldBooks) {
+    TempDir dir;
+    SmallDisk disk(dir.Path() / "disk");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs to fill (" << disk.Why() << ")";
+    const auto books = dir.Path() / "disk" / "Books";
+    // A tmpfs gives each file at least a page (4 KB): each set takes about
+    // 264 KB of the 1 MB, and the filler leaves less than that free.
+    const std::string oldBook = "old\r\n\r\nverse\r\nold\r\n";
+    for (int n = 1; n <= 66; ++n)
+        dir.Write("disk/Books/Book" + std::to_string(n) + ".boo", oldBook);
+    const std::string verse(2000, 'a');
+    for (std::size_t i = 0; i < kAbbreviations.size(); ++i)
+        dir.Write("in/" + std::to_string(100 + i) + ".txt", kAbbreviations[i] + " 1:1 " + verse + "\n");
+    const auto filler = dir.Write("disk/filler", std::string(600 * 1024, 'f'));
+
+    const ToolRun full = RunTool({Q(dir.Path() / "in"), Q(books)});
+    EXPECT_EQ(full.exitCode, 1) << full.out << full.err;
+    EXPECT_NE(full.err.find("the disk is full"), std::string::npos) << full.err;
+    EXPECT_EQ(full.out.find("Imported"), std::string::npos) << full.out;
+    for (int n = 1; n <= 66; ++n) {
+        std::ifstream in(books / ("Book" + std::to_string(n) + ".boo"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(bytes, oldBook) << n;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "disk"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Books", "filler"})) << "nothing left beside the books";
+
+    // With room again, the same import succeeds.
+    std::filesystem::remove(filler);
+    const ToolRun room = RunTool({Q(dir.Path() / "in"), Q(books)});
+    EXPECT_EQ(room.exitCode, 0) << room.out << room.err;
+    EXPECT_EQ(std::filesystem::file_size(books / "Book1.boo"),
+              2 * (lumeria::GetBookName(1).size() + 2) + 2 + 2002);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/bible.h"
 #include "core/cp1251.h"
+#include "core/limits.h"
 #include "import/importer.h"
 #include "temp_dir.h"
 
@@ -318,6 +319,21 @@ TEST_F(Importer, TextFaultsAreRefusedWithFileBookChapterAndVerse) {
                return s;
            }()}},
          {"19-Ps.txt:151", "Псалтирь (Ps) 151", "at most 150 chapters"}},
+        // The reader's limits: what it would refuse is refused here first.
+        {"verse over the length limit",
+         {{"01-Gen.txt", gen12, "Gen 1:2 " + std::string(lumeria::kMaxVerseBytes + 1, 'a') + "\n"}},
+         {"01-Gen.txt:2", "Бытие (Gen) 1:2", "65537 bytes long, over the limit of 65536 bytes"}},
+        {"book over the size limit",
+         {{"19-Ps.txt", "",
+           [] {
+               // 300 verses of 15,000 bytes: 4.5 MB.
+               const std::string verse(15000, 'a');
+               std::string s;
+               for (int v = 1; v <= 300; ++v)
+                   s += "Ps 1:" + std::to_string(v) + " " + verse + "\n";
+               return s;
+           }()}},
+         {"19-Ps.txt:280", "Псалтирь (Ps)", "larger than 4194304 bytes"}},
     };
     for (const FaultCase& tc : cases) {
         SCOPED_TRACE(tc.name);

@@ -52,11 +52,13 @@ int main(int argc, char* argv[]) {
         "Russian) or their number in the Western order, and are put in the Russian Synodal order (the\n"
         "general letters before Paul's). All 66 books must be there.\n"
         "\n"
-        "The whole input is checked before anything is written; on a fault the existing book files stay\n"
-        "as they were and the exit status is 1. A missing or empty verse is written as a blank line,\n"
+        "The whole input is checked before anything is written, and the 66 books replace the old ones all\n"
+        "or nothing: on a fault, a full disk included, the existing book files stay as they were and the\n"
+        "exit status is 1 (2 for a wrong command line). A missing or empty verse is written as a blank "
+        "line,\n"
         "with a warning, so that the numbering of the verses after it holds."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("Print only warnings, errors and the summary."));
     parser.addOption(quiet);
@@ -71,7 +73,20 @@ int main(int argc, char* argv[]) {
                        "made there, otherwise the per-user data folder, where Lumeria "
                        "looks."),
         QStringLiteral("[books]"));
-    parser.process(app);
+    // A wrong command line exits with 2, like a missing argument.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        Print(stderr, QStringLiteral("lumeria-import: ") + parser.errorText() + u'\n');
+        Print(stderr, parser.helpText());
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        Print(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        Print(stdout, QStringLiteral("lumeria-import ") + QCoreApplication::applicationVersion());
+        return 0;
+    }
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty() || args.size() > 2) {

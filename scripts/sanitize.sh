@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ and runs them all; the first report stops the test that made it
+# and fails it. Extra arguments are passed to cmake at configuration time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+if [ ! -f build-asan/CMakeCache.txt ]; then
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMERIA_WERROR=ON -DLUMERIA_BUILD_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" "$@"
+fi
+cmake --build build-asan --parallel "$(nproc)"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# LeakSanitizer is on for every test, GUI tests included: none needs a
+# suppression.
+ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$(nproc)"
