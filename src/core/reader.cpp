@@ -75,7 +75,10 @@ void TReader::FormDestroy() {
 }
 
 void TReader::FormResize() {
-    if (FCurChapter == std::numeric_limits<std::int32_t>::max())
+    // A resize shows the chapter on show again. When none is on show (no
+    // book open, or a book without chapters) it changes nothing, so the
+    // place kept at exit is not moved on by resizes.
+    if (FCurChapter < 1 || FCurChapter > FChapterCount)
         return;
     ++FCurChapter;
     ShowChapter(FCurChapter - 1);

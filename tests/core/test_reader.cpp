@@ -244,13 +244,15 @@ TEST_F(Reading, WritesThePositionAtExitOnlyWithABookOpen) {
     struct Case {
         const char* name;
         int openBook;    // 0: none
-        int showChapter; // after opening
+        int showChapter; // after opening; -n: n resizes instead
         std::optional<std::int32_t> book, chapter;
     };
     const std::vector<Case> cases = {
         {"first chapter", 1, 1, 1, 1},
         {"a psalm", 19, 23, 19, 23},
         {"book without chapters", 7, 0, 7, 2},
+        // Resizes while it shows nothing do not move the place kept.
+        {"book without chapters, resized", 7, -3, 7, 2},
         // The stored place of the previous run survives a run with no book.
         {"no book open", 0, 0, 40, 2},
     };
@@ -270,6 +272,8 @@ TEST_F(Reading, WritesThePositionAtExitOnlyWithABookOpen) {
             if (tc.openBook) {
                 r.OpenBook(tc.openBook);
                 r.ShowChapter(tc.showChapter);
+                for (int i = 0; i < -tc.showChapter; ++i)
+                    r.FormResize();
             }
             r.FormDestroy();
             EXPECT_EQ(r.Bible(), nullptr);
@@ -412,10 +416,10 @@ TEST_F(Reading, ABookWithoutChaptersShowsNothingAndKeepsTheChapterOnShow) {
     EXPECT_EQ(view.Status[0], before.Status[0]);
     EXPECT_EQ(view.Verses, before.Verses);
     EXPECT_EQ(view.Commands, before.Commands);
-    // Every resize raises the chapter by one and shows nothing.
+    // A resize that can show nothing changes nothing.
     for (int i = 1; i <= 3; ++i) {
         r.FormResize();
-        EXPECT_EQ(r.CurChapter(), 2 + i);
+        EXPECT_EQ(r.CurChapter(), 2);
     }
     EXPECT_EQ(view.Fills, before.Fills);
     // The next book still opens at chapter 1, whatever the chapter went up to.
@@ -438,13 +442,14 @@ TEST_F(Reading, ResizeShowsTheSameChapterAgain) {
     }
 }
 
-TEST_F(Reading, ResizeWithNoBookRaisesTheChapterByOne) {
+TEST_F(Reading, ResizeWithNoBookChangesNothing) {
     settings.SetInt("Book", 0);
     TReader r(view, settings);
     ASSERT_EQ(Create(r), "");
+    const int chapter = r.CurChapter();
     for (int i = 1; i <= 3; ++i) {
         r.FormResize();
-        EXPECT_EQ(r.CurChapter(), i);
+        EXPECT_EQ(r.CurChapter(), chapter);
     }
     EXPECT_EQ(view.Fills, 0);
     r.OpenBook(40);
