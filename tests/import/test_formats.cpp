@@ -78,9 +78,14 @@ void WriteZip(const std::filesystem::path& file, const std::map<std::string, std
     zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(zip, nullptr);
     for (const auto& [name, text] : entries) {
-        void* bytes = std::malloc(text.size() + 1);
-        std::copy(text.begin(), text.end(), static_cast<char*>(bytes));
-        zip_source_t* source = zip_source_buffer(zip, bytes, text.size(), 1);
+        // libzip frees the copy with the source; an empty entry needs none
+        // (a buffer of no bytes is never freed by it).
+        void* bytes = nullptr;
+        if (!text.empty()) {
+            bytes = std::malloc(text.size());
+            std::copy(text.begin(), text.end(), static_cast<char*>(bytes));
+        }
+        zip_source_t* source = zip_source_buffer(zip, bytes, text.size(), bytes != nullptr ? 1 : 0);
         ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
     }
     ASSERT_EQ(zip_close(zip), 0);
