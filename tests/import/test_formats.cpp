@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <zip.h>
 
@@ -429,13 +430,24 @@ bool ModuleInstalled(const char* name) {
     return std::filesystem::exists(std::string("/usr/share/sword/mods.d/") + name + ".conf");
 }
 
-TEST_F(Formats, SwordModulesReadThroughTheLibrary) {
+// Whether the SWORD tests can run; the reason to skip when not.
+std::string SwordMissing() {
+    if (!imp::SwordAvailable())
+        return "built without libsword";
+    if (!ModuleInstalled("engKJV2006eb") || !ModuleInstalled("engWEB2015eb"))
+        return "the SWORD modules sword-text-kjv and sword-text-web are not installed";
+    return {};
+}
+
+// Each module is read whole once (the library is slow, the more so under
+// the sanitizers): the tests run apart, so they can run side by side.
+TEST_F(Formats, SwordModuleReadThroughTheLibrary) {
     if (!imp::SwordAvailable()) {
         EXPECT_NE(Import(QStringLiteral("sword:KJV")).find("without libsword"), std::string::npos);
         GTEST_SKIP() << "built without libsword: only the message is checked";
     }
-    if (!ModuleInstalled("engKJV2006eb") || !ModuleInstalled("engWEB2015eb"))
-        GTEST_SKIP() << "the SWORD modules sword-text-kjv and sword-text-web are not installed";
+    if (const std::string why = SwordMissing(); !why.empty())
+        GTEST_SKIP() << why;
 
     ASSERT_EQ(Import(QStringLiteral("sword:engKJV2006eb")), "");
     EXPECT_EQ(Chapter(1, 1)[0], "In the beginning God created the heaven and the earth.");
@@ -445,19 +457,31 @@ TEST_F(Formats, SwordModulesReadThroughTheLibrary) {
     EXPECT_EQ(Chapter(45, 1)[0].substr(0, 18), "James, a servant o") << "letters in the Synodal order";
     EXPECT_NE(Chapter(40, 22)[20].find("unto Caesar the things"), std::string::npos) << "Matt 22:21";
     EXPECT_TRUE(Warned("U+00E6"));
-    const auto kjv = Books();
-    for (const auto& [name, bytes] : kjv)
+    for (const auto& [name, bytes] : Books())
         EXPECT_EQ(bytes.find('<'), std::string::npos) << name << ": markup left in the text";
+}
 
-    // The same module by the path of its .conf file.
-    ASSERT_EQ(Import(QStringLiteral("/usr/share/sword/mods.d/engKJV2006eb.conf")), "");
-    EXPECT_EQ(Books(), kjv);
-
-    // A module with the deuterocanonical books: they are skipped by name.
-    ASSERT_EQ(Import(QStringLiteral("sword:engWEB2015eb")), "");
-    EXPECT_TRUE(Warned("\"Tob\" is not one of the 66 books"));
-    EXPECT_TRUE(Warned("\"1Macc\" is not one of the 66 books"));
-    EXPECT_EQ(Chapter(66, 22).size(), 21u);
+// A module named by the path of its .conf file, and modules found through
+// SWORD_PATH. The first book is enough to tell the module: the import is
+// stopped once it is read.
+TEST_F(Formats, SwordModuleFoundByConfPathAndSwordPath) {
+    if (const std::string why = SwordMissing(); !why.empty())
+        GTEST_SKIP() << why;
+    auto firstBook = [](const QString& input) {
+        QStringList progress;
+        imp::TImportLog log;
+        log.progress = [&progress](const QString& line) { progress << line; };
+        log.cancelled = [&progress] { return !progress.isEmpty(); };
+        try {
+            imp::ReadInput(input, log);
+        } catch (const imp::EImportCancelled&) {
+        }
+        return progress.isEmpty() ? std::string() : progress.first().toStdString();
+    };
+    const std::string byName = firstBook(QStringLiteral("sword:engKJV2006eb"));
+    EXPECT_NE(byName.find("50 chapters, 1533 verses"), std::string::npos) << byName;
+    EXPECT_EQ(firstBook(QStringLiteral("/usr/share/sword/mods.d/engKJV2006eb.conf")).substr(0, 40),
+              byName.substr(0, 40));
 
     const std::string error = Import(QStringLiteral("sword:NoSuchModule"));
     EXPECT_NE(error.find("no SWORD module \"NoSuchModule\""), std::string::npos) << error;
@@ -473,11 +497,23 @@ TEST_F(Formats, SwordModulesReadThroughTheLibrary) {
     const bool wasSet = qEnvironmentVariableIsSet("SWORD_PATH");
     qputenv("SWORD_PATH", QByteArray::fromStdString((dir.Path() / "library").string()));
     const std::string listed = Import(QStringLiteral("sword:NoSuchModule"));
+    const std::string viaPath = firstBook(QStringLiteral("sword:LumeriaPathTest"));
     if (wasSet)
         qputenv("SWORD_PATH", saved);
     else
         qunsetenv("SWORD_PATH");
     EXPECT_NE(listed.find("LumeriaPathTest"), std::string::npos) << listed;
+    EXPECT_NE(viaPath.find("50 chapters, 1533 verses"), std::string::npos) << viaPath;
+}
+
+// A module with the deuterocanonical books: they are skipped by name.
+TEST_F(Formats, SwordModuleSkipsBooksOutsideTheSixtySix) {
+    if (const std::string why = SwordMissing(); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_EQ(Import(QStringLiteral("sword:engWEB2015eb")), "");
+    EXPECT_TRUE(Warned("\"Tob\" is not one of the 66 books"));
+    EXPECT_TRUE(Warned("\"1Macc\" is not one of the 66 books"));
+    EXPECT_EQ(Chapter(66, 22).size(), 21u);
 }
 
 // The real text converted into each format gives, byte for byte, the book
