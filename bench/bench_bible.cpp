@@ -4,9 +4,9 @@
 //
 // The store should load and index all 66 books within 1.5 times the time of a
 // plain read of the same files (BM_PlainRead, same reading primitive).
+#include "bench_text.h"
 #include "core/bible.h"
 #include "import/importer.h"
-#include "temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,22 +72,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    const std::filesystem::path source = std::filesystem::path(LUMERIA_TEST_DATA_DIR) / "synodal";
-    if (!std::filesystem::is_directory(source)) {
-        std::fprintf(stderr, "bench_bible: the real text is not there (%s); nothing to measure\n",
-                     source.string().c_str());
+    const std::filesystem::path source = lumeria::test::BenchSourceText("bench_bible");
+    if (source.empty())
         return 0;
-    }
     lumeria::test::TempDir dir;
-    const auto books = dir.Path() / "Books";
-    try {
-        lumeria::import::ImportBible(QString::fromStdString(source.string()),
-                                     QString::fromStdString(books.string()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_bible: the import failed: %s\n", e.what());
+    gMask = lumeria::test::ImportBenchBooks("bench_bible", source, dir);
+    if (gMask.empty())
         return 1;
-    }
-    gMask = (books / "Book%d.boo").string();
 
     benchmark::RegisterBenchmark("BM_PlainRead", BM_PlainRead)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_LoadAndIndex", BM_LoadAndIndex)->Unit(benchmark::kMicrosecond);

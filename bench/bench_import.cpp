@@ -6,6 +6,7 @@
 //
 // Each format should read within 3 times the time of the text folder
 // (BM_ReadTextFolder).
+#include "bench_text.h"
 #include "format_writer.h"
 #include "import/importer.h"
 #include "temp_dir.h"
@@ -35,12 +36,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    const std::filesystem::path source = std::filesystem::path(LUMERIA_TEST_DATA_DIR) / "synodal";
-    if (!std::filesystem::is_directory(source)) {
-        std::fprintf(stderr, "bench_import: the real text is not there (%s); nothing to measure\n",
-                     source.string().c_str());
+    const std::filesystem::path source = lumeria::test::BenchSourceText("bench_import");
+    if (source.empty())
         return 0;
-    }
     lumeria::test::TempDir dir;
     try {
         const auto books = lumeria::test::ReadSourceBooks(source);

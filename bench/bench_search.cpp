@@ -6,11 +6,11 @@
 // memmem-like scan of the 66 books' bytes for a single word (what grep would
 // do over the same text). The real text is imported once at start into a
 // temporary folder.
+#include "bench_text.h"
 #include "core/bible.h"
 #include "core/cp1251.h"
 #include "core/search.h"
 #include "import/importer.h"
-#include "temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,22 +101,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    const std::filesystem::path source = std::filesystem::path(LUMERIA_TEST_DATA_DIR) / "synodal";
-    if (!std::filesystem::is_directory(source)) {
-        std::fprintf(stderr, "bench_search: the real text is not there (%s); nothing to measure\n",
-                     source.string().c_str());
+    const std::filesystem::path source = lumeria::test::BenchSourceText("bench_search");
+    if (source.empty())
         return 0;
-    }
     lumeria::test::TempDir dir;
-    const auto books = dir.Path() / "Books";
-    try {
-        lumeria::import::ImportBible(QString::fromStdString(source.string()),
-                                     QString::fromStdString(books.string()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_search: the import failed: %s\n", e.what());
+    gMask = lumeria::test::ImportBenchBooks("bench_search", source, dir);
+    if (gMask.empty())
         return 1;
-    }
-    gMask = (books / "Book%d.boo").string();
     gIndex = std::make_unique<lumeria::TSearchIndex>(gMask);
     gIndex->PrepareWordForms();
 
