@@ -132,6 +132,11 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
     return c;
 }
 
+// The letter as the spellings are kept: Latin and Cyrillic capitals made
+// small, and the few other letters whose case folding gives one of those
+// ("ſ" is "s", the Kelvin sign "k", the old rounded Cyrillic forms their
+// plain letters), so that any spelling and its case-folded form name the
+// same book.
 char32_t LowerCase(char32_t c) {
     if (c >= U'A' && c <= U'Z')
         return c + 0x20;
@@ -139,7 +144,27 @@ char32_t LowerCase(char32_t c) {
         return c + 0x20;
     if (c >= 0x400 && c <= 0x40F) // Ѐ..Џ, Ё among them
         return c + 0x50;
-    return c;
+    switch (c) {
+    case 0x17F: // ſ
+        return U's';
+    case 0x212A: // Kelvin sign
+        return U'k';
+    case 0x1C80:
+        return 0x432; // в
+    case 0x1C81:
+        return 0x434; // д
+    case 0x1C82:
+        return 0x43E; // о
+    case 0x1C83:
+        return 0x441; // с
+    case 0x1C84:
+    case 0x1C85:
+        return 0x442; // т
+    case 0x1C86:
+        return 0x44A; // ъ
+    default:
+        return c;
+    }
 }
 
 bool IsIgnored(char32_t c) {

@@ -81,9 +81,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BookSpellings, RussianAndEnglishNamesShareOneTable) {
     const std::pair<const char*, int> cases[] = {
-        {"Ин", 43},         {"иоан", 43},  {"От Иоанна", 43}, {"JOHN", 43}, {"1 Ин", 48},
-        {"1-е Иоанна", 48}, {"Пс", 19},    {"Псалтирь", 19},  {"Мф", 40},   {"Иисус Навин", 6},
-        {"Ион", 32},        {"Иоиль", 29}, {"Ёж", 0},         {"", 0},      {"45", 52},
+        {"Ин", 43},
+        {"иоан", 43},
+        {"От Иоанна", 43},
+        {"JOHN", 43},
+        {"1 Ин", 48},
+        {"1-е Иоанна", 48},
+        {"Пс", 19},
+        {"Псалтирь", 19},
+        {"Мф", 40},
+        {"Иисус Навин", 6},
+        {"Ион", 32},
+        {"Иоиль", 29},
+        {"Ёж", 0},
+        {"", 0},
+        {"45", 52},
+        // Letters whose case folding is a plain letter: "Iſ" folds to "is".
+        {"Iſ", 23},
+        {"1\u212Ai", 11},
     };
     for (const auto& [spelling, book] : cases)
         EXPECT_EQ(BookFromSpelling(spelling), book) << spelling;
