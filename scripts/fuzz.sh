@@ -10,6 +10,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-${LUMERIA_FUZZ_SECONDS:-20}}"
+# Under CI the mutations follow a fixed seed, so a run explores the same
+# inputs each time from a fresh clone (a slower machine only fewer of them)
+# and a failure can be run again; by hand each run takes a new one.
+# LUMERIA_FUZZ_SEED sets it either way.
+if [ -n "${LUMERIA_FUZZ_SEED:-}" ]; then
+    seed="$LUMERIA_FUZZ_SEED"
+elif [ -n "${CI:-}" ]; then
+    seed=1
+else
+    seed=0 # libFuzzer's own choice
+fi
 
 bash scripts/deps.sh clang libclang-rt-14-dev
 
@@ -38,7 +49,7 @@ for target in "${targets[@]}"; do
     echo "== $target: ${seconds} s"
     # New inputs go to the first folder only; the seeds stay as they are.
     log="build-fuzz/$target.log"
-    if ! build-fuzz/bin/"$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+    if ! build-fuzz/bin/"$target" -max_total_time="$seconds" -seed="$seed" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/"$target"- "$corpus" "$seeds" >"$log" 2>&1; then
         tail -n 60 "$log" >&2
         echo "fuzz.sh: $target failed; the input is in build-fuzz/crashes/" >&2
