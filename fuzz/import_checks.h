@@ -1,20 +1,12 @@
 // Checks the import fuzz targets make on what a reader accepted.
 #pragma once
 
+#include "fuzz_support.h"
 #include "import/importer.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace lumeria::fuzz {
-
-inline void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
 
 // Every verse read can stand as one line of a book file.
 inline void CheckBooks(const lumeria::import::TImportedBible& bible) {

@@ -126,6 +126,22 @@ public:
                      .arg(kMaxBookFileBytes));
     }
 
+    // Adds verses first..last (a bridge, "3-4") of the current chapter: the
+    // text goes to the first, the others are left blank, with a warning.
+    void AddBridgedVerse(int first, int last, const QString& text, const QString& where) {
+        AddVerse(first, text, where);
+        if (last > first)
+            Warn(QStringLiteral(
+                     "%1: %2 %3:%4-%5: bridged verses: the text goes to verse %4, the rest are left "
+                     "blank")
+                     .arg(where, BookText(*FBook))
+                     .arg(ChapterCount())
+                     .arg(first)
+                     .arg(last));
+        for (int v = first + 1; v <= last; ++v)
+            AddVerse(v, QStringLiteral(" "), where);
+    }
+
     // Ends the current book; a book must hold at least one chapter.
     void EndBook() {
         if (!FBook)

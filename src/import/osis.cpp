@@ -235,17 +235,7 @@ private:
         FOpen = false;
         if (FSkipped)
             return;
-        FBuilder.AddVerse(FVerse, Joined(FVerseText), FVerseWhere);
-        if (FVerseLast > FVerse)
-            Warn(QStringLiteral(
-                     "%1: %2 %3:%4-%5: bridged verses: the text goes to verse %4, the rest are left "
-                     "blank")
-                     .arg(FVerseWhere, FBuilder.CurrentBookText())
-                     .arg(FChapter)
-                     .arg(FVerse)
-                     .arg(FVerseLast));
-        for (int v = FVerse + 1; v <= FVerseLast; ++v)
-            FBuilder.AddVerse(v, QStringLiteral(" "), FVerseWhere);
+        FBuilder.AddBridgedVerse(FVerse, FVerseLast, Joined(FVerseText), FVerseWhere);
         FVerseText.clear();
     }
 
