@@ -37,86 +37,111 @@ struct TFoldTable {
 
 const TFoldTable kFold;
 
-// A hash of a folded word held in `p` with at least 8 zero bytes after
-// its `length` bytes: taken 8 bytes at a time.
-std::uint32_t PaddedHash(const char* p, std::size_t length) {
-    std::uint64_t h = length * 0x9E3779B97F4A7C15ull;
-    for (std::size_t i = 0; i < length; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    }
-    return static_cast<std::uint32_t>(h >> 32) ^ static_cast<std::uint32_t>(h);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "The form keys below take the first bytes of a word as the low bytes of a number"
+#endif
+
+// Zero bytes kept after a folded text, so a word's key can be read 8
+// bytes at a time past its end.
+constexpr std::size_t kPad = 32;
+
+std::uint64_t Load64(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
 }
 
-std::uint32_t Hash(std::string_view s) {
-    char padded[kMaxWordLength + 8] = {};
-    const std::size_t length = std::min(s.size(), kMaxWordLength);
-    std::memcpy(padded, s.data(), length);
-    return PaddedHash(padded, length);
+// A mask of the low `n` bytes of a number.
+std::uint64_t LowBytes(std::size_t n) {
+    return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
 }
 
-// Sets bit i of `bits` for each byte i of the text that is a word
-// character (those FoldWordByte keeps), 16 bytes at a time where SSE2 is
-// there. One word more than needed stays clear, so every run of set bits
-// ends inside `bits`.
-void WordMask(const char* p, std::size_t n, std::vector<std::uint64_t>& bits) {
+// Folds a Windows-1251 text byte by byte as FoldWordByte does into `out`
+// (followed by kPad zero bytes), and sets bit i of `bits` for each byte i
+// that is a word character, 16 bytes at a time where SSE2 is there. One
+// word of `bits` more than needed stays clear, so every run of set bits
+// ends inside it.
+void FoldText(std::string_view text, std::vector<char>& out, std::vector<std::uint64_t>& bits) {
+    const std::size_t n = text.size();
+    const char* const p = text.data();
+    if (out.size() < n + kPad)
+        out.resize(n + kPad);
+    char* const o = out.data();
     bits.assign(n / 64 + 2, 0);
     std::size_t i = 0;
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        // 0xC0..0xFF (А..я) are -64..-1 as signed bytes.
+        // 0xC0..0xFF (А..я) are -64..-1 as signed bytes; setting bit 5 makes
+        // capitals small, Cyrillic and Latin alike.
+        const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
         const __m128i cyrillic =
             _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-65)), _mm_cmplt_epi8(v, zero));
-        const __m128i yo = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA8))),
-                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xB8))));
-        const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
         const __m128i latin = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
                                             _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
         const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
                                             _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
-        const auto mask = static_cast<std::uint64_t>(static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(cyrillic, yo), _mm_or_si128(latin, digit)))));
+        const __m128i yo = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA8))),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xB8))));
+        const __m128i folded = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_or_si128(cyrillic, latin), lower), _mm_and_si128(digit, v)),
+            _mm_and_si128(yo, _mm_set1_epi8(static_cast<char>(0xE5))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), folded);
+        const auto mask = static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, zero))) ^ 0xFFFFu);
         bits[i >> 6] |= mask << (i & 63);
     }
 #endif
-    for (; i < n; ++i)
-        if (kFold.map[static_cast<unsigned char>(p[i])] != 0)
+    for (; i < n; ++i) {
+        const unsigned char c = kFold.map[static_cast<unsigned char>(p[i])];
+        o[i] = static_cast<char>(c);
+        if (c != 0)
             bits[i >> 6] |= std::uint64_t{1} << (i & 63);
+    }
+    std::memset(o + n, 0, kPad);
 }
 
-// Calls `word(start, length, folded, hash)` for each word of a
-// Windows-1251 text: its place in the text, its folded bytes and their
-// Hash. `bits` is scratch space.
-template <class F> void ForEachWord(std::string_view text, std::vector<std::uint64_t>& bits, F&& word) {
-    char folded[kMaxWordLength + 8];
-    const char* const p = text.data();
-    WordMask(p, text.size(), bits);
-    const std::size_t words = bits.size();
-    std::size_t w = 0;
-    std::uint64_t rest = bits[0];
+// Scratch space for ForEachWord.
+struct TWordScratch {
+    std::vector<char> folded;
+    std::vector<std::uint64_t> bits;
+};
+
+// Calls `word(start, length, folded, cut)` for each word of the bytes from
+// `from` to `to` of a text folded by FoldText into `scratch`, where the byte
+// at `to` (if any) is no word character: the word's place from `from`, and
+// its folded bytes (followed by at least 8 readable bytes) cut to
+// kMaxWordLength.
+template <class F>
+void ForEachFoldedWord(const TWordScratch& scratch, std::size_t from, std::size_t to, F&& word) {
+    const std::uint64_t* const bits = scratch.bits.data();
+    const char* const folded = scratch.folded.data();
+    std::size_t w = from >> 6;
+    std::uint64_t rest = bits[w] & (~std::uint64_t{0} << (from & 63));
     for (;;) {
         while (rest == 0) {
-            if (++w == words)
+            if ((++w) * 64 >= to)
                 return;
             rest = bits[w];
         }
         const std::size_t start = w * 64 + static_cast<std::size_t>(__builtin_ctzll(rest));
+        if (start >= to)
+            return;
         // The end: the first clear bit after start.
         std::uint64_t clear = ~bits[w] & (~std::uint64_t{0} << (start & 63));
         while (clear == 0)
             clear = ~bits[++w];
         const std::size_t end = w * 64 + static_cast<std::size_t>(__builtin_ctzll(clear));
         rest = bits[w] & (~std::uint64_t{0} << (end & 63));
-        const std::size_t length = std::min(end - start, kMaxWordLength);
-        for (std::size_t k = 0; k < length; ++k)
-            folded[k] = static_cast<char>(kFold.map[static_cast<unsigned char>(p[start + k])]);
-        std::memset(folded + length, 0, 8);
-        word(start, end - start, std::string_view(folded, length), PaddedHash(folded, length));
+        word(start - from, end - start, folded + start, std::min(end - start, kMaxWordLength));
     }
+}
+
+// The same for each word of a Windows-1251 text.
+template <class F> void ForEachWord(std::string_view text, TWordScratch& scratch, F&& word) {
+    FoldText(text, scratch.folded, scratch.bits);
+    ForEachFoldedWord(scratch, 0, text.size(), std::forward<F>(word));
 }
 
 // The sorted union of sorted runs of verse ids below `verses`: marked in a
@@ -257,20 +282,56 @@ struct TSearchIndex::TStemmer {
     TStemmer& operator=(const TStemmer&) = delete;
 };
 
+struct TSearchIndex::TFormKey {
+    std::uint64_t lo; // the first 8 bytes, zero-padded
+    std::uint64_t hi; // the next 8
+    std::uint32_t hash;
+};
+
+inline TSearchIndex::TFormKey TSearchIndex::MakeKey(const char* folded, std::size_t length) {
+    TFormKey key;
+    key.lo = Load64(folded) & LowBytes(length);
+    key.hi = length > 8 ? Load64(folded + 8) & LowBytes(length - 8) : 0;
+    std::uint64_t h = key.lo * 0x9E3779B97F4A7C15ull ^ key.hi * 0xC2B2AE3D27D4EB4Full;
+    for (std::size_t i = 16; i < length; i += 8) {
+        h = (h ^ (Load64(folded + i) & LowBytes(length - i))) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    key.hash = static_cast<std::uint32_t>(h);
+    return key;
+}
+
+inline bool TSearchIndex::Holds(const TSlot& s, const TFormKey& key, const char* folded,
+                                std::size_t length) const {
+    // Up to 15 bytes, the key is the whole word.
+    return s.hash == key.hash && s.lo == key.lo && s.hi == key.hi &&
+           (length < 16 || Form(s.form - 1) == std::string_view(folded, length));
+}
+
 TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled)
     : FBible(std::make_unique<TBible>(fileMask)) {
-    FSlots.assign(std::size_t{1} << 17, 0);
+    FTable.assign(std::size_t{1} << 16, TSlot{});
     FTokens.reserve(std::size_t{1} << 20);
     FPlaces.reserve(std::size_t{1} << 15);
     FTexts.reserve(std::size_t{1} << 15);
     FVerseTokens.reserve(std::size_t{1} << 15);
-    // For each form, how many verses hold it, and the last verse seen.
-    struct TSeen {
-        std::uint32_t lastVerse;
-        std::uint32_t verses;
+    TWordScratch scratch;
+    struct TVerseWord {
+        TFormKey key;
+        const char* folded;
+        std::size_t length;
     };
-    std::vector<TSeen> seen;
-    std::vector<std::uint64_t> bits;
+    std::unique_ptr<TVerseWord[]> words;
+    std::size_t wordRoom = 0;
+    TSlot* table = FTable.data();
+    std::size_t mask = FTable.size() - 1;
+    // The forms of each verse, once each.
+    std::vector<std::uint32_t> verseForms, formStart{0};
+    verseForms.reserve(std::size_t{1} << 19);
+    formStart.reserve(std::size_t{1} << 15);
     for (int n = 1; n <= kBookCount; ++n) {
         FBookFirst[static_cast<std::size_t>(n - 1)] = static_cast<std::uint32_t>(FPlaces.size());
         if (cancelled && cancelled())
@@ -283,6 +344,27 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
         }
         FBookRead[static_cast<std::size_t>(n - 1)] = true;
         const TLines& lines = FBible->LoadBook(n);
+        // The book's lines lie one after another in one buffer, a line break
+        // between each two: folded at once.
+        std::string_view region;
+        if (lines.Count() > 0) {
+            const std::string_view last = lines[lines.Count() - 1];
+            region = {lines[0].data(), static_cast<std::size_t>(last.data() + last.size() - lines[0].data())};
+        }
+        FoldText(region, scratch.folded, scratch.bits);
+        // Room for the book's tokens and forms: at most one for each word
+        // the buffer holds.
+        std::size_t most = 0;
+        for (std::size_t w = 0, carry = 0; w < scratch.bits.size(); ++w) {
+            const std::uint64_t b = scratch.bits[w];
+            most += static_cast<std::size_t>(__builtin_popcountll(b & ~((b << 1) | carry)));
+            carry = b >> 63;
+        }
+        const std::size_t tokenBase = FTokens.size(), formBase = verseForms.size();
+        FTokens.resize(tokenBase + most);
+        verseForms.resize(formBase + most);
+        std::uint32_t* tokenOut = FTokens.data() + tokenBase;
+        std::uint32_t* formOut = verseForms.data() + formBase;
         const int chapters = FBible->GetChapterCount(n);
         auto& chapterFirst = FChapterFirst[static_cast<std::size_t>(n - 1)];
         for (int c = 1; c <= chapters; ++c) {
@@ -294,26 +376,59 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
                 const auto id = static_cast<std::uint32_t>(FPlaces.size());
                 FPlaces.push_back({n, c, v});
                 FTexts.push_back(text);
-                FVerseTokens.push_back(static_cast<std::uint32_t>(FTokens.size()));
-                ForEachWord(text, bits,
-                            [&](std::size_t, std::size_t, std::string_view word, std::uint32_t hash) {
-                                const std::uint32_t f = Intern(word, hash);
-                                if (f == seen.size())
-                                    seen.push_back({id, 1});
-                                else if (seen[f].lastVerse != id)
-                                    seen[f] = {id, seen[f].verses + 1};
-                                FTokens.push_back(f);
-                            });
+                FVerseTokens.push_back(static_cast<std::uint32_t>(tokenOut - FTokens.data()));
+                // A word takes a letter and a break at least.
+                if (text.size() / 2 + 1 > wordRoom) {
+                    wordRoom = std::max(text.size() / 2 + 1, wordRoom * 2);
+                    words.reset(new TVerseWord[wordRoom]);
+                }
+                // The keys of the verse's words first, asking for their slots
+                // of the table ahead, so the lookups below rarely wait on
+                // memory.
+                std::size_t count = 0;
+                const auto from = static_cast<std::size_t>(text.data() - region.data());
+                ForEachFoldedWord(scratch, from, from + text.size(),
+                                  [&](std::size_t, std::size_t, const char* folded, std::size_t length) {
+                                      const TFormKey key = MakeKey(folded, length);
+                                      __builtin_prefetch(table + (key.hash & mask));
+                                      words[count++] = {key, folded, length};
+                                  });
+                for (std::size_t k = 0; k < count; ++k) {
+                    const TVerseWord& word = words[k];
+                    TSlot* slot;
+                    for (std::size_t i = word.key.hash & mask;; i = (i + 1) & mask) {
+                        slot = table + i;
+                        if (slot->form == 0) {
+                            slot = &Intern(word.key, word.folded, word.length);
+                            table = FTable.data();
+                            mask = FTable.size() - 1;
+                            break;
+                        }
+                        if (Holds(*slot, word.key, word.folded, word.length))
+                            break;
+                    }
+                    const std::uint32_t form = slot->form - 1;
+                    *tokenOut++ = form;
+                    if (slot->lastVerse != id) {
+                        slot->lastVerse = id;
+                        ++slot->verses;
+                        *formOut++ = form;
+                    }
+                }
+                formStart.push_back(static_cast<std::uint32_t>(formOut - verseForms.data()));
             }
         }
+        FTokens.resize(static_cast<std::size_t>(tokenOut - FTokens.data()));
+        verseForms.resize(static_cast<std::size_t>(formOut - verseForms.data()));
         chapterFirst.push_back(static_cast<std::uint32_t>(FPlaces.size()));
     }
     FBookFirst[kBookCount] = static_cast<std::uint32_t>(FPlaces.size());
     FVerseTokens.push_back(static_cast<std::uint32_t>(FTokens.size()));
-    std::vector<std::uint32_t> verseCounts(seen.size());
-    for (std::size_t f = 0; f < seen.size(); ++f)
-        verseCounts[f] = seen[f].verses;
-    BuildPostings(verseCounts);
+    std::vector<std::uint32_t> verseCounts(FFormRefs.size());
+    for (const TSlot& s : FTable)
+        if (s.form != 0)
+            verseCounts[s.form - 1] = s.verses;
+    BuildPostings(verseCounts, verseForms, formStart);
     SortForms();
     FStemLength.reset(new std::atomic<std::uint8_t>[FFormRefs.size()]());
 }
@@ -325,90 +440,131 @@ std::string_view TSearchIndex::Form(std::uint32_t form) const {
     return {FFormText.data() + ref.start, ref.length};
 }
 
-std::int64_t TSearchIndex::FindForm(std::string_view folded, std::uint32_t hash) const {
-    const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const std::uint64_t entry = FSlots[slot];
-        if (entry == 0)
+std::int64_t TSearchIndex::FindForm(const TFormKey& key, const char* folded, std::size_t length) const {
+    const std::size_t mask = FTable.size() - 1;
+    for (std::size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
+        const TSlot& s = FTable[slot];
+        if (s.form == 0)
             return -1;
-        const auto form = static_cast<std::uint32_t>(entry) - 1;
-        if (entry >> 32 == hash && Form(form) == folded)
-            return form;
+        if (Holds(s, key, folded, length))
+            return s.form - 1;
     }
 }
 
-std::uint32_t TSearchIndex::Intern(std::string_view folded, std::uint32_t hash) {
-    std::size_t mask = FSlots.size() - 1;
-    std::size_t slot = hash & mask;
+std::int64_t TSearchIndex::FindForm(std::string_view folded) const {
+    char padded[kMaxWordLength + kPad] = {};
+    const std::size_t length = std::min(folded.size(), kMaxWordLength);
+    std::memcpy(padded, folded.data(), length);
+    return FindForm(MakeKey(padded, length), padded, length);
+}
+
+TSearchIndex::TSlot& TSearchIndex::Intern(const TFormKey& key, const char* folded, std::size_t length) {
+    std::size_t mask = FTable.size() - 1;
+    std::size_t slot = key.hash & mask;
     for (;; slot = (slot + 1) & mask) {
-        const std::uint64_t entry = FSlots[slot];
-        if (entry == 0)
+        TSlot& s = FTable[slot];
+        if (s.form == 0)
             break;
-        const auto form = static_cast<std::uint32_t>(entry) - 1;
-        if (entry >> 32 == hash && Form(form) == folded)
-            return form;
+        if (Holds(s, key, folded, length))
+            return s;
+    }
+    // Keep the table at most 70% full.
+    if ((FFormRefs.size() + 1) * 10 > FTable.size() * 7) {
+        GrowTable();
+        mask = FTable.size() - 1;
+        for (slot = key.hash & mask; FTable[slot].form != 0; slot = (slot + 1) & mask) {
+        }
     }
     const auto id = static_cast<std::uint32_t>(FFormRefs.size());
-    FFormRefs.push_back(
-        {static_cast<std::uint32_t>(FFormText.size()), static_cast<std::uint32_t>(folded.size())});
-    FFormText.append(folded);
-    FSlots[slot] = (static_cast<std::uint64_t>(hash) << 32) | (id + 1);
-    if ((FFormRefs.size() + 1) * 2 > FSlots.size()) {
-        // Keep the table at most half full.
-        std::vector<std::uint64_t> slots(FSlots.size() * 2, 0);
-        mask = slots.size() - 1;
-        for (std::uint64_t entry : FSlots) {
-            if (entry == 0)
-                continue;
-            std::size_t to = (entry >> 32) & mask;
-            while (slots[to] != 0)
-                to = (to + 1) & mask;
-            slots[to] = entry;
-        }
-        FSlots.swap(slots);
-    }
-    return id;
+    FFormRefs.push_back({static_cast<std::uint32_t>(FFormText.size()), static_cast<std::uint32_t>(length)});
+    FFormText.append(folded, length);
+    FTable[slot] = {key.lo, key.hi, key.hash, id + 1, ~std::uint32_t{0}, 0};
+    return FTable[slot];
 }
 
-void TSearchIndex::BuildPostings(const std::vector<std::uint32_t>& verseCounts) {
+void TSearchIndex::GrowTable() {
+    std::vector<TSlot> table(FTable.size() * 2, TSlot{});
+    const std::size_t mask = table.size() - 1;
+    for (const TSlot& s : FTable) {
+        if (s.form == 0)
+            continue;
+        std::size_t to = s.hash & mask;
+        while (table[to].form != 0)
+            to = (to + 1) & mask;
+        table[to] = s;
+    }
+    FTable.swap(table);
+}
+
+void TSearchIndex::BuildPostings(const std::vector<std::uint32_t>& verseCounts,
+                                 const std::vector<std::uint32_t>& verseForms,
+                                 const std::vector<std::uint32_t>& formStart) {
     const std::size_t forms = FFormRefs.size();
-    FVerseRunStart.assign(forms + 1, 0);
+    FVerseRunStart.resize(forms + 1);
+    FVerseRunStart[0] = 0;
     for (std::size_t f = 0; f < forms; ++f)
         FVerseRunStart[f + 1] = FVerseRunStart[f] + verseCounts[f];
     FVerseRuns.resize(FVerseRunStart[forms]);
     std::vector<std::uint32_t> at(FVerseRunStart.begin(), FVerseRunStart.end() - 1);
+    std::uint32_t* const runs = FVerseRuns.data();
     const auto verses = static_cast<std::uint32_t>(FPlaces.size());
-    for (std::uint32_t v = 0; v < verses; ++v) {
-        for (std::uint32_t t = FVerseTokens[v]; t < FVerseTokens[v + 1]; ++t) {
-            const std::uint32_t f = FTokens[t];
-            // A form twice in a verse: its run already ends with v.
-            std::uint32_t& next = at[f];
-            if (next == FVerseRunStart[f] || FVerseRuns[next - 1] != v)
-                FVerseRuns[next++] = v;
-        }
-    }
+    for (std::uint32_t v = 0; v < verses; ++v)
+        for (std::uint32_t k = formStart[v]; k < formStart[v + 1]; ++k)
+            runs[at[verseForms[k]]++] = v;
 }
 
 void TSearchIndex::SortForms() {
     // By the first 8 bytes as one big-endian number (a shorter word padded
-    // with zeros, which no word holds), then by the rest.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(FFormRefs.size());
-    for (std::uint32_t f = 0; f < keys.size(); ++f) {
-        const std::string_view form = Form(f);
-        std::uint64_t key = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            key = (key << 8) | (i < form.size() ? static_cast<unsigned char>(form[i]) : 0u);
-        keys[f] = {key, f};
+    // with zeros, which no word holds), in a radix sort a byte at a time;
+    // then each run of forms sharing those bytes by the rest.
+    struct TSortKey {
+        std::uint64_t key;
+        std::uint64_t next; // the next 8 bytes, big-endian
+        std::uint32_t form;
+    };
+    std::vector<TSortKey> keys, other(FFormRefs.size());
+    keys.reserve(FFormRefs.size());
+    std::vector<std::array<std::uint32_t, 256>> counts(8, std::array<std::uint32_t, 256>{});
+    for (const TSlot& s : FTable) {
+        if (s.form == 0)
+            continue;
+        const std::uint64_t key = __builtin_bswap64(s.lo);
+        keys.push_back({key, __builtin_bswap64(s.hi), s.form - 1});
+        for (std::size_t d = 0; d < 8; ++d)
+            ++counts[d][(key >> (8 * d)) & 0xFF];
     }
-    std::sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        const std::string_view x = Form(a.second), y = Form(b.second);
-        return x.substr(std::min<std::size_t>(8, x.size())) < y.substr(std::min<std::size_t>(8, y.size()));
-    });
+    for (std::size_t d = 0; d < 8; ++d) {
+        auto& count = counts[d];
+        if (std::find(count.begin(), count.end(), keys.size()) != count.end())
+            continue; // every key has the same byte here
+        std::uint32_t at = 0;
+        for (std::uint32_t& c : count) {
+            const std::uint32_t n = c;
+            c = at;
+            at += n;
+        }
+        for (const TSortKey& k : keys)
+            other[count[(k.key >> (8 * d)) & 0xFF]++] = k;
+        keys.swap(other);
+    }
+    for (std::size_t i = 0; i < keys.size();) {
+        std::size_t j = i + 1;
+        while (j < keys.size() && keys[j].key == keys[i].key)
+            ++j;
+        if (j - i > 1)
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                      keys.begin() + static_cast<std::ptrdiff_t>(j),
+                      [this](const TSortKey& x, const TSortKey& y) {
+                          if (x.next != y.next)
+                              return x.next < y.next;
+                          // Both at least 16 bytes long.
+                          return Form(x.form).substr(16) < Form(y.form).substr(16);
+                      });
+        i = j;
+    }
     FSorted.resize(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
-        FSorted[i] = keys[i].second;
+        FSorted[i] = keys[i].form;
 }
 
 bool TSearchIndex::HoldsPhrase(std::uint32_t v, const std::vector<std::vector<std::uint32_t>>& forms) const {
@@ -494,7 +650,7 @@ std::vector<std::uint32_t> TSearchIndex::MatchingForms(const std::string& folded
                                                        bool wordForms) const {
     std::vector<std::uint32_t> forms;
     if (!prefix && !wordForms) {
-        const std::int64_t f = FindForm(folded, Hash(folded));
+        const std::int64_t f = FindForm(folded);
         if (f >= 0)
             forms.push_back(static_cast<std::uint32_t>(f));
         return forms;
@@ -610,10 +766,10 @@ std::vector<TWordSpan> TSearchIndex::Spans(const TSearchResult& result, std::uin
     std::vector<TWordSpan> spans;
     if (id >= FTexts.size())
         return spans;
-    std::vector<std::uint64_t> bits;
-    ForEachWord(FTexts[id], bits,
-                [&](std::size_t start, std::size_t length, std::string_view word, std::uint32_t hash) {
-                    const std::int64_t f = FindForm(word, hash);
+    TWordScratch scratch;
+    ForEachWord(FTexts[id], scratch,
+                [&](std::size_t start, std::size_t length, const char* folded, std::size_t cut) {
+                    const std::int64_t f = FindForm(MakeKey(folded, cut), folded, cut);
                     if (f >= 0 && std::binary_search(result.FForms.begin(), result.FForms.end(),
                                                      static_cast<std::uint32_t>(f)))
                         spans.push_back({start, length});

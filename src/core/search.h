@@ -113,10 +113,22 @@ public:
     void PrepareWordForms(const std::function<bool()>& cancelled = {}) const;
 
 private:
-    void BuildPostings(const std::vector<std::uint32_t>& verseCounts);
-    std::int64_t FindForm(std::string_view folded, std::uint32_t hash) const;
-    // The id of a form, added when new.
-    std::uint32_t Intern(std::string_view folded, std::uint32_t hash);
+    // From the forms each verse holds (once each): verse v's are
+    // verseForms[formStart[v]] up to verseForms[formStart[v + 1]].
+    void BuildPostings(const std::vector<std::uint32_t>& verseCounts,
+                       const std::vector<std::uint32_t>& verseForms,
+                       const std::vector<std::uint32_t>& formStart);
+    struct TFormKey;
+    struct TSlot;
+    // The key of a folded word of `length` bytes followed by at least 8
+    // readable bytes.
+    static TFormKey MakeKey(const char* folded, std::size_t length);
+    // The id of a folded word (at most kMaxWordLength bytes), or -1.
+    std::int64_t FindForm(std::string_view folded) const;
+    std::int64_t FindForm(const TFormKey& key, const char* folded, std::size_t length) const;
+    // The slot of a form, added when new.
+    TSlot& Intern(const TFormKey& key, const char* folded, std::size_t length);
+    void GrowTable();
     void SortForms();
     // Whether the tokens of verse v hold the phrase whose word k may be any
     // form of forms[k].
@@ -140,14 +152,27 @@ private:
     std::array<bool, 66> FBookRead{};
 
     // Word forms: folded Windows-1251 text in one arena, an open-addressing
-    // table from text to form id, and the ids sorted by their text.
+    // table from text to form id, and the ids sorted by their text. A slot
+    // holds the form's first 16 bytes (zero-padded), so a word of up to 15
+    // bytes is found in the table alone, and what the build counts of the
+    // form, so each word of the text touches one slot and nothing else.
     std::string FFormText;
     struct TFormRef {
         std::uint32_t start;
         std::uint32_t length;
     };
     std::vector<TFormRef> FFormRefs;
-    std::vector<std::uint64_t> FSlots; // hash << 32 | (form id + 1); 0 for free
+    struct TSlot {
+        std::uint64_t lo;
+        std::uint64_t hi;
+        std::uint32_t hash;
+        std::uint32_t form;      // form id + 1; 0 for a free slot
+        std::uint32_t lastVerse; // while building: the last verse holding the form
+        std::uint32_t verses;    // and how many verses hold it
+    };
+    std::vector<TSlot> FTable;
+    // Whether slot `s` holds the word `key` is the key of.
+    bool Holds(const TSlot& s, const TFormKey& key, const char* folded, std::size_t length) const;
     std::vector<std::uint32_t> FSorted;
 
     // The text as form ids, verse after verse; verse v holds the tokens

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -203,6 +206,90 @@ TEST(SearchIndexCancel, StopsBetweenBooks) {
     const TSearchIndex index((dir.Path() / "Book%d.boo").string(), [&] { return ++asked > 1; });
     EXPECT_EQ(index.VerseCount(), 1);
     EXPECT_EQ(index.Search("свет", {}).Count(), 1);
+}
+
+// Words of every length around 8 and 16 bytes and past the longest kept
+// (255), most of them alike in their first bytes, and more of them than the
+// table of forms first has room for. Every word is found where a plain scan
+// of the text finds it, and every prefix finds the verses holding a word it
+// begins.
+TEST(SearchIndexForms, AlikeAndLongWordsAreFoundWhereAScanFindsThem) {
+    std::mt19937 random(20261216);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::size_t lengths[] = {1, 2, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33};
+    const auto word = [&](std::size_t length) {
+        std::string w;
+        for (std::size_t i = 0; i < length; ++i)
+            w += static_cast<char>(0xE0 + pick(3)); // а, б, в
+        if (pick(40) == 0)
+            w[0] = static_cast<char>(static_cast<unsigned char>(w[0]) - 0x20); // a capital
+        return w;
+    };
+    std::vector<std::vector<std::string>> chapters(4); // Windows-1251 verses
+    for (auto& chapter : chapters)
+        for (int v = 0; v < 1750; ++v) {
+            std::string verse;
+            for (int k = 0; k < 10; ++k) {
+                verse += k == 0 ? "" : pick(5) == 0 ? ", " : " ";
+                verse += word(pick(10) < 7 ? 12 + pick(9) : lengths[pick(std::size(lengths))]);
+            }
+            chapter.push_back(verse + ".");
+        }
+    // Two words cut to the same 255 bytes, and one cut to its first 255.
+    const std::string longWord = word(255);
+    chapters[3][0] = longWord + std::string(45, '\xE0');
+    chapters[3][1] = longWord + std::string(45, '\xE1') + " " + longWord;
+
+    TempDir dir;
+    std::vector<std::vector<std::string>> utf8(chapters.size());
+    for (std::size_t c = 0; c < chapters.size(); ++c)
+        for (const std::string& verse : chapters[c])
+            utf8[c].push_back(Cp1251ToUtf8(verse));
+    dir.Write("Book1.boo", BookFile(utf8));
+    const TSearchIndex index((dir.Path() / "Book%d.boo").string());
+
+    // The scan: each word folded and cut as the search does, with the verses
+    // holding it.
+    std::map<std::string, std::set<std::uint32_t>> forms;
+    for (std::size_t c = 0; c < chapters.size(); ++c)
+        for (std::size_t v = 0; v < chapters[c].size(); ++v) {
+            const auto id = static_cast<std::uint32_t>(
+                index.VerseId(1, static_cast<int>(c + 1), static_cast<int>(v + 1)));
+            std::string folded;
+            for (const char ch : chapters[c][v] + " ") {
+                const unsigned char f = FoldWordByte(static_cast<unsigned char>(ch));
+                if (f != 0) {
+                    folded += static_cast<char>(f);
+                } else if (!folded.empty()) {
+                    forms[folded.substr(0, 255)].insert(id);
+                    folded.clear();
+                }
+            }
+        }
+    EXPECT_EQ(index.FormCount(), static_cast<int>(forms.size()));
+    ASSERT_EQ(forms.count(longWord), 1u);
+    EXPECT_EQ(forms[longWord].size(), 2u);
+
+    const TSearchOptions exact{TSearchScope::Bible, 0, false};
+    std::size_t n = 0;
+    for (const auto& [form, verses] : forms) {
+        if (n++ % 7 != 0 && form.size() % 8 > 1 && form != longWord)
+            continue; // every 7th word, and each of 8, 9, 16, 17... bytes
+        const TSearchResult r = index.Search(Cp1251ToUtf8(form), exact);
+        ASSERT_FALSE(r.IsReference()) << Cp1251ToUtf8(form);
+        EXPECT_EQ(std::vector<std::uint32_t>(verses.begin(), verses.end()), r.Verses()) << Cp1251ToUtf8(form);
+    }
+    for (int k = 0; k < 120; ++k) {
+        auto it = forms.begin();
+        std::advance(it, static_cast<std::ptrdiff_t>(pick(forms.size())));
+        const std::string prefix = it->first.substr(0, 1 + pick(std::min<std::size_t>(it->first.size(), 20)));
+        std::set<std::uint32_t> expected;
+        for (auto f = forms.lower_bound(prefix); f != forms.end() && f->first.rfind(prefix, 0) == 0; ++f)
+            expected.insert(f->second.begin(), f->second.end());
+        const TSearchResult r = index.Search(Cp1251ToUtf8(prefix) + "*", exact);
+        EXPECT_EQ(std::vector<std::uint32_t>(expected.begin(), expected.end()), r.Verses())
+            << Cp1251ToUtf8(prefix);
+    }
 }
 
 } // namespace
