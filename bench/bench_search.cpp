@@ -6,6 +6,13 @@
 // memmem-like scan of the 66 books' bytes for a single word (what grep would
 // do over the same text). The real text is imported once at start into a
 // temporary folder.
+//
+// These two are timed on the wall clock. The C library is told to keep the
+// memory freed between iterations: otherwise every iteration of the build,
+// which holds some 20 MB, first touches fresh pages from the kernel, and on
+// a virtual machine where that costs several microseconds a page the figure
+// says more about the machine than about the code.
+// The reader builds its index once, and pays that once.
 #include "bench_text.h"
 #include "core/bible.h"
 #include "core/cp1251.h"
@@ -13,6 +20,10 @@
 #include "import/importer.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -97,6 +108,10 @@ void BM_Query(benchmark::State& state, const char* query, bool wordForms) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -111,8 +126,12 @@ int main(int argc, char** argv) {
     gIndex = std::make_unique<lumeria::TSearchIndex>(gMask);
     gIndex->PrepareWordForms();
 
-    benchmark::RegisterBenchmark("BM_LoadAndIndex", BM_LoadAndIndex)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_IndexBuild", BM_IndexBuild)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LoadAndIndex", BM_LoadAndIndex)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_IndexBuild", BM_IndexBuild)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("BM_PrepareWordForms", BM_PrepareWordForms)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PlainScan", BM_PlainScan)->Unit(benchmark::kMicrosecond);
     const struct {

@@ -286,29 +286,43 @@ struct TSearchIndex::TFormKey {
     std::uint64_t lo; // the first 8 bytes, zero-padded
     std::uint64_t hi; // the next 8
     std::uint32_t hash;
+    std::uint32_t length;
 };
 
 inline TSearchIndex::TFormKey TSearchIndex::MakeKey(const char* folded, std::size_t length) {
+    // The masks keeping the first n bytes of a word, n up to 16, in two
+    // numbers.
+    struct TMasks {
+        std::uint64_t lo[17];
+        std::uint64_t hi[17];
+        constexpr TMasks() : lo(), hi() {
+            for (std::size_t n = 0; n <= 16; ++n) {
+                lo[n] = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+                hi[n] = n <= 8 ? 0 : n >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (n - 8))) - 1;
+            }
+        }
+    };
+    static constexpr TMasks kMasks;
+    const std::size_t n = std::min<std::size_t>(length, 16);
     TFormKey key;
-    key.lo = Load64(folded) & LowBytes(length);
-    key.hi = length > 8 ? Load64(folded + 8) & LowBytes(length - 8) : 0;
-    std::uint64_t h = key.lo * 0x9E3779B97F4A7C15ull ^ key.hi * 0xC2B2AE3D27D4EB4Full;
-    for (std::size_t i = 16; i < length; i += 8) {
-        h = (h ^ (Load64(folded + i) & LowBytes(length - i))) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    }
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ull;
-    h ^= h >> 32;
-    key.hash = static_cast<std::uint32_t>(h);
+    key.length = static_cast<std::uint32_t>(length);
+    key.lo = Load64(folded) & kMasks.lo[n];
+    key.hi = Load64(folded + 8) & kMasks.hi[n];
+    // A multiplicative hash: its top bits depend on every bit of the word,
+    // and a slot is chosen by them.
+    std::uint64_t h = key.lo ^ key.hi * 0xC2B2AE3D27D4EB4Full;
+    if (length > 16)
+        for (std::size_t i = 16; i < length; i += 8)
+            h = (h ^ (Load64(folded + i) & LowBytes(length - i))) * 0xBF58476D1CE4E5B9ull;
+    key.hash = static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
     return key;
 }
 
 inline bool TSearchIndex::Holds(const TSlot& s, const TFormKey& key, const char* folded,
                                 std::size_t length) const {
     // Up to 15 bytes, the key is the whole word.
-    return s.hash == key.hash && s.lo == key.lo && s.hi == key.hi &&
-           (length < 16 || Form(s.form - 1) == std::string_view(folded, length));
+    return s.lo == key.lo && s.hi == key.hi &&
+           (length < 16 || (s.hash == key.hash && Form(s.form - 1) == std::string_view(folded, length)));
 }
 
 TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled)
@@ -322,7 +336,6 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
     struct TVerseWord {
         TFormKey key;
         const char* folded;
-        std::size_t length;
     };
     std::unique_ptr<TVerseWord[]> words;
     std::size_t wordRoom = 0;
@@ -352,11 +365,13 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
             region = {lines[0].data(), static_cast<std::size_t>(last.data() + last.size() - lines[0].data())};
         }
         FoldText(region, scratch.folded, scratch.bits);
+        const std::uint64_t* const bits = scratch.bits.data();
+        const std::size_t chunks = scratch.bits.size();
         // Room for the book's tokens and forms: at most one for each word
         // the buffer holds.
         std::size_t most = 0;
-        for (std::size_t w = 0, carry = 0; w < scratch.bits.size(); ++w) {
-            const std::uint64_t b = scratch.bits[w];
+        for (std::size_t w = 0, carry = 0; w < chunks; ++w) {
+            const std::uint64_t b = bits[w];
             most += static_cast<std::size_t>(__builtin_popcountll(b & ~((b << 1) | carry)));
             carry = b >> 63;
         }
@@ -365,6 +380,35 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
         verseForms.resize(formBase + most);
         std::uint32_t* tokenOut = FTokens.data() + tokenBase;
         std::uint32_t* formOut = verseForms.data() + formBase;
+
+        // The words of the book in order, from the bits where a run of word
+        // bytes begins and where one ends (the byte after it): the first
+        // start and the first end taken each time.
+        std::size_t startChunk = 0, endChunk = 0;
+        std::uint64_t starts = bits[0] & ~(bits[0] << 1), ends = ~bits[0] & (bits[0] << 1);
+        std::size_t wordStart = 0, wordEnd = 0;
+        bool more = true;
+        const auto nextWord = [&] {
+            while (starts == 0) {
+                if (++startChunk == chunks) {
+                    more = false;
+                    return;
+                }
+                const std::uint64_t b = bits[startChunk];
+                starts = b & ~((b << 1) | (bits[startChunk - 1] >> 63));
+            }
+            wordStart = startChunk * 64 + static_cast<std::size_t>(__builtin_ctzll(starts));
+            starts &= starts - 1;
+            while (ends == 0) {
+                // The last chunk is clear, so every word ends.
+                const std::uint64_t b = bits[++endChunk];
+                ends = ~b & ((b << 1) | (bits[endChunk - 1] >> 63));
+            }
+            wordEnd = endChunk * 64 + static_cast<std::size_t>(__builtin_ctzll(ends));
+            ends &= ends - 1;
+        };
+        nextWord();
+
         const int chapters = FBible->GetChapterCount(n);
         auto& chapterFirst = FChapterFirst[static_cast<std::size_t>(n - 1)];
         for (int c = 1; c <= chapters; ++c) {
@@ -385,27 +429,31 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
                 // The keys of the verse's words first, asking for their slots
                 // of the table ahead, so the lookups below rarely wait on
                 // memory.
-                std::size_t count = 0;
                 const auto from = static_cast<std::size_t>(text.data() - region.data());
-                ForEachFoldedWord(scratch, from, from + text.size(),
-                                  [&](std::size_t, std::size_t, const char* folded, std::size_t length) {
-                                      const TFormKey key = MakeKey(folded, length);
-                                      __builtin_prefetch(table + (key.hash & mask));
-                                      words[count++] = {key, folded, length};
-                                  });
+                const std::size_t to = from + text.size();
+                while (more && wordStart < from)
+                    nextWord(); // a line that is no verse
+                std::size_t count = 0;
+                for (; more && wordStart < to; nextWord()) {
+                    const char* const folded = scratch.folded.data() + wordStart;
+                    const std::size_t length = std::min(wordEnd - wordStart, kMaxWordLength);
+                    const TFormKey key = MakeKey(folded, length);
+                    __builtin_prefetch(table + SlotOf(key.hash));
+                    words[count++] = {key, folded};
+                }
                 for (std::size_t k = 0; k < count; ++k) {
                     const TVerseWord& word = words[k];
                     TSlot* slot;
-                    for (std::size_t i = word.key.hash & mask;; i = (i + 1) & mask) {
+                    for (std::size_t i = SlotOf(word.key.hash);; i = (i + 1) & mask) {
                         slot = table + i;
+                        if (Holds(*slot, word.key, word.folded, word.key.length))
+                            break;
                         if (slot->form == 0) {
-                            slot = &Intern(word.key, word.folded, word.length);
+                            slot = &AddForm(word.key, word.folded, i);
                             table = FTable.data();
                             mask = FTable.size() - 1;
                             break;
                         }
-                        if (Holds(*slot, word.key, word.folded, word.length))
-                            break;
                     }
                     const std::uint32_t form = slot->form - 1;
                     *tokenOut++ = form;
@@ -442,7 +490,7 @@ std::string_view TSearchIndex::Form(std::uint32_t form) const {
 
 std::int64_t TSearchIndex::FindForm(const TFormKey& key, const char* folded, std::size_t length) const {
     const std::size_t mask = FTable.size() - 1;
-    for (std::size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = SlotOf(key.hash);; slot = (slot + 1) & mask) {
         const TSlot& s = FTable[slot];
         if (s.form == 0)
             return -1;
@@ -458,26 +506,17 @@ std::int64_t TSearchIndex::FindForm(std::string_view folded) const {
     return FindForm(MakeKey(padded, length), padded, length);
 }
 
-TSearchIndex::TSlot& TSearchIndex::Intern(const TFormKey& key, const char* folded, std::size_t length) {
-    std::size_t mask = FTable.size() - 1;
-    std::size_t slot = key.hash & mask;
-    for (;; slot = (slot + 1) & mask) {
-        TSlot& s = FTable[slot];
-        if (s.form == 0)
-            break;
-        if (Holds(s, key, folded, length))
-            return s;
-    }
+TSearchIndex::TSlot& TSearchIndex::AddForm(const TFormKey& key, const char* folded, std::size_t slot) {
     // Keep the table at most 70% full.
     if ((FFormRefs.size() + 1) * 10 > FTable.size() * 7) {
         GrowTable();
-        mask = FTable.size() - 1;
-        for (slot = key.hash & mask; FTable[slot].form != 0; slot = (slot + 1) & mask) {
+        const std::size_t mask = FTable.size() - 1;
+        for (slot = SlotOf(key.hash); FTable[slot].form != 0; slot = (slot + 1) & mask) {
         }
     }
     const auto id = static_cast<std::uint32_t>(FFormRefs.size());
-    FFormRefs.push_back({static_cast<std::uint32_t>(FFormText.size()), static_cast<std::uint32_t>(length)});
-    FFormText.append(folded, length);
+    FFormRefs.push_back({static_cast<std::uint32_t>(FFormText.size()), key.length});
+    FFormText.append(folded, key.length);
     FTable[slot] = {key.lo, key.hi, key.hash, id + 1, ~std::uint32_t{0}, 0};
     return FTable[slot];
 }
@@ -488,12 +527,13 @@ void TSearchIndex::GrowTable() {
     for (const TSlot& s : FTable) {
         if (s.form == 0)
             continue;
-        std::size_t to = s.hash & mask;
+        std::size_t to = s.hash >> (FSlotShift - 1);
         while (table[to].form != 0)
             to = (to + 1) & mask;
         table[to] = s;
     }
     FTable.swap(table);
+    --FSlotShift;
 }
 
 void TSearchIndex::BuildPostings(const std::vector<std::uint32_t>& verseCounts,
@@ -519,22 +559,29 @@ void TSearchIndex::SortForms() {
     // then each run of forms sharing those bytes by the rest.
     struct TSortKey {
         std::uint64_t key;
-        std::uint64_t next; // the next 8 bytes, big-endian
-        std::uint32_t form;
+        std::uint64_t form;
     };
     std::vector<TSortKey> keys, other(FFormRefs.size());
     keys.reserve(FFormRefs.size());
-    std::vector<std::array<std::uint32_t, 256>> counts(8, std::array<std::uint32_t, 256>{});
-    for (const TSlot& s : FTable) {
-        if (s.form == 0)
-            continue;
-        const std::uint64_t key = __builtin_bswap64(s.lo);
-        keys.push_back({key, __builtin_bswap64(s.hi), s.form - 1});
+    std::vector<std::uint64_t> next(FFormRefs.size()); // the next 8 bytes of each form, big-endian
+    for (const TSlot& s : FTable)
+        if (s.form != 0) {
+            keys.push_back({__builtin_bswap64(s.lo), s.form - 1});
+            next[s.form - 1] = __builtin_bswap64(s.hi);
+        }
+    // The count of each byte at each place, in four sets taken in turn, so
+    // keys that repeat a byte do not wait on one counter.
+    std::vector<std::array<std::uint32_t, 256>> counts(8 * 4, std::array<std::uint32_t, 256>{});
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::uint64_t key = keys[i].key;
         for (std::size_t d = 0; d < 8; ++d)
-            ++counts[d][(key >> (8 * d)) & 0xFF];
+            ++counts[d * 4 + (i & 3)][(key >> (8 * d)) & 0xFF];
     }
+    for (std::size_t d = 0; d < 8; ++d)
+        for (std::size_t b = 0; b < 256; ++b)
+            counts[d * 4][b] += counts[d * 4 + 1][b] + counts[d * 4 + 2][b] + counts[d * 4 + 3][b];
     for (std::size_t d = 0; d < 8; ++d) {
-        auto& count = counts[d];
+        auto& count = counts[d * 4];
         if (std::find(count.begin(), count.end(), keys.size()) != count.end())
             continue; // every key has the same byte here
         std::uint32_t at = 0;
@@ -554,17 +601,18 @@ void TSearchIndex::SortForms() {
         if (j - i > 1)
             std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
                       keys.begin() + static_cast<std::ptrdiff_t>(j),
-                      [this](const TSortKey& x, const TSortKey& y) {
-                          if (x.next != y.next)
-                              return x.next < y.next;
+                      [&](const TSortKey& x, const TSortKey& y) {
+                          if (next[x.form] != next[y.form])
+                              return next[x.form] < next[y.form];
                           // Both at least 16 bytes long.
-                          return Form(x.form).substr(16) < Form(y.form).substr(16);
+                          return Form(static_cast<std::uint32_t>(x.form)).substr(16) <
+                                 Form(static_cast<std::uint32_t>(y.form)).substr(16);
                       });
         i = j;
     }
     FSorted.resize(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
-        FSorted[i] = keys[i].form;
+        FSorted[i] = static_cast<std::uint32_t>(keys[i].form);
 }
 
 bool TSearchIndex::HoldsPhrase(std::uint32_t v, const std::vector<std::vector<std::uint32_t>>& forms) const {

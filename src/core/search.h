@@ -126,8 +126,9 @@ private:
     // The id of a folded word (at most kMaxWordLength bytes), or -1.
     std::int64_t FindForm(std::string_view folded) const;
     std::int64_t FindForm(const TFormKey& key, const char* folded, std::size_t length) const;
-    // The slot of a form, added when new.
-    TSlot& Intern(const TFormKey& key, const char* folded, std::size_t length);
+    // Adds the form whose key `key` is at free slot `slot` (or where it goes
+    // when the table has to grow for it).
+    TSlot& AddForm(const TFormKey& key, const char* folded, std::size_t slot);
     void GrowTable();
     void SortForms();
     // Whether the tokens of verse v hold the phrase whose word k may be any
@@ -171,6 +172,9 @@ private:
         std::uint32_t verses;    // and how many verses hold it
     };
     std::vector<TSlot> FTable;
+    // The slot a hash goes to first: its top bits.
+    unsigned FSlotShift = 32 - 16; // 32 - log2 of the table's size
+    std::size_t SlotOf(std::uint32_t hash) const { return hash >> FSlotShift; }
     // Whether slot `s` holds the word `key` is the key of.
     bool Holds(const TSlot& s, const TFormKey& key, const char* folded, std::size_t length) const;
     std::vector<std::uint32_t> FSorted;
