@@ -9,8 +9,11 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
+#include <thread>
 
 namespace lumeria {
 
@@ -345,17 +348,68 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
     std::vector<std::uint32_t> verseForms, formStart{0};
     verseForms.reserve(std::size_t{1} << 19);
     formStart.reserve(std::size_t{1} << 15);
+    // The books are read on a thread of their own, ahead of the indexing
+    // here: book n is there to index once `loaded` reaches n. Each book is
+    // touched by one thread at a time.
+    std::array<std::string, kBookCount> failed; // why a book was not read
+    std::array<bool, kBookCount> skipped{};     // not read: cancelled
+    std::exception_ptr loadError;               // ends the reading
+    int loaded = 0;
+    bool stop = false;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::thread loader([&] {
+        for (int n = 1; n <= kBookCount; ++n) {
+            const auto i = static_cast<std::size_t>(n - 1);
+            bool last = false;
+            try {
+                if (cancelled && cancelled())
+                    skipped[i] = true;
+                else
+                    FBible->LoadBook(n);
+            } catch (const std::exception& e) {
+                failed[i] = std::string(BookNames[i]) + ": " + e.what();
+            } catch (...) {
+                loadError = std::current_exception();
+                last = true;
+            }
+            std::lock_guard<std::mutex> hold(lock);
+            loaded = n;
+            changed.notify_all();
+            if (last || stop)
+                return;
+        }
+    });
+    // However this constructor is left, the reading stops first.
+    struct TJoin {
+        std::thread& thread;
+        std::mutex& lock;
+        bool& stop;
+        ~TJoin() {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                stop = true;
+            }
+            thread.join();
+        }
+    } join{loader, lock, stop};
+
     for (int n = 1; n <= kBookCount; ++n) {
-        FBookFirst[static_cast<std::size_t>(n - 1)] = static_cast<std::uint32_t>(FPlaces.size());
-        if (cancelled && cancelled())
+        const auto i = static_cast<std::size_t>(n - 1);
+        FBookFirst[i] = static_cast<std::uint32_t>(FPlaces.size());
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [&] { return loaded >= n; });
+            if (loadError && loaded == n)
+                std::rethrow_exception(loadError);
+        }
+        if (skipped[i])
             continue;
-        try {
-            FBible->LoadBook(n);
-        } catch (const std::exception& e) {
-            FFailures.push_back(std::string(BookNames[static_cast<std::size_t>(n - 1)]) + ": " + e.what());
+        if (!failed[i].empty()) {
+            FFailures.push_back(std::move(failed[i]));
             continue;
         }
-        FBookRead[static_cast<std::size_t>(n - 1)] = true;
+        FBookRead[i] = true;
         const TLines& lines = FBible->LoadBook(n);
         // The book's lines lie one after another in one buffer, a line break
         // between each two: folded at once.

@@ -81,8 +81,10 @@ class TSearchIndex {
 public:
     // Reads and indexes every book of the store at `fileMask` (as TBible
     // takes it). A book that cannot be read is left out and named in
-    // Failures(). `cancelled`, when given, is asked between books; true
-    // stops the build with an index of the books read so far.
+    // Failures(). The books are read on a thread of the index's own while
+    // this one indexes them; `cancelled`, when given, is asked there before
+    // each book, and true stops the build with an index of the books read
+    // so far.
     explicit TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled = {});
     ~TSearchIndex();
     TSearchIndex(const TSearchIndex&) = delete;
