@@ -335,7 +335,6 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
     FPlaces.reserve(std::size_t{1} << 15);
     FTexts.reserve(std::size_t{1} << 15);
     FVerseTokens.reserve(std::size_t{1} << 15);
-    TWordScratch scratch;
     struct TVerseWord {
         TFormKey key;
         const char* folded;
@@ -353,7 +352,11 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
     // touched by one thread at a time.
     std::array<std::string, kBookCount> failed; // why a book was not read
     std::array<bool, kBookCount> skipped{};     // not read: cancelled
-    std::exception_ptr loadError;               // ends the reading
+    // Each book's lines lie one after another in one buffer, a line break
+    // between each two: folded there at once.
+    std::array<std::string_view, kBookCount> regions;
+    std::array<TWordScratch, kBookCount> folded;
+    std::exception_ptr loadError; // ends the reading
     int loaded = 0;
     bool stop = false;
     std::mutex lock;
@@ -363,10 +366,17 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
             const auto i = static_cast<std::size_t>(n - 1);
             bool last = false;
             try {
-                if (cancelled && cancelled())
+                if (cancelled && cancelled()) {
                     skipped[i] = true;
-                else
-                    FBible->LoadBook(n);
+                } else {
+                    const TLines& lines = FBible->LoadBook(n);
+                    if (lines.Count() > 0) {
+                        const std::string_view last = lines[lines.Count() - 1];
+                        regions[i] = {lines[0].data(),
+                                      static_cast<std::size_t>(last.data() + last.size() - lines[0].data())};
+                    }
+                    FoldText(regions[i], folded[i].folded, folded[i].bits);
+                }
             } catch (const std::exception& e) {
                 failed[i] = std::string(BookNames[i]) + ": " + e.what();
             } catch (...) {
@@ -411,14 +421,8 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
         }
         FBookRead[i] = true;
         const TLines& lines = FBible->LoadBook(n);
-        // The book's lines lie one after another in one buffer, a line break
-        // between each two: folded at once.
-        std::string_view region;
-        if (lines.Count() > 0) {
-            const std::string_view last = lines[lines.Count() - 1];
-            region = {lines[0].data(), static_cast<std::size_t>(last.data() + last.size() - lines[0].data())};
-        }
-        FoldText(region, scratch.folded, scratch.bits);
+        const std::string_view region = regions[i];
+        TWordScratch& scratch = folded[i];
         const std::uint64_t* const bits = scratch.bits.data();
         const std::size_t chunks = scratch.bits.size();
         // Room for the book's tokens and forms: at most one for each word
@@ -523,6 +527,7 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
         FTokens.resize(static_cast<std::size_t>(tokenOut - FTokens.data()));
         verseForms.resize(static_cast<std::size_t>(formOut - verseForms.data()));
         chapterFirst.push_back(static_cast<std::uint32_t>(FPlaces.size()));
+        scratch = TWordScratch{}; // done with
     }
     FBookFirst[kBookCount] = static_cast<std::uint32_t>(FPlaces.size());
     FVerseTokens.push_back(static_cast<std::uint32_t>(FTokens.size()));
