@@ -492,12 +492,13 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
                 while (more && wordStart < from)
                     nextWord(); // a line that is no verse
                 std::size_t count = 0;
-                for (; more && wordStart < to; nextWord()) {
+                while (more && wordStart < to) {
                     const char* const folded = scratch.folded.data() + wordStart;
                     const std::size_t length = std::min(wordEnd - wordStart, kMaxWordLength);
                     const TFormKey key = MakeKey(folded, length);
                     __builtin_prefetch(table + SlotOf(key.hash));
                     words[count++] = {key, folded};
+                    nextWord();
                 }
                 for (std::size_t k = 0; k < count; ++k) {
                     const TVerseWord& word = words[k];

@@ -1,3 +1,4 @@
+#include "book_bytes.h"
 #include "core/bible.h"
 #include "core/cp1251.h"
 #include "core/search.h"
@@ -12,39 +13,28 @@
 #include <vector>
 
 using namespace lumeria;
+using lumeria::test::BookBytes;
 using lumeria::test::TempDir;
 
 namespace {
-
-// A book file: the name line, each chapter opened by an empty line, the
-// closing line; Windows-1251 with CR LF.
-std::string BookFile(const std::vector<std::vector<std::string>>& chapters) {
-    std::string s = Cp1251("Книга") + "\r\n";
-    for (const auto& chapter : chapters) {
-        s += "\r\n";
-        for (const auto& verse : chapter)
-            s += Cp1251(verse) + "\r\n";
-    }
-    return s + "end\r\n";
-}
 
 // Genesis, the Psalter and John; every other book is missing.
 class SearchIndex : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir = new TempDir;
-        dir->Write("Book1.boo", BookFile({{
-                                              "В начале сотворил Бог небо и землю.",
-                                              "И сказал Бог: да будет свет. И стал свет.",
-                                              "И увидел Бог свет, что он хорош, и отделил Бог свет от тьмы.",
-                                              "Ещё ЗЕМЛЯ была пуста — и тьма над бездною.",
-                                          },
-                                          {
-                                              "И благословил Бог седьмой день, и освятил его.",
-                                              "Вот благословение и светильник.",
-                                          }}));
-        dir->Write("Book19.boo", BookFile({{"Блажен муж, который не ходит на совет нечестивых."}}));
-        dir->Write("Book43.boo", BookFile({{
+        dir->Write("Book1.boo", BookBytes({{
+                                               "В начале сотворил Бог небо и землю.",
+                                               "И сказал Бог: да будет свет. И стал свет.",
+                                               "И увидел Бог свет, что он хорош, и отделил Бог свет от тьмы.",
+                                               "Ещё ЗЕМЛЯ была пуста — и тьма над бездною.",
+                                           },
+                                           {
+                                               "И благословил Бог седьмой день, и освятил его.",
+                                               "Вот благословение и светильник.",
+                                           }}));
+        dir->Write("Book19.boo", BookBytes({{"Блажен муж, который не ходит на совет нечестивых."}}));
+        dir->Write("Book43.boo", BookBytes({{
                                      "В начале было Слово, и Слово было у Бога, и Слово было Бог.",
                                      "Оно было в начале у Бога.",
                                      "Свет во тьме светит, и тьма не объяла его.",
@@ -200,8 +190,8 @@ TEST(SearchIndexEmpty, NoBooksGiveNoResultsAndEveryBookNamed) {
 
 TEST(SearchIndexCancel, StopsBetweenBooks) {
     TempDir dir;
-    dir.Write("Book1.boo", BookFile({{"свет"}}));
-    dir.Write("Book2.boo", BookFile({{"свет"}}));
+    dir.Write("Book1.boo", BookBytes({{"свет"}}));
+    dir.Write("Book2.boo", BookBytes({{"свет"}}));
     int asked = 0;
     const TSearchIndex index((dir.Path() / "Book%d.boo").string(), [&] { return ++asked > 1; });
     EXPECT_EQ(index.VerseCount(), 1);
@@ -245,7 +235,7 @@ TEST(SearchIndexForms, AlikeAndLongWordsAreFoundWhereAScanFindsThem) {
     for (std::size_t c = 0; c < chapters.size(); ++c)
         for (const std::string& verse : chapters[c])
             utf8[c].push_back(Cp1251ToUtf8(verse));
-    dir.Write("Book1.boo", BookFile(utf8));
+    dir.Write("Book1.boo", BookBytes(utf8));
     const TSearchIndex index((dir.Path() / "Book%d.boo").string());
 
     // The scan: each word folded and cut as the search does, with the verses

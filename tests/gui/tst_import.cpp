@@ -7,6 +7,7 @@
 #include "SearchWindow.h"
 #include "VerseList.h"
 #include "core/settings.h"
+#include "english_book_names.h"
 #include "reader_fixture.h"
 
 #include <QApplication>
@@ -26,16 +27,6 @@ using namespace lumeria;
 using namespace lumeria::test;
 
 namespace {
-
-// The books in the Western order, as the text files and Zefania number them.
-const char* const kAbbreviations[] = {
-    "Gen",   "Exod", "Lev",  "Num",  "Deut", "Josh", "Judg",  "Ruth",   "1Sam",   "2Sam",  "1Kgs",
-    "2Kgs",  "1Chr", "2Chr", "Ezra", "Neh",  "Esth", "Job",   "Ps",     "Prov",   "Eccl",  "Song",
-    "Isa",   "Jer",  "Lam",  "Ezek", "Dan",  "Hos",  "Joel",  "Amos",   "Obad",   "Jonah", "Mic",
-    "Nah",   "Hab",  "Zeph", "Hag",  "Zech", "Mal",  "Matt",  "Mark",   "Luke",   "John",  "Acts",
-    "Rom",   "1Cor", "2Cor", "Gal",  "Eph",  "Phil", "Col",   "1Thess", "2Thess", "1Tim",  "2Tim",
-    "Titus", "Phlm", "Heb",  "Jas",  "1Pet", "2Pet", "1John", "2John",  "3John",  "Jude",  "Rev",
-};
 
 // Every book has two chapters of three verses "<tag> <abbr> c:v".
 QString Verse(const QString& tag, const char* abbr, int c, int v) {
@@ -80,7 +71,7 @@ class TestImport : public QObject {
     void WriteInputs() {
         QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XMLBIBLE>\n");
         int number = 0;
-        for (const char* abbr : kAbbreviations) {
+        for (const char* abbr : kEnglishBookNames) {
             ++number;
             std::string text;
             xml += QStringLiteral("<BIBLEBOOK bnumber=\"%1\">").arg(number);
@@ -123,13 +114,6 @@ class TestImport : public QObject {
         if (!QTest::qWaitForWindowActive(w.get()))
             qWarning("window not active");
         return w;
-    }
-
-    static QStringList Items(const TfLumeria& w) {
-        QStringList items;
-        for (int i = 0; i < w.ListBox->Count(); ++i)
-            items << w.ListBox->Text(i);
-        return items;
     }
 
     // Answers the import's file dialog, once it is up, by typing `input` into
@@ -244,7 +228,7 @@ private slots:
         QVERIFY(QFileInfo::exists(userBooks + QStringLiteral("/Book66.boo")));
         QCOMPARE(w->CurBook(), 1);
         QCOMPARE(w->CurChapter(), 1);
-        QCOMPARE(Items(*w), GenesisVerses(tag, 1));
+        QCOMPARE(ListItems(*w), GenesisVerses(tag, 1));
         QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Бытие (2 гл.)"));
         // The next start finds the books there.
         w.reset();
@@ -261,7 +245,7 @@ private slots:
         auto w = Open(Path("inuse"));
         QVERIFY(!w->NoBooksPanel->isVisible());
         app::Guarded([&] { w->ShowChapter(2); });
-        QCOMPARE(Items(*w).first(), QStringLiteral("Старый 2:1"));
+        QCOMPARE(ListItems(*w).first(), QStringLiteral("Старый 2:1"));
 
         Answer answer;
         AnswerFileDialog(Path("text"), answer);
@@ -273,7 +257,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(userBooks));
         QCOMPARE(w->CurBook(), 1);
         QCOMPARE(w->CurChapter(), 2);
-        QCOMPARE(Items(*w), GenesisVerses(QStringLiteral("Текст"), 2));
+        QCOMPARE(ListItems(*w), GenesisVerses(QStringLiteral("Текст"), 2));
         QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 2"));
     }
 
@@ -322,7 +306,7 @@ private slots:
         const auto before = Snapshot(dir.Path() / "inuse");
         auto w = Open(Path("inuse"));
         app::Guarded([&] { w->ShowChapter(3); });
-        const QStringList items = Items(*w);
+        const QStringList items = ListItems(*w);
 
         ProgressWatch canceller;
         canceller.cancel = cancel;
@@ -343,7 +327,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(userBooks + QStringLiteral("/Book1.boo")));
         QCOMPARE(w->BooksFolder(), Path("inuse"));
         QCOMPARE(w->CurChapter(), 3);
-        QCOMPARE(Items(*w), items);
+        QCOMPARE(ListItems(*w), items);
         QVERIFY(!w->NoBooksPanel->isVisible());
     }
 

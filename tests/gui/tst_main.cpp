@@ -47,12 +47,6 @@ private:
         return w;
     }
 
-    static QStringList Items(const TfLumeria& w) {
-        QStringList items;
-        for (int i = 0; i < w.ListBox->Count(); ++i)
-            items << w.ListBox->Text(i);
-        return items;
-    }
     static QStringList Verses(const QString& tag, int chapter, int count) {
         QStringList out;
         for (int v = 1; v <= count; ++v)
@@ -117,7 +111,7 @@ private slots:
             QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 1"));
             QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Бытие (3 гл.)"));
             QCOMPARE(w->StatusPanel0->width(), 100);
-            QCOMPARE(Items(*w), Verses("Быт", 1, 4));
+            QCOMPARE(ListItems(*w), Verses("Быт", 1, 4));
             QVERIFY(!w->bFirstChapter->isEnabled());
             QVERIFY(!w->bPrevChapter->isEnabled());
             QVERIFY(w->bNextChapter->isEnabled());
@@ -136,7 +130,7 @@ private slots:
         // ... and the next start is there again.
         auto w = Open();
         QCOMPARE(w->CurChapter(), 3);
-        QCOMPARE(Items(*w), Verses("Быт", 3, 4));
+        QCOMPARE(ListItems(*w), Verses("Быт", 3, 4));
     }
 
     // The stored place read from and kept in the real settings file. The
@@ -210,9 +204,9 @@ private slots:
             QCOMPARE(w->StatusPanel1->text(), status1);
             QCOMPARE(shown, messages);
             if (book == 19)
-                QCOMPARE(Items(*w), Verses("Пс", chapter, 3));
+                QCOMPARE(ListItems(*w), Verses("Пс", chapter, 3));
             else if (book == 1)
-                QCOMPARE(Items(*w), Verses("Быт", chapter, 4));
+                QCOMPARE(ListItems(*w), Verses("Быт", chapter, 4));
             else
                 QCOMPARE(w->ListBox->Count(), 0);
         }
@@ -227,14 +221,14 @@ private slots:
         w->ListBox->selectionModel()->select(w->ListBox->model()->index(1, 0), QItemSelectionModel::Select);
         Run([&] { w->OpenBook(19); });
         QCOMPARE(w->CurChapter(), 7);
-        QCOMPARE(Items(*w), Verses("Пс", 7, 3));
+        QCOMPARE(ListItems(*w), Verses("Пс", 7, 3));
         QVERIFY(w->ListBox->selectionModel()->isRowSelected(1, {}));
         // Another book opens at chapter 1, also from chapter 1.
         Run([&] { w->ShowChapter(1); });
         Run([&] { w->OpenBook(1); });
         QCOMPARE(w->CurBook(), 1);
         QCOMPARE(w->CurChapter(), 1);
-        QCOMPARE(Items(*w), Verses("Быт", 1, 4));
+        QCOMPARE(ListItems(*w), Verses("Быт", 1, 4));
         QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Бытие (3 гл.)"));
         QVERIFY(!w->Bible()->IsBookLoaded(19));
         QVERIFY(shown.isEmpty());
@@ -261,13 +255,13 @@ private slots:
         QCOMPARE(w->ChapterCount(), 0);
         QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Судьи (0 гл.)"));
         QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 30"));
-        QCOMPARE(Items(*w), Verses("Пс", 30, 3));
+        QCOMPARE(ListItems(*w), Verses("Пс", 30, 3));
         QVERIFY(w->bFirstChapter->isEnabled());
         QVERIFY(!w->bNextChapter->isEnabled());
         // The chapter commands find nothing to show.
         for (TSpeedItem* b : {w->bFirstChapter, w->bPrevChapter})
             QTest::mouseClick(b, Qt::LeftButton);
-        QCOMPARE(Items(*w), Verses("Пс", 30, 3));
+        QCOMPARE(ListItems(*w), Verses("Пс", 30, 3));
     }
 
     void resizeShowsTheChapterAgainAtTheNewWidth() {
@@ -404,18 +398,18 @@ private slots:
         QCOMPARE(w->ChapterCount(), 30);
         QVERIFY(w->Bible()->IsBookLoaded(19));
         QCOMPARE(w->Bible()->GetChapterCount(19), 30);
-        QCOMPARE(Items(*w), Verses("Пс", 23, 3));
+        QCOMPARE(ListItems(*w), Verses("Пс", 23, 3));
         QVERIFY(w->ListBox->selectionModel()->isRowSelected(2, {}));
         QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 23"));
         QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Псалтирь (30 гл.)"));
         // Every command goes on with the Psalter.
         QTest::mouseClick(w->bNextChapter, Qt::LeftButton);
-        QCOMPARE(Items(*w), Verses("Пс", 24, 3));
+        QCOMPARE(ListItems(*w), Verses("Пс", 24, 3));
         QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 24"));
         QTest::mouseClick(w->bLastChapter, Qt::LeftButton);
-        QCOMPARE(Items(*w), Verses("Пс", 30, 3));
+        QCOMPARE(ListItems(*w), Verses("Пс", 30, 3));
         w->resize(w->width() + 50, w->height());
-        QCOMPARE(Items(*w), Verses("Пс", 30, 3));
+        QCOMPARE(ListItems(*w), Verses("Пс", 30, 3));
         QCOMPARE(shown.size(), 1);
     }
 
@@ -431,7 +425,7 @@ private slots:
         for (const Step& s : steps) {
             QTest::mouseClick(s.button, Qt::LeftButton);
             QCOMPARE(w->CurChapter(), s.chapter);
-            QCOMPARE(Items(*w), Verses("Пс", s.chapter, 3));
+            QCOMPARE(ListItems(*w), Verses("Пс", s.chapter, 3));
         }
         QVERIFY(shown.isEmpty());
     }

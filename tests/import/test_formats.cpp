@@ -3,6 +3,7 @@
 // the same book files as the per-book text import.
 #include "core/bible.h"
 #include "core/cp1251.h"
+#include "english_book_names.h"
 #include "format_writer.h"
 #include "import/importer.h"
 #include "import/sword.h"
@@ -30,22 +31,13 @@ using lumeria::test::TSourceBook;
 
 namespace {
 
-const std::vector<const char*> kOsisNames = {
-    "Gen",   "Exod", "Lev",  "Num",  "Deut", "Josh", "Judg",  "Ruth",   "1Sam",   "2Sam",  "1Kgs",
-    "2Kgs",  "1Chr", "2Chr", "Ezra", "Neh",  "Esth", "Job",   "Ps",     "Prov",   "Eccl",  "Song",
-    "Isa",   "Jer",  "Lam",  "Ezek", "Dan",  "Hos",  "Joel",  "Amos",   "Obad",   "Jonah", "Mic",
-    "Nah",   "Hab",  "Zeph", "Hag",  "Zech", "Mal",  "Matt",  "Mark",   "Luke",   "John",  "Acts",
-    "Rom",   "1Cor", "2Cor", "Gal",  "Eph",  "Phil", "Col",   "1Thess", "2Thess", "1Tim",  "2Tim",
-    "Titus", "Phlm", "Heb",  "Jas",  "1Pet", "2Pet", "1John", "2John",  "3John",  "Jude",  "Rev",
-};
-
 // 66 books of two chapters (three and two verses), Cyrillic text.
 std::vector<TSourceBook> SmallText() {
     std::vector<TSourceBook> books;
     for (int w = 1; w <= 66; ++w) {
         TSourceBook book;
         book.western = w;
-        book.abbr = kOsisNames[static_cast<std::size_t>(w - 1)];
+        book.abbr = lumeria::test::kEnglishBookNames[static_cast<std::size_t>(w - 1)];
         for (int c = 1; c <= 2; ++c) {
             book.chapters.emplace_back();
             for (int v = 1; v <= (c == 1 ? 3 : 2); ++v)

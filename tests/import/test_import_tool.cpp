@@ -1,6 +1,7 @@
 // The lumeria-import program as a user runs it: arguments, exit status and
 // what it prints.
 #include "core/bible.h"
+#include "english_book_names.h"
 #include "format_writer.h"
 #include "temp_dir.h"
 
@@ -26,15 +27,6 @@
 using lumeria::test::TempDir;
 
 namespace {
-
-const std::vector<std::string> kAbbreviations = {
-    "Gen",   "Exod", "Lev",  "Num",  "Deut", "Josh", "Judg",  "Ruth",   "1Sam",   "2Sam",  "1Kgs",
-    "2Kgs",  "1Chr", "2Chr", "Ezra", "Neh",  "Esth", "Job",   "Ps",     "Prov",   "Eccl",  "Song",
-    "Isa",   "Jer",  "Lam",  "Ezek", "Dan",  "Hos",  "Joel",  "Amos",   "Obad",   "Jonah", "Mic",
-    "Nah",   "Hab",  "Zeph", "Hag",  "Zech", "Mal",  "Matt",  "Mark",   "Luke",   "John",  "Acts",
-    "Rom",   "1Cor", "2Cor", "Gal",  "Eph",  "Phil", "Col",   "1Thess", "2Thess", "1Tim",  "2Tim",
-    "Titus", "Phlm", "Heb",  "Jas",  "1Pet", "2Pet", "1John", "2John",  "3John",  "Jude",  "Rev",
-};
 
 struct ToolRun {
     int exitCode = -1;
@@ -62,8 +54,8 @@ QString Q(const std::filesystem::path& path) {
 TEST(ImportTool, ArgumentsExitStatusAndMessages) {
     TempDir dir;
     // A small complete text: one verse a book, Genesis with a missing verse.
-    for (std::size_t i = 0; i < kAbbreviations.size(); ++i) {
-        const std::string& abbr = kAbbreviations[i];
+    for (std::size_t i = 0; i < lumeria::test::kEnglishBookNames.size(); ++i) {
+        const std::string abbr = lumeria::test::kEnglishBookNames[i];
         std::string text = abbr + " 1:1 Стих\n";
         if (abbr == "Gen")
             text += "Gen 1:3 Стих\n";
@@ -73,7 +65,7 @@ TEST(ImportTool, ArgumentsExitStatusAndMessages) {
     }
     // The same in USFM, one book a file, known by its code; Genesis cut off
     // inside a footnote in the bad copy.
-    for (std::size_t i = 0; i < kAbbreviations.size(); ++i) {
+    for (std::size_t i = 0; i < lumeria::test::kEnglishBookNames.size(); ++i) {
         const std::string code = lumeria::test::kUsfmCodes[i];
         const std::string name = std::to_string(10 + i) + "-" + code + ".usfm";
         const std::string text = "\\id " + code + "\n\\c 1\n\\p\n\\v 1 Стих\n";
@@ -172,9 +164,9 @@ TEST(ImportTool, ArgumentsExitStatusAndMessages) {
 // the folder written.
 TEST(ImportTool, WritesBesideItselfOrIntoThePerUserFolder) {
     TempDir dir;
-    for (std::size_t i = 0; i < kAbbreviations.size(); ++i)
-        dir.Write("text/" + std::to_string(100 + i) + "-" + kAbbreviations[i] + ".txt",
-                  kAbbreviations[i] + " 1:1 Стих\n");
+    for (std::size_t i = 0; i < lumeria::test::kEnglishBookNames.size(); ++i)
+        dir.Write("text/" + std::to_string(100 + i) + "-" + lumeria::test::kEnglishBookNames[i] + ".txt",
+                  std::string(lumeria::test::kEnglishBookNames[i]) + " 1:1 Стих\n");
     const auto bin = dir.Path() / "bin";
     const auto user = dir.Path() / "data" / "Orlentis" / "Lumeria" / "Books";
     std::filesystem::create_directories(bin);
@@ -244,8 +236,9 @@ TEST(ImportTool, AFullDiskFailsAndLeavesTheOldBooks) {
     for (int n = 1; n <= 66; ++n)
         dir.Write("disk/Books/Book" + std::to_string(n) + ".boo", oldBook);
     const std::string verse(2000, 'a');
-    for (std::size_t i = 0; i < kAbbreviations.size(); ++i)
-        dir.Write("in/" + std::to_string(100 + i) + ".txt", kAbbreviations[i] + " 1:1 " + verse + "\n");
+    for (std::size_t i = 0; i < lumeria::test::kEnglishBookNames.size(); ++i)
+        dir.Write("in/" + std::to_string(100 + i) + ".txt",
+                  std::string(lumeria::test::kEnglishBookNames[i]) + " 1:1 " + verse + "\n");
     const auto filler = dir.Write("disk/filler", std::string(600 * 1024, 'f'));
 
     const ToolRun full = RunTool({Q(dir.Path() / "in"), Q(books)});

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "Application.h"
+#include "Main.h"
+#include "VerseList.h"
+#include "book_bytes.h"
 #include "core/cp1251.h"
 #include "temp_dir.h"
 
@@ -12,23 +15,12 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
 
 namespace lumeria::test {
-
-// A book file: a name line, each chapter opened by an empty line with one
-// verse per line, and the closing line, which belongs to no chapter.
-inline std::string BookBytes(const std::vector<std::vector<std::string>>& chapters) {
-    std::string s = Cp1251("Книга") + "\r\n";
-    for (const auto& chapter : chapters) {
-        s += "\r\n";
-        for (const auto& verse : chapter)
-            s += Cp1251(verse) + "\r\n";
-    }
-    return s + "end\r\n";
-}
 
 // Chapters of short verses "<tag> <chapter>:<verse>".
 inline std::vector<std::vector<std::string>> Chapters(const std::string& tag, int chapters, int verses) {
@@ -52,6 +44,14 @@ inline std::string LongVerse(int words, int seed = 0) {
         s += pool[static_cast<std::size_t>(i * 7 + seed) % (sizeof pool / sizeof *pool)];
     }
     return s + ".";
+}
+
+// The texts of the reading window's verse list, top to bottom.
+inline QStringList ListItems(const TfLumeria& w) {
+    QStringList items;
+    for (int i = 0; i < w.ListBox->Count(); ++i)
+        items << w.ListBox->Text(i);
+    return items;
 }
 
 // Points the user's settings store at a folder of its own, so that no test
