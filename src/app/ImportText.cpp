@@ -1,6 +1,7 @@
 #include "ImportText.h"
 
 #include "Guard.h"
+#include "Hook.h"
 #include "import/importer.h"
 #include "import/locations.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 namespace lumeria::app {
 
@@ -61,6 +64,29 @@ QString AskImportInput(QWidget* parent) {
     return dialog.exec() == QDialog::Accepted ? dialog.Input() : QString();
 }
 
+namespace {
+
+void ShowImportWarnings(QWidget* parent, const QStringList& warnings) {
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
+                    QStringLiteral("Текст импортирован. Предупреждений: %1.").arg(warnings.size()),
+                    QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("ImportWarnings"));
+    box.setInformativeText(warnings.first());
+    box.setDetailedText(warnings.join(QLatin1Char('\n')));
+    box.exec();
+}
+
+THook<void(QWidget*, const QStringList&)>& WarningsPresenter() {
+    static THook<void(QWidget*, const QStringList&)> presenter(ShowImportWarnings);
+    return presenter;
+}
+
+} // namespace
+
+ImportWarningsPresenter SetImportWarningsPresenter(ImportWarningsPresenter presenter) {
+    return WarningsPresenter().Set(std::move(presenter));
+}
+
 bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
     constexpr int kSteps = kBookCount + 1; // each book read, then the writing
     QProgressDialog progress(QStringLiteral("Импорт текста из %1…").arg(QDir::toNativeSeparators(input)),
@@ -99,6 +125,17 @@ bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
             Qt::QueuedConnection);
     };
     log.cancelled = [cancelled] { return cancelled->load(); };
+    // The warnings come from the worker thread, and are shown once the
+    // import is done.
+    struct TWarnings {
+        std::mutex lock;
+        QStringList list;
+    };
+    auto warnings = std::make_shared<TWarnings>();
+    log.warning = [warnings](const QString& text) {
+        const std::lock_guard<std::mutex> hold(warnings->lock);
+        warnings->list << text;
+    };
 
     // The dialog is up before the worker starts, so a cancel given at once
     // stops the import before its first book.
@@ -129,6 +166,9 @@ bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
             return false;
         }
     }
+    // The worker is done: the list is this thread's alone now.
+    if (!warnings->list.isEmpty())
+        WarningsPresenter()(parent, warnings->list);
     return true;
 }
 

@@ -5,7 +5,10 @@
 
 #include <QFileDialog>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class QAbstractScrollArea;
 class QLabel;
@@ -40,8 +43,15 @@ QString AskImportInput(QWidget* parent);
 // Returns true when the books were written and false when the user
 // cancelled; any other failure of the import is thrown again here, on the
 // calling (GUI) thread. A failed or cancelled import leaves the folder as it
-// was.
+// was. What an import that succeeded warned of (missing verses and the
+// like) is shown before it returns.
 bool RunImport(QWidget* parent, const QString& input, const QString& folder);
+
+// Shows the warnings of an import: by default a message box with the count,
+// and each warning in its details. Tests put a recorder in its place; an
+// empty one gives the message box back. Returns the one it replaces.
+using ImportWarningsPresenter = std::function<void(QWidget* parent, const QStringList& warnings)>;
+ImportWarningsPresenter SetImportWarningsPresenter(ImportWarningsPresenter presenter);
 
 // What an empty window shows in its verse area: that no books were found in
 // a folder, and a button that starts the import.

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -66,8 +67,8 @@ class TestImport : public QObject {
         return QString::fromStdString((dir.Path() / name).string());
     }
 
-    // A folder of per-book text files ("Текст"), a Zefania file ("Зефания")
-    // and a folder with a fault in Malachi.
+    // A folder of per-book text files ("Текст"), a Zefania file ("Зефания"),
+    // a folder with a fault in Malachi and one without Genesis 1:2.
     void WriteInputs() {
         QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XMLBIBLE>\n");
         int number = 0;
@@ -94,6 +95,13 @@ class TestImport : public QObject {
             const std::string name = std::to_string(100 + number) + "-" + abbr + ".txt";
             dir.Write("text/" + name, text);
             dir.Write("bad/" + name, std::string(abbr) == "Mal" ? "Mal 1:1 Стих\nMall 1:2 Стих\n" : text);
+            // Genesis 1:2 left out: written as a blank line, with a warning.
+            std::string gaps = text;
+            if (std::string(abbr) == "Gen") {
+                const std::size_t at = gaps.find("Gen 1:2 ");
+                gaps.erase(at, gaps.find('\n', at) + 1 - at);
+            }
+            dir.Write("gaps/" + name, gaps);
         }
         xml += QStringLiteral("</XMLBIBLE>\n");
         dir.Write("bible.xml", xml.toStdString());
@@ -188,7 +196,10 @@ private slots:
         std::filesystem::remove_all(dir.Path() / "data");
         WriteSettingsFile({});
     }
-    void cleanup() { app::SetErrorPresenter({}); }
+    void cleanup() {
+        app::SetErrorPresenter({});
+        app::SetImportWarningsPresenter({});
+    }
 
     // No books anywhere: the start's message, then the panel naming the
     // per-user folder; its button asks for a text at once and imports it.
@@ -259,6 +270,56 @@ private slots:
         QCOMPARE(w->CurChapter(), 2);
         QCOMPARE(ListItems(*w), GenesisVerses(QStringLiteral("Текст"), 2));
         QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 2"));
+    }
+
+    // An import that succeeds with warnings shows them once, over the window,
+    // and the books are in place: a message box with the count and each
+    // warning in its details.
+    void importWarningsAreShown() {
+        WriteOldBooks("warned");
+        auto w = Open(Path("warned"));
+        int calls = 0;
+        QWidget* over = nullptr;
+        QStringList warnings;
+        app::SetImportWarningsPresenter([&](QWidget* parent, const QStringList& list) {
+            ++calls;
+            over = parent;
+            warnings = list;
+        });
+        app::Guarded([&] { w->ImportFrom(Path("gaps")); });
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(calls, 1);
+        QCOMPARE(over, static_cast<QWidget*>(w.get()));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QStringLiteral("verse 2 missing, written as a blank line")),
+                 qPrintable(warnings.first()));
+        QCOMPARE(Snapshot(dir.Path() / "warned").size(), std::size_t(66));
+        QCOMPARE(ListItems(*w).value(2), Verse(QStringLiteral("Текст"), "Gen", 1, 3));
+
+        // The real message box, closed as soon as it is up.
+        app::SetImportWarningsPresenter({});
+        QString text, details;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QStringLiteral("ImportWarnings"))
+                return;
+            text = box->text();
+            details = box->detailedText();
+            box->accept();
+        });
+        poll.start(10);
+        app::Guarded([&] { w->ImportFrom(Path("gaps")); });
+        poll.stop();
+        QCOMPARE(text, QStringLiteral("Текст импортирован. Предупреждений: 1."));
+        QCOMPARE(details, warnings.first());
+
+        // An import without warnings shows none.
+        calls = 0;
+        app::SetImportWarningsPresenter([&](QWidget*, const QStringList&) { ++calls; });
+        app::Guarded([&] { w->ImportFrom(Path("text")); });
+        QCOMPARE(calls, 0);
+        QVERIFY(shown.isEmpty());
     }
 
     // An open search window searches the new books after an import, not the
