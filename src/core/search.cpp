@@ -111,40 +111,30 @@ struct TWordScratch {
     std::vector<std::uint64_t> bits;
 };
 
-// Calls `word(start, length, folded, cut)` for each word of the bytes from
-// `from` to `to` of a text folded by FoldText into `scratch`, where the byte
-// at `to` (if any) is no word character: the word's place from `from`, and
-// its folded bytes (followed by at least 8 readable bytes) cut to
-// kMaxWordLength.
-template <class F>
-void ForEachFoldedWord(const TWordScratch& scratch, std::size_t from, std::size_t to, F&& word) {
-    const std::uint64_t* const bits = scratch.bits.data();
+// Calls `word(start, length, folded, cut)` for each word of a Windows-1251
+// text: its place in the text, and its folded bytes (followed by at least 8
+// readable bytes) cut to kMaxWordLength. `scratch` is space for the folding.
+template <class F> void ForEachWord(std::string_view text, TWordScratch& scratch, F&& word) {
+    FoldText(text, scratch.folded, scratch.bits);
+    const std::vector<std::uint64_t>& bits = scratch.bits;
     const char* const folded = scratch.folded.data();
-    std::size_t w = from >> 6;
-    std::uint64_t rest = bits[w] & (~std::uint64_t{0} << (from & 63));
+    std::size_t w = 0;
+    std::uint64_t rest = bits[0];
     for (;;) {
         while (rest == 0) {
-            if ((++w) * 64 >= to)
+            if (++w == bits.size())
                 return;
             rest = bits[w];
         }
         const std::size_t start = w * 64 + static_cast<std::size_t>(__builtin_ctzll(rest));
-        if (start >= to)
-            return;
         // The end: the first clear bit after start.
         std::uint64_t clear = ~bits[w] & (~std::uint64_t{0} << (start & 63));
         while (clear == 0)
             clear = ~bits[++w];
         const std::size_t end = w * 64 + static_cast<std::size_t>(__builtin_ctzll(clear));
         rest = bits[w] & (~std::uint64_t{0} << (end & 63));
-        word(start - from, end - start, folded + start, std::min(end - start, kMaxWordLength));
+        word(start, end - start, folded + start, std::min(end - start, kMaxWordLength));
     }
-}
-
-// The same for each word of a Windows-1251 text.
-template <class F> void ForEachWord(std::string_view text, TWordScratch& scratch, F&& word) {
-    FoldText(text, scratch.folded, scratch.bits);
-    ForEachFoldedWord(scratch, 0, text.size(), std::forward<F>(word));
 }
 
 // The sorted union of sorted runs of verse ids below `verses`: marked in a
@@ -330,7 +320,10 @@ inline bool TSearchIndex::Holds(const TSlot& s, const TFormKey& key, const char*
 
 TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled)
     : FBible(std::make_unique<TBible>(fileMask)) {
-    FTable.assign(std::size_t{1} << 16, TSlot{});
+    // Room for the forms of a whole Bible without growing.
+    constexpr unsigned kTableBits = 16;
+    FTable.assign(std::size_t{1} << kTableBits, TSlot{});
+    FSlotShift = 32 - kTableBits;
     FTokens.reserve(std::size_t{1} << 20);
     FPlaces.reserve(std::size_t{1} << 15);
     FTexts.reserve(std::size_t{1} << 15);

@@ -175,7 +175,7 @@ private:
     };
     std::vector<TSlot> FTable;
     // The slot a hash goes to first: its top bits.
-    unsigned FSlotShift = 32 - 16; // 32 - log2 of the table's size
+    unsigned FSlotShift = 0; // 32 - log2 of the table's size
     std::size_t SlotOf(std::uint32_t hash) const { return hash >> FSlotShift; }
     // Whether slot `s` holds the word `key` is the key of.
     bool Holds(const TSlot& s, const TFormKey& key, const char* folded, std::size_t length) const;
