@@ -12,6 +12,7 @@
 #include "VerseList.h"
 #include "modal_script.h"
 #include "reader_fixture.h"
+#include "reader_window.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -37,12 +38,7 @@ class TestCommands : public QObject {
 
     std::unique_ptr<TfLumeria> Open(int book, int chapter) {
         WriteSettingsFile(QStringLiteral("[General]\nBook=%1\nChapter=%2\n").arg(book).arg(chapter).toUtf8());
-        auto w = std::make_unique<TfLumeria>(nullptr, books);
-        w->resize(640, 480);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
-            qWarning("window not exposed");
-        return w;
+        return ShowReader(books);
     }
     static void Select(TfLumeria& w, std::initializer_list<int> rows) {
         for (int row : rows)

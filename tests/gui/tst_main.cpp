@@ -6,6 +6,7 @@
 #include "SpeedBar.h"
 #include "VerseList.h"
 #include "reader_fixture.h"
+#include "reader_window.h"
 
 #include <QImage>
 #include <QLabel>
@@ -38,14 +39,7 @@ private:
         dir.Write("Books/Book7.boo", Cp1251("Судьи\r\nбез глав\r\nend\r\n"));
     }
 
-    std::unique_ptr<TfLumeria> Open(QSize size = QSize(640, 480)) {
-        auto w = std::make_unique<TfLumeria>(nullptr, books);
-        w->resize(size);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
-            qWarning("window not exposed");
-        return w;
-    }
+    std::unique_ptr<TfLumeria> Open(QSize size = QSize(640, 480)) { return ShowReader(books, size); }
 
     static QStringList Verses(const QString& tag, int chapter, int count) {
         QStringList out;

@@ -7,6 +7,7 @@
 #include "SpeedBar.h"
 #include "VerseList.h"
 #include "reader_fixture.h"
+#include "reader_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,14 +33,7 @@ private:
     QString books;
     QStringList errors;
 
-    std::unique_ptr<TfLumeria> Open() {
-        auto w = std::make_unique<TfLumeria>(nullptr, books);
-        w->resize(640, 480);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
-            qWarning("window not exposed");
-        return w;
-    }
+    std::unique_ptr<TfLumeria> Open() { return ShowReader(books); }
 
     // Opens the search window with Ctrl+F and waits for its index.
     static app::TSearchWindow* OpenSearch(TfLumeria& w) {

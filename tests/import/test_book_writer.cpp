@@ -27,6 +27,7 @@
 
 namespace imp = lumeria::import;
 namespace fs = std::filesystem;
+using lumeria::test::ReadBytes;
 using lumeria::test::TempDir;
 
 namespace {
@@ -114,13 +115,6 @@ private:
 
 const char* const kKindNames[] = {"create", "write",    "sync", "close",   "open folder", "make folder",
                                   "rename", "exchange", "link", "symlink", "remove"};
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // Everything under a folder: a file as its bytes, a link as "-> target", a
 // folder as "/".

@@ -7,6 +7,7 @@
 #include "format_writer.h"
 #include "import/importer.h"
 #include "import/sword.h"
+#include "qt_path.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 namespace imp = lumeria::import;
 using lumeria::Cp1251;
 using lumeria::TBible;
+using lumeria::test::Q;
+using lumeria::test::ReadBytes;
 using lumeria::test::TempDir;
 using lumeria::test::TSourceBook;
 
@@ -47,17 +50,6 @@ std::vector<TSourceBook> SmallText() {
         books.push_back(std::move(book));
     }
     return books;
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-QString Q(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
 }
 
 void Replace(std::string& text, const std::string& find, const std::string& replace) {

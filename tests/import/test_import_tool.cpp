@@ -3,6 +3,7 @@
 #include "core/bible.h"
 #include "english_book_names.h"
 #include "format_writer.h"
+#include "qt_path.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+using lumeria::test::Q;
 using lumeria::test::TempDir;
 
 namespace {
@@ -45,10 +47,6 @@ ToolRun RunTool(const QStringList& args, const QString& program = QStringLiteral
     run.out = tool.readAllStandardOutput().toStdString();
     run.err = tool.readAllStandardError().toStdString();
     return run;
-}
-
-QString Q(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
 }
 
 TEST(ImportTool, ArgumentsExitStatusAndMessages) {

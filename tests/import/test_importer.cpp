@@ -2,6 +2,7 @@
 #include "core/cp1251.h"
 #include "core/limits.h"
 #include "import/importer.h"
+#include "qt_path.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 namespace imp = lumeria::import;
 using lumeria::Cp1251;
 using lumeria::TBible;
+using lumeria::test::Q;
+using lumeria::test::ReadBytes;
 using lumeria::test::TempDir;
 
 namespace {
@@ -85,17 +88,6 @@ std::string ZefaniaFixture() {
         xml += "</BIBLEBOOK>\n";
     }
     return xml + "</XMLBIBLE>\n";
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-QString Q(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
 }
 
 // One change to a fixture: `find` replaced by `replace` in `file`; an empty

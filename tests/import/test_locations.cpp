@@ -2,6 +2,7 @@
 // standard locations they come from, and the import dialog's name filters.
 #include "core/settings.h"
 #include "import/locations.h"
+#include "qt_path.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,10 @@
 #include <vector>
 
 namespace imp = lumeria::import;
+using lumeria::test::Q;
 using lumeria::test::TempDir;
 
 namespace {
-
-QString Q(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
-}
 
 TEST(BooksFolders, FirstExistingFolderElseThePerUserOne) {
     TempDir dir;
