@@ -71,6 +71,9 @@ public:
     // fails with EBookFormatError naming the file and the chapter.
     const TLines& LoadBook(int n);
     void UnloadBook(int n);
+    // Hands the lines of loaded book n over to the caller and unloads the
+    // book; null when it is not loaded.
+    std::unique_ptr<TLines> ReleaseBook(int n);
     virtual void IndexChapters(int n);
 
     int GetChapterStart(int n, int c) const;
