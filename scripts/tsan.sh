@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Builds the test programs that run threads with ThreadSanitizer into
-# build-tsan/ and runs them: the search index's tests (the books are read on
-# a thread of the index's own), the search window's (the index is built on a
-# worker thread) and the import's GUI tests (the import runs on a worker
-# thread). The first report stops the test that made it and fails it. Extra
-# arguments are passed to cmake at configuration time.
+# build-tsan/ and runs them: the search index's tests (the index reads the
+# books on a thread of its own while it indexes them). The first report
+# stops the test that made it and fails it. Extra arguments are passed to
+# cmake at configuration time.
+#
+# The GUI tests that run threads (tst_search: the window builds its index on
+# a worker thread; tst_import: the import runs on one) are not in this list
+# yet: Qt's libraries are not built with ThreadSanitizer, and their run under
+# it has not been brought to a clean end (see the README). Add a program to
+# `programs` once it runs clean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -13,7 +18,7 @@ if [ ! -f build-tsan/CMakeCache.txt ]; then
         -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=thread -fno-omit-frame-pointer" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" "$@"
 fi
-programs=(search_tests tst_search tst_import)
+programs=(search_tests)
 cmake --build build-tsan --parallel "$(nproc)" --target "${programs[@]}"
 
 export QT_QPA_PLATFORM=offscreen
