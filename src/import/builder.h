@@ -69,6 +69,49 @@ inline QString CodePointText(char32_t code) {
     return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
 }
 
+// The lines of an input file read one at a time, so that only one is held:
+// a line longer than kMaxInputLineBytes is refused as soon as it passes the
+// limit.
+class TInputLines {
+public:
+    explicit TInputLines(const QString& path) : FFile(path), FPath(path) {
+        if (!FFile.open(QIODevice::ReadOnly))
+            Fail(QStringLiteral("%1: cannot open: %2").arg(path, FFile.errorString()));
+    }
+
+    // The next line, without its line end; false at the end of the file.
+    bool Next(QByteArray& line) {
+        if (FFile.atEnd())
+            return false;
+        ++FNumber;
+        // The line, its CR LF and one byte more at most.
+        line = FFile.readLine(static_cast<qint64>(kMaxInputLineBytes) + 3);
+        if (FFile.error() != QFileDevice::NoError)
+            Fail(QStringLiteral("%1: cannot read: %2").arg(FPath, FFile.errorString()));
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (static_cast<std::size_t>(line.size()) > kMaxInputLineBytes)
+            Fail(QStringLiteral(
+                     "%1:%2: the line is longer than %3 bytes, the limit for a line (a verse holds at most "
+                     "%4 bytes)")
+                     .arg(FPath)
+                     .arg(FNumber)
+                     .arg(kMaxInputLineBytes)
+                     .arg(kMaxVerseBytes));
+        return true;
+    }
+
+    // The number of the line Next gave last, from 1.
+    int Number() const { return FNumber; }
+
+private:
+    QFile FFile;
+    QString FPath;
+    int FNumber = 0;
+};
+
 // Collects the books of an input in reading order and checks the order of
 // their chapters and verses. `where` texts name the file and line.
 class TBibleBuilder {

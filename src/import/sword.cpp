@@ -86,15 +86,18 @@ QString FoldLatin(const QString& text, QSet<char32_t>& folded, const QString& wh
 }
 
 // The sizes the module's files are checked against before libsword reads
-// them, which it does trusting every size its indexes give. The largest block
-// of the installed KJV module is 1.3 MB; a module that keeps each testament in
-// one block needs some 20 MB.
-constexpr std::uint64_t kMaxBlockBytes = 32u << 20;
+// them, which it does trusting every size its indexes give (and it asks for
+// a buffer many times a block's compressed size to inflate it in). The
+// largest block of the installed modules is 1.3 MB (the KJV's Psalms with
+// their Strong's numbers).
+constexpr std::uint64_t kMaxBlockBytes = 16u << 20;
 // The most bytes one verse of a module may take with its markup.
 constexpr std::uint64_t kMaxVerseEntryBytes = 1u << 20;
-// A module with more than one verse in this many empty is refused (the
-// installed WEB module, which leaves out the verses the critical text omits,
-// has one in some 1,400).
+// A module is refused as soon as more of its verses read so far are empty
+// than kEmptyAllowance and one in kMaxEmptyShare of them: its data cannot be
+// read. The installed WEB module, which leaves out the verses the critical
+// text omits, has 5 empty verses in 31,100.
+constexpr int kEmptyAllowance = 50;
 constexpr int kMaxEmptyShare = 100;
 // More entries in a testament's index than any versification has verses.
 constexpr std::uint64_t kMaxIndexEntries = 100000;
@@ -401,6 +404,16 @@ QString InstalledBibles(sword::SWMgr& manager) {
     return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
 }
 
+[[noreturn]] void FailEmpty(const QString& source, const QString& book, int empty, int verses) {
+    Fail(QStringLiteral("%1: %2: %3 of the first %4 verses read are empty, more than %5 and one in %6: the "
+                        "module's data is damaged")
+             .arg(source, book)
+             .arg(empty)
+             .arg(verses)
+             .arg(kEmptyAllowance)
+             .arg(kMaxEmptyShare));
+}
+
 void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& builder,
                 const TImportLog& log) {
     auto warn = [&log](const QString& text) {
@@ -480,17 +493,12 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
         if (verse.isEmpty()) {
             ++bookEmpty;
             ++empty;
+            if (empty > kEmptyAllowance + verses / kMaxEmptyShare)
+                FailEmpty(source, builder.CurrentBookText(), empty, verses);
         }
         builder.AddVerse(v, FoldLatin(verse, folded, where, log), where);
     }
     endBook();
-    if (empty > verses / kMaxEmptyShare)
-        Fail(QStringLiteral("%1: %2 of the module's %3 verses are empty, more than one in %4: its data is "
-                            "damaged")
-                 .arg(source)
-                 .arg(empty)
-                 .arg(verses)
-                 .arg(kMaxEmptyShare));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "core/limits.h"
 
+#include <algorithm>
+
 namespace lumeria::import {
 
 TXmlGuard::TXmlGuard(QIODevice& source, const QString& name) : FSource(source), FName(name) {
@@ -24,9 +26,9 @@ qint64 TXmlGuard::readData(char* data, qint64 maxSize) {
         Refuse(QStringLiteral("cannot read: %1").arg(FSource.errorString()));
         return -1;
     }
-    if (read > 0 && !Scan(data, read))
-        return -1; // none of these bytes goes on: the reader sees the file end
-    return read;
+    // The bytes before a refusal go on, so that the reader sees all there
+    // is up to it (the root element, say); the reader then sees the file end.
+    return read > 0 ? Scan(data, read) : read;
 }
 
 void TXmlGuard::Sniff(const char* data, qint64 size) {
@@ -55,15 +57,15 @@ void TXmlGuard::Sniff(const char* data, qint64 size) {
     }
 }
 
-bool TXmlGuard::Scan(const char* data, qint64 size) {
+qint64 TXmlGuard::Scan(const char* data, qint64 size) {
     if (FWidth == 0)
         Sniff(data, size);
     if (FWidth == 1) {
         for (qint64 i = 0; i < size; ++i) {
             if (!Unit(static_cast<unsigned char>(data[i])))
-                return false;
+                return i;
         }
-        return true;
+        return size;
     }
     for (qint64 i = 0; i < size; ++i) {
         const char32_t byte = static_cast<unsigned char>(data[i]);
@@ -74,9 +76,9 @@ bool TXmlGuard::Scan(const char* data, qint64 size) {
         FPartial = 0;
         FPartialBytes = 0;
         if (!Unit(unit))
-            return false;
+            return std::max<qint64>(0, i + 1 - FWidth);
     }
-    return true;
+    return size;
 }
 
 void TXmlGuard::Enter(EState state) {

@@ -54,8 +54,9 @@ private:
         Doctype,  // "<!DOCTYPE ...>" with its internal subset
     };
 
-    // Looks at `size` bytes; false (and Error() set) at the first refusal.
-    bool Scan(const char* data, qint64 size);
+    // Looks at `size` bytes; gives how many of them go on: all, or those
+    // before the first refusal (and Error() set).
+    qint64 Scan(const char* data, qint64 size);
     void Sniff(const char* data, qint64 size);
     bool Unit(char32_t unit);
     void Enter(EState state);
