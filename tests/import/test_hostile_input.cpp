@@ -255,7 +255,7 @@ TEST(HostileUsfm, CancelIsSeenWithinABook) {
 }
 
 // The four ways a verse longer than the verse limit comes: in one piece of
-// 40 MiB, or in small pieces that add up past the limit. Each is refused
+// 64 MiB, or in small pieces that add up past the limit. Each is refused
 // while it is read, holding far less than the verse.
 class HostileVerse : public ::testing::Test {
 protected:
@@ -297,7 +297,7 @@ protected:
 };
 
 TEST_F(HostileVerse, RefusedAsSoonAsItPassesTheLimit) {
-    const std::string huge(40u << 20, 'x');
+    const std::string huge(64u << 20, 'x');
     struct Case {
         std::string format;
         std::string verse;
@@ -311,6 +311,13 @@ TEST_F(HostileVerse, RefusedAsSoonAsItPassesTheLimit) {
         {"usfm", Repeat("\\add xxxxxxxxx\\add* ", 7000), {"01-Gen.usfm:3", "Бытие (GEN) 1:1", "65536 bytes"}},
         {"osis", Repeat("<hi>xxxxxxxxx</hi> ", 7000), {"osis:1", "Бытие (Gen) 1:1", "65536 bytes"}},
         {"zefania", Repeat("<STYLE>xxxxxxxxx</STYLE> ", 7000), {"zefania:1", "Бытие (1) 1:1", "65536 bytes"}},
+        // Blanks at the ends of a Zefania verse are layout: a verse at the
+        // limit with blanks after it is read (to the books missing), and
+        // refused when text follows them.
+        {"zefania", std::string(65536, 'x') + Repeat(" <BR/> ", 20000), {"books missing"}},
+        {"zefania",
+         std::string(65536, 'x') + Repeat(" <BR/> ", 20000) + "y",
+         {"Бытие (1) 1:1", "65536 bytes"}},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.format + " verse of " + std::to_string(tc.verse.size()) + " bytes");
