@@ -79,15 +79,19 @@ public:
             Fail(QStringLiteral("%1: cannot open: %2").arg(path, FFile.errorString()));
     }
 
-    // The next line, without its line end; false at the end of the file.
-    bool Next(QByteArray& line) {
+    // The next line, without its line end, valid up to the next call; false
+    // at the end of the file.
+    bool Next(QByteArrayView& line) {
         if (FFile.atEnd())
             return false;
         ++FNumber;
-        // The line, its CR LF and one byte more at most.
-        line = FFile.readLine(static_cast<qint64>(kMaxInputLineBytes) + 3);
-        if (FFile.error() != QFileDevice::NoError)
+        // The line, its CR LF and one byte more at most, and a NUL.
+        if (FBuffer.isEmpty())
+            FBuffer.resize(static_cast<qsizetype>(kMaxInputLineBytes) + 4);
+        const qint64 read = FFile.readLine(FBuffer.data(), FBuffer.size());
+        if (read < 0 || FFile.error() != QFileDevice::NoError)
             Fail(QStringLiteral("%1: cannot read: %2").arg(FPath, FFile.errorString()));
+        line = QByteArrayView(FBuffer.constData(), read);
         if (line.endsWith('\n'))
             line.chop(1);
         if (line.endsWith('\r'))
@@ -109,6 +113,7 @@ public:
 private:
     QFile FFile;
     QString FPath;
+    QByteArray FBuffer;
     int FNumber = 0;
 };
 

@@ -40,9 +40,8 @@ void ReadTextFile(const QString& path, TBibleBuilder& builder) {
     TInputLines lines(path);
     QString bookName; // the abbreviation of the book being read, as written
     int chapter = 0;
-    QByteArray bytes;
-    while (lines.Next(bytes)) {
-        QByteArrayView raw(bytes);
+    QByteArrayView raw;
+    while (lines.Next(raw)) {
         if (lines.Number() == 1 && raw.startsWith("\xEF\xBB\xBF"))
             raw = raw.sliced(3);
         const QString where = QStringLiteral("%1:%2").arg(path).arg(lines.Number());
