@@ -128,8 +128,9 @@ public:
         FCancelButton->setObjectName(QStringLiteral("CancelButton"));
         setCancelButton(FCancelButton);
         // The base dialog hides itself at once on Cancel, while the import
-        // runs on: the button only asks the import to stop.
-        disconnect(this, &QProgressDialog::canceled, this, &QProgressDialog::cancel);
+        // runs on: the button only asks the import to stop. (The base's own
+        // connection is made by name, so it is undone by name.)
+        disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
         connect(this, &QProgressDialog::canceled, this, [this] { RequestStop(); });
     }
 

@@ -319,8 +319,8 @@ private slots:
         if (!QFileInfo::exists(kjv) ||
             !QFileInfo::exists(QStringLiteral("/usr/share/sword/mods.d/engWEB2015eb.conf")))
             QSKIP("the Debian modules sword-text-kjv and sword-text-web are not installed");
-        // One more module in the test's SWORD_PATH library and one in its
-        // ~/.sword: the KJV's .conf under other names, over the same data.
+        // One more module in the test's ~/.sword and one in a library named
+        // by SWORD_PATH: the KJV's .conf under other names, over its data.
         QFile conf(kjv);
         QVERIFY(conf.open(QIODevice::ReadOnly));
         const QByteArray text = conf.readAll();
@@ -333,15 +333,29 @@ private slots:
             std::filesystem::create_directory_symlink("/usr/share/sword/modules",
                                                       dir.Path() / library / "modules");
         }
+        auto names = [](const app::TNoBooksPanel& panel) {
+            QStringList out;
+            for (QPushButton* button : panel.SwordButtons)
+                out << button->objectName().mid(6);
+            return out;
+        };
+        // Without SWORD_PATH: the system's modules and the user's (here the
+        // test's) ~/.sword.
+        qunsetenv("SWORD_PATH");
         auto w = Open(Path("missing"));
+        qputenv("SWORD_PATH", QFile::encodeName(Path("swordpath")));
         QVERIFY(w->NoBooksPanel->isVisible());
         QCOMPARE(shown, QStringList());
-        QStringList names;
-        for (QPushButton* button : w->NoBooksPanel->SwordButtons)
-            names << button->objectName();
-        for (const char* name : {"engKJV2006eb", "engWEB2015eb", "LumeriaPathTest", "LumeriaHomeTest"})
-            QVERIFY2(names.contains(QStringLiteral("Sword_") + QString::fromLatin1(name)),
-                     qPrintable(names.join(u' ')));
+        for (const char* name : {"engKJV2006eb", "engWEB2015eb", "LumeriaHomeTest"})
+            QVERIFY2(names(*w->NoBooksPanel).contains(QString::fromLatin1(name)),
+                     qPrintable(names(*w->NoBooksPanel).join(u' ')));
+        QVERIFY(!names(*w->NoBooksPanel).contains(QStringLiteral("LumeriaPathTest")));
+        // With SWORD_PATH, the modules of that library too.
+        w->NoBooksPanel->ListSwordModules();
+        QVERIFY2(names(*w->NoBooksPanel).contains(QStringLiteral("LumeriaPathTest")),
+                 qPrintable(names(*w->NoBooksPanel).join(u' ')));
+        qunsetenv("SWORD_PATH");
+        w->NoBooksPanel->ListSwordModules();
         QPushButton* button = w->NoBooksPanel->findChild<QPushButton*>(QStringLiteral("Sword_engKJV2006eb"));
         QVERIFY(button != nullptr);
         QVERIFY2(button->text().contains(QStringLiteral("King James Version")), qPrintable(button->text()));
@@ -356,6 +370,7 @@ private slots:
         QCOMPARE(w->CurBook(), 1);
         QVERIFY2(ListItems(*w).value(0).startsWith(QStringLiteral("In the beginning")),
                  qPrintable(ListItems(*w).value(0)));
+        qputenv("SWORD_PATH", QFile::encodeName(Path("swordpath")));
         std::filesystem::remove_all(dir.Path() / "swordpath");
         std::filesystem::remove_all(dir.Path() / "home");
 #endif
