@@ -284,6 +284,8 @@ private slots:
             return ink;
         };
         const int figures = list->fontMetrics().horizontalAdvance(QStringLiteral("176"));
+        // The text keeps about a figure's width from the number's ink.
+        const int gap = list->fontMetrics().horizontalAdvance(QStringLiteral("999")) / 3 - 1;
         const Ink last = inkOf(175);
         QVERIFY(last.redRight >= 0);
         QVERIFY2(last.redRight - last.redLeft + 1 >= figures * 3 / 4, "the whole of \"176\" is drawn");
@@ -291,7 +293,7 @@ private slots:
         for (int row : {0, 9, 99, 175}) {
             const Ink ink = inkOf(row);
             const QString at = QStringLiteral("verse %1").arg(row + 1);
-            QVERIFY2(ink.textLeft - ink.redRight >= 4, qPrintable(at + ": the number touches the text"));
+            QVERIFY2(ink.textLeft - ink.redRight > gap, qPrintable(at + ": the number touches the text"));
             QVERIFY2(qAbs(ink.redRight - last.redRight) <= 1, qPrintable(at + ": not right-aligned"));
             QCOMPARE(ink.textLeft, last.textLeft);
         }
