@@ -7,9 +7,9 @@
 #include "SearchWindow.h"
 #include "VerseList.h"
 #include "core/settings.h"
+#include "english_book_names.h"
 #include "import/importer.h"
 #include "import/locations.h"
-#include "english_book_names.h"
 #include "reader_fixture.h"
 
 #include <QApplication>
@@ -324,8 +324,8 @@ private slots:
         QFile conf(kjv);
         QVERIFY(conf.open(QIODevice::ReadOnly));
         const QByteArray text = conf.readAll();
-        for (const auto& [library, name] : {std::pair{"swordpath", "LumeriaPathTest"},
-                                            std::pair{"home/.sword", "LumeriaHomeTest"}}) {
+        for (const auto& [library, name] :
+             {std::pair{"swordpath", "LumeriaPathTest"}, std::pair{"home/.sword", "LumeriaHomeTest"}}) {
             QByteArray renamed = text;
             renamed.replace("[engKJV2006eb]", QByteArray("[") + name + "]");
             dir.Write(std::string(library) + "/mods.d/" + QByteArray(name).toLower().toStdString() + ".conf",

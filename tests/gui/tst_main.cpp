@@ -163,9 +163,9 @@ private slots:
         QTest::newRow("book 67") << ini("Book=67\nChapter=5\n") << 1 << 1 << "Глава 1" << genesis << none
                                  << "1"
                                  << "1";
-        QTest::newRow("book as text") << ini("Book=abc\nChapter=2\n") << 1 << 1 << "Глава 1" << genesis
-                                      << badBook << "1"
-                                      << "1";
+        QTest::newRow("book as text")
+            << ini("Book=abc\nChapter=2\n") << 1 << 1 << "Глава 1" << genesis << badBook << "1"
+            << "1";
         QTest::newRow("book as fraction")
             << ini("Book=1.5\n") << 1 << 1 << "Глава 1" << genesis << badBook << "1"
             << "1";
@@ -174,8 +174,9 @@ private slots:
             << "1";
         QTest::newRow("book empty") << ini("Book=\n") << 1 << 1 << "Глава 1" << genesis << badBook << "1"
                                     << "1";
-        QTest::newRow("book as list") << ini("Book=1, 2\n") << 1 << 1 << "Глава 1" << genesis << badBook << "1"
-                                      << "1";
+        QTest::newRow("book as list")
+            << ini("Book=1, 2\n") << 1 << 1 << "Глава 1" << genesis << badBook << "1"
+            << "1";
         QTest::newRow("book beyond 32 bits")
             << ini("Book=4294967297\n") << 1 << 1 << "Глава 1" << genesis << badBook << "1"
             << "1";
