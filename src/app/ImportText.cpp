@@ -114,9 +114,9 @@ THook<void(const QString&, const QString&, const import::TImportLog&)>& Runner()
 // The progress dialog of an import. Its Cancel button, Escape and closing it
 // all ask the import to stop; the dialog then stays up, saying that the
 // import is stopping, until the import has ended (it ends at the next book).
-class TImportProgress : public QProgressDialog {
+class TImportProgressDialog : public QProgressDialog {
 public:
-    TImportProgress(const QString& label, QWidget* parent, std::shared_ptr<std::atomic<bool>> stop)
+    TImportProgressDialog(const QString& label, QWidget* parent, std::shared_ptr<std::atomic<bool>> stop)
         : QProgressDialog(label, QString(), 0, kBookCount + 1, parent), FStop(std::move(stop)) {
         setObjectName(QStringLiteral("ImportProgress"));
         setWindowTitle(ApplicationTitle());
@@ -167,11 +167,11 @@ ImportRunner SetImportRunner(ImportRunner runner) {
 bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
     // The worker reads this flag between books; the dialog's Cancel sets it.
     auto stop = std::make_shared<std::atomic<bool>>(false);
-    TImportProgress progress(QStringLiteral("Импорт текста из %1…").arg(QDir::toNativeSeparators(input)),
-                             parent, stop);
+    TImportProgressDialog progress(
+        QStringLiteral("Импорт текста из %1…").arg(QDir::toNativeSeparators(input)), parent, stop);
 
     import::TImportLog log;
-    QPointer<TImportProgress> target(&progress);
+    QPointer<TImportProgressDialog> target(&progress);
     // The import reports each book read, then the writing.
     const QString writing = QStringLiteral("Запись книг в папку %1…").arg(QDir::toNativeSeparators(folder));
     log.progress = [target, writing](const QString&) {
