@@ -20,11 +20,10 @@ void TWorker::Start() {
         try {
             FWork();
         } catch (...) {
+            const std::lock_guard<std::mutex> hold(FLock);
             FFailure = std::current_exception();
         }
-        // Posting takes the event queue's lock, so the failure written above
-        // is seen by the GUI thread that takes the event. When the worker is
-        // being destroyed the event is dropped with it.
+        // When the worker is being destroyed the event is dropped with it.
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -43,9 +42,14 @@ void TWorker::Wait() {
     FRunning = false;
 }
 
+std::exception_ptr TWorker::Failure() const {
+    const std::lock_guard<std::mutex> hold(FLock);
+    return FFailure;
+}
+
 void TWorker::RethrowFailure() const {
-    if (FFailure)
-        std::rethrow_exception(FFailure);
+    if (const std::exception_ptr failure = Failure())
+        std::rethrow_exception(failure);
 }
 
 void TWorker::Post(std::function<void()> action) {

@@ -5,9 +5,9 @@
 
 #include <QObject>
 
-#include <atomic>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace lumeria::app {
@@ -31,7 +31,7 @@ public:
     // Started, and `finished` not yet delivered nor Wait() returned.
     bool IsRunning() const { return FRunning; }
     // What escaped the work; null when it ended normally.
-    std::exception_ptr Failure() const { return FFailure; }
+    std::exception_ptr Failure() const;
     // Throws again, on the calling thread, what escaped the work.
     void RethrowFailure() const;
 
@@ -46,7 +46,8 @@ signals:
 private:
     std::function<void()> FWork;
     std::thread FThread;
-    std::exception_ptr FFailure; // written by the thread before it posts `finished`
+    mutable std::mutex FLock; // hands FFailure from the thread over, whatever the event queue's locks are
+    std::exception_ptr FFailure;
     bool FRunning = false;
 };
 
