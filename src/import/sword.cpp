@@ -555,6 +555,17 @@ TImportedBible ReadSword(const QString& input, const TImportLog& log) {
     return builder.Finish(source);
 }
 
+QList<TSwordBible> InstalledSwordBibles() {
+    sword::SWMgr manager(new sword::MarkupFilterMgr(sword::FMT_PLAIN, sword::ENC_UTF8));
+    QList<TSwordBible> bibles;
+    // The library keeps its modules by name, in name order.
+    for (const auto& [name, module] : manager.getModules()) {
+        if (module && IsBibleModule(*module))
+            bibles.append({QString::fromUtf8(name.c_str()), QString::fromUtf8(module->getDescription())});
+    }
+    return bibles;
+}
+
 #else
 
 bool SwordAvailable() {
