@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-svg-dev libqt6svg6
+    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
     libstemmer-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     pkg-config libzip-dev libsword-dev sword-text-web sword-text-kjv

@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "Clipboard.h"
+#include "Cp1251Text.h"
 #include "DockPanel.h"
 #include "Guard.h"
 #include "ImportText.h"
@@ -13,6 +14,7 @@
 #include "SpeedBar.h"
 #include "StandardBar.h"
 #include "VerseList.h"
+#include "core/bible.h"
 #include "core/clipboard_text.h"
 #include "import/locations.h"
 
@@ -67,8 +69,7 @@ QString TfLumeria::DefaultBooksFolder() {
 }
 
 void TfLumeria::FormCreate() {
-    const QString mask = QDir::toNativeSeparators(FBooksFolder + QStringLiteral("/Book%d.boo"));
-    FReader.FormCreate(mask.toStdString());
+    FReader.FormCreate(lumeria::BookFileMask(QDir::toNativeSeparators(FBooksFolder).toStdString()));
 }
 
 void TfLumeria::FormDestroy() {
@@ -175,9 +176,9 @@ void TfLumeria::CopySelectedVerses() {
 
 void TfLumeria::OpenSearch() {
     if (FSearchWindow == nullptr) {
-        const QString mask = QDir::toNativeSeparators(FBooksFolder + QStringLiteral("/Book%d.boo"));
         FSearchWindow = new lumeria::app::TSearchWindow(
-            mask.toStdString(), [this] { return CurBook(); },
+            lumeria::BookFileMask(QDir::toNativeSeparators(FBooksFolder).toStdString()),
+            [this] { return CurBook(); },
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
     }

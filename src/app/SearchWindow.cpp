@@ -1,6 +1,7 @@
 #include "SearchWindow.h"
 
 #include "Clipboard.h"
+#include "Cp1251Text.h"
 #include "Guard.h"
 #include "Settings.h"
 #include "core/bible.h"
@@ -26,10 +27,6 @@
 namespace lumeria::app {
 
 namespace {
-
-QString Decode(std::string_view cp1251) {
-    return QString::fromStdU16String(Cp1251ToUtf16(cp1251));
-}
 
 QString Utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -72,7 +69,7 @@ QString TSearchResultModel::Reference(int row) const {
 }
 
 QString TSearchResultModel::Text(int row) const {
-    return Decode(FIndex->Text(FResult.Verses()[static_cast<std::size_t>(row)]));
+    return FromCp1251(FIndex->Text(FResult.Verses()[static_cast<std::size_t>(row)]));
 }
 
 std::vector<TWordSpan> TSearchResultModel::Spans(int row) const {

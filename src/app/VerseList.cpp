@@ -1,8 +1,8 @@
 #include "VerseList.h"
 
+#include "Cp1251Text.h"
 #include "Geometry.h"
 #include "Guard.h"
-#include "core/cp1251.h"
 #include "core/verse_layout.h"
 
 #include <QCoreApplication>
@@ -48,14 +48,6 @@ QFont VerseFont() {
     font.setPixelSize(13);
     font.setStyleHint(QFont::SansSerif);
     return font;
-}
-
-QString FromCp1251(std::string_view text) {
-    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    QChar* p = out.data();
-    for (unsigned char byte : text)
-        *p++ = QChar(static_cast<char16_t>(Cp1251ToUnicode(byte)));
-    return out;
 }
 
 int TVerseModel::rowCount(const QModelIndex& parent) const {

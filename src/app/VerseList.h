@@ -158,7 +158,4 @@ private:
 // Cyrillic sans-serif where Tahoma is missing.
 QFont VerseFont();
 
-// Decodes Windows-1251 bytes for display.
-QString FromCp1251(std::string_view text);
-
 } // namespace lumeria::app

@@ -40,7 +40,8 @@ public:
         EndBook();
         TImportedBook& book = FBible.books[static_cast<std::size_t>(number - 1)];
         if (book.number != 0)
-            Fail(QStringLiteral("%1: %2 (%3): the book appears a second time (first in %4 as \"%5\")")
+            Fail(QCoreApplication::translate(
+                     "Import", "%1: %2 (%3): the book appears a second time (first in %4 as \"%5\")")
                      .arg(where, BookName(number), inputName, book.source, book.inputName));
         book.number = number;
         book.inputName = inputName;
@@ -61,19 +62,22 @@ public:
         EndChapter();
         const int last = ChapterCount();
         if (c == last)
-            Fail(QStringLiteral("%1: %2 %3: chapter %3 repeats").arg(where, BookText(*FBook)).arg(c));
+            Fail(QCoreApplication::translate("Import", "%1: %2 %3: chapter %3 repeats")
+                     .arg(where, BookText(*FBook))
+                     .arg(c));
         if (c < last)
-            Fail(QStringLiteral("%1: %2 %3: chapter %3 comes after chapter %4")
+            Fail(QCoreApplication::translate("Import", "%1: %2 %3: chapter %3 comes after chapter %4")
                      .arg(where, BookText(*FBook))
                      .arg(c)
                      .arg(last));
         if (c > kMaxChapters)
-            Fail(QStringLiteral("%1: %2 %3: a book has at most %4 chapters")
+            Fail(QCoreApplication::translate("Import", "%1: %2 %3: a book has at most %4 chapters")
                      .arg(where, BookText(*FBook))
                      .arg(c)
                      .arg(kMaxChapters));
         for (int missing = last + 1; missing < c; ++missing) {
-            Warn(QStringLiteral("%1: %2 %3: chapter missing, written as an empty chapter")
+            Warn(QCoreApplication::translate("Import",
+                                             "%1: %2 %3: chapter missing, written as an empty chapter")
                      .arg(where, BookText(*FBook))
                      .arg(missing));
             FBook->chapters.emplace_back();
@@ -93,35 +97,43 @@ public:
         const int last = static_cast<int>(verses.size());
         const QString ref = QStringLiteral("%1 %2:%3").arg(BookText(*FBook)).arg(chapter).arg(v);
         if (v == last)
-            Fail(QStringLiteral("%1: %2: verse %3 repeats").arg(where, ref).arg(v));
+            Fail(QCoreApplication::translate("Import", "%1: %2: verse %3 repeats").arg(where, ref).arg(v));
         if (v < last)
-            Fail(QStringLiteral("%1: %2: verse %3 comes after verse %4").arg(where, ref).arg(v).arg(last));
+            Fail(QCoreApplication::translate("Import", "%1: %2: verse %3 comes after verse %4")
+                     .arg(where, ref)
+                     .arg(v)
+                     .arg(last));
         if (v > kMaxVerse)
-            Fail(QStringLiteral("%1: %2: verse number out of range (1..%3)").arg(where, ref).arg(kMaxVerse));
+            Fail(QCoreApplication::translate("Import", "%1: %2: verse number out of range (1..%3)")
+                     .arg(where, ref)
+                     .arg(kMaxVerse));
         if (v == last + 2)
-            Warn(QStringLiteral("%1: %2: verse %3 missing, written as a blank line")
+            Warn(QCoreApplication::translate("Import", "%1: %2: verse %3 missing, written as a blank line")
                      .arg(where, ref)
                      .arg(last + 1));
         else if (v > last + 2)
-            Warn(QStringLiteral("%1: %2: verses %3-%4 missing, written as blank lines")
+            Warn(QCoreApplication::translate("Import", "%1: %2: verses %3-%4 missing, written as blank lines")
                      .arg(where, ref)
                      .arg(last + 1)
                      .arg(v - 1));
         if (text.isEmpty())
-            Warn(QStringLiteral("%1: %2: empty verse, written as a blank line").arg(where, ref));
+            Warn(QCoreApplication::translate("Import", "%1: %2: empty verse, written as a blank line")
+                     .arg(where, ref));
         FBookBytes += 3 * static_cast<std::size_t>(v - 1 - last); // the blank lines
         verses.resize(static_cast<std::size_t>(v - 1), std::string(" "));
         verses.push_back(Encode(text, where, ref));
         // What the reader would refuse is refused here, where the input's
         // line can be named.
         if (verses.back().size() > kMaxVerseBytes)
-            Fail(QStringLiteral("%1: %2: the verse is %3 bytes long, over the limit of %4 bytes")
+            Fail(QCoreApplication::translate("Import",
+                                             "%1: %2: the verse is %3 bytes long, over the limit of %4 bytes")
                      .arg(where, ref)
                      .arg(verses.back().size())
                      .arg(kMaxVerseBytes));
         FBookBytes += verses.back().size() + 2;
         if (FBookBytes > kMaxBookFileBytes)
-            Fail(QStringLiteral("%1: %2: the book file would be larger than %3 bytes, the limit for a book")
+            Fail(QCoreApplication::translate(
+                     "Import", "%1: %2: the book file would be larger than %3 bytes, the limit for a book")
                      .arg(where, BookText(*FBook))
                      .arg(kMaxBookFileBytes));
     }
@@ -131,7 +143,8 @@ public:
     void AddBridgedVerse(int first, int last, const QString& text, const QString& where) {
         AddVerse(first, text, where);
         if (last > first)
-            Warn(QStringLiteral(
+            Warn(QCoreApplication::translate(
+                     "Import",
                      "%1: %2 %3:%4-%5: bridged verses: the text goes to verse %4, the rest are left "
                      "blank")
                      .arg(where, BookText(*FBook))
@@ -149,17 +162,23 @@ public:
         CheckCancelled(FLog);
         EndChapter();
         if (FBook->chapters.empty())
-            Fail(QStringLiteral("%1: %2: the book has no chapters").arg(FWhere, BookText(*FBook)));
+            Fail(QCoreApplication::translate("Import", "%1: %2: the book has no chapters")
+                     .arg(FWhere, BookText(*FBook)));
+        ++FBooksRead;
         if (FLog.progress) {
             int verses = 0;
             for (const auto& chapter : FBook->chapters)
                 verses += static_cast<int>(chapter.size());
-            FLog.progress(QStringLiteral("%1 %2: %3 chapters, %4 verses (%5)")
-                              .arg(FBook->number, 2)
-                              .arg(QString::fromUtf8(BookNames[static_cast<std::size_t>(FBook->number - 1)]))
-                              .arg(FBook->chapters.size())
-                              .arg(verses)
-                              .arg(QFileInfo(FBook->source).fileName()));
+            TImportProgress progress;
+            progress.step = FBooksRead;
+            progress.total = kBookCount;
+            progress.text = QCoreApplication::translate("Import", "%1 %2: %3 chapters, %4 verses (%5)")
+                                .arg(FBook->number, 2)
+                                .arg(BookName(FBook->number))
+                                .arg(FBook->chapters.size())
+                                .arg(verses)
+                                .arg(QFileInfo(FBook->source).fileName());
+            FLog.progress(progress);
         }
         FBook = nullptr;
     }
@@ -176,9 +195,9 @@ public:
                                     StandardAbbreviation(n));
         }
         if (!missing.isEmpty())
-            Fail(QStringLiteral("%1: %2 missing: %3")
-                     .arg(input, missing.size() == 1 ? QStringLiteral("book") : QStringLiteral("books"),
-                          missing.join(QStringLiteral(", "))));
+            Fail((missing.size() == 1 ? QCoreApplication::translate("Import", "%1: book missing: %2")
+                                      : QCoreApplication::translate("Import", "%1: books missing: %2"))
+                     .arg(input, missing.join(QStringLiteral(", "))));
         return std::move(FBible);
     }
 
@@ -195,15 +214,12 @@ public:
 private:
     void EndChapter() {
         if (FBook && !FBook->chapters.empty() && FBook->chapters.back().empty())
-            Warn(QStringLiteral("%1: %2 %3: chapter has no verses")
+            Warn(QCoreApplication::translate("Import", "%1: %2 %3: chapter has no verses")
                      .arg(FChapterWhere, BookText(*FBook))
                      .arg(ChapterCount()));
     }
 
-    void Warn(const QString& message) const {
-        if (FLog.warning)
-            FLog.warning(message);
-    }
+    void Warn(const QString& message) const { import::Warn(FLog, message); }
 
     // The verse in Windows-1251, one line of the book file.
     static std::string Encode(const QString& text, const QString& where, const QString& ref) {
@@ -218,12 +234,14 @@ private:
                 ++i;
             }
             if (code == u'\r' || code == u'\n')
-                Fail(QStringLiteral("%1: %2: the verse text holds a line break").arg(where, ref));
+                Fail(QCoreApplication::translate("Import", "%1: %2: the verse text holds a line break")
+                         .arg(where, ref));
             if (code == 0)
-                Fail(QStringLiteral("%1: %2: the verse text holds a NUL character").arg(where, ref));
+                Fail(QCoreApplication::translate("Import", "%1: %2: the verse text holds a NUL character")
+                         .arg(where, ref));
             const int byte = UnicodeToCp1251(code);
             if (byte < 0)
-                Fail(QStringLiteral("%1: %2: character %3 is not in Windows-1251")
+                Fail(QCoreApplication::translate("Import", "%1: %2: character %3 is not in Windows-1251")
                          .arg(where, ref, CodePointText(code)));
             out += static_cast<char>(byte);
         }
@@ -236,6 +254,7 @@ private:
     QString FWhere;             // where the current book began
     QString FChapterWhere;      // where the current chapter began
     std::size_t FBookBytes = 0; // the size of the current book's file so far
+    int FBooksRead = 0;
 };
 
 // A positive decimal number, or 0.

@@ -1,6 +1,7 @@
 #include "import/osis.h"
 
 #include "import/builder.h"
+#include "import/xml.h"
 
 #include <QFile>
 #include <QSet>
@@ -58,21 +59,9 @@ public:
     }
 
 private:
-    QString Where() const { return FSource + u':' + QString::number(FXml.lineNumber()); }
-
-    void CheckXml() const {
-        if (FXml.hasError())
-            Fail(QStringLiteral("%1:%2:%3: XML error: %4")
-                     .arg(FSource)
-                     .arg(FXml.lineNumber())
-                     .arg(FXml.columnNumber())
-                     .arg(FXml.errorString()));
-    }
-
-    void Warn(const QString& message) const {
-        if (FLog.warning)
-            FLog.warning(message);
-    }
+    QString Where() const { return XmlWhere(FSource, FXml); }
+    void CheckXml() const { import::CheckXml(FSource, FXml); }
+    void Warn(const QString& message) const { import::Warn(FLog, message); }
 
     void Start() {
         ++FDepth;
@@ -265,14 +254,6 @@ private:
 };
 
 } // namespace
-
-QString XmlRootName(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QXmlStreamReader xml(&file);
-    return xml.readNextStartElement() ? xml.name().toString() : QString();
-}
 
 void ReadOsisDocument(QIODevice& device, const QString& source, TBibleBuilder& builder,
                       const TImportLog& log) {

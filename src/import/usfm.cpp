@@ -475,13 +475,10 @@ bool IsUsfmFileName(QStringView name) {
     return name.endsWith(u".usfm", Qt::CaseInsensitive) || name.endsWith(u".sfm", Qt::CaseInsensitive);
 }
 
-void TUsfmReader::Warn(const QString& message) const {
-    if (FLog.warning)
-        FLog.warning(message);
-}
-
 void TUsfmReader::ReadFile(const QByteArray& bytes, const QString& source) {
-    const std::function<void(const QString&)> warn = [this](const QString& text) { Warn(text); };
+    const std::function<void(const QString&)> warn = [this](const QString& text) {
+        import::Warn(FLog, text);
+    };
     TUsfmFile(source, FBuilder, FUnknownMarkers, warn).Read(DecodeUtf8(bytes, source));
 }
 

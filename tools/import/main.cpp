@@ -3,15 +3,22 @@
 #include "core/settings.h"
 #include "import/importer.h"
 #include "import/locations.h"
+#include "import/translation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cstdio>
 
 namespace {
+
+// The tool's own messages, translated with the import's.
+class TTool {
+    Q_DECLARE_TR_FUNCTIONS(ImportTool)
+};
 
 void Print(std::FILE* stream, const QString& text) {
     std::fputs(qPrintable(text + u'\n'), stream);
@@ -24,6 +31,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumeria-import"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LUMERIA_VERSION));
+    // Messages in the language the user's locale asks for: Russian or English.
+    lumeria::import::InstallImportTranslation(QLocale(QLocale::system().uiLanguages().value(0)));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -90,31 +99,38 @@ int main(int argc, char* argv[]) {
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty() || args.size() > 2) {
-        Print(stderr, QStringLiteral("lumeria-import: give an input and, optionally, the books folder\n"));
+        Print(stderr, TTool::tr("lumeria-import: give an input and, optionally, the books folder\n"));
         Print(stderr, parser.helpText());
         return 2;
     }
     // The reader's names: they make the per-user data folder the two share.
     QCoreApplication::setOrganizationName(QString::fromLatin1(lumeria::kOrganizationName));
     QCoreApplication::setApplicationName(QString::fromLatin1(lumeria::kApplicationName));
+    if (args.size() > 1 && args[1].isEmpty()) {
+        Print(stderr, TTool::tr("lumeria-import: the books folder is an empty path; give a folder\n"));
+        return 2;
+    }
     const QString input = args[0];
     const QString books =
         QFileInfo(args.size() > 1 ? args[1] : lumeria::import::ImportTargetFolder()).absoluteFilePath();
 
     lumeria::import::TImportLog log;
     if (!parser.isSet(quiet))
-        log.progress = [](const QString& text) { Print(stdout, text); };
-    log.warning = [](const QString& text) { Print(stderr, QStringLiteral("warning: ") + text); };
+        log.progress = [](const lumeria::import::TImportProgress& step) {
+            if (!step.text.isEmpty())
+                Print(stdout, step.text);
+        };
+    log.warning = [](const QString& text) { Print(stderr, TTool::tr("warning: %1").arg(text)); };
     try {
         const auto summary = lumeria::import::ImportBible(input, books, log);
-        Print(stdout, QStringLiteral("Imported %1 books, %2 chapters, %3 verses into %4")
+        Print(stdout, TTool::tr("Imported %1 books, %2 chapters, %3 verses into %4")
                           .arg(summary.books)
                           .arg(summary.chapters)
                           .arg(summary.verses)
                           .arg(QDir::toNativeSeparators(books)));
         return 0;
     } catch (const std::exception& e) {
-        Print(stderr, QStringLiteral("lumeria-import: error: ") + QString::fromUtf8(e.what()));
+        Print(stderr, TTool::tr("lumeria-import: error: %1").arg(QString::fromUtf8(e.what())));
         return 1;
     }
 }
