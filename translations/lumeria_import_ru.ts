@@ -271,6 +271,18 @@
         <source>%1: %2: character %3 is not in Windows-1251</source>
         <translation>%1: %2: символа %3 нет в кодировке Windows-1251</translation>
     </message>
+    <message>
+        <source>%1: larger than %2 bytes, the limit for one input file (a book file holds at most %3 bytes)</source>
+        <translation>%1: больше %2 байт, предела для одного входного файла (файл книги вмещает не больше %3 байт)</translation>
+    </message>
+    <message>
+        <source>%1:%2: the line is longer than %3 bytes, the limit for a line (a verse holds at most %4 bytes)</source>
+        <translation>%1:%2: строка длиннее %3 байт, предела для строки (стих вмещает не больше %4 байт)</translation>
+    </message>
+    <message>
+        <source>%1: %2: the verse is longer than the limit of %3 bytes</source>
+        <translation>%1: %2: стих длиннее предела в %3 байт</translation>
+    </message>
 </context>
 <context>
     <name>ImportTool</name>

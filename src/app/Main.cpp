@@ -69,7 +69,10 @@ QString TfLumeria::DefaultBooksFolder() {
 }
 
 void TfLumeria::FormCreate() {
-    FReader.FormCreate(lumeria::BookFileMask(QDir::toNativeSeparators(FBooksFolder).toStdString()));
+    // No folder of books at all: nothing was ever imported. The window opens
+    // on its empty panel, with nothing to report.
+    FReader.FormCreate(lumeria::BookFileMask(QDir::toNativeSeparators(FBooksFolder).toStdString()),
+                       QFileInfo(FBooksFolder).isDir());
 }
 
 void TfLumeria::FormDestroy() {
@@ -254,12 +257,16 @@ void TfLumeria::CreateImportCommand() {
     NoBooksPanel = new lumeria::app::TNoBooksPanel(ListBox);
     NoBooksPanel->hide();
     connect(NoBooksPanel->ImportButton, &QPushButton::clicked, aImportText, &QAction::trigger);
+    connect(NoBooksPanel, &lumeria::app::TNoBooksPanel::ImportRequested, this,
+            [this](const QString& input) { Guarded([&] { ImportFrom(input); }); });
 }
 
 void TfLumeria::UpdateNoBooksPanel() {
     const bool empty = CurBook() < 1;
-    if (empty)
+    if (empty) {
         NoBooksPanel->SetFolder(FBooksFolder);
+        Guarded([&] { NoBooksPanel->ListSwordModules(); });
+    }
     NoBooksPanel->setVisible(empty);
 }
 

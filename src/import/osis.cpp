@@ -2,6 +2,7 @@
 
 #include "import/builder.h"
 #include "import/xml.h"
+#include "import/xml_guard.h"
 
 #include <QFile>
 #include <QSet>
@@ -26,8 +27,8 @@ bool IsBlock(QStringView name) {
 class TOsisReader {
 public:
     TOsisReader(QIODevice& device, const QString& source, TBibleBuilder& builder, const TImportLog& log)
-        : FSource(source), FBuilder(builder), FLog(log) {
-        FXml.setDevice(&device);
+        : FSource(source), FBuilder(builder), FLog(log), FGuard(device, source) {
+        FXml.setDevice(&FGuard);
     }
 
     void Read() {
@@ -60,7 +61,7 @@ public:
 
 private:
     QString Where() const { return XmlWhere(FSource, FXml); }
-    void CheckXml() const { import::CheckXml(FSource, FXml); }
+    void CheckXml() const { import::CheckXml(FSource, FXml, &FGuard); }
     void Warn(const QString& message) const { import::Warn(FLog, message); }
 
     void Start() {
@@ -103,10 +104,11 @@ private:
         if (FDrop > 0)
             return;
         if (FOpen) {
-            if (!FSkipped)
-                FVerseText += FXml.text();
+            if (!FSkipped && !FVerseText.Append(FXml.text()))
+                FBuilder.FailVerseTooLong(FVerse, FVerseWhere);
         } else if (FTitleDepth != 0) {
-            FTitle += FXml.text();
+            if (!FTitle.Append(FXml.text()))
+                FBuilder.FailVerseTooLong(0, Where());
         } else if (!FXml.isWhitespace() && !FOutsideWarned && FBuilder.InBook()) {
             FOutsideWarned = true;
             Warn(QStringLiteral("%1: %2: text outside any verse is left out")
@@ -116,9 +118,9 @@ private:
 
     void Separate() {
         if (FOpen)
-            FVerseText += u' ';
+            FVerseText.Separate();
         else if (FTitleDepth != 0)
-            FTitle += u' ';
+            FTitle.Separate();
     }
 
     // One reference of an osisID: "Gen.1.1", possibly with a work prefix
@@ -190,8 +192,8 @@ private:
         FContainerDepth = FVerseSID.isEmpty() ? FDepth : -1;
         FVerseWhere = where;
         FVerseRef = ids[0].toString();
-        FVerseText = FTitle.isEmpty() ? QString() : FTitle + u' ';
-        FTitle.clear();
+        FVerseText.Take();
+        const QString title = FTitle.Take();
 
         if (first.book != FBookName) {
             FBookName = first.book;
@@ -218,19 +220,24 @@ private:
         }
         FVerse = first.verse;
         FVerseLast = last;
+        if (!title.isEmpty()) {
+            if (!FVerseText.Append(title))
+                FBuilder.FailVerseTooLong(FVerse, where);
+            FVerseText.Separate();
+        }
     }
 
     void EndVerse() {
         FOpen = false;
         if (FSkipped)
             return;
-        FBuilder.AddBridgedVerse(FVerse, FVerseLast, Joined(FVerseText), FVerseWhere);
-        FVerseText.clear();
+        FBuilder.AddBridgedVerse(FVerse, FVerseLast, FVerseText.Take(), FVerseWhere);
     }
 
     QString FSource;
     TBibleBuilder& FBuilder;
     const TImportLog& FLog;
+    TXmlGuard FGuard;
     QXmlStreamReader FXml;
 
     int FDepth = 0;          // open elements below the root
@@ -242,8 +249,8 @@ private:
     QString FVerseSID;
     QString FVerseWhere;
     QString FVerseRef;
-    QString FVerseText;
-    QString FTitle; // a Psalm title waiting for its verse
+    TVerseText FVerseText;
+    TVerseText FTitle; // a Psalm title waiting for its verse
     int FChapter = 0;
     int FVerse = 0;
     int FVerseLast = 0;

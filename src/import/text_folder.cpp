@@ -11,37 +11,18 @@ namespace lumeria::import {
 
 namespace {
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(QCoreApplication::translate("Import", "%1: cannot open: %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        Fail(QCoreApplication::translate("Import", "%1: cannot read: %2").arg(path, file.errorString()));
-    return bytes;
-}
-
 // One file of the text format: lines "Abbr C:V text"; blank lines are
 // skipped. A book's lines must follow each other, chapters and verses in
-// increasing order.
+// increasing order. The file is read a line at a time.
 void ReadTextFile(const QString& path, TBibleBuilder& builder) {
-    QByteArray bytes = ReadFile(path);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
+    TInputLines lines(path);
     QString bookName; // the abbreviation of the book being read, as written
     int chapter = 0;
-    int lineNumber = 0;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', pos);
-        if (end < 0)
-            end = bytes.size();
-        QByteArrayView raw(bytes.constData() + pos, end - pos);
-        pos = end + 1;
-        ++lineNumber;
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        const QString where = QStringLiteral("%1:%2").arg(path).arg(lineNumber);
+    QByteArrayView raw;
+    while (lines.Next(raw)) {
+        if (lines.Number() == 1 && raw.startsWith("\xEF\xBB\xBF"))
+            raw = raw.sliced(3);
+        const QString where = QStringLiteral("%1:%2").arg(path).arg(lines.Number());
 
         QStringDecoder decoder(QStringDecoder::Utf8,
                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
@@ -98,6 +79,7 @@ void ReadTextFile(const QString& path, TBibleBuilder& builder) {
         builder.AddVerse(v, text, where);
     }
 }
+
 } // namespace
 
 TImportedBible ReadTextFolder(const QString& folder, const TImportLog& log) {

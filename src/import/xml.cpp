@@ -1,6 +1,7 @@
 #include "import/xml.h"
 
 #include "import/builder.h"
+#include "import/xml_guard.h"
 
 #include <QFile>
 
@@ -10,7 +11,9 @@ QString XmlWhere(const QString& source, const QXmlStreamReader& xml) {
     return source + u':' + QString::number(xml.lineNumber());
 }
 
-void CheckXml(const QString& source, const QXmlStreamReader& xml) {
+void CheckXml(const QString& source, const QXmlStreamReader& xml, const TXmlGuard* guard) {
+    if (guard && !guard->Error().isEmpty())
+        Fail(guard->Error());
     if (xml.hasError())
         Fail(QCoreApplication::translate("Import", "%1:%2:%3: XML error: %4")
                  .arg(source)
@@ -23,7 +26,8 @@ QString XmlRootName(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QXmlStreamReader xml(&file);
+    TXmlGuard guard(file, path);
+    QXmlStreamReader xml(&guard);
     return xml.readNextStartElement() ? xml.name().toString() : QString();
 }
 

@@ -3,6 +3,7 @@
 #include "import/builder.h"
 #include "import/importer.h"
 #include "import/xml.h"
+#include "import/xml_guard.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -19,7 +20,9 @@ public:
         QFile file(FPath);
         if (!file.open(QIODevice::ReadOnly))
             Fail(QCoreApplication::translate("Import", "%1: cannot open: %2").arg(FPath, file.errorString()));
-        FXml.setDevice(&file);
+        TXmlGuard guard(file, FPath);
+        FGuard = &guard;
+        FXml.setDevice(&guard);
         if (!FXml.readNextStartElement() || !Is(u"XMLBIBLE")) {
             CheckXml();
             Fail(QCoreApplication::translate("Import",
@@ -47,7 +50,7 @@ private:
         return {};
     }
 
-    void CheckXml() const { import::CheckXml(FPath, FXml); }
+    void CheckXml() const { import::CheckXml(FPath, FXml, FGuard); }
 
     void ReadBook() {
         const QString where = Where();
@@ -121,14 +124,14 @@ private:
         while (depth > 0 && !FXml.atEnd()) {
             switch (FXml.readNext()) {
             case QXmlStreamReader::Characters:
-                text += FXml.text();
+                Add(text, FXml.text(), v, where);
                 break;
             case QXmlStreamReader::StartElement:
                 if (Is(u"NOTE")) {
                     FXml.skipCurrentElement();
                 } else {
                     if (Is(u"BR"))
-                        text += u'\n';
+                        Add(text, u"\n", v, where);
                     ++depth;
                 }
                 break;
@@ -143,9 +146,37 @@ private:
         FBuilder.AddVerse(v, text.trimmed(), where);
     }
 
+    // Adds a piece of verse v's text, refusing the verse as soon as its text,
+    // blanks at its ends left out, is longer than a verse may be. Blanks
+    // past the limit at its end are not kept: they are trimmed, unless more
+    // text follows, which then passes the limit.
+    void Add(QString& text, QStringView piece, int v, const QString& where) const {
+        if (static_cast<std::size_t>(text.size()) > kMaxVerseBytes) {
+            // Full, with blanks at its end: only blanks may follow.
+            for (QChar ch : piece) {
+                if (!ch.isSpace())
+                    FBuilder.FailVerseTooLong(v, where);
+            }
+            return;
+        }
+        text += piece;
+        if (static_cast<std::size_t>(text.size()) <= kMaxVerseBytes)
+            return;
+        qsizetype end = text.size();
+        while (end > 0 && text[end - 1].isSpace())
+            --end;
+        qsizetype start = 0;
+        while (start < end && text[start].isSpace())
+            ++start;
+        if (static_cast<std::size_t>(end - start) > kMaxVerseBytes)
+            FBuilder.FailVerseTooLong(v, where);
+        text = text.sliced(start, std::min<qsizetype>(text.size() - start, kMaxVerseBytes + 1));
+    }
+
     QString FPath;
     TBibleBuilder& FBuilder;
     QXmlStreamReader FXml;
+    const TXmlGuard* FGuard = nullptr;
 };
 
 } // namespace
