@@ -11,6 +11,7 @@
 #include "import/osis.h"
 #include "import/sword.h"
 #include "import/usfm.h"
+#include "import/xml.h"
 #include "qt_path.h"
 #include "temp_dir.h"
 
