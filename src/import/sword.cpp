@@ -80,6 +80,24 @@ QString FoldLatin(const QString& text, QSet<char32_t>& folded, const QString& wh
     return out;
 }
 
+// What the module's .conf says of the text.
+TTextManifest ModuleMetadata(sword::SWModule& module) {
+    auto entry = [&module](const char* key) {
+        const char* value = module.getConfigEntry(key);
+        return value ? QString::fromUtf8(value).trimmed() : QString();
+    };
+    TTextManifest metadata;
+    metadata.name = entry("Description");
+    metadata.shortName = entry("Abbreviation");
+    if (metadata.shortName.isEmpty())
+        metadata.shortName = QString::fromUtf8(module.getName());
+    metadata.language = entry("Lang");
+    metadata.versification = entry("Versification");
+    if (metadata.versification.isEmpty())
+        metadata.versification = QStringLiteral("KJV"); // the library's own default
+    return metadata;
+}
+
 bool IsBibleModule(const sword::SWModule& module) {
     return QString::fromUtf8(module.getType()) == QLatin1String(sword::SWMgr::MODTYPE_BIBLES);
 }
@@ -135,6 +153,7 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
                 continue;
             }
             builder.BeginBook(book, name, source, where);
+            builder.SetOwnName(QString::fromUtf8(at->getBookName()));
             chapter = 0;
             if (book == kPsalterBook && !versification.startsWith(QLatin1String("Synodal")))
                 warn(QStringLiteral(
@@ -204,7 +223,9 @@ TImportedBible ReadSword(const QString& input, const TImportLog& log) {
                  .arg(source, name, QString::fromUtf8(module->getType())));
     TBibleBuilder builder(log);
     ReadModule(*module, source, builder, log);
-    return builder.Finish(source);
+    TImportedBible bible = builder.Finish(source);
+    bible.metadata = ModuleMetadata(*module);
+    return bible;
 }
 
 #else

@@ -103,8 +103,8 @@ const TRefs& Row(const std::vector<TRefs>& rows, int verse) {
 TEST(AlignChapter, PutsEachVerseBesideTheOneItMapsTo) {
     REQUIRE_MAPPING();
     const int ps = V("Ps", 1, 0).book;
-    const auto ps22 = AlignChapter("Synodal", ps, 22, 7, "KJV");
-    ASSERT_EQ(ps22.size(), 7u);
+    const auto ps22 = AlignChapter("Synodal", ps, 22, 6, "KJV");
+    ASSERT_EQ(ps22.size(), 6u);
     EXPECT_EQ(Row(ps22, 1), TRefs{V("Ps", 23, 1)});
     EXPECT_EQ(Row(ps22, 2), TRefs{V("Ps", 23, 2)});
     EXPECT_EQ(Row(ps22, 6), TRefs{V("Ps", 23, 6)});
