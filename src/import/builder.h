@@ -143,6 +143,9 @@ public:
             AddVerse(v, QStringLiteral(" "), where);
     }
 
+    // What the source says of the whole text, as far as it has been read.
+    TTextManifest& Metadata() { return FBible.metadata; }
+
     // The text's own name for the current book ("Psalms"), where its source
     // has one.
     void SetOwnName(const QString& name) {

@@ -3,6 +3,7 @@
 #include "core/cp1251.h"
 #include "core/versification.h"
 #include "english_book_names.h"
+#include "format_writer.h"
 #include "import/library.h"
 #include "import/manifest.h"
 #include "qt_path.h"
@@ -287,6 +288,68 @@ TEST_F(Library, RemovalIsAllOrNothing) {
     EXPECT_NE(remove("main", ops).find("main text"), std::string::npos);
     EXPECT_NE(remove("../data", ops).find("not a text id"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(Books() / "Book1.boo"));
+}
+
+// What each format says of the text reaches the manifest, and its book names
+// the book files.
+TEST_F(Library, EachFormatsMetadataReachesTheManifest) {
+    const auto& abbrs = lumeria::test::kEnglishBookNames;
+    const auto& codes = lumeria::test::kUsfmCodes;
+    std::string osis =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osis><osisText osisIDWork=\"T\" xml:lang=\"uk\">"
+        "<header><work osisWork=\"Other\"><title>Wrong</title></work><work osisWork=\"T\">"
+        "<title>Test OSIS</title><refSystem>Bible.KJV</refSystem></work></header>\n";
+    std::string zefania =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XMLBIBLE><INFORMATION><title>Test "
+        "Zefania</title><identifier>TZEF</identifier><language>de</language></INFORMATION>\n";
+    for (std::size_t i = 0; i < abbrs.size(); ++i) {
+        const std::string abbr = abbrs[i];
+        const std::string code = codes[i];
+        // Genesis has only a long name in the table of contents.
+        dir.Write("usfm/" + std::to_string(10 + i) + "-" + code + ".usfm",
+                  "\\id " + code + " Test USFM Bible\n" + (i == 0 ? "" : "\\h Head " + code + "\n") +
+                      "\\toc1 Long " + code + "\n\\c 1\n\\p\n\\v 1 Text\n");
+        osis += "<div type=\"book\" osisID=\"" + abbr + "\"><title" +
+                (i == 0 ? " short=\"Genesis\">The First Book of Moses" : ">Title " + abbr) +
+                "</title><chapter osisID=\"" + abbr + ".1\"><verse osisID=\"" + abbr + ".1.1\">Text</verse>" +
+                "</chapter></div>\n";
+        zefania += "<BIBLEBOOK bnumber=\"" + std::to_string(i + 1) + "\" bname=\"Name " + abbr +
+                   "\"><CHAPTER cnumber=\"1\"><VERS vnumber=\"1\">Text</VERS></CHAPTER></BIBLEBOOK>\n";
+    }
+    dir.Write("bible.osis.xml", osis + "</osisText></osis>\n");
+    dir.Write("zefania.xml", zefania + "</XMLBIBLE>\n");
+
+    struct Case {
+        const char* input;
+        const char* name;
+        const char* shortName;
+        const char* language;
+        const char* versification;
+        const char* genesis; // the name lines of Genesis and Exodus
+        const char* exodus;
+    };
+    const std::vector<Case> cases = {
+        {"usfm", "Test USFM Bible", "Test USF", "", nullptr, "Long GEN", "Head EXO"},
+        {"bible.osis.xml", "Test OSIS", "Test OSI", "uk", "KJV", "Genesis", "Title Exod"},
+        {"zefania.xml", "Test Zefania", "TZEF", "de", nullptr, "Name Gen", "Name Exod"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        ASSERT_EQ(Import(dir.Path() / c.input, QStringLiteral("t")), "");
+        const imp::TTextManifest m = imp::ReadManifest(Q(Texts() / "t"));
+        EXPECT_EQ(m.name, QString::fromUtf8(c.name));
+        EXPECT_EQ(m.shortName, QString::fromUtf8(c.shortName));
+        EXPECT_EQ(m.language, QString::fromUtf8(c.language));
+        if (c.versification && lumeria::VersificationMappingAvailable()) {
+            EXPECT_EQ(m.versification, QString::fromUtf8(c.versification));
+        }
+        EXPECT_EQ(ReadBytes(Texts() / "t" / "Book1.boo").rfind(std::string(c.genesis) + "\r\n", 0), 0u);
+        EXPECT_EQ(ReadBytes(Texts() / "t" / "Book2.boo").rfind(std::string(c.exodus) + "\r\n", 0), 0u);
+        // The main text keeps the catalogue's names whatever its source says.
+        ASSERT_EQ(Import(dir.Path() / c.input, QStringLiteral("main")), "");
+        EXPECT_EQ(lumeria::Cp1251ToUtf8(ReadBytes(Books() / "Book2.boo")).rfind("Исход\r\n", 0), 0u);
+        EXPECT_EQ(imp::ReadManifest(Q(Books())).name, QString::fromUtf8(c.name));
+    }
 }
 
 } // namespace
