@@ -3,6 +3,7 @@
 #include "Guard.h"
 #include "Hook.h"
 #include "import/importer.h"
+#include "import/library.h"
 #include "import/locations.h"
 
 #include <QAbstractScrollArea>
@@ -147,7 +148,7 @@ bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
         // Nothing may leave the thread's function: the failure is handed to
         // the GUI thread instead.
         try {
-            import::ImportBible(input, folder, log);
+            import::ImportText(input, folder, QString::fromLatin1(import::kMainTextId), {}, log);
         } catch (...) {
             failure = std::current_exception();
         }
