@@ -3,7 +3,6 @@
 #include "Guard.h"
 #include "Hook.h"
 #include "import/importer.h"
-#include "import/library.h"
 #include "import/locations.h"
 
 #include <QAbstractScrollArea>
@@ -148,7 +147,7 @@ bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
         // Nothing may leave the thread's function: the failure is handed to
         // the GUI thread instead.
         try {
-            import::ImportText(input, folder, QString::fromLatin1(import::kMainTextId), {}, log);
+            import::ImportBible(input, folder, log);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -119,8 +119,8 @@ TEST(ImportToolLibrary, RealSynodalBesideTheKjvModule) {
         GTEST_SKIP() << "needs libsword and the SWORD module sword-text-kjv";
     TempDir dir;
     const auto books = dir.Path() / "Books";
-    const ToolRun main = RunTool({"-q", Q(source), Q(books)});
-    ASSERT_EQ(main.exitCode, 0) << main.err;
+    const ToolRun synodalRun = RunTool({"-q", Q(source), Q(books)});
+    ASSERT_EQ(synodalRun.exitCode, 0) << synodalRun.err;
     const ToolRun kjv = RunTool({"-q", "--text", "kjv", "sword:engKJV2006eb", Q(books)});
     ASSERT_EQ(kjv.exitCode, 0) << kjv.err;
     const ToolRun list = RunTool({"--list", Q(books)});

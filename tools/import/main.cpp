@@ -72,33 +72,34 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("Print only warnings, errors and the summary."));
     parser.addOption(quiet);
-    const QCommandLineOption text(
+    const QCommandLineOption textOption(
         QStringLiteral("text"),
         QStringLiteral("Add the input to the library of texts as text <id> (letters, digits, - and _), or "
                        "replace that text; without it the input replaces the main text."),
         QStringLiteral("id"));
-    const QCommandLineOption list(QStringLiteral("list"),
-                                  QStringLiteral("Print each text of the library: id, name, short name, "
-                                                 "language, numbering and folder, tab-separated."));
-    const QCommandLineOption remove(QStringLiteral("remove"),
-                                    QStringLiteral("Remove text <id> from the library, all or nothing."),
-                                    QStringLiteral("id"));
-    const QCommandLineOption name(QStringLiteral("name"),
-                                  QStringLiteral("The text's name, over what the input says."),
-                                  QStringLiteral("name"));
-    const QCommandLineOption shortName(
+    const QCommandLineOption listOption(
+        QStringLiteral("list"), QStringLiteral("Print each text of the library: id, name, short name, "
+                                               "language, numbering and folder, tab-separated."));
+    const QCommandLineOption removeOption(
+        QStringLiteral("remove"), QStringLiteral("Remove text <id> from the library, all or nothing."),
+        QStringLiteral("id"));
+    const QCommandLineOption nameOption(QStringLiteral("name"),
+                                        QStringLiteral("The text's name, over what the input says."),
+                                        QStringLiteral("name"));
+    const QCommandLineOption shortNameOption(
         QStringLiteral("short-name"),
         QStringLiteral("The text's short name (at most 8 characters) for column headers and copies."),
         QStringLiteral("name"));
-    const QCommandLineOption language(QStringLiteral("language"),
-                                      QStringLiteral("The text's language, an ISO 639 code (en, ru, uk)."),
-                                      QStringLiteral("code"));
-    const QCommandLineOption versification(
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"), QStringLiteral("The text's language, an ISO 639 code (en, ru, uk)."),
+        QStringLiteral("code"));
+    const QCommandLineOption versificationOption(
         QStringLiteral("versification"),
         QStringLiteral("The text's verse numbering as SWORD names it (Synodal, KJV, ...); without it, the "
                        "one the input states, else the one its verse counts fit."),
         QStringLiteral("system"));
-    parser.addOptions({text, list, remove, name, shortName, language, versification});
+    parser.addOptions({textOption, listOption, removeOption, nameOption, shortNameOption, languageOption,
+                       versificationOption});
     parser.addPositionalArgument(
         QStringLiteral("input"),
         QStringLiteral("Folder of text or USFM files, a USFM .zip, an OSIS or Zefania XML "
@@ -126,8 +127,9 @@ int main(int argc, char* argv[]) {
     }
 
     const QStringList args = parser.positionalArguments();
-    const bool listing = parser.isSet(list) || parser.isSet(remove);
-    if (listing && (args.size() > 1 || parser.isSet(text) || (parser.isSet(list) && parser.isSet(remove)))) {
+    const bool listing = parser.isSet(listOption) || parser.isSet(removeOption);
+    if (listing && (args.size() > 1 || parser.isSet(textOption) ||
+                    (parser.isSet(listOption) && parser.isSet(removeOption)))) {
         Print(stderr, QStringLiteral("lumeria-import: --list and --remove take no input, only the books "
                                      "folder, and not each other\n"));
         Print(stderr, parser.helpText());
@@ -146,9 +148,9 @@ int main(int argc, char* argv[]) {
     const QString books =
         QFileInfo(args.size() > booksArg ? args[booksArg] : lumeria::import::ImportTargetFolder())
             .absoluteFilePath();
-    const QString id =
-        parser.isSet(text) ? parser.value(text) : QString::fromLatin1(lumeria::import::kMainTextId);
-    for (const QString& given : {parser.isSet(text) ? id : QString(), parser.value(remove)}) {
+    const QString id = parser.isSet(textOption) ? parser.value(textOption)
+                                                : QString::fromLatin1(lumeria::import::kMainTextId);
+    for (const QString& given : {parser.isSet(textOption) ? id : QString(), parser.value(removeOption)}) {
         if (!given.isEmpty() && !lumeria::import::IsTextId(given)) {
             Print(stderr, QStringLiteral("lumeria-import: \"%1\" is not a text id: 1 to 32 letters a-z, "
                                          "digits, - or _, from a letter or digit\n")
@@ -162,7 +164,7 @@ int main(int argc, char* argv[]) {
         log.progress = [](const QString& text) { Print(stdout, text); };
     log.warning = [](const QString& text) { Print(stderr, QStringLiteral("warning: ") + text); };
     try {
-        if (parser.isSet(list)) {
+        if (parser.isSet(listOption)) {
             for (const auto& t : lumeria::import::ListTexts(books)) {
                 const auto& m = t.manifest;
                 Print(stdout, QStringList{t.id, m.name, m.shortName, m.language, m.versification,
@@ -171,13 +173,14 @@ int main(int argc, char* argv[]) {
             }
             return 0;
         }
-        if (parser.isSet(remove)) {
-            lumeria::import::RemoveText(books, parser.value(remove), log);
-            Print(stdout, QStringLiteral("Removed text %1").arg(parser.value(remove)));
+        if (parser.isSet(removeOption)) {
+            lumeria::import::RemoveText(books, parser.value(removeOption), log);
+            Print(stdout, QStringLiteral("Removed text %1").arg(parser.value(removeOption)));
             return 0;
         }
-        const lumeria::import::TTextOptions options{parser.value(name), parser.value(shortName),
-                                                    parser.value(language), parser.value(versification)};
+        const lumeria::import::TTextOptions options{parser.value(nameOption), parser.value(shortNameOption),
+                                                    parser.value(languageOption),
+                                                    parser.value(versificationOption)};
         const auto summary = lumeria::import::ImportText(input, books, id, options, log);
         Print(stdout, QStringLiteral("Imported %1 books, %2 chapters, %3 verses into %4")
                           .arg(summary.books)
