@@ -3,7 +3,7 @@
 namespace lumeria::import {
 
 std::string BookFileBytes(const TImportedBook& book) {
-    const std::string& name = GetBookName(book.number);
+    const std::string& name = book.fileName.empty() ? GetBookName(book.number) : book.fileName;
     std::size_t size = 2 * (name.size() + 2);
     for (const auto& chapter : book.chapters) {
         size += 2;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -109,7 +110,7 @@ public:
         FBuilding = true;
         std::error_code ec;
         if (fs::is_directory(FTarget, ec))
-            CarryOver(FTarget, FNew);
+            CarryOver(FTarget, FNew, bible.extraFiles);
         int written = 0;
         for (const TImportedBook& book : bible.books) {
             CheckCancelled(log);
@@ -121,6 +122,8 @@ public:
             progress.total = kBookCount;
             Report(log, progress);
         }
+        for (const auto& [name, bytes] : bible.extraFiles)
+            WriteFile(FNew / fs::u8path(name), bytes.data(), bytes.size());
         SyncFolder(FNew);
     }
 
@@ -246,11 +249,17 @@ private:
     // Everything in `from` but the book files goes into `to`: files as
     // second names of the same data (copies where the file system has no
     // such names), links as links, folders with what they hold.
-    void CarryOver(const fs::path& from, const fs::path& to) {
+    // `replaced` names files of the target that the new set brings anew.
+    void CarryOver(const fs::path& from, const fs::path& to,
+                   const std::vector<std::pair<std::string, std::string>>& replaced = {}) {
         std::error_code ec;
         for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
             const fs::path source = entry.path();
             const fs::path copy = to / source.filename();
+            if (std::any_of(replaced.begin(), replaced.end(), [&source](const auto& file) {
+                    return fs::u8path(file.first) == source.filename();
+                }))
+                continue;
             const fs::file_status status = fs::symlink_status(source, ec);
             const bool isBook = from == FTarget && IsBookFileName(source.filename().string());
             if (isBook && (fs::is_regular_file(status) || fs::is_symlink(status)))

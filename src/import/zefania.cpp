@@ -32,6 +32,8 @@ public:
         while (FXml.readNextStartElement()) {
             if (Is(u"BIBLEBOOK"))
                 ReadBook();
+            else if (Is(u"INFORMATION"))
+                ReadInformation();
             else
                 FXml.skipCurrentElement();
         }
@@ -51,6 +53,24 @@ private:
     }
 
     void CheckXml() const { import::CheckXml(FPath, FXml, FGuard); }
+
+    // What the file says of the text: its title, language and short name.
+    void ReadInformation() {
+        TTextManifest& m = FBuilder.Metadata();
+        while (FXml.readNextStartElement()) {
+            const bool title = Is(u"title");
+            const bool language = Is(u"language");
+            const bool identifier = Is(u"identifier");
+            const QString text = FXml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+            if (title)
+                m.name = text;
+            else if (language)
+                m.language = text;
+            else if (identifier)
+                m.shortName = text;
+        }
+        CheckXml();
+    }
 
     void ReadBook() {
         const QString where = Where();
@@ -79,6 +99,7 @@ private:
         else if (!longName.isEmpty())
             inputName = longName;
         FBuilder.BeginBook(book, inputName, FPath, where);
+        FBuilder.SetOwnName(longName);
 
         while (FXml.readNextStartElement()) {
             if (Is(u"CHAPTER"))
