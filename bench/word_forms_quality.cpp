@@ -63,7 +63,9 @@ struct TCount {
         found += static_cast<long>(got.size());
         right += static_cast<long>(both.size());
     }
-    double Recall() const { return truth == 0 ? 1.0 : static_cast<double>(right) / static_cast<double>(truth); }
+    double Recall() const {
+        return truth == 0 ? 1.0 : static_cast<double>(right) / static_cast<double>(truth);
+    }
     double Wrong() const {
         return found == 0 ? 0.0 : static_cast<double>(found - right) / static_cast<double>(found);
     }
@@ -159,7 +161,8 @@ int main(int argc, char** argv) {
         for (const std::string& form : row.forms)
             for (std::uint32_t v : Find(plain, form, false))
                 truthSet.insert(v);
-        snowball.Add(std::vector<std::uint32_t>(truthSet.begin(), truthSet.end()), Find(plain, row.word, true));
+        snowball.Add(std::vector<std::uint32_t>(truthSet.begin(), truthSet.end()),
+                     Find(plain, row.word, true));
     }
     std::printf("\n%zu words, %ld verses to find:\n", rows.size(), byWord.truth);
     std::printf("  the word as the query:     %.1f%% found, %.1f%% of those found wrongly\n",

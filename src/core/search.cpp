@@ -699,7 +699,8 @@ std::int64_t TSearchIndex::VerseId(int book, int chapter, int verse) const {
            1;
 }
 
-void TSearchIndex::PrepareWordForms(const std::function<bool()>& cancelled, const std::string& cacheFile) const {
+void TSearchIndex::PrepareWordForms(const std::function<bool()>& cancelled,
+                                    const std::string& cacheFile) const {
     FWordForms->Prepare(cacheFile, cancelled);
 }
 

@@ -114,7 +114,8 @@ public:
     // with its cache file); until then a word finds the forms sharing its
     // stem. Safe to call on one thread while another searches; `cancelled`,
     // when given, is asked now and then and stops the work.
-    void PrepareWordForms(const std::function<bool()>& cancelled = {}, const std::string& cacheFile = {}) const;
+    void PrepareWordForms(const std::function<bool()>& cancelled = {},
+                          const std::string& cacheFile = {}) const;
     bool WordFormsPrepared() const { return FWordForms->IsPrepared(); }
 
 private:

@@ -35,7 +35,8 @@ const char* const kRussianIrregular[] = {
     "себя себе собой собою",
     "кто кого кому кем ком",
     "что чего чему чем",
-    "человек человека человеку человеком человеке человеки человеков человекам человеками человеках люди людей людям "
+    "человек человека человеку человеком человеке человеки человеков человекам человеками человеках люди "
+    "людей людям "
     "людьми людях",
     "ребенок ребенка ребенку ребенком ребенке дети детей детям детьми детях",
     "дитя дитяти дети детей детям детьми детях",
@@ -170,8 +171,8 @@ std::string TWordForms::Stem(std::string_view folded) const {
     std::lock_guard<std::mutex> lock(FStemMutex);
     if (!FSnowball)
         FSnowball = std::make_unique<TSnowball>(FLanguage.stemmer);
-    const sb_symbol* stem = sb_stemmer_stem(FSnowball->stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()),
-                                            static_cast<int>(utf8.size()));
+    const sb_symbol* stem = sb_stemmer_stem(
+        FSnowball->stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()), static_cast<int>(utf8.size()));
     if (stem == nullptr)
         throw std::bad_alloc();
     const auto length = static_cast<std::size_t>(sb_stemmer_length(FSnowball->stemmer));
@@ -240,7 +241,7 @@ bool TWordForms::ComputeLemmas(const std::function<bool()>& cancelled) {
             if (utf8 ? !Utf8ToCp1251(stem, lemma) : (lemma = stem, false))
                 continue;
             const bool name = !lemma.empty() && FoldWordByte(static_cast<unsigned char>(lemma[0])) !=
-                                                     static_cast<unsigned char>(lemma[0]);
+                                                    static_cast<unsigned char>(lemma[0]);
             if (!FoldWord(lemma))
                 continue;
             const auto [it, added] = lemmaIds.emplace(lemma, static_cast<std::uint32_t>(FLemmas.size()));
@@ -263,9 +264,8 @@ bool TWordForms::ComputeLemmas(const std::function<bool()>& cancelled) {
     const auto endsWith = [](std::string_view word, std::string_view end) {
         return word.size() > end.size() && word.substr(word.size() - end.size()) == end;
     };
-    const std::string kOldEndings[][2] = {{Cp1251("аго"), Cp1251("ого")},
-                                          {Cp1251("яго"), Cp1251("его")},
-                                          {Cp1251("ый"), Cp1251("ой")}};
+    const std::string kOldEndings[][2] = {
+        {Cp1251("аго"), Cp1251("ого")}, {Cp1251("яго"), Cp1251("его")}, {Cp1251("ый"), Cp1251("ой")}};
     const std::string kEy = Cp1251("ей");
     const std::string kConsonants = Cp1251("бвгджзклмнпрстфхцчшщ");
     const std::string kNameModel = Cp1251("Давид"), kNounModel = Cp1251("злодей");
@@ -438,11 +438,10 @@ void TWordForms::BuildGroups() {
     // ("Петру", "Петром": the dictionary lists some names form by form).
     const auto lone = [&](std::uint32_t f) {
         const std::string_view form = FForms[f];
-        const bool ending = std::any_of(FLanguage.loneEndings.begin(), FLanguage.loneEndings.end(),
-                                        [&](const std::string& end) {
-                                            return form.size() >= end.size() + 2 &&
-                                                   form.substr(form.size() - end.size()) == end;
-                                        });
+        const bool ending = std::any_of(
+            FLanguage.loneEndings.begin(), FLanguage.loneEndings.end(), [&](const std::string& end) {
+                return form.size() >= end.size() + 2 && form.substr(form.size() - end.size()) == end;
+            });
         bool name = false;
         for (std::uint32_t k = FFormLemmaStart[f]; k < FFormLemmaStart[f + 1]; ++k) {
             const std::uint32_t lemma = FFormLemmas[k];

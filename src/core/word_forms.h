@@ -102,9 +102,9 @@ private:
     mutable std::mutex FStemMutex; // the stemmer takes one caller at a time
     mutable std::unique_ptr<TSnowball> FSnowball;
     mutable std::once_flag FStemsOnce;
-    mutable std::vector<std::uint32_t> FStemOf;                   // each form's stem id
+    mutable std::vector<std::uint32_t> FStemOf;                      // each form's stem id
     mutable std::unordered_map<std::string, std::uint32_t> FStemIds; // stem -> id
-    mutable std::vector<std::vector<std::uint32_t>> FByStem;       // stem id -> forms, ascending
+    mutable std::vector<std::vector<std::uint32_t>> FByStem;         // stem id -> forms, ascending
 
     // The dictionary's stems of each form (folded), as ids into FLemmas;
     // form f's are FFormLemmas[FFormLemmaStart[f]] up to [f + 1]. A form
