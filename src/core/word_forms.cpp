@@ -511,30 +511,23 @@ std::vector<std::uint32_t> TWordForms::FormsOf(std::string_view folded, std::int
             stem = it->second;
     }
     std::vector<std::uint32_t> out;
-    if (!IsPrepared()) {
-        // Until the groups are there: the forms sharing the word's stem.
+    if (form < 0 || !IsPrepared()) {
+        // A word the text does not hold, or any word until the groups are
+        // there: the forms sharing its stem.
         if (stem >= 0)
             out = FByStem[static_cast<std::size_t>(stem)];
         return out;
     }
-    std::vector<std::uint32_t> keys;
-    if (form >= 0) {
-        keys = FFormKeys[static_cast<std::size_t>(form)];
-        // A word the dictionary knows also takes the forms of no word of
-        // their own sharing the stems of its forms; such a form, the words
-        // whose forms share its stem.
-        const std::size_t own = keys.size();
-        for (std::size_t k = 0; k < own; ++k)
-            for (std::uint32_t related : FRelated[keys[k]])
-                if (std::find(keys.begin(), keys.end(), related) == keys.end())
-                    keys.push_back(related);
-        out.push_back(static_cast<std::uint32_t>(form));
-    } else if (stem >= 0 && FStemKey[static_cast<std::size_t>(stem)] >= 0) {
-        // A word that is not in the text: by its stem alone.
-        const auto key = static_cast<std::uint32_t>(FStemKey[static_cast<std::size_t>(stem)]);
-        keys.push_back(key);
-        keys.insert(keys.end(), FRelated[key].begin(), FRelated[key].end());
-    }
+    // The form's words; for a word the dictionary knows, also the forms of
+    // no word of their own sharing the stems of its forms; for such a form,
+    // the words whose forms share its stem.
+    std::vector<std::uint32_t> keys = FFormKeys[static_cast<std::size_t>(form)];
+    const std::size_t own = keys.size();
+    for (std::size_t k = 0; k < own; ++k)
+        for (std::uint32_t related : FRelated[keys[k]])
+            if (std::find(keys.begin(), keys.end(), related) == keys.end())
+                keys.push_back(related);
+    out.push_back(static_cast<std::uint32_t>(form));
     for (std::uint32_t key : keys)
         out.insert(out.end(), FKeyForms[key].begin(), FKeyForms[key].end());
     std::sort(out.begin(), out.end());

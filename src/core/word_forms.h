@@ -80,7 +80,8 @@ public:
     bool FromCache() const { return FFromCache; }
 
     // The ids of the forms of the words `folded` is a form of, ascending.
-    // `form` is its id when the text holds it, and -1 otherwise.
+    // `form` is its id when the text holds it, and -1 otherwise; a word the
+    // text does not hold finds the forms sharing its Snowball stem.
     std::vector<std::uint32_t> FormsOf(std::string_view folded, std::int64_t form) const;
 
 private:
