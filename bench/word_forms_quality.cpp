@@ -165,11 +165,11 @@ int main(int argc, char** argv) {
                      Find(plain, row.word, true));
     }
     std::printf("\n%zu words, %ld verses to find:\n", rows.size(), byWord.truth);
-    std::printf("  the word as the query:     %.1f%% found, %.1f%% of those found wrongly\n",
+    std::printf("  the word as the query:     %.2f%% found, %.2f%% of those found wrongly\n",
                 100 * byWord.Recall(), 100 * byWord.Wrong());
-    std::printf("  each of its forms:         %.1f%% found, %.1f%% of those found wrongly\n",
+    std::printf("  each of its forms:         %.2f%% found, %.2f%% of those found wrongly\n",
                 100 * byForm.Recall(), 100 * byForm.Wrong());
-    std::printf("  the stemmer alone (word):  %.1f%% found, %.1f%% of those found wrongly\n",
+    std::printf("  the stemmer alone (word):  %.2f%% found, %.2f%% of those found wrongly\n",
                 100 * snowball.Recall(), 100 * snowball.Wrong());
     return 0;
 }
