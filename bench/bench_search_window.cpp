@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
                                        [](int, int, int, int) {});
     window.resize(700, 500);
     window.show();
-    while (!window.IsIndexReady())
+    // The index and its word forms ready, so nothing runs beside the
+    // measurements and every query finds the same rows.
+    while (!window.AreWordFormsReady())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     gWindow = &window;
 
