@@ -86,6 +86,8 @@ std::uint64_t Fnv(std::uint64_t hash, std::uint64_t value) {
     return Fnv(hash, std::string_view(bytes, 8));
 }
 
+// The cache file's first bytes; the last one is the version of what
+// ComputeLemmas does, to be raised whenever that changes.
 constexpr char kCacheMagic[8] = {'L', 'U', 'M', 'W', 'F', 'R', 'M', '1'};
 
 template <class T> void Put(std::string& out, T value) {
@@ -229,6 +231,8 @@ bool TWordForms::ComputeLemmas(const std::function<bool()>& cancelled) {
     std::error_code error;
     if (FLanguage.dictionary.empty() || !std::filesystem::exists(FLanguage.dictionary + ".dic", error))
         return true;
+    if (cancelled && cancelled())
+        return false;
     Hunspell dictionary((FLanguage.dictionary + ".aff").c_str(), (FLanguage.dictionary + ".dic").c_str());
     const bool utf8 = std::string_view(dictionary.get_dict_encoding()) == "UTF-8";
     const auto encode = [&](const std::string& cp1251) { return utf8 ? Cp1251ToUtf8(cp1251) : cp1251; };

@@ -276,6 +276,36 @@ TEST_F(PreparedWordForms, CancelledPreparationLeavesTheStemmerGuess) {
               (std::set<std::string>{"свет", "света", "светом", "светила", "светить"}));
 }
 
+TEST(WordFormsCache, IsReadWhenItFitsTheTextAndTheDictionaryAndMadeAnewOtherwise) {
+    TempDir dir;
+    const std::string cache = (dir.Path() / "forms.bin").string();
+    const std::string a = Cp1251("авраам"), b = Cp1251("авраама"), c = Cp1251("тьмы");
+    const std::vector<std::string_view> forms = {a, b, c};
+    const auto prepared = [&](const std::vector<std::string_view>& text) {
+        auto words = std::make_unique<TWordForms>(text, TWordFormsLanguage::For("ru"));
+        words->Prepare(cache);
+        return words;
+    };
+    const auto first = prepared(forms);
+    EXPECT_FALSE(first->FromCache());
+    const auto second = prepared(forms);
+    EXPECT_TRUE(second->FromCache());
+    for (std::uint32_t f = 0; f < forms.size(); ++f)
+        EXPECT_EQ(second->FormsOf(forms[f], f), first->FormsOf(forms[f], f));
+    EXPECT_EQ(second->FormsOf(a, 0), (std::vector<std::uint32_t>{0, 1}));
+
+    // Another text, a file cut short, a file of nonsense: made anew.
+    EXPECT_FALSE(prepared({a, c})->FromCache());
+    EXPECT_TRUE(prepared({a, c})->FromCache());
+    std::filesystem::resize_file(cache, std::filesystem::file_size(cache) - 1);
+    EXPECT_FALSE(prepared({a, c})->FromCache());
+    dir.Write("forms.bin", std::string(64, '\x7F'));
+    const auto anew = prepared({a, c});
+    EXPECT_FALSE(anew->FromCache());
+    EXPECT_EQ(anew->FormsOf(a, 0), (std::vector<std::uint32_t>{0}));
+    EXPECT_TRUE(prepared({a, c})->FromCache());
+}
+
 TEST(WordFormsLanguage, ALanguageWithoutADictionaryUsesItsStemmerOrExactWords) {
     const TWordFormsLanguage english = TWordFormsLanguage::For("en", "/nonexistent");
     EXPECT_EQ(english.stemmer, "en");
