@@ -234,7 +234,12 @@ bool TWordForms::ComputeLemmas(const std::function<bool()>& cancelled) {
     if (cancelled && cancelled())
         return false;
     Hunspell dictionary((FLanguage.dictionary + ".aff").c_str(), (FLanguage.dictionary + ".dic").c_str());
-    const bool utf8 = std::string_view(dictionary.get_dict_encoding()) == "UTF-8";
+    // The dictionary's words are in its own encoding: UTF-8 (as Debian's
+    // are) or Windows-1251 are read; another is left alone.
+    const std::string_view encoding = dictionary.get_dict_encoding();
+    const bool utf8 = encoding == "UTF-8";
+    if (!utf8 && encoding != "microsoft-cp1251" && encoding != "CP1251" && encoding != "cp1251")
+        return true;
     const auto encode = [&](const std::string& cp1251) { return utf8 ? Cp1251ToUtf8(cp1251) : cp1251; };
     std::unordered_map<std::string, std::uint32_t> lemmaIds;
     // The dictionary's stems of a word, as lemma ids (added as needed).
