@@ -151,16 +151,11 @@ int main(int argc, char** argv) {
         const char* query;
         bool wordForms;
     } queries[] = {
-        {"BM_Query/rare_word", "Мелхиседек", true},
-        {"BM_Query/common_word", "и", true},
-        {"BM_Query/common_word_exact", "и", false},
-        {"BM_Query/two_words", "сотворил Бог", true},
-        {"BM_Query/name_forms", "Христос", true},
-        {"BM_Query/pronoun_forms", "он", true},
-        {"BM_Query/verb_forms", "сказать", true},
-        {"BM_Query/phrase", "\"в начале было слово\"", true},
-        {"BM_Query/prefix", "благослов*", true},
-        {"BM_Query/reference", "Ин 3:16", true},
+        {"BM_Query/rare_word", "Мелхиседек", true}, {"BM_Query/common_word", "и", true},
+        {"BM_Query/common_word_exact", "и", false}, {"BM_Query/two_words", "сотворил Бог", true},
+        {"BM_Query/name_forms", "Христос", true},   {"BM_Query/pronoun_forms", "он", true},
+        {"BM_Query/verb_forms", "сказать", true},   {"BM_Query/phrase", "\"в начале было слово\"", true},
+        {"BM_Query/prefix", "благослов*", true},    {"BM_Query/reference", "Ин 3:16", true},
     };
     for (const auto& q : queries)
         benchmark::RegisterBenchmark(q.name, BM_Query, q.query, q.wordForms)->Unit(benchmark::kMicrosecond);
