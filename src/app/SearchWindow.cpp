@@ -3,6 +3,7 @@
 #include "Clipboard.h"
 #include "Guard.h"
 #include "Settings.h"
+#include "Worker.h"
 #include "core/bible.h"
 #include "core/clipboard_text.h"
 #include "core/cp1251.h"
@@ -304,39 +305,39 @@ TSearchWindow::TSearchWindow(const std::string& fileMask, std::function<int()> c
 TSearchWindow::~TSearchWindow() {
     if (FCancel)
         *FCancel = true;
-    if (FBuilder.joinable())
-        FBuilder.join();
+    if (FBuilder)
+        FBuilder->Wait();
 }
 
 void TSearchWindow::StartIndex(const std::string& fileMask) {
     FCancel = std::make_shared<std::atomic<bool>>(false);
     auto cancel = FCancel;
     const std::string cacheFile = WordFormsCacheFile();
-    FBuilder = std::thread([this, fileMask, cancel, cacheFile] {
-        const auto cancelled = [cancel] { return cancel->load(); };
-        std::shared_ptr<const TSearchIndex> index;
-        std::exception_ptr error;
-        try {
-            index = std::make_shared<const TSearchIndex>(fileMask, cancelled);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (cancelled())
-            return;
-        QMetaObject::invokeMethod(
-            this, [this, index, error] { IndexBuilt(index, error); }, Qt::QueuedConnection);
-        if (!index)
-            return;
-        try {
-            // Ahead of the user's queries; until this is done a word finds
-            // the forms sharing its stem, and a failure here leaves it so.
-            index->PrepareWordForms(cancelled, cacheFile);
-        } catch (...) {
-        }
-        if (!cancelled() && index->WordFormsPrepared())
-            QMetaObject::invokeMethod(
-                this, [this] { WordFormsPrepared(); }, Qt::QueuedConnection);
+    FBuilder = new TWorker(
+        [this, fileMask, cancel, cacheFile] {
+            const auto cancelled = [cancel] { return cancel->load(); };
+            // A failure of the build ends the work and comes back through
+            // `finished`.
+            auto index = std::make_shared<const TSearchIndex>(fileMask, cancelled);
+            if (cancelled())
+                return;
+            FBuilder->Post([this, index] { IndexBuilt(index, nullptr); });
+            try {
+                // Ahead of the user's queries; until this is done a word
+                // finds the forms sharing its stem, and a failure here
+                // leaves it so.
+                index->PrepareWordForms(cancelled, cacheFile);
+            } catch (...) {
+            }
+            if (!cancelled() && index->WordFormsPrepared())
+                FBuilder->Post([this] { WordFormsPrepared(); });
+        },
+        this);
+    connect(FBuilder, &TWorker::finished, this, [this] {
+        if (FBuilder->Failure() && !FCancel->load())
+            IndexBuilt(nullptr, FBuilder->Failure());
     });
+    FBuilder->Start();
 }
 
 void TSearchWindow::IndexBuilt(std::shared_ptr<const TSearchIndex> index, std::exception_ptr error) {
