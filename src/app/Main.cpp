@@ -185,6 +185,9 @@ void TfLumeria::OpenSearch() {
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
     }
+    // The menu and toolbar, above the verses: the search window keeps off them.
+    FSearchWindow->SetKeepClear(
+        QRect(mapToGlobal(QPoint(0, 0)), QSize(width(), ListBox->mapTo(this, QPoint(0, 0)).y())));
     FSearchWindow->show();
     FSearchWindow->raise();
     FSearchWindow->activateWindow();
