@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-svg-dev libqt6svg6
-    libstemmer-dev
+    libstemmer-dev libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     pkg-config libzip-dev libsword-dev sword-text-web sword-text-kjv
     fonts-dejavu-core fonts-liberation

@@ -12,6 +12,7 @@
 #include "Settings.h"
 #include "SpeedBar.h"
 #include "StandardBar.h"
+#include "TextSize.h"
 #include "VerseList.h"
 #include "core/clipboard_text.h"
 #include "import/locations.h"
@@ -52,6 +53,7 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     find->setShortcutContext(Qt::WindowShortcut);
     addAction(find);
     connect(find, &QAction::triggered, this, [this] { Guarded([&] { OpenSearch(); }); });
+    CreateMarks();
     FCreating = true;
     Guarded([&] { FormCreate(); });
     FCreating = false;
@@ -67,6 +69,7 @@ QString TfLumeria::DefaultBooksFolder() {
 }
 
 void TfLumeria::FormCreate() {
+    FSpareBook = 0;
     const QString mask = QDir::toNativeSeparators(FBooksFolder + QStringLiteral("/Book%d.boo"));
     FReader.FormCreate(mask.toStdString());
 }
@@ -91,7 +94,12 @@ void TfLumeria::resizeEvent(QResizeEvent* event) {
 }
 
 void TfLumeria::Navigation(TSpeedItem& Sender) {
-    const int command = Sender.Tag();
+    const lumeria::marks::THistoryPlace before = HerePlace();
+    RunNavigation(Sender.Tag());
+    Jumped(before);
+}
+
+void TfLumeria::RunNavigation(int command) {
     if (FReader.RunChapterCommand(command))
         return;
     switch (command) {
@@ -115,6 +123,9 @@ void TfLumeria::Navigation(TSpeedItem& Sender) {
         break;
     case lumeria::cmSearch:
         OpenSearch();
+        break;
+    case lumeria::cmBookmarks:
+        OpenBookmarks();
         break;
     default:
         break;
@@ -180,6 +191,7 @@ void TfLumeria::OpenSearch() {
             mask.toStdString(), [this] { return CurBook(); },
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
+        FTextSize->AddWidget(FSearchWindow->Results);
     }
     FSearchWindow->show();
     FSearchWindow->raise();
@@ -188,6 +200,12 @@ void TfLumeria::OpenSearch() {
 }
 
 void TfLumeria::ShowVerses(int book, int chapter, int firstVerse, int lastVerse) {
+    const lumeria::marks::THistoryPlace before = HerePlace();
+    ShowVersesNow(book, chapter, firstVerse, lastVerse);
+    Jumped(before);
+}
+
+void TfLumeria::ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse) {
     if (book != CurBook())
         OpenBook(book);
     ShowChapter(chapter);
@@ -264,6 +282,7 @@ void TfLumeria::UpdateNoBooksPanel() {
 
 void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
     ListBox->Fill(verses);
+    UpdateMarks();
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {

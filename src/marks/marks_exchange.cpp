@@ -233,7 +233,7 @@ std::string ExportText(const std::vector<TBookmark>& bookmarks, const TVersesTex
             '[' + PlaceReference(b.Place) + "] " + OneLine(versesText ? versesText(b.Place) : std::string());
         out += '\t' + EscapeNote(b.Note) + '\t' + JoinLabels(b.Labels);
         if (b.Place.Versification != kSynodal)
-            out += '\t' + OneLine(b.Place.Versification);
+            out += '\t' + b.Place.Versification;
         out += '\n';
     }
     return out;
@@ -268,8 +268,8 @@ std::vector<TBookmark> ImportText(std::string_view data) {
             b.Labels = SplitLabels(std::string(fields[2]));
         if (fields.size() > 3) {
             b.Place.Versification = std::string(fields[3]);
-            if (b.Place.Versification.empty())
-                throw EMarksFormatError(line, "пустое имя нумерации");
+            if (!IsValidVersificationName(b.Place.Versification))
+                throw EMarksFormatError(line, "неверное имя нумерации «" + b.Place.Versification + "»");
         }
         out.push_back(std::move(b));
     }
@@ -400,8 +400,8 @@ std::vector<TBookmark> ImportCsv(std::string_view data) {
         }
         if (columns > 6) {
             b.Place.Versification = fields[6];
-            if (b.Place.Versification.empty())
-                throw EMarksFormatError(at, "пустое имя нумерации");
+            if (!IsValidVersificationName(b.Place.Versification))
+                throw EMarksFormatError(at, "неверное имя нумерации «" + b.Place.Versification + "»");
         }
         out.push_back(std::move(b));
     }

@@ -203,9 +203,19 @@ constexpr const char* kBookmarkColumns =
 
 } // namespace
 
+bool IsValidVersificationName(const std::string& name) {
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '-' || c == '.'))
+            return false;
+    return true;
+}
+
 bool IsValidPlace(const TPlace& p) {
     return p.Book >= 1 && p.Book <= 66 && p.Chapter >= 1 && p.FirstVerse >= 1 &&
-           p.LastVerse >= p.FirstVerse && !p.Versification.empty();
+           p.LastVerse >= p.FirstVerse && IsValidVersificationName(p.Versification);
 }
 
 std::vector<std::string> NormalizeLabels(const std::vector<std::string>& labels) {
@@ -223,7 +233,12 @@ std::vector<std::string> SplitLabels(const std::string& text) {
         std::size_t comma = text.find(',', start);
         if (comma == std::string::npos)
             comma = text.size();
-        std::string label = Trim(text.substr(start, comma - start));
+        std::string label = text.substr(start, comma - start);
+        // A label is one line of text.
+        for (char& c : label)
+            if (static_cast<unsigned char>(c) < 0x20)
+                c = ' ';
+        label = Trim(label);
         if (!label.empty())
             out.insert(std::move(label));
         start = comma + 1;

@@ -47,8 +47,10 @@ struct TPlace {
 };
 
 // Whether a place is one the store takes: a book of the catalogue, chapter
-// and verses from 1, first <= last, a versification named.
+// and verses from 1, first <= last, a valid versification name.
 bool IsValidPlace(const TPlace& place);
+// A versification's name: 1 to 64 ASCII letters, digits, "_", "-" or ".".
+bool IsValidVersificationName(const std::string& name);
 
 struct TBookmark {
     std::int64_t Id = 0; // 0 until stored
@@ -59,9 +61,10 @@ struct TBookmark {
     std::int64_t Modified = 0;
 };
 
-// Labels as the store keeps them: each trimmed of blanks, empty ones and
-// repeats dropped, sorted. A label holds no comma (commas separate labels
-// where they are typed and exported); one that does is split there.
+// Labels as the store keeps them: each one line (control characters become
+// blanks), trimmed of blanks, empty ones and repeats dropped, sorted. A
+// label holds no comma (commas separate labels where they are typed and
+// exported); one that does is split there.
 std::vector<std::string> NormalizeLabels(const std::vector<std::string>& labels);
 // Labels typed as one text, separated by commas.
 std::vector<std::string> SplitLabels(const std::string& text);
