@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing. Further
-# package names given as arguments are installed too. clang and its runtime
-# are for the fuzz targets.
+# package names given as arguments are installed too. clang and its
+# sanitizer runtime are for the fuzz targets: the runtime is the one of the
+# clang version installed, found once clang is there.
 set -euo pipefail
 
 packages=(
@@ -13,21 +14,27 @@ packages=(
     fonts-dejavu-core fonts-liberation
     clang-format
     desktop-file-utils appstream dpkg-dev lintian
-    clang libclang-rt-14-dev
+    clang
     "$@"
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Installs those of the given packages that are missing.
+install_missing() {
+    local missing=() p
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -q
+    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
 
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_missing "${packages[@]}"
+clang_major="$(clang -dumpversion | cut -d. -f1)"
+install_missing "libclang-rt-${clang_major}-dev"

@@ -22,7 +22,7 @@ else
     seed=0 # libFuzzer's own choice
 fi
 
-bash scripts/deps.sh clang libclang-rt-14-dev
+bash scripts/deps.sh
 
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace lumeria {
 
@@ -13,53 +14,165 @@ namespace {
 // Numbers beyond this are kept at it: out of range of any book all the same.
 constexpr int kNumberCap = 100000;
 
-// Reads the text right to left: `end` is one past the part still unread.
-class TBackReader {
-public:
-    explicit TBackReader(std::string_view text) : FText(text), FEnd(text.size()) {}
+bool IsBlank(std::string_view text, std::size_t i, std::size_t& length) {
+    if (text[i] == ' ' || text[i] == '\t') {
+        length = 1;
+        return true;
+    }
+    if (text.substr(i, 2) == "\xC2\xA0") { // a no-break space
+        length = 2;
+        return true;
+    }
+    return false;
+}
 
-    std::size_t End() const { return FEnd; }
+// What the numeric part of a reference is made of, besides digits and
+// blanks.
+enum class TMark { None, Verses, Range, Next };
 
-    void SkipBlanks() {
-        while (FEnd > 0 && (FText[FEnd - 1] == ' ' || FText[FEnd - 1] == '\t'))
-            --FEnd;
-        // A no-break space, C2 A0.
-        if (FEnd >= 2 && FText.substr(FEnd - 2, 2) == "\xC2\xA0") {
-            FEnd -= 2;
-            SkipBlanks();
+// The mark at text[i] and its length: ":" or "," (verses follow), a hyphen,
+// an en or em dash or a minus sign (a range).
+TMark MarkAt(std::string_view text, std::size_t i, std::size_t& length) {
+    length = 1;
+    if (text[i] == ':')
+        return TMark::Verses;
+    if (text[i] == ',')
+        return TMark::Next;
+    if (text[i] == '-')
+        return TMark::Range;
+    for (std::string_view dash : {"\xE2\x80\x93", "\xE2\x80\x94", "\xE2\x88\x92"})
+        if (text.substr(i, dash.size()) == dash) {
+            length = dash.size();
+            return TMark::Range;
         }
+    return TMark::None;
+}
+
+// The numeric part of one reference, read left to right: numbers and marks,
+// blanks between them skipped.
+class TNumbers {
+public:
+    explicit TNumbers(std::string_view text) : FText(text) {}
+
+    bool AtEnd() {
+        SkipBlanks();
+        return FAt == FText.size();
     }
 
-    // The decimal number that ends the unread part; false when none does.
     bool Number(int& value) {
-        std::size_t start = FEnd;
-        while (start > 0 && FText[start - 1] >= '0' && FText[start - 1] <= '9')
-            --start;
-        if (start == FEnd)
-            return false;
+        SkipBlanks();
+        const std::size_t start = FAt;
         long long v = 0;
-        for (std::size_t i = start; i < FEnd; ++i)
-            v = std::min<long long>(v * 10 + (FText[i] - '0'), kNumberCap);
+        for (; FAt < FText.size() && FText[FAt] >= '0' && FText[FAt] <= '9'; ++FAt)
+            v = std::min<long long>(v * 10 + (FText[FAt] - '0'), kNumberCap);
         value = static_cast<int>(v);
-        FEnd = start;
+        return FAt > start;
+    }
+
+    // Consumes the next mark when it is `mark`.
+    bool Mark(TMark mark) {
+        SkipBlanks();
+        std::size_t length = 0;
+        if (FAt == FText.size() || MarkAt(FText, FAt, length) != mark)
+            return false;
+        FAt += length;
         return true;
     }
 
-    // Consumes one of `marks` (UTF-8 sequences) when it ends the unread part.
-    bool Mark(std::initializer_list<std::string_view> marks) {
-        for (std::string_view m : marks) {
-            if (FEnd >= m.size() && FText.substr(FEnd - m.size(), m.size()) == m) {
-                FEnd -= m.size();
-                return true;
-            }
-        }
-        return false;
-    }
+    // Consumes ":" or ",", either of which may part the chapter from the
+    // verses ("Ин 3:16", "Мф 5,3").
+    bool ChapterMark() { return Mark(TMark::Verses) || Mark(TMark::Next); }
 
 private:
+    void SkipBlanks() {
+        std::size_t length = 0;
+        while (FAt < FText.size() && IsBlank(FText, FAt, length))
+            FAt += length;
+    }
+
     std::string_view FText;
-    std::size_t FEnd;
+    std::size_t FAt = 0;
 };
+
+// Where the numeric part at the end of `item` begins: the digits, blanks and
+// marks it ends with.
+std::size_t NumbersStart(std::string_view item) {
+    std::size_t start = item.size();
+    while (start > 0) {
+        const std::size_t i = start - 1;
+        std::size_t length = 0;
+        if ((item[i] >= '0' && item[i] <= '9') || MarkAt(item, i, length) != TMark::None ||
+            IsBlank(item, i, length)) {
+            start = i;
+            continue;
+        }
+        // The last byte of a dash or a no-break space.
+        bool multiByte = false;
+        for (std::size_t back : {std::size_t{2}, std::size_t{3}})
+            if (start >= back &&
+                (MarkAt(item, start - back, length) != TMark::None || IsBlank(item, start - back, length)) &&
+                length == back) {
+                start -= back;
+                multiByte = true;
+                break;
+            }
+        if (!multiByte)
+            break;
+    }
+    return start;
+}
+
+// Reads one reference of a list; `book` is the book of the one before (0
+// for none) and becomes this one's.
+bool ParseListItem(std::string_view item, int& book, std::vector<TReference>& refs) {
+    const std::size_t numbersStart = NumbersStart(item);
+    const std::string_view name = item.substr(0, numbersStart);
+    bool letter = false, blank = true;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char ch = name[i];
+        std::size_t length = 0;
+        letter = letter || static_cast<unsigned char>(ch) >= 0x80 || (ch >= 'A' && ch <= 'Z') ||
+                 (ch >= 'a' && ch <= 'z');
+        blank = blank && IsBlank(name, i, length);
+        i += length > 1 ? length - 1 : 0;
+    }
+    if (!blank) {
+        // The book part needs a letter: "45 3" is no reference.
+        if (!letter)
+            return false;
+        book = BookFromSpelling(name);
+    }
+    if (book == 0)
+        return false;
+    TNumbers numbers(item.substr(numbersStart));
+    TReference ref;
+    ref.book = book;
+    if (!numbers.Number(ref.chapter))
+        return false;
+    if (numbers.AtEnd()) {
+        refs.push_back(ref);
+        return true;
+    }
+    if (!numbers.ChapterMark())
+        return false;
+    bool first = true;
+    do {
+        if (!numbers.Number(ref.firstVerse))
+            return false;
+        // After a ",", a verse of another chapter: "Рим 5:8, 6:23".
+        if (!first && numbers.Mark(TMark::Verses)) {
+            ref.chapter = ref.firstVerse;
+            if (!numbers.Number(ref.firstVerse))
+                return false;
+        }
+        ref.lastVerse = ref.firstVerse;
+        if (numbers.Mark(TMark::Range) && !numbers.Number(ref.lastVerse))
+            return false;
+        refs.push_back(ref);
+        first = false;
+    } while (numbers.Mark(TMark::Next));
+    return numbers.AtEnd();
+}
 
 std::string Quoted(int book) {
     return "«" + std::string(BookNames[static_cast<std::size_t>(book - 1)]) + "»";
@@ -67,58 +180,30 @@ std::string Quoted(int book) {
 
 } // namespace
 
+bool ParseReferences(std::string_view utf8, std::vector<TReference>& refs) {
+    std::vector<TReference> found;
+    int book = 0;
+    for (std::size_t start = 0; start <= utf8.size();) {
+        const std::size_t end = std::min(utf8.find(';', start), utf8.size());
+        const std::string_view item = utf8.substr(start, end - start);
+        TNumbers blanks(item);
+        // An empty part, at the end of the list or between two ";", counts
+        // for nothing.
+        if (!blanks.AtEnd() && !ParseListItem(item, book, found))
+            return false;
+        start = end + 1;
+    }
+    if (found.empty())
+        return false;
+    refs = std::move(found);
+    return true;
+}
+
 bool ParseReference(std::string_view utf8, TReference& ref) {
-    TBackReader r(utf8);
-    r.SkipBlanks();
-    int numbers[3] = {0, 0, 0};
-    int count = 0;
-    if (!r.Number(numbers[count++]))
+    std::vector<TReference> refs;
+    if (!ParseReferences(utf8, refs) || refs.size() != 1)
         return false;
-    r.SkipBlanks();
-    // hyphen, en dash, em dash, minus sign
-    if (r.Mark({"-", "\xE2\x80\x93", "\xE2\x80\x94", "\xE2\x88\x92"})) {
-        r.SkipBlanks();
-        if (!r.Number(numbers[count++]))
-            return false;
-        r.SkipBlanks();
-        if (!r.Mark({":", ","}))
-            return false;
-        r.SkipBlanks();
-        if (!r.Number(numbers[count++]))
-            return false;
-    } else if (r.Mark({":", ","})) {
-        r.SkipBlanks();
-        if (!r.Number(numbers[count++]))
-            return false;
-    }
-    const std::string_view book = utf8.substr(0, r.End());
-    // The book part needs a letter: "3 16" is no reference.
-    bool letter = false;
-    for (char ch : book)
-        letter = letter || static_cast<unsigned char>(ch) >= 0x80 || (ch >= 'A' && ch <= 'Z') ||
-                 (ch >= 'a' && ch <= 'z');
-    if (!letter)
-        return false;
-    const int n = BookFromSpelling(book);
-    if (n == 0)
-        return false;
-    TReference result;
-    result.book = n;
-    switch (count) {
-    case 1:
-        result.chapter = numbers[0];
-        break;
-    case 2:
-        result.chapter = numbers[1];
-        result.firstVerse = result.lastVerse = numbers[0];
-        break;
-    default:
-        result.chapter = numbers[2];
-        result.firstVerse = numbers[1];
-        result.lastVerse = numbers[0];
-        break;
-    }
-    ref = result;
+    ref = refs[0];
     return true;
 }
 

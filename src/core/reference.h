@@ -1,10 +1,12 @@
 // Bible references as people type them: "Ин 3:16", "Ин 3", "Иоан 3:16-18",
-// "1 Цар 3:4", "Быт 1:1–3", "От Иоанна 3:16", "John 3:16".
+// "1 Цар 3:4", "Быт 1:1–3", "От Иоанна 3:16", "John 3:16", and lists of them:
+// "Ин 3:16; Рим 5:8", "Ин 3:16,18", "Мф 5:3-12; 6:9-13".
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumeria {
 
@@ -26,6 +28,15 @@ struct TReference {
 // not matter. False when the text is not shaped so or names no known book;
 // the numbers are not checked against the book here.
 bool ParseReference(std::string_view utf8, TReference& ref);
+
+// Reads a list of references (UTF-8) separated by ";". In each, the verse
+// part may name several verses and ranges of the chapter, separated by ","
+// ("Ин 3:16,18", "Ин 3:1-3,16", "Рим 5:8, 6:23"); a reference without a book takes the book
+// of the one before it ("Мф 5:3-12; 6:9-13"), the first needs one. Each
+// verse or range named is one entry of `refs`, in the order written. False
+// when any part of the text is not shaped so (`refs` is then left as it
+// was); the numbers are not checked against the book here.
+bool ParseReferences(std::string_view utf8, std::vector<TReference>& refs);
 
 // What is wrong with `ref` in a book of `chapterCount` chapters whose
 // chapter c holds verseCount(c) verses (a negative chapter count: the book

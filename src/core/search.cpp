@@ -364,9 +364,10 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
                 } else {
                     const TLines& lines = FBible->LoadBook(n);
                     if (lines.Count() > 0) {
-                        const std::string_view last = lines[lines.Count() - 1];
-                        regions[i] = {lines[0].data(),
-                                      static_cast<std::size_t>(last.data() + last.size() - lines[0].data())};
+                        const std::string_view lastLine = lines[lines.Count() - 1];
+                        regions[i] = {
+                            lines[0].data(),
+                            static_cast<std::size_t>(lastLine.data() + lastLine.size() - lines[0].data())};
                     }
                     FoldText(regions[i], folded[i].folded, folded[i].bits);
                 }
@@ -486,22 +487,22 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
                     nextWord(); // a line that is no verse
                 std::size_t count = 0;
                 while (more && wordStart < to) {
-                    const char* const folded = scratch.folded.data() + wordStart;
+                    const char* const word = scratch.folded.data() + wordStart;
                     const std::size_t length = std::min(wordEnd - wordStart, kMaxWordLength);
-                    const TFormKey key = MakeKey(folded, length);
+                    const TFormKey key = MakeKey(word, length);
                     __builtin_prefetch(table + SlotOf(key.hash));
-                    words[count++] = {key, folded};
+                    words[count++] = {key, word};
                     nextWord();
                 }
                 for (std::size_t k = 0; k < count; ++k) {
                     const TVerseWord& word = words[k];
                     TSlot* slot;
-                    for (std::size_t i = SlotOf(word.key.hash);; i = (i + 1) & mask) {
-                        slot = table + i;
+                    for (std::size_t at = SlotOf(word.key.hash);; at = (at + 1) & mask) {
+                        slot = table + at;
                         if (Holds(*slot, word.key, word.folded, word.key.length))
                             break;
                         if (slot->form == 0) {
-                            slot = &AddForm(word.key, word.folded, i);
+                            slot = &AddForm(word.key, word.folded, at);
                             table = FTable.data();
                             mask = FTable.size() - 1;
                             break;

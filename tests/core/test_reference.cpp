@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"VerseZero", {43, 3, 0, 2}, 21, "В главе От Иоанна 3 нет стиха 0 (стихов в ней: 13)."},
         ProblemCase{"Backwards", {43, 3, 12, 10}, 21, "Стихи 12–10 идут в обратном порядке."},
         ProblemCase{"BookNotRead", {5, 1, 1, 1}, -1, "Книга «Второзаконие» не загружена."}),
-    [](const ::testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ProblemCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(BookSpellings, RussianAndEnglishNamesShareOneTable) {
     const std::pair<const char*, int> cases[] = {

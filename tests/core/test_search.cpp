@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"WordsInDifferentVerses", "небо светильник", true, kAll, 0, {}},
         QueryCase{"NothingToSearch", " — , ", true, kAll, 0, {}},
         QueryCase{"EmptyQuery", "", true, kAll, 0, {}}),
-    [](const ::testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<QueryCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SearchIndex, SpansMarkTheMatchedWordsOfAVerse) {
     const TSearchResult r = index->Search("сказал бога", {});

@@ -256,8 +256,8 @@ private slots:
         if (darkShift != 0)
             CheckShift(dark, text, darkShift);
         // The text lies at the label's corner, but for a negative shadow.
-        const Box& shown = enabled ? text : disabled;
-        const Box& corner = drawType == dtShadow && indent < 0 && enabled ? dark : shown;
+        const Box& visible = enabled ? text : disabled;
+        const Box& corner = drawType == dtShadow && indent < 0 && enabled ? dark : visible;
         QVERIFY(corner.left >= 20 && corner.left <= 26);
         QVERIFY(corner.top >= 20 && corner.top <= 32);
         if (!enabled) {

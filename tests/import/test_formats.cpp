@@ -508,11 +508,11 @@ TEST_F(Formats, RealTextInEveryFormatGivesTheSameBooks) {
         GTEST_SKIP() << "The real text is not there (" << source.string() << "): skipped";
     ASSERT_EQ(Import(source), "");
     const auto expected = Books();
-    const auto books = lumeria::test::ReadSourceBooks(source);
+    const auto sourceBooks = lumeria::test::ReadSourceBooks(source);
 
-    lumeria::test::WriteUsfmFolder(books, dir.Path() / "usfm");
-    lumeria::test::WriteUsfmZip(books, dir.Path() / "synodal.zip");
-    lumeria::test::WriteOsis(books, dir.Path() / "synodal.xml");
+    lumeria::test::WriteUsfmFolder(sourceBooks, dir.Path() / "usfm");
+    lumeria::test::WriteUsfmZip(sourceBooks, dir.Path() / "synodal.zip");
+    lumeria::test::WriteOsis(sourceBooks, dir.Path() / "synodal.xml");
     for (const char* input : {"usfm", "synodal.zip", "synodal.xml"}) {
         SCOPED_TRACE(input);
         ASSERT_EQ(Import(dir.Path() / input), "");
