@@ -372,12 +372,13 @@ void TBookmarksWindow::ExportTo(const QString& path) {
         }
         return out;
     };
-    const std::string data = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
-                                 ? marks::ExportCsv(shown, text)
-                                 : marks::ExportText(shown, text);
+    const std::string contents = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
+                                     ? marks::ExportCsv(shown, text)
+                                     : marks::ExportText(shown, text);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) ||
+        file.write(contents.data(), static_cast<qint64>(contents.size())) !=
+            static_cast<qint64>(contents.size()) ||
         !file.commit())
         throw marks::EMarksError("Не удалось записать файл " + path.toStdString() + ": " +
                                  file.errorString().toStdString());
@@ -389,9 +390,9 @@ int TBookmarksWindow::ImportFrom(const QString& path) {
         throw marks::EMarksError("Не удалось открыть файл " + path.toStdString() + ": " +
                                  file.errorString().toStdString());
     const QByteArray bytes = file.readAll();
-    const std::string_view data(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::string_view contents(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     // CSV by its name or by its header; the text form otherwise.
-    std::string_view start = data.substr(0, data.find_first_of("\r\n"));
+    std::string_view start = contents.substr(0, contents.find_first_of("\r\n"));
     if (start.substr(0, 3) == "\xEF\xBB\xBF")
         start.remove_prefix(3);
     const bool csvHeader = !start.empty() && start.front() != '[' &&
@@ -399,7 +400,7 @@ int TBookmarksWindow::ImportFrom(const QString& path) {
     const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) || csvHeader;
     std::vector<marks::TBookmark> read;
     try {
-        read = csv ? marks::ImportCsv(data) : marks::ImportText(data);
+        read = csv ? marks::ImportCsv(contents) : marks::ImportText(contents);
     } catch (const marks::EMarksFormatError& e) {
         throw marks::EMarksError(path.toStdString() + ": " + e.what());
     }

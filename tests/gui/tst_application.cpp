@@ -131,8 +131,9 @@ private slots:
         QTRY_VERIFY(window->findChild<TfSelectBook*>() != nullptr &&
                     window->findChild<TfGotoChapter*>() != nullptr && !fAbout.isNull());
         QVERIFY(window->Marks()->IsOpen());
-        QCOMPARE(window->Marks()->Path(),
-                 QString::fromStdString((dir.Path() / "data" / "Orlentis" / "Lumeria" / "marks.sqlite").string()));
+        QCOMPARE(
+            window->Marks()->Path(),
+            QString::fromStdString((dir.Path() / "data" / "Orlentis" / "Lumeria" / "marks.sqlite").string()));
         QVERIFY(QFile::exists(window->Marks()->Path()));
         QCOMPARE(SelectBookDialog(window.get()), window->findChild<TfSelectBook*>());
         QCOMPARE(GotoChapterDialog(window.get()), window->findChild<TfGotoChapter*>());
