@@ -6,9 +6,16 @@
 //
 // Each format should read within 3 times the time of the text folder
 // (BM_ReadTextFolder).
+//
+// The BM_Hostile* cases, which need no real text, time inputs made to cost a
+// reader time out of all proportion to their size; each must be refused (or
+// read) in well under a second.
 #include "bench_text.h"
 #include "format_writer.h"
+#include "import/builder.h"
 #include "import/importer.h"
+#include "import/osis.h"
+#include "import/usfm.h"
 #include "temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +36,60 @@ void ReadAll(benchmark::State& state, const std::filesystem::path& input) {
     state.SetItemsProcessed(verses);
 }
 
+// Reads `input` with `read` in each iteration; the run fails unless it is
+// refused.
+template <typename F> void Refused(benchmark::State& state, F read) {
+    for (auto _ : state) {
+        try {
+            read();
+            state.SkipWithError("the hostile input was not refused");
+            return;
+        } catch (const lumeria::import::EImportError&) {
+        }
+    }
+}
+
+void RegisterHostile(const lumeria::test::TempDir& dir) {
+    // 1 MB of USFM: 50,000 character markers left open, then 100,000
+    // closing markers that close none of them.
+    std::string usfm = "\\id GEN\n\\c 1\n\\v 1 ";
+    for (int i = 0; i < 50000; ++i)
+        usfm += "\\add x ";
+    for (int i = 0; i < 100000; ++i)
+        usfm += "\\nd* ";
+    benchmark::RegisterBenchmark("BM_HostileUsfmClosingMarkers", [usfm](benchmark::State& state) {
+        Refused(state, [&usfm] {
+            const lumeria::import::TImportLog log;
+            lumeria::import::TBibleBuilder builder(log);
+            lumeria::import::TUsfmReader(builder, log)
+                .ReadFile(QByteArray::fromStdString(usfm), QStringLiteral("bench.usfm"));
+        });
+    })->Unit(benchmark::kMillisecond);
+
+    // A zip of some 60 KB holding one entry of 60 MiB.
+    const std::filesystem::path zip = dir.Path() / "bomb.zip";
+    lumeria::test::WriteZip(zip, {{"01-GEN.usfm", "\\id GEN\n" + std::string(60u << 20, 'x')}});
+    benchmark::RegisterBenchmark("BM_HostileUsfmZipEntry", [zip](benchmark::State& state) {
+        Refused(state, [&zip] { lumeria::import::ReadUsfmZip(QString::fromStdString(zip.string())); });
+    })->Unit(benchmark::kMillisecond);
+
+    // An OSIS root element with 40,000 attributes, and an OSIS verse of
+    // 64 MiB.
+    std::string attributes = "<osis";
+    for (int i = 0; i < 40000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"1\"";
+    const std::filesystem::path many = dir.Write("attributes.xml", attributes + "/>");
+    const std::filesystem::path verse = dir.Write(
+        "verse.xml", "<osis><verse osisID=\"Gen.1.1\">" + std::string(64u << 20, 'x') + "</verse></osis>");
+    for (const auto& [name, file] :
+         {std::pair{"BM_HostileOsisAttributes", many}, {"BM_HostileOsisVerse", verse}}) {
+        const std::filesystem::path path = file;
+        benchmark::RegisterBenchmark(name, [path](benchmark::State& state) {
+            Refused(state, [&path] { lumeria::import::ReadOsis(QString::fromStdString(path.string())); });
+        })->Unit(benchmark::kMillisecond);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -36,10 +97,14 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    const std::filesystem::path source = lumeria::test::BenchSourceText("bench_import");
-    if (source.empty())
-        return 0;
     lumeria::test::TempDir dir;
+    RegisterHostile(dir);
+    const std::filesystem::path source = lumeria::test::BenchSourceText("bench_import");
+    if (source.empty()) {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
     try {
         const auto books = lumeria::test::ReadSourceBooks(source);
         lumeria::test::WriteUsfmFolder(books, dir.Path() / "usfm");

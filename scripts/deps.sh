@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libqt6svg6
     libstemmer-dev libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    pkg-config libzip-dev libsword-dev sword-text-web sword-text-kjv
+    pkg-config libzip-dev libsword-dev zlib1g-dev sword-text-web sword-text-kjv
     fonts-dejavu-core fonts-liberation
     clang-format
     desktop-file-utils appstream dpkg-dev lintian

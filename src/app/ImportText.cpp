@@ -2,21 +2,24 @@
 
 #include "Guard.h"
 #include "Hook.h"
+#include "Worker.h"
 #include "import/importer.h"
 #include "import/locations.h"
+#include "import/sword.h"
 
 #include <QAbstractScrollArea>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,6 +45,17 @@ TImportInputDialog::TImportInputDialog(QWidget* parent) : QFileDialog(parent) {
     setLabelText(QFileDialog::Accept, QStringLiteral("Импортировать"));
     setNameFilters(import::InputNameFilters());
     setDirectory(QDir::homePath());
+    // A folder (of per-book files, of USFM files) is an input as a file is:
+    // one click takes the folder on show.
+    FolderButton = new QPushButton(QStringLiteral("Импортировать эту папку"), this);
+    FolderButton->setObjectName(QStringLiteral("FolderButton"));
+    FolderButton->setAutoDefault(false);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(FolderButton, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
+    connect(FolderButton, &QPushButton::clicked, this, [this] {
+        FInput = QDir::cleanPath(directory().absolutePath());
+        done(QDialog::Accepted);
+    });
 }
 
 void TImportInputDialog::accept() {
@@ -87,26 +101,77 @@ ImportWarningsPresenter SetImportWarningsPresenter(ImportWarningsPresenter prese
     return WarningsPresenter().Set(std::move(presenter));
 }
 
-bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
-    constexpr int kSteps = kBookCount + 1; // each book read, then the writing
-    QProgressDialog progress(QStringLiteral("Импорт текста из %1…").arg(QDir::toNativeSeparators(input)),
-                             QStringLiteral("Отмена"), 0, kSteps, parent);
-    progress.setObjectName(QStringLiteral("ImportProgress"));
-    progress.setWindowTitle(ApplicationTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(0);
+namespace {
 
-    // The worker reads this flag between books; the dialog's button sets it.
-    auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [cancelled, &progress] {
-        *cancelled = true;
-        progress.setLabelText(QStringLiteral("Импорт прерывается…"));
-    });
+THook<void(const QString&, const QString&, const import::TImportLog&)>& Runner() {
+    static THook<void(const QString&, const QString&, const import::TImportLog&)> runner(
+        [](const QString& input, const QString& folder, const import::TImportLog& log) {
+            import::ImportBible(input, folder, log);
+        });
+    return runner;
+}
+
+// The progress dialog of an import. Its Cancel button, Escape and closing it
+// all ask the import to stop; the dialog then stays up, saying that the
+// import is stopping, until the import has ended (it ends at the next book).
+class TImportProgressDialog : public QProgressDialog {
+public:
+    TImportProgressDialog(const QString& label, QWidget* parent, std::shared_ptr<std::atomic<bool>> stop)
+        : QProgressDialog(label, QString(), 0, kBookCount + 1, parent), FStop(std::move(stop)) {
+        setObjectName(QStringLiteral("ImportProgress"));
+        setWindowTitle(ApplicationTitle());
+        setWindowModality(Qt::WindowModal);
+        setAutoClose(false);
+        setAutoReset(false);
+        setMinimumDuration(0);
+        FCancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+        FCancelButton->setObjectName(QStringLiteral("CancelButton"));
+        setCancelButton(FCancelButton);
+        // The base dialog hides itself at once on Cancel, while the import
+        // runs on: the button only asks the import to stop. (The base's own
+        // connection is made by name, so it is undone by name.)
+        disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+        connect(this, &QProgressDialog::canceled, this, [this] { RequestStop(); });
+    }
+
+    bool Stopping() const { return FStop->load(); }
+
+    // Escape.
+    void reject() override { RequestStop(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        RequestStop();
+    }
+
+private:
+    void RequestStop() {
+        if (FCancelButton->isEnabled()) {
+            *FStop = true;
+            setLabelText(QStringLiteral("Импорт прерывается…"));
+            FCancelButton->setEnabled(false);
+        }
+    }
+
+    std::shared_ptr<std::atomic<bool>> FStop;
+    QPushButton* FCancelButton = nullptr;
+};
+
+} // namespace
+
+ImportRunner SetImportRunner(ImportRunner runner) {
+    return Runner().Set(std::move(runner));
+}
+
+bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
+    // The worker reads this flag between books; the dialog's Cancel sets it.
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    TImportProgressDialog progress(
+        QStringLiteral("Импорт текста из %1…").arg(QDir::toNativeSeparators(input)), parent, stop);
 
     import::TImportLog log;
-    QPointer<QProgressDialog> target(&progress);
+    QPointer<TImportProgressDialog> target(&progress);
     // The import reports each book read, then the writing.
     const QString writing = QStringLiteral("Запись книг в папку %1…").arg(QDir::toNativeSeparators(folder));
     log.progress = [target, writing](const QString&) {
@@ -114,7 +179,7 @@ bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
         QMetaObject::invokeMethod(
             target.data(),
             [target, writing] {
-                if (!target || target->wasCanceled())
+                if (!target || target->Stopping())
                     return;
                 const int step = std::min(target->value() + 1, target->maximum());
                 target->setValue(step);
@@ -124,7 +189,7 @@ bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
             },
             Qt::QueuedConnection);
     };
-    log.cancelled = [cancelled] { return cancelled->load(); };
+    log.cancelled = [stop] { return stop->load(); };
     // The warnings come from the worker thread, and are shown once the
     // import is done.
     struct TWarnings {
@@ -142,29 +207,22 @@ bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
     progress.setValue(0);
     progress.show();
 
-    std::exception_ptr failure;
-    std::unique_ptr<QThread> worker(QThread::create([&failure, input, folder, log] {
-        // Nothing may leave the thread's function: the failure is handed to
-        // the GUI thread instead.
-        try {
-            import::ImportBible(input, folder, log);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
+    TWorker worker([input, folder, log, run = Runner()] { run(input, folder, log); });
     QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
+    QObject::connect(&worker, &TWorker::finished, &loop, &QEventLoop::quit);
+    worker.Start();
     loop.exec();
-    worker->wait();
+    // The loop also ends when the program is quitting: the import is told to
+    // stop before the wait, which is then short.
+    if (worker.IsRunning())
+        *stop = true;
+    worker.Wait();
     progress.hide();
 
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const import::EImportCancelled&) {
-            return false;
-        }
+    try {
+        worker.RethrowFailure();
+    } catch (const import::EImportCancelled&) {
+        return false;
     }
     // The worker is done: the list is this thread's alone now.
     if (!warnings->list.isEmpty())
@@ -174,28 +232,76 @@ bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
 
 TNoBooksPanel::TNoBooksPanel(QAbstractScrollArea* area) : QWidget(area->viewport()) {
     setObjectName(QStringLiteral("NoBooksPanel"));
+    setAutoFillBackground(true);
     Text = new QLabel(this);
     Text->setObjectName(QStringLiteral("NoBooksText"));
     Text->setWordWrap(true);
     Text->setAlignment(Qt::AlignCenter);
     Text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Inputs = new QLabel(QStringLiteral("Импорт читает: файл Zefania XML, файл OSIS XML, папку или архив .zip "
+                                       "с файлами USFM, папку текстовых файлов по книгам, модуль SWORD."),
+                        this);
+    Inputs->setObjectName(QStringLiteral("NoBooksInputs"));
+    Sources = new QLabel(QStringLiteral("Синодальный перевод публикуют: USFM — eBible.org; модуль SWORD "
+                                        "RusSynodal — CrossWire; Zefania XML — SourceForge, проект "
+                                        "zefania-sharp."),
+                         this);
+    Sources->setObjectName(QStringLiteral("NoBooksSources"));
+    for (QLabel* label : {Inputs, Sources}) {
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     ImportButton = new QPushButton(ImportCommandText(), this);
     ImportButton->setObjectName(QStringLiteral("ImportButton"));
+    SwordModules = new QWidget(this);
+    SwordModules->setObjectName(QStringLiteral("SwordModules"));
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
     layout->addWidget(Text);
     layout->addSpacing(12);
+    layout->addWidget(Inputs);
+    layout->addWidget(Sources);
+    layout->addSpacing(12);
     layout->addWidget(ImportButton, 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
+    layout->addWidget(SwordModules);
     layout->addStretch(1);
     area->viewport()->installEventFilter(this);
     setGeometry(area->viewport()->rect());
 }
 
 void TNoBooksPanel::SetFolder(const QString& folder) {
-    Text->setText(QStringLiteral("Книги не найдены в папке\n%1\n\n"
-                                 "Импортируйте текст Библии: файл Zefania XML или папку "
-                                 "с текстовыми файлами по книгам.")
+    Text->setText(QStringLiteral("Книги не найдены в папке\n%1\n\nИмпортируйте текст Библии.")
                       .arg(QDir::toNativeSeparators(folder)));
+}
+
+void TNoBooksPanel::ListSwordModules() {
+    delete SwordModules->layout();
+    for (QWidget* child : SwordModules->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete child;
+    SwordButtons.clear();
+#ifdef LUMERIA_WITH_SWORD
+    const QList<import::TSwordBible> bibles = import::InstalledSwordBibles();
+    if (bibles.isEmpty())
+        return;
+    auto* layout = new QVBoxLayout(SwordModules);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(QStringLiteral("Модули SWORD на этом компьютере:"), SwordModules);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    for (const import::TSwordBible& bible : bibles) {
+        const QString caption = bible.description.isEmpty()
+                                    ? bible.name
+                                    : QStringLiteral("%1 — %2").arg(bible.name, bible.description);
+        auto* button = new QPushButton(QStringLiteral("Импортировать %1").arg(caption), SwordModules);
+        button->setObjectName(QStringLiteral("Sword_") + bible.name);
+        const QString input = QStringLiteral("sword:") + bible.name;
+        connect(button, &QPushButton::clicked, this, [this, input] { emit ImportRequested(input); });
+        layout->addWidget(button, 0, Qt::AlignHCenter);
+        SwordButtons << button;
+    }
+#endif
 }
 
 bool TNoBooksPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -3,7 +3,10 @@
 // and the panel an empty window shows in its verse area.
 #pragma once
 
+#include "import/importer.h"
+
 #include <QFileDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -21,7 +24,8 @@ QString ImportCommandText();
 
 // A file dialog (Qt's own, never the platform's) that takes an input of the
 // import: a file, or a folder chosen in the list or typed in full into the
-// name field and accepted. Double-clicking a folder still opens it.
+// name field and accepted, or the folder on show taken with its button.
+// Double-clicking a folder still opens it.
 class TImportInputDialog : public QFileDialog {
     Q_OBJECT
 public:
@@ -30,6 +34,9 @@ public:
     QString Input() const { return FInput; }
 
     void accept() override;
+
+    // Takes the folder on show as the input.
+    QPushButton* FolderButton = nullptr;
 
 private:
     QString FInput;
@@ -40,12 +47,20 @@ QString AskImportInput(QWidget* parent);
 
 // Imports `input` into `folder` on a worker thread, through the same library
 // as lumeria-import, under a modal progress dialog with one step a book.
+// Cancel asks the import to stop; the dialog stays up until it has.
 // Returns true when the books were written and false when the user
 // cancelled; any other failure of the import is thrown again here, on the
 // calling (GUI) thread. A failed or cancelled import leaves the folder as it
 // was. What an import that succeeded warned of (missing verses and the
 // like) is shown before it returns.
 bool RunImport(QWidget* parent, const QString& input, const QString& folder);
+
+// What runs the import on the worker thread: by default the import library's
+// ImportBible. Tests put one of their own in its place (one that waits for
+// them, say); an empty one gives the default back. Returns the one it replaces.
+using ImportRunner =
+    std::function<void(const QString& input, const QString& folder, const import::TImportLog& log)>;
+ImportRunner SetImportRunner(ImportRunner runner);
 
 // Shows the warnings of an import: by default a message box with the count,
 // and each warning in its details. Tests put a recorder in its place; an
@@ -54,7 +69,9 @@ using ImportWarningsPresenter = std::function<void(QWidget* parent, const QStrin
 ImportWarningsPresenter SetImportWarningsPresenter(ImportWarningsPresenter presenter);
 
 // What an empty window shows in its verse area: that no books were found in
-// a folder, and a button that starts the import.
+// a folder, the inputs the import reads and where the Synodal text is
+// published, a button that starts the import, and one button for each SWORD
+// Bible module installed on the system.
 class TNoBooksPanel : public QWidget {
     Q_OBJECT
 public:
@@ -62,9 +79,20 @@ public:
     explicit TNoBooksPanel(QAbstractScrollArea* area);
 
     void SetFolder(const QString& folder);
+    // Lists the installed SWORD Bible modules again (none in a build
+    // without SWORD support).
+    void ListSwordModules();
 
     QLabel* Text = nullptr;
+    QLabel* Inputs = nullptr;  // the inputs the import reads
+    QLabel* Sources = nullptr; // where the Synodal text is published
     QPushButton* ImportButton = nullptr;
+    QWidget* SwordModules = nullptr;
+    QList<QPushButton*> SwordButtons; // "Импортировать KJV — King James Version"
+
+signals:
+    // A SWORD module's button: `input` is "sword:NAME".
+    void ImportRequested(const QString& input);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -71,7 +71,9 @@ QString TfLumeria::DefaultBooksFolder() {
 void TfLumeria::FormCreate() {
     FSpareBook = 0;
     const QString mask = QDir::toNativeSeparators(FBooksFolder + QStringLiteral("/Book%d.boo"));
-    FReader.FormCreate(mask.toStdString());
+    // No folder of books at all: nothing was ever imported. The window opens
+    // on its empty panel, with nothing to report.
+    FReader.FormCreate(mask.toStdString(), QFileInfo(FBooksFolder).isDir());
 }
 
 void TfLumeria::FormDestroy() {
@@ -271,12 +273,16 @@ void TfLumeria::CreateImportCommand() {
     NoBooksPanel = new lumeria::app::TNoBooksPanel(ListBox);
     NoBooksPanel->hide();
     connect(NoBooksPanel->ImportButton, &QPushButton::clicked, aImportText, &QAction::trigger);
+    connect(NoBooksPanel, &lumeria::app::TNoBooksPanel::ImportRequested, this,
+            [this](const QString& input) { Guarded([&] { ImportFrom(input); }); });
 }
 
 void TfLumeria::UpdateNoBooksPanel() {
     const bool empty = CurBook() < 1;
-    if (empty)
+    if (empty) {
         NoBooksPanel->SetFolder(FBooksFolder);
+        Guarded([&] { NoBooksPanel->ListSwordModules(); });
+    }
     NoBooksPanel->setVisible(empty);
 }
 

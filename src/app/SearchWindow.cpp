@@ -3,6 +3,7 @@
 #include "Clipboard.h"
 #include "Guard.h"
 #include "Settings.h"
+#include "Worker.h"
 #include "core/bible.h"
 #include "core/clipboard_text.h"
 #include "core/cp1251.h"
@@ -254,35 +255,35 @@ TSearchWindow::TSearchWindow(const std::string& fileMask, std::function<int()> c
 TSearchWindow::~TSearchWindow() {
     if (FCancel)
         *FCancel = true;
-    if (FBuilder.joinable())
-        FBuilder.join();
+    if (FBuilder)
+        FBuilder->Wait();
 }
 
 void TSearchWindow::StartIndex(const std::string& fileMask) {
     FCancel = std::make_shared<std::atomic<bool>>(false);
     auto cancel = FCancel;
-    FBuilder = std::thread([this, fileMask, cancel] {
-        const auto cancelled = [cancel] { return cancel->load(); };
-        std::shared_ptr<const TSearchIndex> index;
-        std::exception_ptr error;
-        try {
-            index = std::make_shared<const TSearchIndex>(fileMask, cancelled);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (cancelled())
-            return;
-        QMetaObject::invokeMethod(
-            this, [this, index, error] { IndexBuilt(index, error); }, Qt::QueuedConnection);
-        if (!index)
-            return;
-        try {
-            // Ahead of the user's queries; a failure here shows again, through
-            // the handler, on the query that needs the stemmer.
-            index->PrepareWordForms(cancelled);
-        } catch (...) {
-        }
+    FBuilder = new TWorker(
+        [this, fileMask, cancel] {
+            const auto cancelled = [cancel] { return cancel->load(); };
+            // A failure of the build ends the work and comes back through
+            // `finished`.
+            auto index = std::make_shared<const TSearchIndex>(fileMask, cancelled);
+            if (cancelled())
+                return;
+            FBuilder->Post([this, index] { IndexBuilt(index, nullptr); });
+            try {
+                // Ahead of the user's queries; a failure here shows again,
+                // through the handler, on the query that needs the stemmer.
+                index->PrepareWordForms(cancelled);
+            } catch (...) {
+            }
+        },
+        this);
+    connect(FBuilder, &TWorker::finished, this, [this] {
+        if (FBuilder->Failure() && !FCancel->load())
+            IndexBuilt(nullptr, FBuilder->Failure());
     });
+    FBuilder->Start();
 }
 
 void TSearchWindow::IndexBuilt(std::shared_ptr<const TSearchIndex> index, std::exception_ptr error) {

@@ -15,7 +15,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class QCheckBox;
 class QComboBox;
@@ -25,6 +24,8 @@ class QListView;
 class QPushButton;
 
 namespace lumeria::app {
+
+class TWorker;
 
 // The verses of one search result, each row painted on demand.
 class TSearchResultModel : public QAbstractListModel {
@@ -117,7 +118,7 @@ private:
     std::function<int()> FCurrentBook;
     OpenHandler FOpen;
     std::shared_ptr<const TSearchIndex> FIndex;
-    std::thread FBuilder;
+    TWorker* FBuilder = nullptr; // builds the index; owned by the window
     std::shared_ptr<std::atomic<bool>> FCancel;
     TSearchResultModel* FModel = nullptr;
     QTimer FTypingTimer;

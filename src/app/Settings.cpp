@@ -44,7 +44,7 @@ void TQtSettingsStore::WriteIntegers(const std::vector<std::pair<std::string, st
         return;
     const std::string& first = values.front().first;
     if (!FKey)
-        throw ERegistryException(FailedToSetDataMessage(first));
+        throw ERegistryException(FailedToSetDataMessage(first, OpenSettings()->fileName().toStdString()));
     for (const auto& [name, value] : values)
         FKey->setValue(QString::fromStdString(name), static_cast<int>(value));
     // One sync writes them all: under the settings file's lock the file is
@@ -53,7 +53,7 @@ void TQtSettingsStore::WriteIntegers(const std::vector<std::pair<std::string, st
     // wholly before or wholly after.
     FKey->sync();
     if (FKey->status() != QSettings::NoError)
-        throw ERegistryException(FailedToSetDataMessage(first));
+        throw ERegistryException(FailedToSetDataMessage(first, FKey->fileName().toStdString()));
 }
 
 void TQtSettingsStore::CloseKey() {

@@ -71,6 +71,9 @@ QVariant TVerseModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return v.Text;
+    case Qt::AccessibleTextRole:
+        // What a screen reader says for the verse: its number, then its text.
+        return QString::number(index.row() + 1) + QLatin1Char(' ') + v.Text;
     case HeightRole:
         return v.Height;
     default:
@@ -108,9 +111,13 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             painter->setBrush(QColor(0xE0, 0x8A, 0x00));
             painter->drawPolygon(corner, 3);
         }
+        // The number is right-aligned in its column; one too wide for it
+        // (four figures) starts at the column's left edge and runs on.
         painter->setPen(QColor(255, 0, 0));
-        painter->drawText(ToQRect(VerseNumberRect(item)), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                          QString::fromLatin1(VerseNumberText(index.row()).c_str()));
+        const QString number = QString::fromLatin1(VerseNumberText(index.row()).c_str());
+        const bool fits = painter->fontMetrics().horizontalAdvance(number) <= w;
+        painter->drawText(ToQRect(VerseNumberRect(item, w)),
+                          (fits ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextDontClip, number);
 
         // The text follows the palette, so dark and high-contrast themes keep
         // it readable; the number stays red on any background.

@@ -3,6 +3,7 @@
 #include "core/cp1251.h"
 #include "core/errors.h"
 
+#include <exception>
 #include <limits>
 
 namespace lumeria {
@@ -13,6 +14,10 @@ std::string InvalidDataTypeMessage(const std::string& name) {
 
 std::string FailedToSetDataMessage(const std::string& name) {
     return "Failed to set data for '" + name + "'";
+}
+
+std::string FailedToSetDataMessage(const std::string& name, const std::string& file) {
+    return file.empty() ? FailedToSetDataMessage(name) : FailedToSetDataMessage(name) + " in " + file;
 }
 
 std::string ChapterStatusText(int book, int chapter) {
@@ -53,7 +58,7 @@ TReader::TReader(TReaderView& view, TSettingsStore& settings) : FView(view), FSe
 
 TReader::~TReader() = default;
 
-void TReader::FormCreate(const std::string& fileMask) {
+void TReader::FormCreate(const std::string& fileMask, bool openPosition) {
     // A window may open its books again (after an import): nothing of the
     // previous store counts as open.
     FBible.reset();
@@ -61,7 +66,8 @@ void TReader::FormCreate(const std::string& fileMask) {
     FCurChapter = 0;
     FChapterCount = 0;
     FBible = std::make_unique<TBible>(fileMask);
-    LoadPosition();
+    if (openPosition)
+        LoadPosition();
 }
 
 void TReader::FormDestroy() {
@@ -116,20 +122,30 @@ void TReader::ShowChapter(int c) {
 void TReader::LoadPosition() {
     FSettings.OpenKeyForReading();
     try {
-        // A book number outside 0..66 can only come from an outside edit;
-        // it counts as no stored position.
-        bool stored = FSettings.ValueExists(kBookValue);
-        std::int32_t book = 1;
-        if (stored) {
-            book = FSettings.ReadInteger(kBookValue);
-            if (book < 0 || book > kBookCount) {
-                stored = false;
-                book = 1;
+        if (!FSettings.ValueExists(kBookValue)) {
+            OpenBook(1);
+        } else {
+            std::int32_t book = 0;
+            std::exception_ptr unreadable;
+            try {
+                book = FSettings.ReadInteger(kBookValue);
+            } catch (const ERegistryException&) {
+                unreadable = std::current_exception();
+            }
+            if (book >= 1 && book <= kBookCount) {
+                OpenBook(book);
+                if (FSettings.ValueExists(kChapterValue))
+                    ShowChapter(FSettings.ReadInteger(kChapterValue));
+            } else {
+                // No book has that number (0, one outside the books, or a
+                // value that is no number: only an outside edit makes one).
+                // The books are there all the same: the first that opens is
+                // shown, and its place replaces the bad one at exit.
+                OpenFirstBook();
+                if (unreadable)
+                    std::rethrow_exception(unreadable);
             }
         }
-        OpenBook(book);
-        if (stored && FSettings.ValueExists(kChapterValue))
-            ShowChapter(FSettings.ReadInteger(kChapterValue));
     } catch (...) {
         FSettings.CloseKey();
         throw;
@@ -137,10 +153,25 @@ void TReader::LoadPosition() {
     FSettings.CloseKey();
 }
 
+void TReader::OpenFirstBook() {
+    std::exception_ptr first;
+    for (int n = 1; n <= kBookCount; ++n) {
+        try {
+            OpenBook(n);
+            return;
+        } catch (const Exception&) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    std::rethrow_exception(first);
+}
+
 void TReader::SavePosition() {
-    // With no book open there is no place to keep; the stored one stays, so
-    // a Books folder that was missing for one run does not lose it.
-    if (FCurBook < 1 || FCurBook > kBookCount)
+    // When no chapter is on show (no book open, or a book whose file holds
+    // no chapter) there is no place to keep; the stored one stays, so a
+    // Books folder missing for one run, or a damaged book, does not lose it.
+    if (FCurBook < 1 || FCurBook > kBookCount || FCurChapter < 1 || FCurChapter > FChapterCount)
         return;
     FSettings.OpenKeyForWriting();
     try {

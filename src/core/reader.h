@@ -68,8 +68,10 @@ public:
     TReader& operator=(const TReader&) = delete;
 
     // Creation of the window: creates the book store on `fileMask` (one "%d"
-    // for the book number), then restores the stored position.
-    void FormCreate(const std::string& fileMask);
+    // for the book number), then restores the stored position, unless
+    // `openPosition` is false (there are no books to open: the window stays
+    // empty, with nothing to report).
+    void FormCreate(const std::string& fileMask, bool openPosition = true);
     // Destruction of the window: stores the position, then frees the store
     // (also when storing failed).
     void FormDestroy();
@@ -83,7 +85,12 @@ public:
     // Shows chapter c of the current book when it lies in 1..chapter count
     // and is not the chapter on show; otherwise does nothing.
     void ShowChapter(int c);
+    // Opens the stored book and chapter. With no stored book, book 1; with a
+    // stored book number that names no book (or is no number), the first
+    // book that opens, at chapter 1.
     void LoadPosition();
+    // Keeps book and chapter in the settings store while a chapter is on
+    // show; otherwise leaves the stored place as it is.
     void SavePosition();
 
     // Runs a chapter command (first, previous, next, last chapter). Returns
@@ -97,6 +104,10 @@ public:
     TBible* Bible() const { return FBible.get(); }
 
 private:
+    // Opens the first book, in catalogue order, that can be read; when none
+    // can, the failure of book 1 passes on.
+    void OpenFirstBook();
+
     TReaderView& FView;
     TSettingsStore& FSettings;
 

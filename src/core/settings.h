@@ -55,5 +55,8 @@ bool ParseInt32(std::string_view text, std::int32_t& out);
 // The messages of the settings store's failures.
 std::string InvalidDataTypeMessage(const std::string& name);
 std::string FailedToSetDataMessage(const std::string& name);
+// The same, naming where the store keeps its values: "Failed to set data
+// for '<name>' in <file>".
+std::string FailedToSetDataMessage(const std::string& name, const std::string& file);
 
 } // namespace lumeria

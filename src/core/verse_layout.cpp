@@ -2,30 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace lumeria {
 
-TRect VerseNumberRect(const TRect& item) {
+int VerseTextOffset(int numberWidth) {
+    return kNumberIndent + numberWidth + std::max(kMinTextGap, numberWidth / 3);
+}
+
+TRect VerseNumberRect(const TRect& item, int numberWidth) {
     TRect r = item;
     r.Left += kNumberIndent;
+    r.Right = r.Left + numberWidth;
     return r;
 }
 
 TRect VerseTextRect(const TRect& item, int numberWidth) {
     TRect r = item;
-    r.Left = std::min(item.Left + numberWidth + kTextGap, std::max(item.Left, item.Right));
+    r.Left = std::min(item.Left + VerseTextOffset(numberWidth), std::max(item.Left, item.Right));
     return r;
 }
 
 int VerseTextWidth(int left, int right, int numberWidth) {
-    return std::max(0, right - left - numberWidth - kTextGap);
+    return std::max(0, right - left - VerseTextOffset(numberWidth));
 }
 
 std::string VerseNumberText(int index) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%3d", index + 1);
-    return buffer;
+    return std::to_string(index + 1);
 }
 
 int EstimateWrappedHeight(std::size_t chars, double charAdvance, int width, int firstLine, int lineStep,

@@ -1,6 +1,9 @@
 // Layout of one item of the verse list. W is the width of "999" in the list's
-// font; the number is drawn 2 pixels in, the text W + 4 pixels in, and the
-// item is as tall as the text wrapped to the width left for it.
+// font: the number column runs from 2 pixels in for W pixels, the number
+// right-aligned in it, so that every number of up to three figures ("176" in
+// Psalm 118) fits; the text starts after a gap of one figure (W / 3, at
+// least 4 pixels), and the item is as tall as the text wrapped to the width
+// left for it.
 #pragma once
 
 #include "core/geometry.h"
@@ -14,16 +17,19 @@ namespace lumeria {
 inline constexpr const char* kNumberColumnSample = "999";
 
 constexpr int kNumberIndent = 2;
-constexpr int kTextGap = 4;
+constexpr int kMinTextGap = 4;
 
-// Where the verse number is drawn in an item.
-TRect VerseNumberRect(const TRect& item);
+// How far in from the item's left edge the verse text starts.
+int VerseTextOffset(int numberWidth);
+// The number column of an item: the number is right-aligned in it when it
+// fits, and starts at its left edge when it does not (four figures).
+TRect VerseNumberRect(const TRect& item, int numberWidth);
 // Where the verse text is laid out and drawn in an item; W is the width of
 // the number column. The text rectangle is never narrower than zero.
 TRect VerseTextRect(const TRect& item, int numberWidth);
 // The width the verse text is wrapped to in an item from `left` to `right`.
 int VerseTextWidth(int left, int right, int numberWidth);
-// The number shown for the item at `index` (from 0): index + 1 as "%3d".
+// The number shown for the item at `index` (from 0): index + 1.
 std::string VerseNumberText(int index);
 
 // A guess at the height of a text of `chars` characters wrapped to `width`,

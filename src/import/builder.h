@@ -6,12 +6,15 @@
 #include "core/limits.h"
 #include "import/importer.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumeria::import {
@@ -25,9 +28,94 @@ static_assert(kMaxVerse <= kMaxChapterVerses, "the import must refuse what the r
     throw EImportError(message.toStdString());
 }
 
+// The most one input file, or one zip entry, of a format read whole may hold
+// (a USFM file, a text-folder file): a book at the book file limit, in
+// UTF-8 (two bytes a Cyrillic letter) and with its markup, fits four times
+// over. What is larger is refused before it is read.
+inline constexpr std::size_t kMaxInputFileBytes = 4 * kMaxBookFileBytes;
+// The most bytes one line of an input read line by line may hold: a verse at
+// the verse limit in UTF-8 (at most three bytes a Windows-1251 character)
+// with its reference and blanks.
+inline constexpr std::size_t kMaxInputLineBytes = 3 * kMaxVerseBytes + 1024;
+
+// Refuses an input file (or zip entry) larger than kMaxInputFileBytes.
+[[noreturn]] inline void FailTooLarge(const QString& source) {
+    Fail(
+        QStringLiteral("%1: larger than %2 bytes, the limit for one input file (a book file holds at most %3 "
+                       "bytes)")
+            .arg(source)
+            .arg(kMaxInputFileBytes)
+            .arg(kMaxBookFileBytes));
+}
+
+// The bytes of an input file read whole; a file larger than
+// kMaxInputFileBytes is refused before it is read, and one that grows past it
+// while it is read, as soon as it does.
+inline QByteArray ReadInputFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
+    if (!file.isSequential() && static_cast<std::uint64_t>(file.size()) > kMaxInputFileBytes)
+        FailTooLarge(path);
+    QByteArray bytes = file.read(static_cast<qint64>(kMaxInputFileBytes) + 1);
+    if (file.error() != QFileDevice::NoError)
+        Fail(QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
+    if (static_cast<std::size_t>(bytes.size()) > kMaxInputFileBytes)
+        FailTooLarge(path);
+    return bytes;
+}
+
 inline QString CodePointText(char32_t code) {
     return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
 }
+
+// The lines of an input file read one at a time, so that only one is held:
+// a line longer than kMaxInputLineBytes is refused as soon as it passes the
+// limit.
+class TInputLines {
+public:
+    explicit TInputLines(const QString& path) : FFile(path), FPath(path) {
+        if (!FFile.open(QIODevice::ReadOnly))
+            Fail(QStringLiteral("%1: cannot open: %2").arg(path, FFile.errorString()));
+    }
+
+    // The next line, without its line end, valid up to the next call; false
+    // at the end of the file.
+    bool Next(QByteArrayView& line) {
+        if (FFile.atEnd())
+            return false;
+        ++FNumber;
+        // The line, its CR LF and one byte more at most, and a NUL.
+        if (FBuffer.isEmpty())
+            FBuffer.resize(static_cast<qsizetype>(kMaxInputLineBytes) + 4);
+        const qint64 read = FFile.readLine(FBuffer.data(), FBuffer.size());
+        if (read < 0 || FFile.error() != QFileDevice::NoError)
+            Fail(QStringLiteral("%1: cannot read: %2").arg(FPath, FFile.errorString()));
+        line = QByteArrayView(FBuffer.constData(), read);
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (static_cast<std::size_t>(line.size()) > kMaxInputLineBytes)
+            Fail(QStringLiteral(
+                     "%1:%2: the line is longer than %3 bytes, the limit for a line (a verse holds at most "
+                     "%4 bytes)")
+                     .arg(FPath)
+                     .arg(FNumber)
+                     .arg(kMaxInputLineBytes)
+                     .arg(kMaxVerseBytes));
+        return true;
+    }
+
+    // The number of the line Next gave last, from 1.
+    int Number() const { return FNumber; }
+
+private:
+    QFile FFile;
+    QString FPath;
+    QByteArray FBuffer;
+    int FNumber = 0;
+};
 
 // Collects the books of an input in reading order and checks the order of
 // their chapters and verses. `where` texts name the file and line.
@@ -88,6 +176,8 @@ public:
     // the rest holds, and so is an empty one, which would read as a
     // chapter break.
     void AddVerse(int v, const QString& text, const QString& where) {
+        if (++FVersesRead % 256 == 0)
+            CheckCancelled(FLog); // a long book stops as soon as asked, too
         std::vector<std::string>& verses = FBook->chapters.back();
         const int chapter = ChapterCount();
         const int last = static_cast<int>(verses.size());
@@ -140,6 +230,17 @@ public:
                      .arg(last));
         for (int v = first + 1; v <= last; ++v)
             AddVerse(v, QStringLiteral(" "), where);
+    }
+
+    // Refuses verse v of the current chapter (0: the title before its first
+    // verse) while it is read, as soon as it passes the verse limit.
+    [[noreturn]] void FailVerseTooLong(int v, const QString& where) const {
+        const QString book = FBook ? BookText(*FBook) : QString();
+        const QString ref = v > 0 ? QStringLiteral("%1 %2:%3").arg(book).arg(ChapterCount()).arg(v)
+                                  : QStringLiteral("%1 %2 (title)").arg(book).arg(ChapterCount());
+        Fail(QStringLiteral("%1: %2: the verse is longer than the limit of %3 bytes")
+                 .arg(where, ref)
+                 .arg(kMaxVerseBytes));
     }
 
     // Ends the current book; a book must hold at least one chapter.
@@ -236,6 +337,7 @@ private:
     QString FWhere;             // where the current book began
     QString FChapterWhere;      // where the current chapter began
     std::size_t FBookBytes = 0; // the size of the current book's file so far
+    int FVersesRead = 0;
 };
 
 // A positive decimal number, or 0.
@@ -272,5 +374,41 @@ inline QString Joined(QStringView text) {
     }
     return out;
 }
+
+// The text of a verse (or a Psalm title) as a reader collects it piece by
+// piece, joined as it comes (see Joined), so that a verse past the verse
+// limit is refused while it is read rather than once all of it is in memory.
+class TVerseText {
+public:
+    // Adds `text`; false as soon as the verse is longer than the verse limit
+    // (one Windows-1251 byte a character) allows.
+    [[nodiscard]] bool Append(QStringView text) {
+        for (QChar ch : text) {
+            if (IsBlank(ch)) {
+                FBlank = true;
+                continue;
+            }
+            if (FBlank && !FText.isEmpty())
+                FText += u' ';
+            FBlank = false;
+            FText += ch;
+            if (static_cast<std::size_t>(FText.size()) > kMaxVerseBytes)
+                return false;
+        }
+        return true;
+    }
+    // A break between words.
+    void Separate() { FBlank = true; }
+    bool IsEmpty() const { return FText.isEmpty(); }
+    // The text read so far; the collector is left empty.
+    QString Take() {
+        FBlank = false;
+        return std::exchange(FText, QString());
+    }
+
+private:
+    QString FText;
+    bool FBlank = false; // blanks since the last character
+};
 
 } // namespace lumeria::import

@@ -7,6 +7,7 @@
 #include "import/osis.h"
 #include "import/sword.h"
 #include "import/usfm.h"
+#include "import/xml_guard.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,37 +33,18 @@ namespace lumeria::import {
 
 namespace {
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        Fail(QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
-    return bytes;
-}
-
 // One file of the text format: lines "Abbr C:V text"; blank lines are
 // skipped. A book's lines must follow each other, chapters and verses in
-// increasing order.
+// increasing order. The file is read a line at a time.
 void ReadTextFile(const QString& path, TBibleBuilder& builder) {
-    QByteArray bytes = ReadFile(path);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
+    TInputLines lines(path);
     QString bookName; // the abbreviation of the book being read, as written
     int chapter = 0;
-    int lineNumber = 0;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', pos);
-        if (end < 0)
-            end = bytes.size();
-        QByteArrayView raw(bytes.constData() + pos, end - pos);
-        pos = end + 1;
-        ++lineNumber;
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        const QString where = QStringLiteral("%1:%2").arg(path).arg(lineNumber);
+    QByteArrayView raw;
+    while (lines.Next(raw)) {
+        if (lines.Number() == 1 && raw.startsWith("\xEF\xBB\xBF"))
+            raw = raw.sliced(3);
+        const QString where = QStringLiteral("%1:%2").arg(path).arg(lines.Number());
 
         QStringDecoder decoder(QStringDecoder::Utf8,
                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
@@ -126,7 +108,9 @@ public:
         QFile file(FPath);
         if (!file.open(QIODevice::ReadOnly))
             Fail(QStringLiteral("%1: cannot open: %2").arg(FPath, file.errorString()));
-        FXml.setDevice(&file);
+        TXmlGuard guard(file, FPath);
+        FGuard = &guard;
+        FXml.setDevice(&guard);
         if (!FXml.readNextStartElement() || !Is(u"XMLBIBLE")) {
             CheckXml();
             Fail(QStringLiteral("%1: not a Zefania XML file (the root element is not XMLBIBLE)").arg(FPath));
@@ -153,6 +137,8 @@ private:
     }
 
     void CheckXml() const {
+        if (FGuard && !FGuard->Error().isEmpty())
+            Fail(FGuard->Error());
         if (FXml.hasError())
             Fail(QStringLiteral("%1:%2:%3: XML error: %4")
                      .arg(FPath)
@@ -231,14 +217,14 @@ private:
         while (depth > 0 && !FXml.atEnd()) {
             switch (FXml.readNext()) {
             case QXmlStreamReader::Characters:
-                text += FXml.text();
+                Add(text, FXml.text(), v, where);
                 break;
             case QXmlStreamReader::StartElement:
                 if (Is(u"NOTE")) {
                     FXml.skipCurrentElement();
                 } else {
                     if (Is(u"BR"))
-                        text += u'\n';
+                        Add(text, u"\n", v, where);
                     ++depth;
                 }
                 break;
@@ -253,9 +239,37 @@ private:
         FBuilder.AddVerse(v, text.trimmed(), where);
     }
 
+    // Adds a piece of verse v's text, refusing the verse as soon as its text,
+    // blanks at its ends left out, is longer than a verse may be. Blanks
+    // past the limit at its end are not kept: they are trimmed, unless more
+    // text follows, which then passes the limit.
+    void Add(QString& text, QStringView piece, int v, const QString& where) const {
+        if (static_cast<std::size_t>(text.size()) > kMaxVerseBytes) {
+            // Full, with blanks at its end: only blanks may follow.
+            for (QChar ch : piece) {
+                if (!ch.isSpace())
+                    FBuilder.FailVerseTooLong(v, where);
+            }
+            return;
+        }
+        text += piece;
+        if (static_cast<std::size_t>(text.size()) <= kMaxVerseBytes)
+            return;
+        qsizetype end = text.size();
+        while (end > 0 && text[end - 1].isSpace())
+            --end;
+        qsizetype start = 0;
+        while (start < end && text[start].isSpace())
+            ++start;
+        if (static_cast<std::size_t>(end - start) > kMaxVerseBytes)
+            FBuilder.FailVerseTooLong(v, where);
+        text = text.sliced(start, std::min<qsizetype>(text.size() - start, kMaxVerseBytes + 1));
+    }
+
     QString FPath;
     TBibleBuilder& FBuilder;
     QXmlStreamReader FXml;
+    const TXmlGuard* FGuard = nullptr;
 };
 
 } // namespace

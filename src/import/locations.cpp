@@ -19,13 +19,24 @@ bool IsFolder(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
+QString& ProgramFolderInstead() {
+    static QString folder;
+    return folder;
+}
+
 QString ProgramFolder() {
+    if (!ProgramFolderInstead().isEmpty())
+        return ProgramFolderInstead();
     const QString program = QCoreApplication::applicationFilePath();
     const QString resolved = QFileInfo(program).canonicalFilePath();
     return QFileInfo(resolved.isEmpty() ? program : resolved).absolutePath();
 }
 
 } // namespace
+
+void SetProgramFolder(const QString& folder) {
+    ProgramFolderInstead() = folder;
+}
 
 TBooksFolders StandardBooksFolders() {
     TBooksFolders folders;

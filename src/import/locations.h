@@ -24,6 +24,11 @@ struct TBooksFolders {
 // organisation and name.
 TBooksFolders StandardBooksFolders();
 
+// Puts `folder` in place of the program file's folder for StandardBooksFolders
+// (an empty string gives the real one back). Tests use it, so that nothing
+// lying beside the test programs counts.
+void SetProgramFolder(const QString& folder);
+
 // The first of the folders that exists; the per-user folder when none does.
 QString FindBooksFolder(const TBooksFolders& folders);
 inline QString FindBooksFolder() {

@@ -1,6 +1,7 @@
 #include "import/osis.h"
 
 #include "import/builder.h"
+#include "import/xml_guard.h"
 
 #include <QFile>
 #include <QSet>
@@ -25,8 +26,8 @@ bool IsBlock(QStringView name) {
 class TOsisReader {
 public:
     TOsisReader(QIODevice& device, const QString& source, TBibleBuilder& builder, const TImportLog& log)
-        : FSource(source), FBuilder(builder), FLog(log) {
-        FXml.setDevice(&device);
+        : FSource(source), FBuilder(builder), FLog(log), FGuard(device, source) {
+        FXml.setDevice(&FGuard);
     }
 
     void Read() {
@@ -61,6 +62,8 @@ private:
     QString Where() const { return FSource + u':' + QString::number(FXml.lineNumber()); }
 
     void CheckXml() const {
+        if (!FGuard.Error().isEmpty())
+            Fail(FGuard.Error());
         if (FXml.hasError())
             Fail(QStringLiteral("%1:%2:%3: XML error: %4")
                      .arg(FSource)
@@ -114,10 +117,11 @@ private:
         if (FDrop > 0)
             return;
         if (FOpen) {
-            if (!FSkipped)
-                FVerseText += FXml.text();
+            if (!FSkipped && !FVerseText.Append(FXml.text()))
+                FBuilder.FailVerseTooLong(FVerse, FVerseWhere);
         } else if (FTitleDepth != 0) {
-            FTitle += FXml.text();
+            if (!FTitle.Append(FXml.text()))
+                FBuilder.FailVerseTooLong(0, Where());
         } else if (!FXml.isWhitespace() && !FOutsideWarned && FBuilder.InBook()) {
             FOutsideWarned = true;
             Warn(QStringLiteral("%1: %2: text outside any verse is left out")
@@ -127,9 +131,9 @@ private:
 
     void Separate() {
         if (FOpen)
-            FVerseText += u' ';
+            FVerseText.Separate();
         else if (FTitleDepth != 0)
-            FTitle += u' ';
+            FTitle.Separate();
     }
 
     // One reference of an osisID: "Gen.1.1", possibly with a work prefix
@@ -201,8 +205,8 @@ private:
         FContainerDepth = FVerseSID.isEmpty() ? FDepth : -1;
         FVerseWhere = where;
         FVerseRef = ids[0].toString();
-        FVerseText = FTitle.isEmpty() ? QString() : FTitle + u' ';
-        FTitle.clear();
+        FVerseText.Take();
+        const QString title = FTitle.Take();
 
         if (first.book != FBookName) {
             FBookName = first.book;
@@ -229,19 +233,24 @@ private:
         }
         FVerse = first.verse;
         FVerseLast = last;
+        if (!title.isEmpty()) {
+            if (!FVerseText.Append(title))
+                FBuilder.FailVerseTooLong(FVerse, where);
+            FVerseText.Separate();
+        }
     }
 
     void EndVerse() {
         FOpen = false;
         if (FSkipped)
             return;
-        FBuilder.AddBridgedVerse(FVerse, FVerseLast, Joined(FVerseText), FVerseWhere);
-        FVerseText.clear();
+        FBuilder.AddBridgedVerse(FVerse, FVerseLast, FVerseText.Take(), FVerseWhere);
     }
 
     QString FSource;
     TBibleBuilder& FBuilder;
     const TImportLog& FLog;
+    TXmlGuard FGuard;
     QXmlStreamReader FXml;
 
     int FDepth = 0;          // open elements below the root
@@ -253,8 +262,8 @@ private:
     QString FVerseSID;
     QString FVerseWhere;
     QString FVerseRef;
-    QString FVerseText;
-    QString FTitle; // a Psalm title waiting for its verse
+    TVerseText FVerseText;
+    TVerseText FTitle; // a Psalm title waiting for its verse
     int FChapter = 0;
     int FVerse = 0;
     int FVerseLast = 0;
@@ -270,7 +279,8 @@ QString XmlRootName(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QXmlStreamReader xml(&file);
+    TXmlGuard guard(file, path);
+    QXmlStreamReader xml(&guard);
     return xml.readNextStartElement() ? xml.name().toString() : QString();
 }
 

@@ -14,7 +14,12 @@
 #include <swmodule.h>
 #include <versekey.h>
 
+#include <zlib.h>
+
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 #endif
 
 namespace lumeria::import {
@@ -80,6 +85,312 @@ QString FoldLatin(const QString& text, QSet<char32_t>& folded, const QString& wh
     return out;
 }
 
+// The sizes the module's files are checked against before libsword reads
+// them, which it does trusting every size its indexes give (and it asks for
+// a buffer many times a block's compressed size to inflate it in). The
+// largest block of the installed modules is 1.3 MB (the KJV's Psalms with
+// their Strong's numbers).
+constexpr std::uint64_t kMaxBlockBytes = 16u << 20;
+// The most bytes one verse of a module may take with its markup.
+constexpr std::uint64_t kMaxVerseEntryBytes = 1u << 20;
+// A module is refused as soon as more of its verses read so far are empty
+// than kEmptyAllowance and one in kMaxEmptyShare of them: its data cannot be
+// read. The installed WEB module, which leaves out the verses the critical
+// text omits, has 5 empty verses in 31,100.
+constexpr int kEmptyAllowance = 50;
+constexpr int kMaxEmptyShare = 100;
+// More entries in a testament's index than any versification has verses.
+constexpr std::uint64_t kMaxIndexEntries = 100000;
+
+// A module's data files, checked against each other before libsword reads
+// any of them: every verse and block its indexes name lies within the data
+// the module has, and is no larger than the limits above; where the data is
+// compressed with zlib, every block inflates to the size its index gives.
+class TModuleFiles {
+public:
+    TModuleFiles(const sword::SWModule& module, const QString& source, const TImportLog& log)
+        : FSource(source), FLog(log) {
+        const auto entry = [&module](const char* key) {
+            const char* value = module.getConfigEntry(key);
+            return value ? QString::fromUtf8(value) : QString();
+        };
+        FFolder = entry("AbsoluteDataPath");
+        FDriver = entry("ModDrv").toLower();
+        FZlib = entry("CompressType").compare(QLatin1String("ZIP"), Qt::CaseInsensitive) == 0 &&
+                entry("CipherKey").isEmpty();
+    }
+
+    void Check() {
+        if (FFolder.isEmpty())
+            Fail(QStringLiteral("%1: the module names no folder for its data").arg(FSource));
+        for (const char* testament : {"ot", "nt"}) {
+            if (FDriver == QLatin1String("ztext") || FDriver == QLatin1String("ztext4"))
+                CheckCompressed(QLatin1String(testament), FDriver == QLatin1String("ztext4") ? 4 : 2);
+            else if (FDriver == QLatin1String("rawtext") || FDriver == QLatin1String("rawtext4"))
+                CheckRaw(QLatin1String(testament), FDriver == QLatin1String("rawtext4") ? 4 : 2);
+            else
+                Fail(QStringLiteral("%1: the module's driver \"%2\" is not one of a Bible text's (zText, "
+                                    "zText4, RawText, RawText4)")
+                         .arg(FSource, FDriver));
+        }
+    }
+
+private:
+    struct TBlock {
+        std::uint64_t start = 0, size = 0, length = 0;
+    };
+
+    QString Path(const QString& name) const { return QDir(FFolder).filePath(name); }
+
+    [[noreturn]] void Damaged(const QString& file, const QString& why) const {
+        Fail(QStringLiteral("%1: %2: %3: the module is damaged").arg(FSource, Path(file), why));
+    }
+
+    // The entries of an index file of `width` bytes each, read in pieces.
+    template <typename F> void ForEachEntry(const QString& name, int width, F&& each) const {
+        QFile file(Path(name));
+        if (!file.open(QIODevice::ReadOnly))
+            Fail(QStringLiteral("%1: cannot open: %2").arg(Path(name), file.errorString()));
+        const auto size = static_cast<std::uint64_t>(file.size());
+        if (size % static_cast<std::uint64_t>(width) != 0)
+            Damaged(name,
+                    QStringLiteral("%1 bytes is no whole number of %2-byte entries").arg(size).arg(width));
+        if (size / static_cast<std::uint64_t>(width) > kMaxIndexEntries)
+            Damaged(name, QStringLiteral("more entries than any versification has verses"));
+        std::uint64_t index = 0;
+        while (!file.atEnd()) {
+            const QByteArray piece = file.read(static_cast<qint64>(width) * 4096);
+            if (piece.isEmpty() || piece.size() % width != 0)
+                Fail(QStringLiteral("%1: cannot read: %2").arg(Path(name), file.errorString()));
+            for (qsizetype at = 0; at < piece.size(); at += width)
+                each(index++, reinterpret_cast<const unsigned char*>(piece.constData() + at));
+        }
+    }
+
+    static std::uint64_t Number(const unsigned char* bytes, int width) {
+        std::uint64_t n = 0;
+        for (int i = width - 1; i >= 0; --i)
+            n = (n << 8) | bytes[i];
+        return n;
+    }
+
+    // Whether a testament's files are there: a module may hold one of the two.
+    bool Present(const QStringList& names) const {
+        int present = 0;
+        for (const QString& name : names)
+            present += QFileInfo::exists(Path(name)) ? 1 : 0;
+        if (present != 0 && present != names.size())
+            Fail(QStringLiteral("%1: %2: the module's files %3 are not all there")
+                     .arg(FSource, FFolder, names.join(QStringLiteral(", "))));
+        return present != 0;
+    }
+
+    void CheckVerse(const QString& index, std::uint64_t n, std::uint64_t offset, std::uint64_t size,
+                    std::uint64_t limit, const QString& within) const {
+        if (size > kMaxVerseEntryBytes)
+            Damaged(index, QStringLiteral("entry %1 gives a verse of %2 bytes").arg(n).arg(size));
+        if (offset + size > limit)
+            Damaged(index, QStringLiteral("entry %1 points past the end of %2").arg(n).arg(within));
+    }
+
+    // zText: blocks of verses compressed together (*.bzs: start, size and
+    // length of each block; *.bzv: block, offset and size of each verse;
+    // *.bzz: the blocks).
+    void CheckCompressed(const QString& t, int verseSizeWidth) {
+        const QString blocks = t + QLatin1String(".bzs"), verses = t + QLatin1String(".bzv"),
+                      data = t + QLatin1String(".bzz");
+        if (!Present({blocks, verses, data}))
+            return;
+        const auto dataSize = static_cast<std::uint64_t>(QFileInfo(Path(data)).size());
+        std::vector<TBlock> list;
+        ForEachEntry(blocks, 12, [&](std::uint64_t n, const unsigned char* e) {
+            const TBlock block{Number(e, 4), Number(e + 4, 4), Number(e + 8, 4)};
+            if (block.size > kMaxBlockBytes || block.length > kMaxBlockBytes)
+                Damaged(blocks, QStringLiteral("block %1 is given %2 bytes, %3 uncompressed")
+                                    .arg(n)
+                                    .arg(block.size)
+                                    .arg(block.length));
+            if (block.start + block.size > dataSize)
+                Damaged(blocks, QStringLiteral("block %1 lies past the end of %2").arg(n).arg(data));
+            list.push_back(block);
+        });
+        ForEachEntry(verses, 8 + verseSizeWidth, [&](std::uint64_t n, const unsigned char* e) {
+            const std::uint64_t block = Number(e, 4);
+            const std::uint64_t size = Number(e + 8, verseSizeWidth);
+            if (size == 0)
+                return; // an empty verse reads nothing
+            if (block >= list.size())
+                Damaged(verses,
+                        QStringLiteral("entry %1 names block %2 of %3").arg(n).arg(block).arg(list.size()));
+            CheckVerse(verses, n, Number(e + 4, 4), size, list[block].length, QStringLiteral("its block"));
+        });
+        if (FZlib)
+            Inflate(data, list);
+    }
+
+    // Each block inflated in turn, to the length its index gives.
+    void Inflate(const QString& data, const std::vector<TBlock>& blocks) const {
+        QFile file(Path(data));
+        if (!file.open(QIODevice::ReadOnly))
+            Fail(QStringLiteral("%1: cannot open: %2").arg(Path(data), file.errorString()));
+        QByteArray out;
+        for (std::size_t n = 0; n < blocks.size(); ++n) {
+            const TBlock& block = blocks[n];
+            if (block.size == 0)
+                continue;
+            CheckCancelled(FLog);
+            if (!file.seek(static_cast<qint64>(block.start)))
+                Fail(QStringLiteral("%1: cannot read: %2").arg(Path(data), file.errorString()));
+            const QByteArray in = file.read(static_cast<qint64>(block.size));
+            if (static_cast<std::uint64_t>(in.size()) != block.size)
+                Fail(QStringLiteral("%1: cannot read: %2").arg(Path(data), file.errorString()));
+            out.resize(static_cast<qsizetype>(block.length) + 1);
+            uLongf length = static_cast<uLongf>(out.size());
+            const int result =
+                uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                           reinterpret_cast<const Bytef*>(in.constData()), static_cast<uLong>(in.size()));
+            if (result == Z_BUF_ERROR && length == static_cast<uLongf>(out.size()))
+                Damaged(data, QStringLiteral("block %1 decompresses past the %2 bytes its index gives")
+                                  .arg(n)
+                                  .arg(block.length));
+            if (result != Z_OK)
+                Damaged(data, QStringLiteral("block %1 does not decompress (%2)")
+                                  .arg(n)
+                                  .arg(QString::fromUtf8(zError(result))));
+            if (length != block.length)
+                Damaged(data, QStringLiteral("block %1 decompresses to %2 bytes, not the %3 its index gives")
+                                  .arg(n)
+                                  .arg(length)
+                                  .arg(block.length));
+        }
+    }
+
+    // RawText: the verses as they are (*.vss: offset and size of each verse,
+    // the data in a file named by the testament alone).
+    void CheckRaw(const QString& t, int verseSizeWidth) {
+        const QString verses = t + QLatin1String(".vss");
+        if (!Present({verses, t}))
+            return;
+        const auto dataSize = static_cast<std::uint64_t>(QFileInfo(Path(t)).size());
+        ForEachEntry(verses, 4 + verseSizeWidth, [&](std::uint64_t n, const unsigned char* e) {
+            const std::uint64_t size = Number(e + 4, verseSizeWidth);
+            if (size != 0)
+                CheckVerse(verses, n, Number(e, 4), size, dataSize, t);
+        });
+    }
+
+    QString FSource;
+    const TImportLog& FLog;
+    QString FFolder;
+    QString FDriver;
+    bool FZlib = false;
+};
+
+// The character of UTF-8 text that starts at `at`; 0 where there is none.
+char32_t CharAt(const QByteArray& text, qsizetype at) {
+    if (at < 0 || at >= text.size())
+        return 0;
+    qsizetype length = 1;
+    while (length < 4 && at + length < text.size() &&
+           (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+        ++length;
+    const QString decoded = QString::fromUtf8(text.constData() + at, length);
+    return decoded.isEmpty() ? 0 : decoded.toUcs4().value(0);
+}
+
+// The start of the character before `at` outside markup; -1 where there is
+// none.
+qsizetype TextBefore(const QByteArray& text, qsizetype at) {
+    for (qsizetype i = at - 1; i >= 0; --i) {
+        if (text[i] == '>') {
+            i = text.lastIndexOf('<', i);
+            if (i < 0)
+                return -1;
+            continue;
+        }
+        while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            --i;
+        return i;
+    }
+    return -1;
+}
+
+// The start of the character at or after `at` outside markup; -1 where there
+// is none.
+qsizetype TextAfter(const QByteArray& text, qsizetype at) {
+    for (qsizetype i = at; i < text.size(); ++i) {
+        if (text[i] != '<')
+            return i;
+        i = text.indexOf('>', i);
+        if (i < 0)
+            return -1;
+    }
+    return -1;
+}
+
+// The text on one side of a note in a verse's markup: the word it touches,
+// or the one character there when that is no letter or digit.
+QString Side(const QByteArray& raw, qsizetype at, bool before) {
+    QString side;
+    for (;;) {
+        at = before ? TextBefore(raw, at) : TextAfter(raw, at);
+        const char32_t ch = CharAt(raw, at);
+        if (ch == 0)
+            break;
+        const bool word = QChar::isLetterOrNumber(ch);
+        if (!word && !side.isEmpty())
+            break;
+        const QString text = QString::fromUcs4(&ch, 1);
+        side = before ? text + side : side + text;
+        if (!word)
+            break;
+        if (!before)
+            at += QString::fromUcs4(&ch, 1).toUtf8().size();
+    }
+    return side;
+}
+
+// Where a verse's markup holds a note right between two words
+// ("knew</w><note>...</note><w>Eve"), the library drops the note and with
+// it the only thing between them ("knewEve"): the two are found in the text
+// it gives and a blank put back between them. A note after a blank or an
+// opening bracket or quote, or before punctuation, has nothing to put back.
+QString KeepBlanksOfNotes(const QByteArray& raw, QString text) {
+    qsizetype from = 0;
+    qsizetype start = raw.indexOf("<note");
+    while (start >= 0) {
+        const qsizetype tagEnd = raw.indexOf('>', start);
+        if (tagEnd < 0)
+            break;
+        qsizetype end = tagEnd + 1;
+        if (raw[tagEnd - 1] != '/') {
+            const qsizetype close = raw.indexOf("</note>", tagEnd);
+            if (close < 0)
+                break;
+            end = close + 7;
+        }
+        const QString before = Side(raw, start, true);
+        const QString after = Side(raw, end, false);
+        start = raw.indexOf("<note", end);
+        if (before.isEmpty() || after.isEmpty())
+            continue;
+        const char32_t last = before.toUcs4().back();
+        const char32_t first = after.toUcs4().front();
+        const auto opening = [](char32_t ch) {
+            return QChar::category(ch) == QChar::Punctuation_Open ||
+                   QChar::category(ch) == QChar::Punctuation_InitialQuote;
+        };
+        if (QChar::isSpace(last) || opening(last) || !(QChar::isLetterOrNumber(first) || opening(first)))
+            continue;
+        const qsizetype at = text.indexOf(before + after, from);
+        if (at < 0)
+            continue;
+        text.insert(at + before.size(), u' ');
+        from = at + before.size() + 1;
+    }
+    return text;
+}
+
 bool IsBibleModule(const sword::SWModule& module) {
     return QString::fromUtf8(module.getType()) == QLatin1String(sword::SWMgr::MODTYPE_BIBLES);
 }
@@ -91,6 +402,16 @@ QString InstalledBibles(sword::SWMgr& manager) {
             names += QString::fromUtf8(name.c_str());
     }
     return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+}
+
+[[noreturn]] void FailEmpty(const QString& source, const QString& book, int empty, int verses) {
+    Fail(QStringLiteral("%1: %2: %3 of the first %4 verses read are empty, more than %5 and one in %6: the "
+                        "module's data is damaged")
+             .arg(source, book)
+             .arg(empty)
+             .arg(verses)
+             .arg(kEmptyAllowance)
+             .arg(kMaxEmptyShare));
 }
 
 void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& builder,
@@ -115,6 +436,18 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
     QString bookName;
     int book = 0;
     int chapter = 0;
+    // Verses read and those of them empty, in the book and in all: a module
+    // whose data cannot be read gives empty verses, which must not pass for a
+    // text.
+    int bookVerses = 0, bookEmpty = 0, verses = 0, empty = 0;
+    const auto endBook = [&] {
+        if (book != 0 && bookVerses > 0 && bookEmpty == bookVerses)
+            Fail(QStringLiteral("%1: %2: every verse of the book is empty: the module has no text for it, or "
+                                "its data is damaged")
+                     .arg(source, builder.CurrentBookText()));
+        bookVerses = 0;
+        bookEmpty = 0;
+    };
     for (module.setPosition(sword::TOP); !module.popError(); module.increment()) {
         const auto* at = dynamic_cast<const sword::VerseKey*>(module.getKey());
         if (!at)
@@ -124,6 +457,7 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
         const int v = at->getVerse();
         const QString where = QStringLiteral("%1 (%2.%3.%4)").arg(source, name).arg(c).arg(v);
         if (name != bookName) {
+            endBook();
             bookName = name;
             book = BookFromAbbreviation(name);
             if (book == 0) {
@@ -149,9 +483,22 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
             chapter = c;
         }
         const sword::SWBuf text = module.renderText();
-        const QString verse = Joined(QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.length())));
+        QString rendered = QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.length()));
+        const QByteArray raw(module.getRawEntry());
+        if (raw.contains("<note"))
+            rendered = KeepBlanksOfNotes(raw, std::move(rendered));
+        const QString verse = Joined(rendered);
+        ++bookVerses;
+        ++verses;
+        if (verse.isEmpty()) {
+            ++bookEmpty;
+            ++empty;
+            if (empty > kEmptyAllowance + verses / kMaxEmptyShare)
+                FailEmpty(source, builder.CurrentBookText(), empty, verses);
+        }
         builder.AddVerse(v, FoldLatin(verse, folded, where, log), where);
     }
+    endBook();
 }
 
 } // namespace
@@ -202,9 +549,21 @@ TImportedBible ReadSword(const QString& input, const TImportLog& log) {
     if (!IsBibleModule(*module))
         Fail(QStringLiteral("%1: \"%2\" is not a Bible module (%3)")
                  .arg(source, name, QString::fromUtf8(module->getType())));
+    TModuleFiles(*module, source, log).Check();
     TBibleBuilder builder(log);
     ReadModule(*module, source, builder, log);
     return builder.Finish(source);
+}
+
+QList<TSwordBible> InstalledSwordBibles() {
+    sword::SWMgr manager(new sword::MarkupFilterMgr(sword::FMT_PLAIN, sword::ENC_UTF8));
+    QList<TSwordBible> bibles;
+    // The library keeps its modules by name, in name order.
+    for (const auto& [name, module] : manager.getModules()) {
+        if (module && IsBibleModule(*module))
+            bibles.append({QString::fromUtf8(name.c_str()), QString::fromUtf8(module->getDescription())});
+    }
+    return bibles;
 }
 
 #else

@@ -9,6 +9,7 @@
 
 #include "import/importer.h"
 
+#include <QList>
 #include <QString>
 
 namespace lumeria::import {
@@ -18,5 +19,16 @@ bool SwordAvailable();
 
 // `module` is a module name or the path of a module's .conf file.
 TImportedBible ReadSword(const QString& module, const TImportLog& log = {});
+
+#ifdef LUMERIA_WITH_SWORD
+struct TSwordBible {
+    QString name;        // as "sword:NAME" takes it
+    QString description; // the module's own, e.g. "King James Version"
+};
+
+// The Bible modules installed where "sword:NAME" finds them (SWORD_PATH,
+// ~/.sword, the system's folders), in name order.
+QList<TSwordBible> InstalledSwordBibles();
+#endif
 
 } // namespace lumeria::import

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <zip.h>
@@ -106,14 +107,19 @@ QString DecodeUtf8(const QByteArray& bytes, const QString& source) {
 class TUsfmFile {
 public:
     TUsfmFile(const QString& source, TBibleBuilder& builder, QSet<QString>& unknown,
-              const std::function<void(const QString&)>& warn)
-        : FSource(source), FBuilder(builder), FUnknown(unknown), FWarn(warn) {}
+              const std::function<void(const QString&)>& warn, const TImportLog& log)
+        : FSource(source), FBuilder(builder), FUnknown(unknown), FWarn(warn), FLog(log) {}
 
     void Read(const QString& text) {
         FText = text;
         const qsizetype size = FText.size();
         qsizetype i = 0;
+        qsizetype nextCancelCheck = kCancelCheckChars;
         while (i < size) {
+            if (i >= nextCancelCheck) {
+                CheckCancelled(FLog);
+                nextCancelCheck = i + kCancelCheckChars;
+            }
             const QChar ch = FText[i];
             if (ch == u'\\') {
                 i = Marker(i + 1);
@@ -131,6 +137,10 @@ public:
     }
 
 private:
+    // How much text is read between two looks at whether the caller asked
+    // to stop.
+    static constexpr qsizetype kCancelCheckChars = 1 << 20;
+
     enum class EMode {
         Text,    // verse text
         Drop,    // a heading or front line
@@ -206,6 +216,7 @@ private:
         }
         if (IsCharacter(name)) {
             FCharacters.push_back({name.toString(), FLine, false});
+            ++FOpenCharacters[FCharacters.back().name];
             return i;
         }
         if (IsParagraph(base)) {
@@ -246,10 +257,17 @@ private:
         }
         if (name.isEmpty())
             return; // the end of a self-closing milestone such as \ts\*
-        for (auto it = FCharacters.rbegin(); it != FCharacters.rend(); ++it) {
-            if (it->name == name) {
-                FCharacters.erase(std::next(it).base(), FCharacters.end());
-                return;
+        // The count of open markers of each name tells at once whether the
+        // marker closes one; a closing marker that closes nothing costs no
+        // walk down the open ones.
+        const auto open = FOpenCharacters.find(name.toString());
+        if (open != FOpenCharacters.end() && open.value() > 0) {
+            for (;;) {
+                const QString top = FCharacters.back().name;
+                FCharacters.pop_back();
+                --FOpenCharacters[top];
+                if (top == name)
+                    return;
             }
         }
         const QString key = name.toString() + u'*';
@@ -316,8 +334,11 @@ private:
         FVerse = v;
         FVerseLast = last;
         FVerseWhere = Where();
-        FVerseText = FTitle.isEmpty() ? QString() : FTitle + u' ';
-        FTitle.clear();
+        if (!FTitle.IsEmpty()) {
+            if (!FVerseText.Append(FTitle.Take()))
+                FBuilder.FailVerseTooLong(v, FVerseWhere);
+            FVerseText.Separate();
+        }
         FMode = EMode::Text;
         return i;
     }
@@ -341,11 +362,13 @@ private:
             }
         }
         if (FMode == EMode::Title && FVerse == 0) {
-            FTitle += text;
+            if (!FTitle.Append(text))
+                FBuilder.FailVerseTooLong(0, Where());
             return;
         }
         if (FVerse != 0) {
-            FVerseText += text;
+            if (!FVerseText.Append(text))
+                FBuilder.FailVerseTooLong(FVerse, FVerseWhere);
             return;
         }
         for (QChar ch : text) {
@@ -363,27 +386,24 @@ private:
     // A paragraph break between words.
     void Separate() {
         if (FVerse != 0)
-            FVerseText += u' ';
+            FVerseText.Separate();
         else if (FMode == EMode::Title)
-            FTitle += u' ';
+            FTitle.Separate();
     }
 
     void EndVerse() {
         if (FVerse == 0)
             return;
-        FBuilder.AddBridgedVerse(FVerse, FVerseLast, Joined(FVerseText), FVerseWhere);
+        FBuilder.AddBridgedVerse(FVerse, FVerseLast, FVerseText.Take(), FVerseWhere);
         FVerse = 0;
         FVerseLast = 0;
-        FVerseText.clear();
     }
 
     void EndChapter() {
-        const QString title = Joined(FTitle);
-        if (!title.isEmpty())
+        if (!FTitle.Take().isEmpty())
             FWarn(QStringLiteral("%1: %2 %3: a title with no verse after it is left out")
                       .arg(Where(), FBuilder.CurrentBookText())
                       .arg(FChapter));
-        FTitle.clear();
     }
 
     void EndBook() {
@@ -441,6 +461,7 @@ private:
     TBibleBuilder& FBuilder;
     QSet<QString>& FUnknown;
     const std::function<void(const QString&)>& FWarn;
+    const TImportLog& FLog;
 
     QStringView FText; // the file, decoded
     int FLine = 1;
@@ -452,10 +473,11 @@ private:
     int FVerse = 0; // the verse being read, 0 between verses
     int FVerseLast = 0;
     QString FVerseWhere;
-    QString FVerseText;
-    QString FTitle; // a title waiting for the chapter's first verse
-    TSpan FSpan;    // an open note, dropped span or milestone
+    TVerseText FVerseText;
+    TVerseText FTitle; // a title waiting for the chapter's first verse
+    TSpan FSpan;       // an open note, dropped span or milestone
     std::vector<TCharacter> FCharacters;
+    QHash<QString, int> FOpenCharacters; // how many of FCharacters have each name
 };
 
 struct TZipCloser {
@@ -465,9 +487,43 @@ struct TZipFileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
-// A book file above this size is taken for a fault (the longest book is a
-// few megabytes at most).
-constexpr zip_uint64_t kMaxBookBytes = 64u << 20;
+// Reads one zip entry whole. A damaged entry is refused: the entry is read
+// to its end, where libzip checks its CRC, and must hold exactly the size
+// the archive gives it. An entry larger than an input file may be is
+// refused before it is inflated, and one that inflates past its stated size,
+// as soon as it does.
+QByteArray ReadZipEntry(zip_t* zip, zip_uint64_t index, const QString& source) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        Fail(QStringLiteral("%1: cannot read: %2").arg(source, QString::fromUtf8(zip_strerror(zip))));
+    if (stat.size > kMaxInputFileBytes)
+        FailTooLarge(source);
+    std::unique_ptr<zip_file_t, TZipFileCloser> file(zip_fopen_index(zip, index, 0));
+    if (!file)
+        Fail(QStringLiteral("%1: cannot open: %2").arg(source, QString::fromUtf8(zip_strerror(zip))));
+    const auto damaged = [&source](const QString& why) {
+        Fail(QStringLiteral("%1: the zip entry is damaged (%2); the archive is refused").arg(source, why));
+    };
+    // One byte more than stated is asked for: the read that finds the end
+    // is the one that checks the CRC.
+    QByteArray bytes(static_cast<qsizetype>(stat.size) + 1, Qt::Uninitialized);
+    zip_uint64_t have = 0;
+    for (;;) {
+        const zip_int64_t read = zip_fread(file.get(), bytes.data() + have, stat.size + 1 - have);
+        if (read < 0)
+            damaged(QString::fromUtf8(zip_file_strerror(file.get())));
+        if (read == 0)
+            break;
+        have += static_cast<zip_uint64_t>(read);
+        if (have > stat.size)
+            damaged(QStringLiteral("it holds more than the %1 bytes the archive states").arg(stat.size));
+    }
+    if (have != stat.size)
+        damaged(QStringLiteral("%1 bytes where the archive states %2").arg(have).arg(stat.size));
+    bytes.truncate(static_cast<qsizetype>(have));
+    return bytes;
+}
 
 } // namespace
 
@@ -482,7 +538,9 @@ void TUsfmReader::Warn(const QString& message) const {
 
 void TUsfmReader::ReadFile(const QByteArray& bytes, const QString& source) {
     const std::function<void(const QString&)> warn = [this](const QString& text) { Warn(text); };
-    TUsfmFile(source, FBuilder, FUnknownMarkers, warn).Read(DecodeUtf8(bytes, source));
+    if (static_cast<std::size_t>(bytes.size()) > kMaxInputFileBytes)
+        FailTooLarge(source);
+    TUsfmFile(source, FBuilder, FUnknownMarkers, warn, FLog).Read(DecodeUtf8(bytes, source));
 }
 
 TImportedBible ReadUsfmFolder(const QString& folder, const TImportLog& log) {
@@ -500,13 +558,7 @@ TImportedBible ReadUsfmFolder(const QString& folder, const TImportLog& log) {
     TUsfmReader reader(builder, log);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            Fail(QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            Fail(QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
-        reader.ReadFile(bytes, path);
+        reader.ReadFile(ReadInputFile(path), path);
     }
     return builder.Finish(folder);
 }
@@ -558,23 +610,8 @@ TImportedBible ReadUsfmZip(const QString& path, const TImportLog& log) {
     TUsfmReader reader(builder, log);
     for (const TEntry& entry : entries) {
         const QString source = path + u'/' + entry.name;
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(zip.get(), entry.index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-            Fail(QStringLiteral("%1: cannot read: %2")
-                     .arg(source, QString::fromUtf8(zip_strerror(zip.get()))));
-        if (stat.size > kMaxBookBytes)
-            Fail(QStringLiteral("%1: %2 bytes is too large for a book").arg(source).arg(stat.size));
-        std::unique_ptr<zip_file_t, TZipFileCloser> file(zip_fopen_index(zip.get(), entry.index, 0));
-        if (!file)
-            Fail(QStringLiteral("%1: cannot open: %2")
-                     .arg(source, QString::fromUtf8(zip_strerror(zip.get()))));
-        QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
-        const zip_int64_t read = zip_fread(file.get(), bytes.data(), stat.size);
-        if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
-            Fail(QStringLiteral("%1: cannot read: %2")
-                     .arg(source, QString::fromUtf8(zip_file_strerror(file.get()))));
-        reader.ReadFile(bytes, source);
+        CheckCancelled(log);
+        reader.ReadFile(ReadZipEntry(zip.get(), entry.index, source), source);
     }
     return builder.Finish(path);
 }

@@ -178,8 +178,22 @@ TEST_F(Reading, RestoresTheStoredPosition) {
          "От Матфея (2 гл.)",
          ""},
         {"last chapter", {{"Book", 40}, {"Chapter", 2}}, 40, 2, 2, "Глава 2", "От Матфея (2 гл.)", ""},
-        {"book 0 opens nothing", {{"Book", 0}, {"Chapter", 2}}, 0, 0, 0, "", "", ""},
-        {"book of the wrong type", {{"Book", std::nullopt}, {"Chapter", 2}}, 0, 0, 0, "", "", bad + "'Book'"},
+        {"book 0 opens the first book",
+         {{"Book", 0}, {"Chapter", 2}},
+         1,
+         1,
+         3,
+         "Глава 1",
+         "Бытие (3 гл.)",
+         ""},
+        {"book of the wrong type",
+         {{"Book", std::nullopt}, {"Chapter", 2}},
+         1,
+         1,
+         3,
+         "Глава 1",
+         "Бытие (3 гл.)",
+         bad + "'Book'"},
         {"chapter of the wrong type",
          {{"Book", 19}, {"Chapter", std::nullopt}},
          19,
@@ -240,50 +254,107 @@ TEST_F(Reading, RestoresTheStoredPosition) {
     }
 }
 
-TEST_F(Reading, WritesThePositionAtExitOnlyWithABookOpen) {
+TEST_F(Reading, WritesThePositionAtExitOnlyWithAChapterOnShow) {
     struct Case {
         const char* name;
-        int openBook;    // 0: none
-        int showChapter; // after opening; -n: n resizes instead
+        int storedBook;   // stored with chapter 23; its file is there unless it is 40
+        bool book40There; // Book40.boo (2 chapters) is there
+        int openBook;     // opened after the start; 0: none
+        int showChapter;  // after opening; -n: n resizes instead
         std::optional<std::int32_t> book, chapter;
     };
     const std::vector<Case> cases = {
-        {"first chapter", 1, 1, 1, 1},
-        {"a psalm", 19, 23, 19, 23},
-        {"book without chapters", 7, 0, 7, 2},
-        // Resizes while it shows nothing do not move the place kept.
-        {"book without chapters, resized", 7, -3, 7, 2},
+        {"first chapter", 40, true, 1, 1, 1, 1},
+        {"a psalm", 40, true, 19, 23, 19, 23},
+        // A book whose file holds no chapter shows nothing: the stored place
+        // stays, whatever the window went through.
+        {"book without chapters", 40, true, 7, 0, 40, 23},
+        {"book without chapters, resized", 40, true, 7, -3, 40, 23},
+        {"stored book's file is empty", 8, true, 0, 0, 8, 23},
+        {"stored book's file is empty, resized", 8, true, 0, -3, 8, 23},
+        {"stored book holds no chapter", 7, true, 0, 0, 7, 23},
         // The stored place of the previous run survives a run with no book.
-        {"no book open", 0, 0, 40, 2},
+        {"no book open", 40, false, 0, 0, 40, 23},
     };
+    Write(8, "");
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
-        Write(40, tc.openBook ? BookFile(40, 2, 5) : "");
-        if (!tc.openBook)
+        Write(40, BookFile(40, 2, 5));
+        if (!tc.book40There)
             std::filesystem::remove(dir.Path() / "Book40.boo");
         FakeView v;
         FakeSettings s;
-        s.SetInt("Book", 40);
-        s.SetInt("Chapter", 2);
+        s.SetInt("Book", tc.storedBook);
+        s.SetInt("Chapter", 23);
+        const bool written = tc.book != tc.storedBook || tc.chapter != 23;
         {
             TReader r(v, s);
             const std::string error = Create(r);
-            EXPECT_EQ(error.empty(), tc.openBook != 0) << error;
+            EXPECT_EQ(error.empty(), tc.book40There) << error;
             if (tc.openBook) {
                 r.OpenBook(tc.openBook);
                 r.ShowChapter(tc.showChapter);
-                for (int i = 0; i < -tc.showChapter; ++i)
-                    r.FormResize();
             }
+            for (int i = 0; i < -tc.showChapter; ++i)
+                r.FormResize();
             r.FormDestroy();
             EXPECT_EQ(r.Bible(), nullptr);
         }
         EXPECT_EQ(s.Int("Book"), tc.book);
         EXPECT_EQ(s.Int("Chapter"), tc.chapter);
-        EXPECT_EQ(s.writeOpens, tc.openBook ? 1 : 0);
-        EXPECT_EQ(s.batchWrites, tc.openBook ? 1 : 0) << "book and chapter are written as one change";
+        EXPECT_EQ(s.writeOpens, written ? 1 : 0);
+        EXPECT_EQ(s.batchWrites, written ? 1 : 0) << "book and chapter are written as one change";
         EXPECT_FALSE(s.open);
+    }
+}
+
+// A stored book number that names no book, or no number at all, opens the
+// first book that can be read; when none can, the first one's failure shows.
+TEST_F(Reading, ABadStoredBookOpensTheFirstBookThatOpens) {
+    struct Case {
+        const char* name;
+        std::optional<std::int32_t> stored; // nullopt: a value of another type
+        std::vector<int> missing;           // book files removed
+        int book;                           // opened; 0: none
+        std::string error;
+    };
+    const std::string bad = "Invalid data type for 'Book'";
+    const std::vector<Case> cases = {
+        {"book 0", 0, {}, 1, ""},
+        {"book 67", 67, {}, 1, ""},
+        {"no number", std::nullopt, {}, 1, bad},
+        {"Genesis missing", 0, {1}, 5, ""},
+        {"Genesis missing, no number", std::nullopt, {1}, 5, bad},
+        {"no book there", 0, {1, 5, 7, 19, 40}, 0, "Cannot open file " + PathOf(1)},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        Write(1, BookFile(1, 3, 4));
+        Write(5, BookFile(5, 1, 3));
+        Write(7, "Book 7\r\nno chapters here\r\nend\r\n");
+        Write(19, BookFile(19, 30, 2));
         Write(40, BookFile(40, 2, 5));
+        for (int n : tc.missing)
+            std::filesystem::remove(PathOf(n));
+        FakeView v;
+        FakeSettings s;
+        if (tc.stored)
+            s.SetInt("Book", *tc.stored);
+        else
+            s.SetOther("Book");
+        s.SetInt("Chapter", 3);
+        TReader r(v, s);
+        EXPECT_EQ(Create(r), tc.error);
+        EXPECT_FALSE(s.open);
+        EXPECT_EQ(r.CurBook(), tc.book);
+        if (tc.book == 0)
+            continue;
+        EXPECT_EQ(r.CurChapter(), 1) << "the stored chapter belongs to no book";
+        EXPECT_EQ(v.Status[0], "Глава 1");
+        // The bad place is replaced at exit.
+        r.FormDestroy();
+        EXPECT_EQ(s.Int("Book"), tc.book);
+        EXPECT_EQ(s.Int("Chapter"), 1);
     }
 }
 
@@ -443,9 +514,9 @@ TEST_F(Reading, ResizeShowsTheSameChapterAgain) {
 }
 
 TEST_F(Reading, ResizeWithNoBookChangesNothing) {
-    settings.SetInt("Book", 0);
     TReader r(view, settings);
-    ASSERT_EQ(Create(r), "");
+    r.FormCreate(Mask(), false);
+    ASSERT_EQ(r.CurBook(), 0);
     const int chapter = r.CurChapter();
     for (int i = 1; i <= 3; ++i) {
         r.FormResize();

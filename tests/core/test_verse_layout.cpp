@@ -16,16 +16,18 @@ TEST(VerseLayout, NumberAndTextRectangles) {
         TRect number, text;
         int textWidth;
     };
+    // The text starts 2 + W + a gap of W / 3 (at least 4) pixels in.
     const std::vector<Case> cases = {
-        {"at the origin", {0, 0, 400, 32}, 21, {2, 0, 400, 32}, {25, 0, 400, 32}, 375},
-        {"scrolled item", {0, 112, 300, 128}, 18, {2, 112, 300, 128}, {22, 112, 300, 128}, 278},
-        {"item not at the left edge", {10, 5, 110, 21}, 20, {12, 5, 110, 21}, {34, 5, 110, 21}, 76},
-        {"exactly no room for text", {0, 0, 25, 16}, 21, {2, 0, 25, 16}, {25, 0, 25, 16}, 0},
-        {"narrower than the number column", {0, 0, 10, 16}, 21, {2, 0, 10, 16}, {10, 0, 10, 16}, 0},
+        {"at the origin", {0, 0, 400, 32}, 21, {2, 0, 23, 32}, {30, 0, 400, 32}, 370},
+        {"scrolled item", {0, 112, 300, 128}, 18, {2, 112, 20, 128}, {26, 112, 300, 128}, 274},
+        {"item not at the left edge", {10, 5, 110, 21}, 20, {12, 5, 32, 21}, {38, 5, 110, 21}, 72},
+        {"a small font keeps a gap of 4", {0, 0, 100, 8}, 9, {2, 0, 11, 8}, {15, 0, 100, 8}, 85},
+        {"exactly no room for text", {0, 0, 30, 16}, 21, {2, 0, 23, 16}, {30, 0, 30, 16}, 0},
+        {"narrower than the number column", {0, 0, 10, 16}, 21, {2, 0, 23, 16}, {10, 0, 10, 16}, 0},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
-        EXPECT_EQ(VerseNumberRect(tc.item), tc.number);
+        EXPECT_EQ(VerseNumberRect(tc.item, tc.w), tc.number);
         EXPECT_EQ(VerseTextRect(tc.item, tc.w), tc.text);
         EXPECT_EQ(VerseTextWidth(tc.item.Left, tc.item.Right, tc.w), tc.textWidth);
         // The text is measured at the width it is drawn at.
@@ -33,14 +35,13 @@ TEST(VerseLayout, NumberAndTextRectangles) {
     }
 }
 
-TEST(VerseLayout, NumberTextIsRightJustifiedInThreeCharacters) {
+TEST(VerseLayout, NumberText) {
     struct Case {
         int index;
         const char* text;
     };
     const std::vector<Case> cases = {
-        {0, "  1"},  {8, "  9"},   {9, " 10"},   {98, " 99"},
-        {99, "100"}, {175, "176"}, {998, "999"}, {999, "1000"},
+        {0, "1"}, {8, "9"}, {9, "10"}, {99, "100"}, {175, "176"}, {998, "999"}, {1999, "2000"},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.index);

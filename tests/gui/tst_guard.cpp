@@ -1,9 +1,12 @@
 #include "Guard.h"
+#include "Worker.h"
 #include "core/errors.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <stdexcept>
 
 using namespace lumeria;
@@ -61,6 +64,53 @@ private slots:
             });
         QCOMPARE(runs, 3);
         QCOMPARE(shown.size(), 3);
+    }
+
+    // Work on a worker thread: what it posts and then its end arrive on the
+    // GUI thread, in order; what escaped it is thrown again there.
+    void aWorkersFailureComesBackToTheGuiThread() {
+        QStringList events;
+        const auto gui = QThread::currentThread();
+        app::TWorker* worker = nullptr;
+        app::TWorker owned([&] {
+            worker->Post(
+                [&] { events << (QThread::currentThread() == gui ? "posted" : "posted elsewhere"); });
+            throw EFOpenError("Cannot open file /x/Book3.boo");
+        });
+        worker = &owned;
+        QObject::connect(&owned, &app::TWorker::finished, [&] {
+            events << (QThread::currentThread() == gui ? "finished" : "finished elsewhere");
+        });
+        QVERIFY(!owned.IsRunning());
+        owned.Start();
+        QVERIFY(owned.IsRunning());
+        QTRY_VERIFY(!owned.IsRunning());
+        QCOMPARE(events, (QStringList{"posted", "finished"}));
+        app::Guarded([&] { owned.RethrowFailure(); });
+        QCOMPARE(shown, QStringList{"Cannot open file /x/Book3.boo."});
+
+        // Work that ends normally has no failure; a worker destroyed while
+        // it runs waits for it, and delivers nothing afterwards.
+        std::atomic<bool> stop{false}, ended{false};
+        int finished = 0;
+        {
+            app::TWorker running([&] {
+                while (!stop)
+                    QThread::msleep(1);
+                ended = true;
+            });
+            QObject::connect(&running, &app::TWorker::finished, [&] { ++finished; });
+            running.Start();
+            stop = true;
+        }
+        QVERIFY(ended);
+        QCoreApplication::processEvents();
+        QCOMPARE(finished, 0);
+        app::TWorker fine([] {});
+        fine.Start();
+        fine.Wait();
+        QVERIFY(!fine.IsRunning());
+        QVERIFY(!fine.Failure());
     }
 
 private:

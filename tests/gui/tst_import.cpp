@@ -8,9 +8,13 @@
 #include "VerseList.h"
 #include "core/settings.h"
 #include "english_book_names.h"
+#include "import/importer.h"
+#include "import/locations.h"
 #include "reader_fixture.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,11 +22,14 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <utility>
 
 using namespace lumeria;
 using namespace lumeria::test;
@@ -187,6 +194,14 @@ private slots:
         QCoreApplication::setOrganizationName(QString::fromLatin1(lumeria::kOrganizationName));
         QCoreApplication::setApplicationName(QString::fromLatin1(lumeria::kApplicationName));
         RedirectSettings(Path("config"));
+        // Whatever lies beside this test program (a Books folder a run of the
+        // reader left in the build) does not count: the program's folder is
+        // one of the test's own.
+        import::SetProgramFolder(Path("bin"));
+        // SWORD modules are looked for here and in the system's folders,
+        // never in the user's own ~/.sword.
+        qputenv("HOME", QFile::encodeName(Path("home")));
+        qputenv("SWORD_PATH", QFile::encodeName(Path("swordpath")));
         userBooks = Path("data/Orlentis/Lumeria/Books");
         WriteInputs();
     }
@@ -199,10 +214,12 @@ private slots:
     void cleanup() {
         app::SetErrorPresenter({});
         app::SetImportWarningsPresenter({});
+        app::SetImportRunner({});
     }
 
-    // No books anywhere: the start's message, then the panel naming the
-    // per-user folder; its button asks for a text at once and imports it.
+    // No books anywhere (a first start): no message, the panel naming the
+    // per-user folder, the inputs the import reads and where the Synodal
+    // text is published; its button asks for a text at once and imports it.
     void firstStartImportsFromTheEmptyWindow_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("tag");
@@ -214,11 +231,15 @@ private slots:
         QFETCH(QString, tag);
         auto w = Open(TfLumeria::DefaultBooksFolder());
         QCOMPARE(w->BooksFolder(), userBooks);
-        QCOMPARE(shown, QStringList{QStringLiteral("Cannot open file %1/Book1.boo.").arg(userBooks)});
+        QCOMPARE(shown, QStringList());
         QVERIFY(w->NoBooksPanel->isVisible());
         QVERIFY2(w->NoBooksPanel->Text->text().contains(userBooks),
                  qPrintable(w->NoBooksPanel->Text->text()));
         QVERIFY(w->NoBooksPanel->Text->text().contains(QStringLiteral("Книги не найдены")));
+        for (const char* format : {"Zefania", "OSIS", "USFM", ".zip", "текстовых файлов по книгам", "SWORD"})
+            QVERIFY2(w->NoBooksPanel->Inputs->text().contains(QString::fromUtf8(format)), format);
+        for (const char* source : {"eBible.org", "CrossWire", "RusSynodal", "zefania-sharp"})
+            QVERIFY2(w->NoBooksPanel->Sources->text().contains(QString::fromUtf8(source)), source);
         QCOMPARE(w->NoBooksPanel->ImportButton->text(), QStringLiteral("Импортировать текст…"));
         QCOMPARE(w->NoBooksPanel->geometry(), w->ListBox->viewport()->rect());
 
@@ -233,7 +254,7 @@ private slots:
         QCOMPARE(progress.value, 67);
         QVERIFY(answer.dialogSeen);
         QVERIFY(answer.closed);
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown, QStringList());
         QVERIFY(!w->NoBooksPanel->isVisible());
         QCOMPARE(w->BooksFolder(), userBooks);
         QVERIFY(QFileInfo::exists(userBooks + QStringLiteral("/Book66.boo")));
@@ -246,7 +267,113 @@ private slots:
         auto again = Open(TfLumeria::DefaultBooksFolder());
         QCOMPARE(again->BooksFolder(), userBooks);
         QVERIFY(!again->NoBooksPanel->isVisible());
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown, QStringList());
+    }
+
+    // A Books folder beside the program, as a run of the reader in a build
+    // leaves, is the one found; the test's own program folder stands in for
+    // the real one.
+    void theBooksBesideTheProgramComeFirst() {
+        WriteOldBooks("bin/Books");
+        auto w = Open(TfLumeria::DefaultBooksFolder());
+        QCOMPARE(w->BooksFolder(), Path("bin/Books"));
+        QCOMPARE(w->CurBook(), 1);
+        QVERIFY(!w->NoBooksPanel->isVisible());
+        w.reset();
+        std::filesystem::remove_all(dir.Path() / "bin");
+    }
+
+    // The dialog's folder button takes the folder on show as the input.
+    void theFolderOnShowIsTakenWithOneClick() {
+        auto w = Open(Path("missing"));
+        bool clicked = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = nullptr;
+            (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; },
+                                  10000);
+            auto* dialog = qobject_cast<app::TImportInputDialog*>(modal);
+            if (!dialog) {
+                if (modal)
+                    modal->close();
+                return;
+            }
+            dialog->setDirectory(Path("text"));
+            QVERIFY(dialog->FolderButton->isVisible());
+            QTest::mouseClick(dialog->FolderButton, Qt::LeftButton);
+            clicked = !dialog->isVisible();
+        });
+        w->aImportText->trigger();
+        QVERIFY(clicked);
+        QCOMPARE(shown, QStringList());
+        QCOMPARE(w->BooksFolder(), userBooks);
+        QCOMPARE(ListItems(*w), GenesisVerses(QStringLiteral("Текст"), 1));
+    }
+
+    // The panel lists the SWORD Bible modules installed where "sword:NAME"
+    // finds them, each with a button that imports it.
+    void thePanelImportsAnInstalledSwordModule() {
+#ifndef LUMERIA_WITH_SWORD
+        QSKIP("this build reads no SWORD modules");
+#else
+        const QString kjv = QStringLiteral("/usr/share/sword/mods.d/engKJV2006eb.conf");
+        if (!QFileInfo::exists(kjv) ||
+            !QFileInfo::exists(QStringLiteral("/usr/share/sword/mods.d/engWEB2015eb.conf")))
+            QSKIP("the Debian modules sword-text-kjv and sword-text-web are not installed");
+        // One more module in the test's ~/.sword and one in a library named
+        // by SWORD_PATH: the KJV's .conf under other names, over its data.
+        QFile conf(kjv);
+        QVERIFY(conf.open(QIODevice::ReadOnly));
+        const QByteArray text = conf.readAll();
+        for (const auto& [library, name] :
+             {std::pair{"swordpath", "LumeriaPathTest"}, std::pair{"home/.sword", "LumeriaHomeTest"}}) {
+            QByteArray renamed = text;
+            renamed.replace("[engKJV2006eb]", QByteArray("[") + name + "]");
+            dir.Write(std::string(library) + "/mods.d/" + QByteArray(name).toLower().toStdString() + ".conf",
+                      renamed.toStdString());
+            std::filesystem::create_directory_symlink("/usr/share/sword/modules",
+                                                      dir.Path() / library / "modules");
+        }
+        auto names = [](const app::TNoBooksPanel& panel) {
+            QStringList out;
+            for (QPushButton* button : panel.SwordButtons)
+                out << button->objectName().mid(6);
+            return out;
+        };
+        // Without SWORD_PATH: the system's modules and the user's (here the
+        // test's) ~/.sword.
+        qunsetenv("SWORD_PATH");
+        auto w = Open(Path("missing"));
+        qputenv("SWORD_PATH", QFile::encodeName(Path("swordpath")));
+        QVERIFY(w->NoBooksPanel->isVisible());
+        QCOMPARE(shown, QStringList());
+        for (const char* name : {"engKJV2006eb", "engWEB2015eb", "LumeriaHomeTest"})
+            QVERIFY2(names(*w->NoBooksPanel).contains(QString::fromLatin1(name)),
+                     qPrintable(names(*w->NoBooksPanel).join(u' ')));
+        QVERIFY(!names(*w->NoBooksPanel).contains(QStringLiteral("LumeriaPathTest")));
+        // With SWORD_PATH, the modules of that library too.
+        w->NoBooksPanel->ListSwordModules();
+        QVERIFY2(names(*w->NoBooksPanel).contains(QStringLiteral("LumeriaPathTest")),
+                 qPrintable(names(*w->NoBooksPanel).join(u' ')));
+        qunsetenv("SWORD_PATH");
+        w->NoBooksPanel->ListSwordModules();
+        QPushButton* button = w->NoBooksPanel->findChild<QPushButton*>(QStringLiteral("Sword_engKJV2006eb"));
+        QVERIFY(button != nullptr);
+        QVERIFY2(button->text().contains(QStringLiteral("King James Version")), qPrintable(button->text()));
+
+        QStringList warnings;
+        app::SetImportWarningsPresenter([&](QWidget*, const QStringList& list) { warnings = list; });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(shown, QStringList());
+        QVERIFY(!warnings.isEmpty()); // the Psalms keep the module's numbering
+        QVERIFY(!w->NoBooksPanel->isVisible());
+        QCOMPARE(w->BooksFolder(), userBooks);
+        QCOMPARE(w->CurBook(), 1);
+        QVERIFY2(ListItems(*w).value(0).startsWith(QStringLiteral("In the beginning")),
+                 qPrintable(ListItems(*w).value(0)));
+        qputenv("SWORD_PATH", QFile::encodeName(Path("swordpath")));
+        std::filesystem::remove_all(dir.Path() / "swordpath");
+        std::filesystem::remove_all(dir.Path() / "home");
+#endif
     }
 
     // Ctrl+O replaces the books of the folder in use, when it can be
@@ -392,10 +519,102 @@ private slots:
         QVERIFY(!w->NoBooksPanel->isVisible());
     }
 
+    // Cancel (its button, Escape, closing the dialog) asks the import to
+    // stop: the dialog stays up and modal, saying that the import is
+    // stopping, until the import has ended; then nothing has changed. A quit
+    // while the import runs asks it to stop before waiting for it.
+    void cancelKeepsTheDialogUpUntilTheImportEnds_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button") << QStringLiteral("button");
+        QTest::newRow("escape") << QStringLiteral("escape");
+        QTest::newRow("close") << QStringLiteral("close");
+        QTest::newRow("quit") << QStringLiteral("quit");
+    }
+    void cancelKeepsTheDialogUpUntilTheImportEnds() {
+        QFETCH(QString, how);
+        WriteOldBooks("inuse");
+        const auto before = Snapshot(dir.Path() / "inuse");
+        auto w = Open(Path("inuse"));
+
+        // An import that waits to be cancelled, then for the test.
+        std::atomic<bool> sawCancel{false};
+        std::atomic<bool> release{false};
+        app::SetImportRunner([&](const QString&, const QString&, const import::TImportLog& log) {
+            log.progress(QStringLiteral("Gen"));
+            QDeadlineTimer deadline(20000);
+            while (!log.cancelled() && !deadline.hasExpired())
+                QThread::msleep(1);
+            sawCancel = log.cancelled();
+            while (!release && !deadline.hasExpired())
+                QThread::msleep(1);
+            import::CheckCancelled(log);
+        });
+        struct Seen {
+            bool up = false, modal = false, buttonEnabled = true;
+            QString label;
+        } seen;
+        QPointer<QProgressDialog> dialog;
+        QTimer::singleShot(0, [&] {
+            (void)QTest::qWaitFor(
+                [&] {
+                    dialog = w->findChild<QProgressDialog*>(QStringLiteral("ImportProgress"));
+                    return dialog && dialog->isVisible();
+                },
+                10000);
+            if (!dialog) {
+                release = true;
+                return;
+            }
+            auto* button = dialog->findChild<QPushButton*>(QStringLiteral("CancelButton"));
+            if (how == QStringLiteral("button") && button)
+                QTest::mouseClick(button, Qt::LeftButton);
+            else if (how == QStringLiteral("escape"))
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else if (how == QStringLiteral("close"))
+                dialog->close();
+            else
+                QCoreApplication::exit(0);
+            if (how == QStringLiteral("quit")) {
+                release = true;
+                return;
+            }
+            (void)QTest::qWaitFor([&] { return sawCancel.load(); }, 10000);
+            QTest::qWait(50);
+            seen.up = dialog->isVisible();
+            seen.modal = QApplication::activeModalWidget() == dialog;
+            seen.buttonEnabled = button && button->isEnabled();
+            seen.label = dialog->labelText();
+            release = true;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        app::Guarded([&] { w->ImportFrom(Path("text")); });
+        const qint64 took = clock.elapsed();
+        if (how == QStringLiteral("quit")) {
+            // The quit is spent: later event loops run again.
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exec();
+        }
+        QVERIFY(sawCancel);
+        QVERIFY2(took < 15000, "the import was waited for to its end");
+        if (how != QStringLiteral("quit")) {
+            QVERIFY2(seen.up, "the dialog went while the import ran on");
+            QVERIFY2(seen.modal, "the window was open to input while the import ran on");
+            QVERIFY(!seen.buttonEnabled);
+            QCOMPARE(seen.label, QStringLiteral("Импорт прерывается…"));
+        }
+        QVERIFY(dialog.isNull() || !dialog->isVisible());
+        QCOMPARE(shown, QStringList());
+        QVERIFY(Snapshot(dir.Path() / "inuse") == before);
+        QCOMPARE(w->CurBook(), 1);
+        QVERIFY(!w->NoBooksPanel->isVisible());
+    }
+
     // Choosing no text changes nothing.
     void cancelledDialogChangesNothing() {
         auto w = Open(Path("missing"));
         QVERIFY(w->NoBooksPanel->isVisible());
+        QCOMPARE(shown, QStringList());
         QTimer::singleShot(0, [] {
             QWidget* modal = nullptr;
             (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; },
@@ -407,7 +626,7 @@ private slots:
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(w->NoBooksPanel->isVisible());
         QVERIFY(!QFileInfo::exists(userBooks));
-        QCOMPARE(shown.size(), 1); // the start's message only
+        QCOMPARE(shown, QStringList());
     }
 };
 

@@ -2,6 +2,7 @@
 // book and chapter changes, resize, and the verse list's measured heights.
 #include "DockPanel.h"
 #include "Guard.h"
+#include "ImportText.h"
 #include "Main.h"
 #include "SpeedBar.h"
 #include "VerseList.h"
@@ -29,7 +30,8 @@ private:
 
     // Genesis (book 1): 3 chapters; its chapter 2 holds long verses.
     // The Psalter (19): 30 chapters; Deuteronomy (5): one chapter;
-    // Judges (7): no chapter; book 2 and the rest are missing.
+    // Judges (7): no chapter; Ruth (8): an empty file; book 2 and the rest
+    // are missing.
     void WriteBooks() {
         auto genesis = Chapters("Быт", 3, 4);
         genesis[1] = {LongVerse(60, 1), "Коротко.", LongVerse(25, 2), LongVerse(120, 3), LongVerse(9, 4)};
@@ -37,6 +39,7 @@ private:
         dir.Write("Books/Book19.boo", BookBytes(Chapters("Пс", 30, 3)));
         dir.Write("Books/Book5.boo", BookBytes(Chapters("Втор", 1, 6)));
         dir.Write("Books/Book7.boo", Cp1251("Судьи\r\nбез глав\r\nend\r\n"));
+        dir.Write("Books/Book8.boo", "");
     }
 
     std::unique_ptr<TfLumeria> Open(QSize size = QSize(640, 480)) { return ShowReader(books, size); }
@@ -61,7 +64,7 @@ private:
     // number column, and its rectangle in the list is that tall.
     static void CheckHeights(const TfLumeria& w) {
         const auto* list = w.ListBox;
-        const int textWidth = list->viewport()->width() - list->fontMetrics().horizontalAdvance("999") - 4;
+        const int textWidth = list->viewport()->width() - VerseTextLeft(*list);
         QVERIFY(textWidth > 0);
         QCOMPARE(list->TextWidth(), textWidth);
         int top = 0;
@@ -152,28 +155,39 @@ private slots:
         QTest::newRow("19/23") << ini("Book=19\nChapter=23\n") << 19 << 23 << "Псалом 23" << psalter << none
                                << "19"
                                << "23";
-        // No book: the window stays empty and the stored place is kept.
-        QTest::newRow("book 0") << ini("Book=0\nChapter=5\n") << 0 << 0 << ""
-                                << "" << none << "0"
-                                << "5";
-        QTest::newRow("book as text") << ini("Book=abc\nChapter=2\n") << 0 << 0 << ""
-                                      << "" << badBook << "abc"
-                                      << "2";
-        QTest::newRow("book as fraction") << ini("Book=1.5\n") << 0 << 0 << ""
-                                          << "" << badBook << "1.5"
-                                          << "-";
-        QTest::newRow("book with a blank") << ini("Book=\"19 \"\n") << 0 << 0 << ""
-                                           << "" << badBook << "19 "
-                                           << "-";
-        QTest::newRow("book empty") << ini("Book=\n") << 0 << 0 << ""
-                                    << "" << badBook << ""
-                                    << "-";
-        QTest::newRow("book as list") << ini("Book=1, 2\n") << 0 << 0 << ""
-                                      << "" << badBook << "1, 2"
-                                      << "-";
-        QTest::newRow("book beyond 32 bits") << ini("Book=4294967297\n") << 0 << 0 << ""
-                                             << "" << badBook << "4294967297"
-                                             << "-";
+        // A stored book that names no book opens Genesis 1, and its place
+        // replaces the bad one at exit; a value that is no number is
+        // reported as well.
+        QTest::newRow("book 0") << ini("Book=0\nChapter=5\n") << 1 << 1 << "Глава 1" << genesis << none << "1"
+                                << "1";
+        QTest::newRow("book 67") << ini("Book=67\nChapter=5\n") << 1 << 1 << "Глава 1" << genesis << none
+                                 << "1"
+                                 << "1";
+        QTest::newRow("book as text")
+            << ini("Book=abc\nChapter=2\n") << 1 << 1 << "Глава 1" << genesis << badBook << "1"
+            << "1";
+        QTest::newRow("book as fraction")
+            << ini("Book=1.5\n") << 1 << 1 << "Глава 1" << genesis << badBook << "1"
+            << "1";
+        QTest::newRow("book with a blank")
+            << ini("Book=\"19 \"\n") << 1 << 1 << "Глава 1" << genesis << badBook << "1"
+            << "1";
+        QTest::newRow("book empty") << ini("Book=\n") << 1 << 1 << "Глава 1" << genesis << badBook << "1"
+                                    << "1";
+        QTest::newRow("book as list")
+            << ini("Book=1, 2\n") << 1 << 1 << "Глава 1" << genesis << badBook << "1"
+            << "1";
+        QTest::newRow("book beyond 32 bits")
+            << ini("Book=4294967297\n") << 1 << 1 << "Глава 1" << genesis << badBook << "1"
+            << "1";
+        // A stored book whose file holds no chapter shows nothing, and the
+        // stored place stays as it was.
+        QTest::newRow("stored book holds no chapter")
+            << ini("Book=7\nChapter=23\n") << 7 << 2 << "" << QStringLiteral("Судьи (0 гл.)") << none << "7"
+            << "23";
+        QTest::newRow("stored book's file is empty")
+            << ini("Book=8\nChapter=23\n") << 8 << 2 << "" << QStringLiteral("Руфь (0 гл.)") << none << "8"
+            << "23";
         QTest::newRow("chapter as text")
             << ini("Book=19\nChapter=x\n") << 19 << 1 << "Псалом 1" << psalter << badChapter << "19"
             << "1";
@@ -294,7 +308,7 @@ private slots:
         // What is drawn fits what was measured: each item has ink in its last
         // text line and none below the text of the item before it.
         const QImage image = w->ListBox->viewport()->grab().toImage();
-        const int textLeft = w->ListBox->fontMetrics().horizontalAdvance("999") + 4;
+        const int textLeft = VerseTextLeft(*w->ListBox);
         auto inkInRows = [&](int y0, int y1) {
             for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
                 for (int x = textLeft; x < image.width(); ++x)
@@ -326,7 +340,7 @@ private slots:
                     n += pred(QColor(image.pixel(x, y)), x) ? 1 : 0;
             return n;
         };
-        const int numberEnd = list->fontMetrics().horizontalAdvance("999") + 4;
+        const int numberEnd = VerseTextLeft(*list);
         auto red = [&](QColor c, int x) {
             return x < numberEnd && c.red() > 200 && c.green() < 80 && c.blue() < 80;
         };
@@ -341,18 +355,23 @@ private slots:
         QVERIFY(count(1, background) > count(0, background));
     }
 
+    // A missing book file in the folder is reported by its full path; with
+    // no Books folder at all (nothing imported yet) the window opens on its
+    // panel with no message. Either way the stored place stays.
     void missingBookFileAtStart_data() {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<bool>("noFolder");
-        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("file"); // the message's file; empty for no message
         QTest::addColumn<QString>("storedBook");
         QTest::newRow("stored book missing")
             << QByteArray("[General]\nBook=2\nChapter=9\n") << false << "Book2.boo"
             << "2";
-        QTest::newRow("no Books folder, first start") << QByteArray() << true << "Book1.boo"
+        QTest::newRow("first start, Genesis missing") << QByteArray() << false << "Book1.boo"
+                                                      << "-";
+        QTest::newRow("no Books folder, first start") << QByteArray() << true << ""
                                                       << "-";
         QTest::newRow("no Books folder, stored place")
-            << QByteArray("[General]\nBook=19\nChapter=23\n") << true << "Book19.boo"
+            << QByteArray("[General]\nBook=19\nChapter=23\n") << true << ""
             << "19";
     }
     void missingBookFileAtStart() {
@@ -363,11 +382,16 @@ private slots:
         WriteSettingsFile(ini);
         if (noFolder)
             std::filesystem::remove_all(dir.Path() / "Books");
+        else
+            std::filesystem::remove(dir.Path() / "Books" / "Book1.boo");
+        const QStringList messages =
+            file.isEmpty() ? QStringList() : QStringList{"Cannot open file " + books + "/" + file + "."};
         {
             auto w = Open();
             QVERIFY(w->isVisible());
-            QCOMPARE(shown, QStringList{"Cannot open file " + books + "/" + file + "."});
+            QCOMPARE(shown, messages);
             QCOMPARE(w->CurBook(), 0);
+            QVERIFY(w->NoBooksPanel->isVisible());
             QCOMPARE(w->ListBox->Count(), 0);
             QCOMPARE(w->StatusPanel0->text(), QString());
             QCOMPARE(w->StatusPanel1->text(), QString());
@@ -376,7 +400,7 @@ private slots:
             QTest::mouseClick(w->bNextChapter, Qt::LeftButton);
             QCOMPARE(w->ListBox->Count(), 0);
         }
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown, messages);
         // The place the reader had is still stored.
         QCOMPARE(Stored("Book"), storedBook);
     }

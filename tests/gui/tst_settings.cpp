@@ -103,12 +103,15 @@ private slots:
         RedirectSettings(QString::fromStdString((dir.Path() / "blocked" / "config").string()));
         app::TQtSettingsStore store;
         store.OpenKeyForWriting();
+        // The message names the file that could not be written.
+        const QString file = SettingsFile();
+        QVERIFY(file.startsWith(QString::fromStdString((dir.Path() / "blocked" / "config").string())));
         QCOMPARE(ErrorOf([&] { store.WriteInteger("Book", 1); }),
-                 QStringLiteral("Failed to set data for 'Book'"));
+                 QStringLiteral("Failed to set data for 'Book' in ") + file);
         store.CloseKey();
         // A store that is not open fails each write as well.
         QCOMPARE(ErrorOf([&] { store.WriteInteger("Chapter", 1); }),
-                 QStringLiteral("Failed to set data for 'Chapter'"));
+                 QStringLiteral("Failed to set data for 'Chapter' in ") + file);
     }
 
     void theFileIsReplacedNotRewritten() {
@@ -156,7 +159,7 @@ private slots:
             store.OpenKeyForWriting();
             const QString error = ErrorOf([&] { store.WriteIntegers({{"Book", 40}, {"Chapter", 28}}); });
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
-            QCOMPARE(error, QStringLiteral("Failed to set data for 'Book'"));
+            QCOMPARE(error, QStringLiteral("Failed to set data for 'Book' in ") + file);
             QCOMPARE(contents(), QByteArray("[General]\nBook=1\nChapter=2\n"));
             // The store is dropped now that files may grow again: whatever
             // it writes on closing is the whole pair.

@@ -4,6 +4,7 @@
 #include "VerseList.h"
 #include "reader_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QScopeGuard>
@@ -257,6 +258,68 @@ private slots:
     // Colours under a dark theme, given as a palette or as the style sheet of
     // Qt's -stylesheet option: the numbers red, the text in the theme's text
     // colours on its background colours.
+    // Psalm 118 has 176 verses. Every number, of one to three figures, is
+    // drawn whole, right-aligned in its column, and ends clear of its text.
+    void numbersOfThreeFiguresKeepClearOfTheirText() {
+        const std::vector<std::string> verses(176, Cp1251("Шум шагов ширится."));
+        auto list = Open(verses, QSize(420, 300));
+        struct Ink {
+            int redLeft = 10000, redRight = -1, textLeft = 10000;
+        };
+        auto inkOf = [&](int row) {
+            list->scrollTo(list->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+            const QImage image = list->viewport()->grab().toImage();
+            const QRect r = Rect(*list, row) & image.rect();
+            Ink ink;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.red() > 150 && c.green() < 110 && c.blue() < 110) {
+                        ink.redLeft = std::min(ink.redLeft, x);
+                        ink.redRight = std::max(ink.redRight, x);
+                    } else if (c.lightness() < 128) {
+                        ink.textLeft = std::min(ink.textLeft, x);
+                    }
+                }
+            return ink;
+        };
+        const int figures = list->fontMetrics().horizontalAdvance(QStringLiteral("176"));
+        // The text keeps about a figure's width from the number's ink.
+        const int gap = list->fontMetrics().horizontalAdvance(QStringLiteral("999")) / 3 - 1;
+        const Ink last = inkOf(175);
+        QVERIFY(last.redRight >= 0);
+        QVERIFY2(last.redRight - last.redLeft + 1 >= figures * 3 / 4, "the whole of \"176\" is drawn");
+        QVERIFY2(last.redLeft >= 1, "nothing of \"176\" is cut at the left");
+        for (int row : {0, 9, 99, 175}) {
+            const Ink ink = inkOf(row);
+            const QString at = QStringLiteral("verse %1").arg(row + 1);
+            QVERIFY2(ink.textLeft - ink.redRight > gap, qPrintable(at + ": the number touches the text"));
+            QVERIFY2(qAbs(ink.redRight - last.redRight) <= 1, qPrintable(at + ": not right-aligned"));
+            QCOMPARE(ink.textLeft, last.textLeft);
+        }
+    }
+
+    // A screen reader hears each verse with its number first.
+    void eachVerseIsHeardWithItsNumber() {
+        const std::vector<std::string> verses = {Cp1251("Первый стих."), Cp1251("Второй стих."),
+                                                 Cp1251("Третий.")};
+        auto list = Open(verses);
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list.get());
+        QVERIFY(view != nullptr);
+        QAccessibleTableInterface* table = view->tableInterface();
+        QVERIFY(table != nullptr);
+        QCOMPARE(table->rowCount(), 3);
+        const QStringList expected = {QStringLiteral("1 Первый стих."), QStringLiteral("2 Второй стих."),
+                                      QStringLiteral("3 Третий.")};
+        for (int row = 0; row < 3; ++row) {
+            QAccessibleInterface* cell = table->cellAt(row, 0);
+            QVERIFY(cell != nullptr);
+            QCOMPARE(cell->text(QAccessible::Name), expected[row]);
+        }
+        // The list's own text is not changed by it.
+        QCOMPARE(list->Text(1), QStringLiteral("Второй стих."));
+    }
+
     void darkThemes_data() {
         QTest::addColumn<QString>("styleSheet");
         QTest::addColumn<QColor>("base");
@@ -295,7 +358,7 @@ private slots:
         const QColor highlighted = p.color(QPalette::Active, QPalette::HighlightedText);
 
         const QImage image = list->viewport()->grab().toImage();
-        const int numberEnd = list->fontMetrics().horizontalAdvance("999") + 4;
+        const int numberEnd = VerseTextLeft(*list);
         // The pixel of a row's text area (or number column) nearest to `ink`,
         // as a distance, and how many pixels are red in the number column.
         auto nearest = [&](int row, QColor ink, bool numbers) {

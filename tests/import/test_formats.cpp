@@ -31,6 +31,7 @@ using lumeria::test::Q;
 using lumeria::test::ReadBytes;
 using lumeria::test::TempDir;
 using lumeria::test::TSourceBook;
+using lumeria::test::WriteZip;
 
 namespace {
 
@@ -56,24 +57,6 @@ void Replace(std::string& text, const std::string& find, const std::string& repl
     const std::size_t at = text.find(find);
     ASSERT_NE(at, std::string::npos) << find;
     text.replace(at, find.size(), replace);
-}
-
-void WriteZip(const std::filesystem::path& file, const std::map<std::string, std::string>& entries) {
-    int error = 0;
-    zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, text] : entries) {
-        // libzip frees the copy with the source; an empty entry needs none
-        // (a buffer of no bytes is never freed by it).
-        void* bytes = nullptr;
-        if (!text.empty()) {
-            bytes = std::malloc(text.size());
-            std::copy(text.begin(), text.end(), static_cast<char*>(bytes));
-        }
-        zip_source_t* source = zip_source_buffer(zip, bytes, text.size(), bytes != nullptr ? 1 : 0);
-        ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
-    }
-    ASSERT_EQ(zip_close(zip), 0);
 }
 
 class Formats : public ::testing::Test {
@@ -498,6 +481,9 @@ TEST_F(Formats, SwordModuleSkipsBooksOutsideTheSixtySix) {
     EXPECT_TRUE(Warned("\"Tob\" is not one of the 66 books"));
     EXPECT_TRUE(Warned("\"1Macc\" is not one of the 66 books"));
     EXPECT_EQ(Chapter(66, 22).size(), 21u);
+    // Notes between two words are dropped with a blank left between them.
+    EXPECT_EQ(Chapter(1, 1)[0], "In the beginning, God created the heavens and the earth.");
+    EXPECT_EQ(Chapter(1, 4)[0].substr(0, 26), "The man knew Eve his wife.");
 }
 
 // The real text converted into each format gives, byte for byte, the book

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -125,6 +126,36 @@ inline void WriteUsfmFolder(const std::vector<TSourceBook>& books, const std::fi
         std::ofstream out(folder / UsfmFileName(book), std::ios::binary);
         out << UsfmBook(book);
     }
+}
+
+// A zip of the given entries (name, bytes), deflated or, with `stored`,
+// kept as they are.
+inline void WriteZip(const std::filesystem::path& file, const std::map<std::string, std::string>& entries,
+                     bool stored = false) {
+    int error = 0;
+    zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
+        throw std::runtime_error("cannot create " + file.string());
+    for (const auto& [name, text] : entries) {
+        // libzip frees the copy with the source; an empty entry needs none
+        // (a buffer of no bytes is never freed by it).
+        void* bytes = nullptr;
+        if (!text.empty()) {
+            bytes = std::malloc(text.size());
+            std::copy(text.begin(), text.end(), static_cast<char*>(bytes));
+        }
+        zip_source_t* source = zip_source_buffer(zip, bytes, text.size(), bytes != nullptr ? 1 : 0);
+        const zip_int64_t index = source ? zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0)
+            zip_source_free(source); // the archive took it otherwise
+        if (index < 0 || (stored && zip_set_file_compression(zip, static_cast<zip_uint64_t>(index),
+                                                             ZIP_CM_STORE, 0) != 0)) {
+            zip_discard(zip);
+            throw std::runtime_error("cannot add " + name);
+        }
+    }
+    if (zip_close(zip) != 0)
+        throw std::runtime_error("cannot write " + file.string());
 }
 
 // The USFM files in one folder "usfm/" inside a zip.

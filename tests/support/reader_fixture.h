@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ inline QStringList ListItems(const TfLumeria& w) {
     for (int i = 0; i < w.ListBox->Count(); ++i)
         items << w.ListBox->Text(i);
     return items;
+}
+
+// Where a verse's text starts in the list's items: a number column as wide as
+// "999" 2 pixels in, then a gap of one figure (at least 4 pixels).
+inline int VerseTextLeft(const QWidget& list) {
+    const int w = list.fontMetrics().horizontalAdvance(QStringLiteral("999"));
+    return 2 + w + std::max(4, w / 3);
 }
 
 // Points the user's settings store at a folder of its own, so that no test
