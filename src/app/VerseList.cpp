@@ -258,7 +258,7 @@ bool TVerseList::viewportEvent(QEvent* event) {
         const QModelIndex index = indexAt(help->pos());
         const QRect item = index.isValid() ? visualRect(index) : QRect();
         const bool onMark = index.isValid() && IsMarked(index.row()) &&
-                            help->pos().x() < item.left() + NumberWidth() + kTextGap;
+                            help->pos().x() < item.left() + VerseTextOffset(NumberWidth());
         if (onMark)
             QToolTip::showText(help->globalPos(), MarkText(index.row()), viewport(), item);
         else
