@@ -175,9 +175,10 @@ public:
     // a missing verse is written as a blank line so that the numbering of
     // the rest holds, and so is an empty one, which would read as a
     // chapter break.
-    void AddVerse(int v, const QString& text, const QString& where) {
+    void AddVerse(int v, const QString& input, const QString& where) {
         if (++FVersesRead % 256 == 0)
             CheckCancelled(FLog); // a long book stops as soon as asked, too
+        const QString text = WithoutLayoutMarks(input);
         std::vector<std::string>& verses = FBook->chapters.back();
         const int chapter = ChapterCount();
         const int last = static_cast<int>(verses.size());
@@ -230,6 +231,27 @@ public:
                      .arg(last));
         for (int v = first + 1; v <= last; ++v)
             AddVerse(v, QStringLiteral(" "), where);
+    }
+
+    // What the source says of the whole text, as far as it has been read.
+    TTextManifest& Metadata() { return FBible.metadata; }
+
+    // The text's own name for the current book ("Psalms"), where its source
+    // has one.
+    void SetOwnName(const QString& name) {
+        if (FBook)
+            FBook->ownName = name.simplified();
+    }
+
+    // `text` without the marks some sources carry for the layout of the
+    // page rather than as text (the pilcrow of a new paragraph), and
+    // without the blanks those leave.
+    static QString WithoutLayoutMarks(const QString& text) {
+        if (!text.contains(QChar(0x00B6)))
+            return text;
+        QString out = text;
+        out.remove(QChar(0x00B6));
+        return out.simplified();
     }
 
     // Refuses verse v of the current chapter (0: the title before its first

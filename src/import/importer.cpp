@@ -118,6 +118,8 @@ public:
         while (FXml.readNextStartElement()) {
             if (Is(u"BIBLEBOOK"))
                 ReadBook();
+            else if (Is(u"INFORMATION"))
+                ReadInformation();
             else
                 FXml.skipCurrentElement();
         }
@@ -147,6 +149,24 @@ private:
                      .arg(FXml.errorString()));
     }
 
+    // What the file says of the text: its title, language and short name.
+    void ReadInformation() {
+        TTextManifest& m = FBuilder.Metadata();
+        while (FXml.readNextStartElement()) {
+            const bool title = Is(u"title");
+            const bool language = Is(u"language");
+            const bool identifier = Is(u"identifier");
+            const QString text = FXml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+            if (title)
+                m.name = text;
+            else if (language)
+                m.language = text;
+            else if (identifier)
+                m.shortName = text;
+        }
+        CheckXml();
+    }
+
     void ReadBook() {
         const QString where = Where();
         const QString number = Attribute(u"bnumber");
@@ -174,6 +194,7 @@ private:
         else if (!longName.isEmpty())
             inputName = longName;
         FBuilder.BeginBook(book, inputName, FPath, where);
+        FBuilder.SetOwnName(longName);
 
         while (FXml.readNextStartElement()) {
             if (Is(u"CHAPTER"))
@@ -338,7 +359,7 @@ TImportedBible ReadInput(const QString& path, const TImportLog& log) {
 }
 
 std::string BookFileBytes(const TImportedBook& book) {
-    const std::string& name = GetBookName(book.number);
+    const std::string& name = book.fileName.empty() ? GetBookName(book.number) : book.fileName;
     std::size_t size = 2 * (name.size() + 2);
     for (const auto& chapter : book.chapters) {
         size += 2;
@@ -432,12 +453,14 @@ public:
         FBuilding = true;
         std::error_code ec;
         if (fs::is_directory(FTarget, ec))
-            CarryOver(FTarget, FNew);
+            CarryOver(FTarget, FNew, bible.extraFiles);
         for (const TImportedBook& book : bible.books) {
             CheckCancelled(log);
             const std::string bytes = BookFileBytes(book);
             WriteFile(FNew / ("Book" + std::to_string(book.number) + ".boo"), bytes.data(), bytes.size());
         }
+        for (const auto& [name, bytes] : bible.extraFiles)
+            WriteFile(FNew / fs::u8path(name), bytes.data(), bytes.size());
         SyncFolder(FNew);
     }
 
@@ -537,11 +560,17 @@ private:
     // Everything in `from` but the book files goes into `to`: files as
     // second names of the same data (copies where the file system has no
     // such names), links as links, folders with what they hold.
-    void CarryOver(const fs::path& from, const fs::path& to) {
+    // `replaced` names files of the target that the new set brings anew.
+    void CarryOver(const fs::path& from, const fs::path& to,
+                   const std::vector<std::pair<std::string, std::string>>& replaced = {}) {
         std::error_code ec;
         for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
             const fs::path source = entry.path();
             const fs::path copy = to / source.filename();
+            if (std::any_of(replaced.begin(), replaced.end(), [&source](const auto& file) {
+                    return fs::u8path(file.first) == source.filename();
+                }))
+                continue;
             const fs::file_status status = fs::symlink_status(source, ec);
             const bool isBook = from == FTarget && IsBookFileName(source.filename().string());
             if (isBook && (fs::is_regular_file(status) || fs::is_symlink(status)))

@@ -15,6 +15,7 @@
 #include "core/bible.h"
 #include "core/errors.h"
 #include "import/file_ops.h"
+#include "import/manifest.h"
 
 #include <QString>
 #include <QStringView>
@@ -22,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumeria::import {
@@ -54,10 +56,19 @@ struct TImportedBook {
     QString source;    // the file it was read from
     // Verses in Windows-1251, never empty and free of line breaks and NULs.
     std::vector<std::vector<std::string>> chapters;
+    // The text's own name for the book, where its source has one ("Psalms").
+    QString ownName;
+    // The name line of the book file, Windows-1251; empty: the catalogue's.
+    std::string fileName;
 };
 
 struct TImportedBible {
     std::array<TImportedBook, kBookCount> books; // by catalogue number - 1
+    // What the source says about the text: its name, language, numbering.
+    TTextManifest metadata;
+    // Further files written beside the book files in the same all-or-nothing
+    // step, by name (the text's manifest); they replace files of that name.
+    std::vector<std::pair<std::string, std::string>> extraFiles;
     int ChapterCount() const;
     int VerseCount() const;
 };
