@@ -195,6 +195,9 @@ void TfLumeria::OpenSearch() {
             this);
         FTextSize->AddWidget(FSearchWindow->Results);
     }
+    // The menu and toolbar, above the verses: the search window keeps off them.
+    FSearchWindow->SetKeepClear(
+        QRect(mapToGlobal(QPoint(0, 0)), QSize(width(), ListBox->mapTo(this, QPoint(0, 0)).y())));
     FSearchWindow->show();
     FSearchWindow->raise();
     FSearchWindow->activateWindow();

@@ -3,8 +3,6 @@
 #include "core/bible.h"
 #include "core/cp1251.h"
 
-#include <libstemmer.h>
-
 #include <algorithm>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -264,17 +262,6 @@ unsigned char FoldWordByte(unsigned char byte) {
     return kFold.map[byte];
 }
 
-struct TSearchIndex::TStemmer {
-    sb_stemmer* stemmer = nullptr;
-    TStemmer() : stemmer(sb_stemmer_new("russian", "UTF_8")) {
-        if (stemmer == nullptr)
-            throw std::runtime_error("The Russian stemmer is not available");
-    }
-    ~TStemmer() { sb_stemmer_delete(stemmer); }
-    TStemmer(const TStemmer&) = delete;
-    TStemmer& operator=(const TStemmer&) = delete;
-};
-
 struct TSearchIndex::TFormKey {
     std::uint64_t lo; // the first 8 bytes, zero-padded
     std::uint64_t hi; // the next 8
@@ -318,7 +305,8 @@ inline bool TSearchIndex::Holds(const TSlot& s, const TFormKey& key, const char*
            (length < 16 || (s.hash == key.hash && Form(s.form - 1) == std::string_view(folded, length)));
 }
 
-TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled)
+TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled,
+                           TWordFormsLanguage language)
     : FBible(std::make_unique<TBible>(fileMask)) {
     // Room for the forms of a whole Bible without growing.
     constexpr unsigned kTableBits = 16;
@@ -532,7 +520,10 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
             verseCounts[s.form - 1] = s.verses;
     BuildPostings(verseCounts, verseForms, formStart);
     SortForms();
-    FStemLength.reset(new std::atomic<std::uint8_t>[FFormRefs.size()]());
+    std::vector<std::string_view> forms(FFormRefs.size());
+    for (std::uint32_t f = 0; f < forms.size(); ++f)
+        forms[f] = Form(f);
+    FWordForms = std::make_unique<TWordForms>(std::move(forms), std::move(language));
 }
 
 TSearchIndex::~TSearchIndex() = default;
@@ -709,43 +700,9 @@ std::int64_t TSearchIndex::VerseId(int book, int chapter, int verse) const {
            1;
 }
 
-std::size_t TSearchIndex::StemLength(std::string_view folded) const {
-    // The stemmer only ever takes endings off, so its stem is a prefix of
-    // the word; its length in letters is the prefix's length in bytes. A
-    // stem that is no prefix (never seen) leaves the word whole.
-    const std::string utf8 = Cp1251ToUtf8(folded);
-    std::lock_guard<std::mutex> lock(FStemMutex);
-    if (!FStemmer)
-        FStemmer = std::make_unique<TStemmer>();
-    const sb_symbol* stem = sb_stemmer_stem(
-        FStemmer->stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()), static_cast<int>(utf8.size()));
-    if (stem == nullptr)
-        throw std::bad_alloc();
-    const auto length = static_cast<std::size_t>(sb_stemmer_length(FStemmer->stemmer));
-    if (length > utf8.size() || utf8.compare(0, length, reinterpret_cast<const char*>(stem), length) != 0)
-        return folded.size();
-    std::size_t letters = 0;
-    for (std::size_t i = 0; i < length; ++i)
-        letters += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 ? 1 : 0;
-    return letters == 0 ? folded.size() : letters;
-}
-
-std::size_t TSearchIndex::CachedStemLength(std::uint32_t form) const {
-    std::atomic<std::uint8_t>& cached = FStemLength[form];
-    std::uint8_t length = cached.load(std::memory_order_relaxed);
-    if (length == 0) {
-        length = static_cast<std::uint8_t>(StemLength(Form(form)));
-        cached.store(length, std::memory_order_relaxed);
-    }
-    return length;
-}
-
-void TSearchIndex::PrepareWordForms(const std::function<bool()>& cancelled) const {
-    for (std::uint32_t f = 0; f < FFormRefs.size(); ++f) {
-        if (cancelled && f % 1024 == 0 && cancelled())
-            return;
-        CachedStemLength(f);
-    }
+void TSearchIndex::PrepareWordForms(const std::function<bool()>& cancelled,
+                                    const std::string& cacheFile) const {
+    FWordForms->Prepare(cacheFile, cancelled);
 }
 
 std::vector<std::uint32_t> TSearchIndex::MatchingForms(const std::string& folded, bool prefix,
@@ -757,14 +714,14 @@ std::vector<std::uint32_t> TSearchIndex::MatchingForms(const std::string& folded
             forms.push_back(static_cast<std::uint32_t>(f));
         return forms;
     }
-    // Every form that begins with `stem`: a run of the sorted forms.
-    const std::size_t stemLength = prefix ? folded.size() : StemLength(folded);
-    const std::string_view stem = std::string_view(folded).substr(0, stemLength);
+    if (!prefix)
+        return FWordForms->FormsOf(folded, FindForm(folded));
+    // Every form that begins with the word: a run of the sorted forms.
+    const std::string_view stem = folded;
     auto it = std::lower_bound(FSorted.begin(), FSorted.end(), stem,
                                [this](std::uint32_t f, std::string_view s) { return Form(f) < s; });
     for (; it != FSorted.end() && Form(*it).substr(0, stem.size()) == stem; ++it)
-        if (prefix || CachedStemLength(*it) == stemLength)
-            forms.push_back(*it);
+        forms.push_back(*it);
     std::sort(forms.begin(), forms.end());
     return forms;
 }
