@@ -111,6 +111,8 @@ std::unique_ptr<TfLumeria> StartReadingWindow(const QString& booksFolder) {
         SelectBookDialog(owner);
         GotoChapterDialog(owner);
         AboutDialog();
+        // The marks database, and the marks of the chapter on show.
+        owner->OpenMarks();
     });
     window->showMaximized();
     return window;
