@@ -36,6 +36,7 @@ namespace {
 
 std::string gMask;                             // path template of the imported books
 std::unique_ptr<lumeria::TSearchIndex> gIndex; // built once for the queries
+std::string gCacheDir;                         // for the word forms' cache file
 
 void BM_LoadAndIndex(benchmark::State& state) {
     lumeria::TBible bible(gMask);
@@ -54,14 +55,20 @@ void BM_IndexBuild(benchmark::State& state) {
     }
 }
 
-// The stemmer over every word form of the text: done once on the worker
-// thread after the index is built, so queries find the stems ready.
-void BM_PrepareWordForms(benchmark::State& state) {
+// Grouping the word forms of the text (the dictionary and the stemmer over
+// every form): done once on the worker thread after the index is built;
+// without the cache file (the first run) and from it (every later run).
+void BM_PrepareWordForms(benchmark::State& state, bool fromCache) {
+    const std::string cache = gCacheDir + "/word-forms.bin";
+    if (fromCache)
+        lumeria::TSearchIndex(gMask).PrepareWordForms({}, cache);
     for (auto _ : state) {
         state.PauseTiming();
+        if (!fromCache)
+            std::filesystem::remove(cache);
         auto index = std::make_unique<lumeria::TSearchIndex>(gMask);
         state.ResumeTiming();
-        index->PrepareWordForms();
+        index->PrepareWordForms({}, cache);
         state.PauseTiming();
         index.reset();
         state.ResumeTiming();
@@ -123,6 +130,7 @@ int main(int argc, char** argv) {
     gMask = lumeria::test::ImportBenchBooks("bench_search", source, dir);
     if (gMask.empty())
         return 1;
+    gCacheDir = dir.Path().string();
     gIndex = std::make_unique<lumeria::TSearchIndex>(gMask);
     gIndex->PrepareWordForms();
 
@@ -132,20 +140,22 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_IndexBuild", BM_IndexBuild)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("BM_PrepareWordForms", BM_PrepareWordForms)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PrepareWordForms/no_cache", BM_PrepareWordForms, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("BM_PrepareWordForms/from_cache", BM_PrepareWordForms, true)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PlainScan", BM_PlainScan)->Unit(benchmark::kMicrosecond);
     const struct {
         const char* name;
         const char* query;
         bool wordForms;
     } queries[] = {
-        {"BM_Query/rare_word", "Мелхиседек", true},
-        {"BM_Query/common_word", "и", true},
-        {"BM_Query/common_word_exact", "и", false},
-        {"BM_Query/two_words", "сотворил Бог", true},
-        {"BM_Query/phrase", "\"в начале было слово\"", true},
-        {"BM_Query/prefix", "благослов*", true},
-        {"BM_Query/reference", "Ин 3:16", true},
+        {"BM_Query/rare_word", "Мелхиседек", true}, {"BM_Query/common_word", "и", true},
+        {"BM_Query/common_word_exact", "и", false}, {"BM_Query/two_words", "сотворил Бог", true},
+        {"BM_Query/name_forms", "Христос", true},   {"BM_Query/pronoun_forms", "он", true},
+        {"BM_Query/verb_forms", "сказать", true},   {"BM_Query/phrase", "\"в начале было слово\"", true},
+        {"BM_Query/prefix", "благослов*", true},    {"BM_Query/reference", "Ин 3:16", true},
     };
     for (const auto& q : queries)
         benchmark::RegisterBenchmark(q.name, BM_Query, q.query, q.wordForms)->Unit(benchmark::kMicrosecond);

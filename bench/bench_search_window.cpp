@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     // The window's settings go to the temporary folder, never the user's.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString((dir.Path() / "config").string()));
+    qputenv("XDG_CACHE_HOME", (dir.Path() / "cache").string().c_str());
     const auto books = dir.Path() / "Books";
     lumeria::import::ImportBible(QString::fromStdString(source.string()),
                                  QString::fromStdString(books.string()));
@@ -81,7 +82,9 @@ int main(int argc, char** argv) {
                                        [](int, int, int, int) {});
     window.resize(700, 500);
     window.show();
-    while (!window.IsIndexReady())
+    // The index and its word forms ready, so nothing runs beside the
+    // measurements and every query finds the same rows.
+    while (!window.AreWordFormsReady())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     gWindow = &window;
 

@@ -22,6 +22,8 @@ int main(int argc, char* argv[]) {
     lumeria::bench::TStartupProbe app(argc, argv);
     lumeria::app::SetUpApplication();
     lumeria::test::RedirectSettings(QString::fromLocal8Bit(argv[2]));
+    // The marks database, opened after the first paint, beside the settings.
+    qputenv("XDG_DATA_HOME", QByteArray(argv[2]) + "/data");
     // A failure would wait for a message box nobody can close.
     lumeria::app::SetErrorPresenter([](const QString& text) {
         std::fprintf(stderr, "failure: %s\n", qPrintable(text));

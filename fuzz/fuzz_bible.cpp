@@ -26,11 +26,8 @@ void Check(bool ok, const char* what) {
 }
 
 // The line rules read one byte at a time: CR LF, lone CR and lone LF end a
-// line, a NUL ends the text, a final line end adds no line.
+// line, a final line end adds no line.
 std::vector<std::string_view> ReferenceLines(std::string_view bytes) {
-    const std::size_t nul = bytes.find('\0');
-    if (nul != std::string_view::npos)
-        bytes = bytes.substr(0, nul);
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     std::size_t i = 0;
@@ -99,9 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         bible.LoadBook(1);
     } catch (const lumeria::EBookFormatError&) {
-        // Refused only beyond the limits: chapters, verses in a chapter, or
-        // the length of a line.
-        bool beyond = empties.size() > static_cast<std::size_t>(lumeria::kMaxChapters);
+        // Refused only for a NUL byte or beyond the limits: chapters, verses
+        // in a chapter, or the length of a line.
+        bool beyond = bytes.find('\0') != std::string_view::npos ||
+                      empties.size() > static_cast<std::size_t>(lumeria::kMaxChapters);
         for (std::size_t c = 0; c < empties.size() && !beyond; ++c) {
             const std::size_t end = c + 1 < empties.size() ? empties[c + 1] : expected.size() - 1;
             beyond = end - static_cast<std::size_t>(empties[c]) - 1 >
@@ -109,11 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (std::string_view line : expected)
             beyond = beyond || line.size() > lumeria::kMaxVerseBytes;
-        Check(beyond, "only a book beyond the limits is refused");
+        Check(beyond, "only a damaged book or one beyond the limits is refused");
         Check(!bible.IsBookLoaded(1) && bible.GetChapterCount(1) == -1, "a refused book is not held");
         return 0;
     }
 
+    Check(bytes.find('\0') == std::string_view::npos, "a file holding a NUL is refused");
     const lumeria::TLines& lines = bible.LoadBook(1);
     Check(lines.Count() == static_cast<int>(expected.size()), "line count");
     for (int i = 0; i < lines.Count(); ++i)

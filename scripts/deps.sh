@@ -8,7 +8,8 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-svg-dev libqt6svg6
-    libstemmer-dev
+    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
+    libstemmer-dev libhunspell-dev hunspell-ru libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     pkg-config libzip-dev libsword-dev zlib1g-dev sword-text-web sword-text-kjv
     fonts-dejavu-core fonts-liberation

@@ -7,13 +7,17 @@
 #include "SelBook.h"
 #include "SelChap.h"
 #include "VerseList.h"
+#include "import/translation.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 #include <QWindow>
 
@@ -25,6 +29,20 @@ void SetUpApplication() {
     QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganizationName));
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     QApplication::setWindowIcon(ProgramIcon());
+}
+
+void InstallRussianTranslations() {
+    import::InstallImportTranslation(QLocale(QLocale::Russian, QLocale::Russia));
+    static QPointer<QTranslator> qt;
+    if (qt)
+        return;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator))
+        qt = translator;
+    else
+        delete translator; // without it Qt's own texts stay in English
 }
 
 namespace {
@@ -93,6 +111,8 @@ std::unique_ptr<TfLumeria> StartReadingWindow(const QString& booksFolder) {
         SelectBookDialog(owner);
         GotoChapterDialog(owner);
         AboutDialog();
+        // The marks database, and the marks of the chapter on show.
+        owner->OpenMarks();
     });
     window->showMaximized();
     return window;

@@ -25,6 +25,11 @@ using lumeria::kOrganizationName;
 // main window carries the program's title itself.
 void SetUpApplication();
 
+// Russian for what the program shows beyond its own Russian texts: the
+// import's messages, and Qt's own dialogs and buttons (Qt's translation as
+// the system installs it; without it they stay in English).
+void InstallRussianTranslations();
+
 // The box shown when the windows cannot be built: caption "Application Error",
 // stop icon, one OK button, the text "Exception <class> in module <program
 // file> at <address>.\n<message>." (a full stop added unless there is one).

@@ -1,6 +1,6 @@
 #include "Clipboard.h"
 
-#include "core/cp1251.h"
+#include "Cp1251Text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@ namespace lumeria::app {
 
 void PlaceTextOnClipboard(std::string_view text) {
     // One replacement: setText puts a new content holding only this text.
-    QGuiApplication::clipboard()->setText(QString::fromStdU16String(Cp1251ToUtf16(text)));
+    QGuiApplication::clipboard()->setText(FromCp1251(text));
 }
 
 } // namespace lumeria::app

@@ -1,5 +1,6 @@
 #include "ExtLabel.h"
 
+#include "Cp1251Text.h"
 #include "Geometry.h"
 #include "Guard.h"
 #include "core/cp1251.h"
@@ -58,8 +59,7 @@ int QtTextFlags(TTextFlags flags) {
 
 // Decodes the bytes for Qt; CR LF and a lone CR end lines as LF does.
 QString ShownText(const char* text, int length) {
-    QString s = QString::fromStdU16String(
-        lumeria::Cp1251ToUtf16(std::string_view(text, static_cast<std::size_t>(length))));
+    QString s = lumeria::app::FromCp1251(std::string_view(text, static_cast<std::size_t>(length)));
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;
@@ -215,7 +215,7 @@ void TCustomExtLabel::SetTransparent(bool value) {
 }
 
 QString TCustomExtLabel::Caption() const {
-    return QString::fromStdU16String(lumeria::Cp1251ToUtf16(FModel.Caption()));
+    return lumeria::app::FromCp1251(FModel.Caption());
 }
 
 void TCustomExtLabel::SetCaption(const QString& text) {

@@ -174,18 +174,19 @@ bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
     QPointer<TImportProgressDialog> target(&progress);
     // The import reports each book read, then the writing.
     const QString writing = QStringLiteral("Запись книг в папку %1…").arg(QDir::toNativeSeparators(folder));
-    log.progress = [target, writing](const QString&) {
+    log.progress = [target, writing](const import::TImportProgress& step) {
         // Delivered on the GUI thread; dropped once the dialog is gone.
+        const bool reading = step.phase == import::TImportProgress::EPhase::Reading;
+        const int value = reading ? step.step : kBookCount + 1;
+        const QString label =
+            reading ? QStringLiteral("Прочитано книг: %1 из %2").arg(step.step).arg(step.total) : writing;
         QMetaObject::invokeMethod(
             target.data(),
-            [target, writing] {
+            [target, value, label] {
                 if (!target || target->Stopping())
                     return;
-                const int step = std::min(target->value() + 1, target->maximum());
-                target->setValue(step);
-                target->setLabelText(
-                    step <= kBookCount ? QStringLiteral("Прочитано книг: %1 из %2").arg(step).arg(kBookCount)
-                                       : writing);
+                target->setValue(std::min(value, target->maximum()));
+                target->setLabelText(label);
             },
             Qt::QueuedConnection);
     };

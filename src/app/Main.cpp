@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "Clipboard.h"
+#include "Cp1251Text.h"
 #include "DockPanel.h"
 #include "Guard.h"
 #include "ImportText.h"
@@ -12,7 +13,9 @@
 #include "Settings.h"
 #include "SpeedBar.h"
 #include "StandardBar.h"
+#include "TextSize.h"
 #include "VerseList.h"
+#include "core/bible.h"
 #include "core/clipboard_text.h"
 #include "import/locations.h"
 
@@ -52,6 +55,7 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     find->setShortcutContext(Qt::WindowShortcut);
     addAction(find);
     connect(find, &QAction::triggered, this, [this] { Guarded([&] { OpenSearch(); }); });
+    CreateMarks();
     FCreating = true;
     Guarded([&] { FormCreate(); });
     FCreating = false;
@@ -67,10 +71,11 @@ QString TfLumeria::DefaultBooksFolder() {
 }
 
 void TfLumeria::FormCreate() {
-    const QString mask = QDir::toNativeSeparators(FBooksFolder + QStringLiteral("/Book%d.boo"));
+    FSpareBook = 0;
     // No folder of books at all: nothing was ever imported. The window opens
     // on its empty panel, with nothing to report.
-    FReader.FormCreate(mask.toStdString(), QFileInfo(FBooksFolder).isDir());
+    FReader.FormCreate(lumeria::BookFileMask(QDir::toNativeSeparators(FBooksFolder).toStdString()),
+                       QFileInfo(FBooksFolder).isDir());
 }
 
 void TfLumeria::FormDestroy() {
@@ -93,7 +98,12 @@ void TfLumeria::resizeEvent(QResizeEvent* event) {
 }
 
 void TfLumeria::Navigation(TSpeedItem& Sender) {
-    const int command = Sender.Tag();
+    const lumeria::marks::THistoryPlace before = HerePlace();
+    RunNavigation(Sender.Tag());
+    Jumped(before);
+}
+
+void TfLumeria::RunNavigation(int command) {
     if (FReader.RunChapterCommand(command))
         return;
     switch (command) {
@@ -117,6 +127,9 @@ void TfLumeria::Navigation(TSpeedItem& Sender) {
         break;
     case lumeria::cmSearch:
         OpenSearch();
+        break;
+    case lumeria::cmBookmarks:
+        OpenBookmarks();
         break;
     default:
         break;
@@ -177,12 +190,16 @@ void TfLumeria::CopySelectedVerses() {
 
 void TfLumeria::OpenSearch() {
     if (FSearchWindow == nullptr) {
-        const QString mask = QDir::toNativeSeparators(FBooksFolder + QStringLiteral("/Book%d.boo"));
         FSearchWindow = new lumeria::app::TSearchWindow(
-            mask.toStdString(), [this] { return CurBook(); },
+            lumeria::BookFileMask(QDir::toNativeSeparators(FBooksFolder).toStdString()),
+            [this] { return CurBook(); },
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
+        FTextSize->AddWidget(FSearchWindow->Results);
     }
+    // The menu and toolbar, above the verses: the search window keeps off them.
+    FSearchWindow->SetKeepClear(
+        QRect(mapToGlobal(QPoint(0, 0)), QSize(width(), ListBox->mapTo(this, QPoint(0, 0)).y())));
     FSearchWindow->show();
     FSearchWindow->raise();
     FSearchWindow->activateWindow();
@@ -190,6 +207,12 @@ void TfLumeria::OpenSearch() {
 }
 
 void TfLumeria::ShowVerses(int book, int chapter, int firstVerse, int lastVerse) {
+    const lumeria::marks::THistoryPlace before = HerePlace();
+    ShowVersesNow(book, chapter, firstVerse, lastVerse);
+    Jumped(before);
+}
+
+void TfLumeria::ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse) {
     if (book != CurBook())
         OpenBook(book);
     ShowChapter(chapter);
@@ -270,6 +293,7 @@ void TfLumeria::UpdateNoBooksPanel() {
 
 void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
     ListBox->Fill(verses);
+    UpdateMarks();
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/reader.h"
+#include "marks/marks_store.h"
 
 #include <QMainWindow>
 
@@ -16,6 +17,9 @@ class TSpeedBar;
 class TSpeedItem;
 
 namespace lumeria::app {
+class TBookmarksWindow;
+class TMarksController;
+class TTextSize;
 class TNoBooksPanel;
 class TSearchWindow;
 class TVerseList;
@@ -92,10 +96,42 @@ public:
     // like OpenBook when the book cannot be read.
     void ShowVerses(int book, int chapter, int firstVerse, int lastVerse);
 
+    // The marks: the database connection and the history, the text size,
+    // and the bookmarks window (made on first use).
+    lumeria::app::TMarksController* Marks() const { return FMarks; }
+    lumeria::app::TTextSize* TextSize() const { return FTextSize; }
+    lumeria::app::TBookmarksWindow* BookmarksWindow() const { return FBookmarksWindow; }
+    // Opens the marks database (when it is not open) and shows the marks of
+    // the chapter on show; the program calls it after the first paint.
+    void OpenMarks();
+    // Adds a bookmark for each run of selected verses (the current verse
+    // when none is selected); `ask` asks for a note and labels first.
+    void AddBookmark(bool ask);
+    void OpenBookmarks();
+    // Back and forward through the places jumps left behind.
+    void GoBack();
+    void GoForward();
+    // The place on show: the book, chapter, selected verses, top verse.
+    lumeria::marks::THistoryPlace HerePlace() const;
+    // The verses of a place in the books in use (Windows-1251); none when
+    // the books lack them.
+    std::vector<std::string> VersesOf(const lumeria::marks::TPlace& place);
+    // Shows the marks of the chapter on show in the verse list.
+    void UpdateMarks();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void CreateMarks();
+    void RunNavigation(int command);
+    void ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse);
+    // Shows a place of the history: its selection, its top verse at the top.
+    void ShowPlace(const lumeria::marks::THistoryPlace& place);
+    // After a jump from `before`: the history keeps it when the place changed.
+    void Jumped(const lumeria::marks::THistoryPlace& before);
+    void ShowVerseMenu(const QPoint& pos);
+
     void FormCreate();
     void FormDestroy();
     void FormResize();
@@ -113,4 +149,8 @@ private:
     lumeria::TReader FReader;
     bool FCreating = false; // FormCreate is running
     lumeria::app::TSearchWindow* FSearchWindow = nullptr;
+    lumeria::app::TMarksController* FMarks = nullptr;
+    lumeria::app::TTextSize* FTextSize = nullptr;
+    lumeria::app::TBookmarksWindow* FBookmarksWindow = nullptr;
+    int FSpareBook = 0; // a book read for the bookmarks, besides the one on show
 };

@@ -1,6 +1,7 @@
 #include "SearchWindow.h"
 
 #include "Clipboard.h"
+#include "Cp1251Text.h"
 #include "Guard.h"
 #include "Settings.h"
 #include "Worker.h"
@@ -12,6 +13,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -19,7 +23,9 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,10 +33,6 @@
 namespace lumeria::app {
 
 namespace {
-
-QString Decode(std::string_view cp1251) {
-    return QString::fromStdU16String(Cp1251ToUtf16(cp1251));
-}
 
 QString Utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -43,7 +45,7 @@ const QString kHeightValue = QStringLiteral("Height");
 const QString kScopeValue = QStringLiteral("Scope");
 const QString kWordFormsValue = QStringLiteral("WordForms");
 
-const QColor kMarkColor(255, 226, 122);
+const QString kEllipsis = QStringLiteral("…");
 
 } // namespace
 
@@ -73,7 +75,7 @@ QString TSearchResultModel::Reference(int row) const {
 }
 
 QString TSearchResultModel::Text(int row) const {
-    return Decode(FIndex->Text(FResult.Verses()[static_cast<std::size_t>(row)]));
+    return FromCp1251(FIndex->Text(FResult.Verses()[static_cast<std::size_t>(row)]));
 }
 
 std::vector<TWordSpan> TSearchResultModel::Spans(int row) const {
@@ -112,6 +114,7 @@ void TSearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const QFontMetrics metrics(normal);
         const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
         int x = area.left();
+        const QColor mark = MarkColor(option.palette);
         painter->save();
         painter->setPen(ink);
         // Draws one piece; false once the row is full.
@@ -127,7 +130,7 @@ void TSearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                 width = fm.horizontalAdvance(shown);
             }
             if (marked && !selected)
-                painter->fillRect(QRect(x, area.top() + 1, width, area.height() - 2), kMarkColor);
+                painter->fillRect(QRect(x, area.top() + 1, width, area.height() - 2), mark);
             painter->setFont(font);
             painter->drawText(x, baseline, shown);
             x += width;
@@ -136,10 +139,21 @@ void TSearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const int row = index.row();
         if (piece(model->Reference(row), bold, false) && piece(QStringLiteral("  "), normal, false)) {
             const QString text = model->Text(row);
+            const std::vector<TWordSpan> spans = model->Spans(row);
+            // The first matched word kept in view.
             qsizetype at = 0;
-            for (const TWordSpan& span : model->Spans(row)) {
+            if (!spans.empty()) {
+                const auto first = static_cast<int>(spans.front().start);
+                at = SnippetStart(text, first, first + static_cast<int>(spans.front().length),
+                                  QFontMetrics(bold), area.right() - x);
+                if (at > 0)
+                    piece(kEllipsis, normal, false);
+            }
+            for (const TWordSpan& span : spans) {
                 const auto start = static_cast<qsizetype>(span.start);
                 const auto length = static_cast<qsizetype>(span.length);
+                if (start < at)
+                    continue;
                 if (!piece(text.mid(at, start - at), normal, false) ||
                     !piece(text.mid(start, length), bold, true)) {
                     at = -1;
@@ -152,6 +166,32 @@ void TSearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         }
         painter->restore();
     });
+}
+
+QColor TSearchResultDelegate::MarkColor(const QPalette& palette) {
+    // Text lighter than its ground: a dark palette.
+    const bool dark = palette.color(QPalette::Text).lightness() > palette.color(QPalette::Base).lightness();
+    return dark ? QColor(110, 84, 0) : QColor(255, 226, 122);
+}
+
+int TSearchResultDelegate::SnippetStart(const QString& text, int matchStart, int matchEnd,
+                                        const QFontMetrics& metrics, int width) {
+    if (matchStart <= 0 || metrics.horizontalAdvance(text.left(matchEnd)) <= width)
+        return 0;
+    // Back from the matched word a word at a time while the words up to
+    // it take at most two thirds of the row.
+    int start = matchStart;
+    for (;;) {
+        int previous = start;
+        while (previous > 0 && text[previous - 1].isSpace())
+            --previous;
+        while (previous > 0 && !text[previous - 1].isSpace())
+            --previous;
+        if (previous == start ||
+            metrics.horizontalAdvance(kEllipsis + text.mid(previous, matchEnd - previous)) > width * 2 / 3)
+            return start;
+        start = previous;
+    }
 }
 
 QSize TSearchResultDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -195,6 +235,12 @@ TSearchWindow::TSearchWindow(const std::string& fileMask, std::function<int()> c
     Results->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Results->setTextElideMode(Qt::ElideRight);
+
+    auto* escape = new QAction(this);
+    escape->setShortcut(Qt::Key_Escape);
+    escape->setShortcutContext(Qt::WindowShortcut);
+    addAction(escape);
+    connect(escape, &QAction::triggered, this, [this] { Guarded([&] { close(); }); });
 
     auto* copy = new QAction(Results);
     copy->setShortcut(QKeySequence::Copy);
@@ -248,6 +294,7 @@ TSearchWindow::TSearchWindow(const std::string& fileMask, std::function<int()> c
     connect(WordForms, &QCheckBox::toggled, this, optionChanged);
 
     UpdateButtons();
+    UpdateBookScope();
     CountLabel->setText(QStringLiteral("Подготовка поиска…"));
     StartIndex(fileMask);
 }
@@ -262,8 +309,9 @@ TSearchWindow::~TSearchWindow() {
 void TSearchWindow::StartIndex(const std::string& fileMask) {
     FCancel = std::make_shared<std::atomic<bool>>(false);
     auto cancel = FCancel;
+    const std::string cacheFile = WordFormsCacheFile();
     FBuilder = new TWorker(
-        [this, fileMask, cancel] {
+        [this, fileMask, cancel, cacheFile] {
             const auto cancelled = [cancel] { return cancel->load(); };
             // A failure of the build ends the work and comes back through
             // `finished`.
@@ -272,11 +320,14 @@ void TSearchWindow::StartIndex(const std::string& fileMask) {
                 return;
             FBuilder->Post([this, index] { IndexBuilt(index, nullptr); });
             try {
-                // Ahead of the user's queries; a failure here shows again,
-                // through the handler, on the query that needs the stemmer.
-                index->PrepareWordForms(cancelled);
+                // Ahead of the user's queries; until this is done a word
+                // finds the forms sharing its stem, and a failure here
+                // leaves it so.
+                index->PrepareWordForms(cancelled, cacheFile);
             } catch (...) {
             }
+            if (!cancelled() && index->WordFormsPrepared())
+                FBuilder->Post([this] { WordFormsPrepared(); });
         },
         this);
     connect(FBuilder, &TWorker::finished, this, [this] {
@@ -316,6 +367,69 @@ void TSearchWindow::IndexBuilt(std::shared_ptr<const TSearchIndex> index, std::e
     });
 }
 
+void TSearchWindow::WordFormsPrepared() {
+    Guarded([&] {
+        // The query typed meanwhile found the forms sharing its stem: now
+        // those of its words.
+        if (WordForms->isChecked() && !Query->text().trimmed().isEmpty())
+            RunSearch();
+        emit wordFormsReady();
+    });
+}
+
+std::string TSearchWindow::WordFormsCacheFile() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (folder.isEmpty())
+        return {};
+    return QDir::toNativeSeparators(folder + QStringLiteral("/word-forms-ru.bin")).toStdString();
+}
+
+void TSearchWindow::UpdateBookScope() {
+    const int book = FCurrentBook ? FCurrentBook() : 0;
+    QString text = QStringLiteral("Текущая книга");
+    if (book >= 1 && book <= kBookCount)
+        text += QStringLiteral(" (%1)").arg(Utf8(BookNames[static_cast<std::size_t>(book - 1)]));
+    Scope->setItemText(static_cast<int>(TSearchScope::Book), text);
+}
+
+void TSearchWindow::Place() {
+    const QWidget* reader = parentWidget();
+    QScreen* screen = reader != nullptr ? reader->screen() : this->screen();
+    if (screen == nullptr)
+        return;
+    const QRect free = screen->availableGeometry();
+    // The window's frame around its client area.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    QSize size = this->size().boundedTo(free.size() - frame);
+    if (!FPlaced && reader != nullptr) {
+        FPlaced = true;
+        const QRect beside = reader->frameGeometry();
+        const int outer = size.width() + frame.width();
+        QPoint at;
+        if (beside.right() + outer < free.right())
+            at = QPoint(beside.right() + 1, beside.top()); // to its right
+        else if (beside.left() - outer >= free.left())
+            at = QPoint(beside.left() - outer, beside.top()); // to its left
+        else                                                  // over its verses, off its toolbar
+            at = QPoint(beside.right() - outer,
+                        (FKeepClear.isValid() ? FKeepClear.bottom() : beside.top()) + 1);
+        at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - outer)));
+        at.setY(std::clamp(at.y(), free.top(), free.bottom()));
+        size.setHeight(std::min(size.height(), free.bottom() + 1 - at.y() - frame.height()));
+        move(at);
+    }
+    if (size != this->size())
+        resize(size);
+}
+
+void TSearchWindow::changeEvent(QEvent* event) {
+    Guarded([&] {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange && isActiveWindow())
+            UpdateBookScope();
+    });
+}
+
 TSearchOptions TSearchWindow::Options() const {
     TSearchOptions options;
     options.scope = static_cast<TSearchScope>(std::clamp(Scope->currentIndex(), 0, 3));
@@ -326,6 +440,7 @@ TSearchOptions TSearchWindow::Options() const {
 
 void TSearchWindow::RunSearch() {
     FTypingTimer.stop();
+    UpdateBookScope();
     if (!FIndex)
         return;
     const QByteArray query = Query->text().toUtf8();
@@ -418,6 +533,8 @@ void TSearchWindow::SaveSettings() const {
 
 void TSearchWindow::showEvent(QShowEvent* event) {
     Guarded([&] {
+        Place();
+        UpdateBookScope();
         QWidget::showEvent(event);
         Query->setFocus();
         Query->selectAll();

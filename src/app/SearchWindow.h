@@ -7,6 +7,7 @@
 #include "core/search.h"
 
 #include <QAbstractListModel>
+#include <QRect>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWidget>
@@ -54,11 +55,24 @@ private:
 };
 
 // Draws a row on one line: the reference in bold, two blanks, the verse
-// with its matched words marked, cut with "…" where the row ends.
+// with its matched words marked, cut with "…" where the row ends. When the
+// first matched word would fall past the row's end, the verse is shown
+// from a few words before it, after a "…".
 class TSearchResultDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The background of a matched word under `palette`: a yellow as light
+    // or as dark as the palette's base, so the palette's text stays
+    // readable on it.
+    static QColor MarkColor(const QPalette& palette);
+    // Where the shown part of `text` begins (0: at its start) so that the
+    // word ending at `matchEnd` fits in `width` pixels after a "…", in
+    // `metrics`.
+    static int SnippetStart(const QString& text, int matchStart, int matchEnd, const QFontMetrics& metrics,
+                            int width);
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -87,6 +101,15 @@ public:
     QLabel* NoteLabel = nullptr; // books left out
 
     bool IsIndexReady() const { return FIndex != nullptr; }
+    // Whether the forms of the index's words are grouped (else a word
+    // finds the forms sharing its stem); the query runs again when they are.
+    bool AreWordFormsReady() const { return FIndex != nullptr && FIndex->WordFormsPrepared(); }
+    // The reading window's area the window must not cover when it first
+    // opens (its menu and toolbar), in screen coordinates.
+    void SetKeepClear(const QRect& area) { FKeepClear = area; }
+    // The file the grouped word forms are kept in between runs: in the
+    // per-user cache folder.
+    static std::string WordFormsCacheFile();
     const TSearchResultModel& Model() const { return *FModel; }
 
     // Runs the query in the field now (instead of after the typing pause).
@@ -101,14 +124,23 @@ public:
 signals:
     // The index was built (or failed to be).
     void indexReady();
+    // The word forms were grouped.
+    void wordFormsReady();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void StartIndex(const std::string& fileMask);
     void IndexBuilt(std::shared_ptr<const TSearchIndex> index, std::exception_ptr error);
+    void WordFormsPrepared();
+    // Names the book being read in the book scope's entry.
+    void UpdateBookScope();
+    // Places the window beside the reading window on its first show, off
+    // its toolbar, and within the screen.
+    void Place();
     void QueryEntered();
     TSearchOptions Options() const;
     void LoadSettings();
@@ -123,6 +155,8 @@ private:
     TSearchResultModel* FModel = nullptr;
     QTimer FTypingTimer;
     bool FEnterPending = false; // Enter pressed before the index was ready
+    QRect FKeepClear;
+    bool FPlaced = false;
 };
 
 } // namespace lumeria::app

@@ -1,9 +1,9 @@
 #include "SelBook.h"
 
+#include "Cp1251Text.h"
 #include "DialogLook.h"
 #include "Guard.h"
 #include "core/bible.h"
-#include "core/cp1251.h"
 #include "core/testament.h"
 
 #include <QKeyEvent>
@@ -127,7 +127,7 @@ void TfSelectBook::FillBookList(int code) {
     Books->clear();
     const QFontMetrics metrics(Books->font());
     for (const std::string& name : names) {
-        const QString text = QString::fromStdU16String(lumeria::Cp1251ToUtf16(name));
+        const QString text = lumeria::app::FromCp1251(name);
         auto* item = new QListWidgetItem(text, Books);
         item->setSizeHint(QSize(metrics.horizontalAdvance(text) + 6, kItemHeight));
     }

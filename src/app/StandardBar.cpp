@@ -62,6 +62,15 @@ TSpeedBar* CreateStandardSpeedBar(TSpeedItem::ClickHandler navigation, QWidget* 
          QStringLiteral("Поместить в буфер обмена")},
         {"SpeedItem1", 9, 262, false, true, ":/glyphs/about.svg", 20, {}, QStringLiteral("О программе...|")},
         {"bSearch", 10, 299, false, true, ":/glyphs/search.svg", 20, {}, QStringLiteral("Поиск (Ctrl+F)|")},
+        {"bBookmarks",
+         11,
+         336,
+         false,
+         true,
+         ":/glyphs/bookmarks.svg",
+         20,
+         {},
+         QStringLiteral("Закладки (Ctrl+B)|")},
         // Kept for its number; never shown and runs nothing.
         {"bLinks", 6, 225, false, false, nullptr, 20, {}, QStringLiteral("Ссылки")},
     };

@@ -1,19 +1,21 @@
 #include "VerseList.h"
 
+#include "Cp1251Text.h"
 #include "Geometry.h"
 #include "Guard.h"
-#include "core/cp1251.h"
 #include "core/verse_layout.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -48,14 +50,6 @@ QFont VerseFont() {
     font.setPixelSize(13);
     font.setStyleHint(QFont::SansSerif);
     return font;
-}
-
-QString FromCp1251(std::string_view text) {
-    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    QChar* p = out.data();
-    for (unsigned char byte : text)
-        *p++ = QChar(static_cast<char16_t>(Cp1251ToUnicode(byte)));
-    return out;
 }
 
 int TVerseModel::rowCount(const QModelIndex& parent) const {
@@ -101,6 +95,14 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->fillRect(option.rect,
                           option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
 
+        if (list->IsMarked(index.row())) {
+            // A bookmark: a corner folded down beside the number.
+            const QRect mark = TVerseList::MarkRect(option.rect);
+            const QPoint corner[] = {mark.topLeft(), mark.topRight(), mark.bottomLeft()};
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QColor(0xE0, 0x8A, 0x00));
+            painter->drawPolygon(corner, 3);
+        }
         // The number is right-aligned in its column; one too wide for it
         // (four figures) starts at the column's left edge and runs on.
         painter->setPen(QColor(255, 0, 0));
@@ -181,6 +183,7 @@ int TVerseList::WrappedHeight(const QString& text, int width) const {
 void TVerseList::Fill(const std::vector<std::string_view>& verses) {
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
+    FMarks.clear();
     {
         // The list's own pending resize is of no use to the verses replaced here.
         QScopedValueRollback<bool> adjusting(FAdjusting, true);
@@ -227,6 +230,34 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses) {
     setUpdatesEnabled(updates);
     if (FPending > 0)
         FIdleMeasure.start();
+}
+
+void TVerseList::SetMarks(QHash<int, QString> marks) {
+    if (marks.isEmpty() && FMarks.isEmpty())
+        return;
+    FMarks = std::move(marks);
+    viewport()->update();
+}
+
+QRect TVerseList::MarkRect(const QRect& item) {
+    return QRect(item.left(), item.top(), 7, 7);
+}
+
+bool TVerseList::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // Pointing at a verse's mark, or at its number, shows its notes.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QRect item = index.isValid() ? visualRect(index) : QRect();
+        const bool onMark = index.isValid() && IsMarked(index.row()) &&
+                            help->pos().x() < item.left() + VerseTextOffset(NumberWidth());
+        if (onMark)
+            QToolTip::showText(help->globalPos(), MarkText(index.row()), viewport(), item);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QListView::viewportEvent(event);
 }
 
 void TVerseList::UpdateFontMetrics() {

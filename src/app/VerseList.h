@@ -13,6 +13,7 @@
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -98,6 +99,14 @@ public:
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+    // The verses that carry a bookmark, by row, each with the text shown
+    // when pointing at its mark. Fill clears them.
+    void SetMarks(QHash<int, QString> marks);
+    bool IsMarked(int row) const { return FMarks.contains(row); }
+    QString MarkText(int row) const { return FMarks.value(row); }
+    // The square, in item coordinates, where a verse's mark is drawn.
+    static QRect MarkRect(const QRect& item);
+
 signals:
     // Ctrl+C (the platform's copy keys): the window copies the selected
     // verses as its copy command does.
@@ -108,6 +117,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void verticalScrollbarValueChanged(int value) override;
 
 private:
@@ -142,6 +152,7 @@ private:
     bool HasUnmeasuredOnShow() const;
 
     TVerseModel* FModel;
+    QHash<int, QString> FMarks;
     QTimer FIdleMeasure;
     int FMeasuredWidth = -1; // the text width the heights are measured at
     int FPending = 0;        // items not yet measured
@@ -157,8 +168,5 @@ private:
 // The list's font: "Tahoma" at a 13-pixel character height, or a similar
 // Cyrillic sans-serif where Tahoma is missing.
 QFont VerseFont();
-
-// Decodes Windows-1251 bytes for display.
-QString FromCp1251(std::string_view text);
 
 } // namespace lumeria::app

@@ -40,6 +40,7 @@ int ApplicationError(const QString& className, const void* address, const QStrin
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     lumeria::app::SetUpApplication();
+    lumeria::app::InstallRussianTranslations();
     // Ties the windows to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMERIA_APP_ID));
     try {

@@ -193,16 +193,37 @@ bool TBible::IsBookLoaded(int n) const {
     return n >= 1 && n <= kBookCount && FBooks[static_cast<std::size_t>(n - 1)] != nullptr;
 }
 
+namespace {
+
+// The mask of a book file's name, "%d" standing for its number.
+constexpr const char* kBookFileName = "Book%d.boo";
+
+// The mask with n for its last "%d": the folder before it may hold a "%d"
+// of its own ("100%done").
+std::string Substituted(std::string mask, int n) {
+    const std::size_t at = mask.rfind("%d");
+    if (at != std::string::npos)
+        mask.replace(at, 2, std::to_string(n));
+    return mask;
+}
+
+} // namespace
+
+std::string BookFileName(int n) {
+    return Substituted(kBookFileName, n);
+}
+
+std::string BookFileMask(const std::string& folder) {
+#ifdef _WIN32
+    const char separator = '\\';
+#else
+    const char separator = '/';
+#endif
+    return folder + separator + kBookFileName;
+}
+
 std::string TBible::BookPath(int n) const {
-    const std::string number = std::to_string(n);
-    // The last "%d" is the book number: the folder before it may hold a
-    // "%d" of its own ("100%done").
-    const std::size_t at = FFileMask.rfind("%d");
-    if (at == std::string::npos)
-        return FFileMask;
-    std::string path = FFileMask;
-    path.replace(at, 2, number);
-    return path;
+    return Substituted(FFileMask, n);
 }
 
 const TLines& TBible::LoadBook(int n) {
@@ -217,6 +238,18 @@ const TLines& TBible::LoadBook(int n) {
         std::unique_ptr<char[]> data;
         std::size_t size = 0;
         ReadWholeFile(BookPath(n), data, size);
+        // A NUL is no text: a book holding one is damaged, and would read
+        // as a shorter book.
+        if (const void* nul = std::memchr(data.get(), 0, size)) {
+            const char* const text = data.get();
+            int line = 1;
+            for (const char* p = text; p != nul; ++p) {
+                if (*p == '\n' || (*p == '\r' && (p + 1 == nul || p[1] != '\n')))
+                    ++line;
+            }
+            throw EBookFormatError("File " + BookPath(n) + ": line " + std::to_string(line) +
+                                   " holds a NUL byte; the file is damaged");
+        }
         slot->Assign(std::move(data), size);
         IndexChapters(n);
     } catch (const std::bad_alloc&) {

@@ -1,7 +1,8 @@
 // The book store and the book catalogue.
 //
 // A book file is single-byte Windows-1251 text. Lines end at CR LF, a lone CR
-// or a lone LF (LF CR is two line ends); a NUL byte ends the text. The k-th
+// or a lone LF (LF CR is two line ends); a file holding a NUL byte is no book
+// (TLines alone stops at one). The k-th
 // empty line opens chapter k; the verses of a chapter are the lines up to the
 // next empty line, and the file's last line belongs to no chapter.
 #pragma once
@@ -68,7 +69,8 @@ public:
     // the book stays unloaded and the exception passes on. A book beyond the
     // limits of core/limits.h (more than kMaxChapters chapters, a chapter of
     // more than kMaxChapterVerses verses, a line longer than kMaxVerseBytes)
-    // fails with EBookFormatError naming the file and the chapter.
+    // fails with EBookFormatError naming the file and the chapter; so does a
+    // file holding a NUL byte, naming the file and the line.
     const TLines& LoadBook(int n);
     void UnloadBook(int n);
     // Hands the lines of loaded book n over to the caller and unloads the
@@ -91,6 +93,13 @@ private:
     std::string FFileMask;
     std::array<std::int32_t, kBookCount> FChapterCounts{};
 };
+
+// The name of book n's file in a books folder, "Book<n>.boo".
+std::string BookFileName(int n);
+
+// The file mask of TBible for the books folder `folder`: the folder, a
+// separator and the book file's name with "%d" for the number.
+std::string BookFileMask(const std::string& folder);
 
 // The display name of book n in Windows-1251; "- error -" for a number
 // outside 1..66.

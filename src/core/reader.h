@@ -52,7 +52,8 @@ enum TCommand : int {
     cmGotoChapter = 7,
     cmClipboard = 8,
     cmAbout = 9,
-    cmSearch = 10, // the search window
+    cmSearch = 10,    // the search window
+    cmBookmarks = 11, // the bookmarks window
 };
 
 // Value names in the settings store.

@@ -6,8 +6,6 @@
 #include "core/folded_text.h"
 #include "core/utf8.h"
 
-#include <libstemmer.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -226,17 +224,6 @@ private:
 
 } // namespace
 
-struct TSearchIndex::TStemmer {
-    sb_stemmer* stemmer = nullptr;
-    TStemmer() : stemmer(sb_stemmer_new("russian", "UTF_8")) {
-        if (stemmer == nullptr)
-            throw std::runtime_error("The Russian stemmer is not available");
-    }
-    ~TStemmer() { sb_stemmer_delete(stemmer); }
-    TStemmer(const TStemmer&) = delete;
-    TStemmer& operator=(const TStemmer&) = delete;
-};
-
 // What the index build keeps until the index is done.
 class TSearchIndex::TBuilder {
 public:
@@ -328,7 +315,6 @@ public:
             for (std::uint32_t k = FVerseFormsStart[v]; k < FVerseFormsStart[v + 1]; ++k)
                 index.FVersesOfForm[at[FVerseForms[k]]++] = v;
         index.FFormsByText = index.FForms.SortedByText();
-        index.FStemLength.reset(new std::atomic<std::uint8_t>[forms]());
     }
 
 private:
@@ -344,7 +330,8 @@ private:
     std::vector<std::uint32_t> FVerseFormsStart;
 };
 
-TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled) {
+TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled,
+                           TWordFormsLanguage language) {
     TBuilder builder(*this);
     TBookReading reading(fileMask, cancelled);
     for (int n = 1; n <= kBookCount; ++n) {
@@ -367,6 +354,10 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
     }
     FBookFirst[kBookCount] = static_cast<std::uint32_t>(FPlaces.size());
     builder.Finish();
+    std::vector<std::string_view> forms(FForms.Count());
+    for (std::uint32_t f = 0; f < forms.size(); ++f)
+        forms[f] = Form(f);
+    FWordForms = std::make_unique<TWordForms>(std::move(forms), std::move(language));
 }
 
 TSearchIndex::~TSearchIndex() = default;
@@ -419,43 +410,9 @@ std::int64_t TSearchIndex::VerseId(int book, int chapter, int verse) const {
            1;
 }
 
-std::size_t TSearchIndex::StemLength(std::string_view folded) const {
-    // The stemmer only ever takes endings off, so its stem is a prefix of
-    // the word; its length in letters is the prefix's length in bytes. A
-    // stem that is no prefix (never seen) leaves the word whole.
-    const std::string utf8 = Cp1251ToUtf8(folded);
-    std::lock_guard<std::mutex> lock(FStemMutex);
-    if (!FStemmer)
-        FStemmer = std::make_unique<TStemmer>();
-    const sb_symbol* stem = sb_stemmer_stem(
-        FStemmer->stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()), static_cast<int>(utf8.size()));
-    if (stem == nullptr)
-        throw std::bad_alloc();
-    const auto length = static_cast<std::size_t>(sb_stemmer_length(FStemmer->stemmer));
-    if (length > utf8.size() || utf8.compare(0, length, reinterpret_cast<const char*>(stem), length) != 0)
-        return folded.size();
-    std::size_t letters = 0;
-    for (std::size_t i = 0; i < length; ++i)
-        letters += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 ? 1 : 0;
-    return letters == 0 ? folded.size() : letters;
-}
-
-std::size_t TSearchIndex::CachedStemLength(std::uint32_t form) const {
-    std::atomic<std::uint8_t>& cached = FStemLength[form];
-    std::uint8_t length = cached.load(std::memory_order_relaxed);
-    if (length == 0) {
-        length = static_cast<std::uint8_t>(StemLength(Form(form)));
-        cached.store(length, std::memory_order_relaxed);
-    }
-    return length;
-}
-
-void TSearchIndex::PrepareWordForms(const std::function<bool()>& cancelled) const {
-    for (std::uint32_t f = 0; f < FForms.Count(); ++f) {
-        if (cancelled && f % 1024 == 0 && cancelled())
-            return;
-        CachedStemLength(f);
-    }
+void TSearchIndex::PrepareWordForms(const std::function<bool()>& cancelled,
+                                    const std::string& cacheFile) const {
+    FWordForms->Prepare(cacheFile, cancelled);
 }
 
 std::vector<std::uint32_t> TSearchIndex::MatchingForms(const std::string& folded, bool prefix,
@@ -467,14 +424,14 @@ std::vector<std::uint32_t> TSearchIndex::MatchingForms(const std::string& folded
             forms.push_back(static_cast<std::uint32_t>(f));
         return forms;
     }
-    // Every form that begins with `stem`: a run of the sorted forms.
-    const std::size_t stemLength = prefix ? folded.size() : StemLength(folded);
-    const std::string_view stem = std::string_view(folded).substr(0, stemLength);
+    if (!prefix)
+        return FWordForms->FormsOf(folded, FindForm(folded));
+    // Every form that begins with the word: a run of the sorted forms.
+    const std::string_view stem = folded;
     auto it = std::lower_bound(FFormsByText.begin(), FFormsByText.end(), stem,
                                [this](std::uint32_t f, std::string_view s) { return Form(f) < s; });
     for (; it != FFormsByText.end() && Form(*it).substr(0, stem.size()) == stem; ++it)
-        if (prefix || CachedStemLength(*it) == stemLength)
-            forms.push_back(*it);
+        forms.push_back(*it);
     std::sort(forms.begin(), forms.end());
     return forms;
 }

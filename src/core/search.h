@@ -5,25 +5,25 @@
 // touching the files again. Queries:
 //  - words, all of which must occur in a verse in any order; letter case
 //    does not matter, "ё" is "е", punctuation and dashes separate words;
-//  - by default a word finds its other forms too (the Snowball Russian
-//    stemmer); the exact-words option turns this off;
+//  - by default a word finds its other forms too (TWordForms: the
+//    language's dictionary and stemmer); the exact-words option turns this
+//    off;
 //  - a word ending in "*" finds every word it begins;
 //  - words in double quotes (or «») must stand next to each other in order;
 //  - a reference ("Ин 3:16", "Быт 1:1–3", "Пс 22") finds those verses, and a
 //    list of them ("Ин 3:16; Рим 5:8", "Ин 3:16,18") the verses of each.
-// Text is kept in Windows-1251; only the stemmer sees UTF-8.
+// Text is kept in Windows-1251; only the dictionary and stemmer see UTF-8.
 #pragma once
 
 #include "core/folded_text.h"
 #include "core/form_table.h"
 #include "core/reference.h"
+#include "core/word_forms.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,8 +91,9 @@ public:
     // Failures(). The books are read on a thread of the index's own while
     // this one indexes them; `cancelled`, when given, is asked there before
     // each book, and true stops the build with an index of the books read
-    // so far.
-    explicit TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled = {});
+    // so far. `language` gives the sources of the word forms.
+    explicit TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled = {},
+                          TWordFormsLanguage language = TWordFormsLanguage::For("ru"));
     ~TSearchIndex();
     TSearchIndex(const TSearchIndex&) = delete;
     TSearchIndex& operator=(const TSearchIndex&) = delete;
@@ -116,10 +117,13 @@ public:
     // The words of verse `id` that the result matched, in text order.
     std::vector<TWordSpan> Spans(const TSearchResult& result, std::uint32_t id) const;
 
-    // Runs the stemmer over every word form ahead of use, so no query pays
-    // for it later. Safe to call on one thread while another searches;
-    // `cancelled`, when given, is asked now and then and stops the work.
-    void PrepareWordForms(const std::function<bool()>& cancelled = {}) const;
+    // Groups the word forms of the text ahead of use (TWordForms::Prepare,
+    // with its cache file); until then a word finds the forms sharing its
+    // stem. Safe to call on one thread while another searches; `cancelled`,
+    // when given, is asked now and then and stops the work.
+    void PrepareWordForms(const std::function<bool()>& cancelled = {},
+                          const std::string& cacheFile = {}) const;
+    bool WordFormsPrepared() const { return FWordForms->IsPrepared(); }
 
 private:
     class TBuilder;
@@ -127,8 +131,6 @@ private:
     // form of forms[k].
     bool HoldsPhrase(std::uint32_t v, const std::vector<std::vector<std::uint32_t>>& forms) const;
     std::vector<std::uint32_t> MatchingForms(const std::string& folded, bool prefix, bool wordForms) const;
-    std::size_t StemLength(std::string_view folded) const;
-    std::size_t CachedStemLength(std::uint32_t form) const;
     std::string_view Form(std::uint32_t form) const;
     // The form of a folded word, or -1.
     std::int64_t FindForm(std::string_view folded) const;
@@ -160,12 +162,8 @@ private:
     std::vector<std::uint32_t> FVersesOfFormStart;
     std::vector<std::uint32_t> FVersesOfForm;
 
-    // The stemmer (one caller at a time) and the stem length of each form,
-    // found on first use (0 = not yet known).
-    struct TStemmer;
-    mutable std::mutex FStemMutex;
-    mutable std::unique_ptr<TStemmer> FStemmer;
-    std::unique_ptr<std::atomic<std::uint8_t>[]> FStemLength;
+    // The forms of each word, found by the language's dictionary and stemmer.
+    std::unique_ptr<TWordForms> FWordForms;
 };
 
 } // namespace lumeria

@@ -40,12 +40,12 @@ inline constexpr std::size_t kMaxInputLineBytes = 3 * kMaxVerseBytes + 1024;
 
 // Refuses an input file (or zip entry) larger than kMaxInputFileBytes.
 [[noreturn]] inline void FailTooLarge(const QString& source) {
-    Fail(
-        QStringLiteral("%1: larger than %2 bytes, the limit for one input file (a book file holds at most %3 "
+    Fail(QCoreApplication::translate(
+             "Import", "%1: larger than %2 bytes, the limit for one input file (a book file holds at most %3 "
                        "bytes)")
-            .arg(source)
-            .arg(kMaxInputFileBytes)
-            .arg(kMaxBookFileBytes));
+             .arg(source)
+             .arg(kMaxInputFileBytes)
+             .arg(kMaxBookFileBytes));
 }
 
 // The bytes of an input file read whole; a file larger than
@@ -54,12 +54,12 @@ inline constexpr std::size_t kMaxInputLineBytes = 3 * kMaxVerseBytes + 1024;
 inline QByteArray ReadInputFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
+        Fail(QCoreApplication::translate("Import", "%1: cannot open: %2").arg(path, file.errorString()));
     if (!file.isSequential() && static_cast<std::uint64_t>(file.size()) > kMaxInputFileBytes)
         FailTooLarge(path);
     QByteArray bytes = file.read(static_cast<qint64>(kMaxInputFileBytes) + 1);
     if (file.error() != QFileDevice::NoError)
-        Fail(QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
+        Fail(QCoreApplication::translate("Import", "%1: cannot read: %2").arg(path, file.errorString()));
     if (static_cast<std::size_t>(bytes.size()) > kMaxInputFileBytes)
         FailTooLarge(path);
     return bytes;
@@ -76,7 +76,7 @@ class TInputLines {
 public:
     explicit TInputLines(const QString& path) : FFile(path), FPath(path) {
         if (!FFile.open(QIODevice::ReadOnly))
-            Fail(QStringLiteral("%1: cannot open: %2").arg(path, FFile.errorString()));
+            Fail(QCoreApplication::translate("Import", "%1: cannot open: %2").arg(path, FFile.errorString()));
     }
 
     // The next line, without its line end, valid up to the next call; false
@@ -90,14 +90,16 @@ public:
             FBuffer.resize(static_cast<qsizetype>(kMaxInputLineBytes) + 4);
         const qint64 read = FFile.readLine(FBuffer.data(), FBuffer.size());
         if (read < 0 || FFile.error() != QFileDevice::NoError)
-            Fail(QStringLiteral("%1: cannot read: %2").arg(FPath, FFile.errorString()));
+            Fail(
+                QCoreApplication::translate("Import", "%1: cannot read: %2").arg(FPath, FFile.errorString()));
         line = QByteArrayView(FBuffer.constData(), read);
         if (line.endsWith('\n'))
             line.chop(1);
         if (line.endsWith('\r'))
             line.chop(1);
         if (static_cast<std::size_t>(line.size()) > kMaxInputLineBytes)
-            Fail(QStringLiteral(
+            Fail(QCoreApplication::translate(
+                     "Import",
                      "%1:%2: the line is longer than %3 bytes, the limit for a line (a verse holds at most "
                      "%4 bytes)")
                      .arg(FPath)
@@ -128,7 +130,8 @@ public:
         EndBook();
         TImportedBook& book = FBible.books[static_cast<std::size_t>(number - 1)];
         if (book.number != 0)
-            Fail(QStringLiteral("%1: %2 (%3): the book appears a second time (first in %4 as \"%5\")")
+            Fail(QCoreApplication::translate(
+                     "Import", "%1: %2 (%3): the book appears a second time (first in %4 as \"%5\")")
                      .arg(where, BookName(number), inputName, book.source, book.inputName));
         book.number = number;
         book.inputName = inputName;
@@ -149,19 +152,22 @@ public:
         EndChapter();
         const int last = ChapterCount();
         if (c == last)
-            Fail(QStringLiteral("%1: %2 %3: chapter %3 repeats").arg(where, BookText(*FBook)).arg(c));
+            Fail(QCoreApplication::translate("Import", "%1: %2 %3: chapter %3 repeats")
+                     .arg(where, BookText(*FBook))
+                     .arg(c));
         if (c < last)
-            Fail(QStringLiteral("%1: %2 %3: chapter %3 comes after chapter %4")
+            Fail(QCoreApplication::translate("Import", "%1: %2 %3: chapter %3 comes after chapter %4")
                      .arg(where, BookText(*FBook))
                      .arg(c)
                      .arg(last));
         if (c > kMaxChapters)
-            Fail(QStringLiteral("%1: %2 %3: a book has at most %4 chapters")
+            Fail(QCoreApplication::translate("Import", "%1: %2 %3: a book has at most %4 chapters")
                      .arg(where, BookText(*FBook))
                      .arg(c)
                      .arg(kMaxChapters));
         for (int missing = last + 1; missing < c; ++missing) {
-            Warn(QStringLiteral("%1: %2 %3: chapter missing, written as an empty chapter")
+            Warn(QCoreApplication::translate("Import",
+                                             "%1: %2 %3: chapter missing, written as an empty chapter")
                      .arg(where, BookText(*FBook))
                      .arg(missing));
             FBook->chapters.emplace_back();
@@ -175,43 +181,52 @@ public:
     // a missing verse is written as a blank line so that the numbering of
     // the rest holds, and so is an empty one, which would read as a
     // chapter break.
-    void AddVerse(int v, const QString& text, const QString& where) {
+    void AddVerse(int v, const QString& input, const QString& where) {
         if (++FVersesRead % 256 == 0)
             CheckCancelled(FLog); // a long book stops as soon as asked, too
+        const QString text = WithoutLayoutMarks(input);
         std::vector<std::string>& verses = FBook->chapters.back();
         const int chapter = ChapterCount();
         const int last = static_cast<int>(verses.size());
         const QString ref = QStringLiteral("%1 %2:%3").arg(BookText(*FBook)).arg(chapter).arg(v);
         if (v == last)
-            Fail(QStringLiteral("%1: %2: verse %3 repeats").arg(where, ref).arg(v));
+            Fail(QCoreApplication::translate("Import", "%1: %2: verse %3 repeats").arg(where, ref).arg(v));
         if (v < last)
-            Fail(QStringLiteral("%1: %2: verse %3 comes after verse %4").arg(where, ref).arg(v).arg(last));
+            Fail(QCoreApplication::translate("Import", "%1: %2: verse %3 comes after verse %4")
+                     .arg(where, ref)
+                     .arg(v)
+                     .arg(last));
         if (v > kMaxVerse)
-            Fail(QStringLiteral("%1: %2: verse number out of range (1..%3)").arg(where, ref).arg(kMaxVerse));
+            Fail(QCoreApplication::translate("Import", "%1: %2: verse number out of range (1..%3)")
+                     .arg(where, ref)
+                     .arg(kMaxVerse));
         if (v == last + 2)
-            Warn(QStringLiteral("%1: %2: verse %3 missing, written as a blank line")
+            Warn(QCoreApplication::translate("Import", "%1: %2: verse %3 missing, written as a blank line")
                      .arg(where, ref)
                      .arg(last + 1));
         else if (v > last + 2)
-            Warn(QStringLiteral("%1: %2: verses %3-%4 missing, written as blank lines")
+            Warn(QCoreApplication::translate("Import", "%1: %2: verses %3-%4 missing, written as blank lines")
                      .arg(where, ref)
                      .arg(last + 1)
                      .arg(v - 1));
         if (text.isEmpty())
-            Warn(QStringLiteral("%1: %2: empty verse, written as a blank line").arg(where, ref));
+            Warn(QCoreApplication::translate("Import", "%1: %2: empty verse, written as a blank line")
+                     .arg(where, ref));
         FBookBytes += 3 * static_cast<std::size_t>(v - 1 - last); // the blank lines
         verses.resize(static_cast<std::size_t>(v - 1), std::string(" "));
         verses.push_back(Encode(text, where, ref));
         // What the reader would refuse is refused here, where the input's
         // line can be named.
         if (verses.back().size() > kMaxVerseBytes)
-            Fail(QStringLiteral("%1: %2: the verse is %3 bytes long, over the limit of %4 bytes")
+            Fail(QCoreApplication::translate("Import",
+                                             "%1: %2: the verse is %3 bytes long, over the limit of %4 bytes")
                      .arg(where, ref)
                      .arg(verses.back().size())
                      .arg(kMaxVerseBytes));
         FBookBytes += verses.back().size() + 2;
         if (FBookBytes > kMaxBookFileBytes)
-            Fail(QStringLiteral("%1: %2: the book file would be larger than %3 bytes, the limit for a book")
+            Fail(QCoreApplication::translate(
+                     "Import", "%1: %2: the book file would be larger than %3 bytes, the limit for a book")
                      .arg(where, BookText(*FBook))
                      .arg(kMaxBookFileBytes));
     }
@@ -221,7 +236,8 @@ public:
     void AddBridgedVerse(int first, int last, const QString& text, const QString& where) {
         AddVerse(first, text, where);
         if (last > first)
-            Warn(QStringLiteral(
+            Warn(QCoreApplication::translate(
+                     "Import",
                      "%1: %2 %3:%4-%5: bridged verses: the text goes to verse %4, the rest are left "
                      "blank")
                      .arg(where, BookText(*FBook))
@@ -232,13 +248,34 @@ public:
             AddVerse(v, QStringLiteral(" "), where);
     }
 
+    // What the source says of the whole text, as far as it has been read.
+    TTextManifest& Metadata() { return FBible.metadata; }
+
+    // The text's own name for the current book ("Psalms"), where its source
+    // has one.
+    void SetOwnName(const QString& name) {
+        if (FBook)
+            FBook->ownName = name.simplified();
+    }
+
+    // `text` without the marks some sources carry for the layout of the
+    // page rather than as text (the pilcrow of a new paragraph), and
+    // without the blanks those leave.
+    static QString WithoutLayoutMarks(const QString& text) {
+        if (!text.contains(QChar(0x00B6)))
+            return text;
+        QString out = text;
+        out.remove(QChar(0x00B6));
+        return out.simplified();
+    }
+
     // Refuses verse v of the current chapter (0: the title before its first
     // verse) while it is read, as soon as it passes the verse limit.
     [[noreturn]] void FailVerseTooLong(int v, const QString& where) const {
         const QString book = FBook ? BookText(*FBook) : QString();
         const QString ref = v > 0 ? QStringLiteral("%1 %2:%3").arg(book).arg(ChapterCount()).arg(v)
                                   : QStringLiteral("%1 %2 (title)").arg(book).arg(ChapterCount());
-        Fail(QStringLiteral("%1: %2: the verse is longer than the limit of %3 bytes")
+        Fail(QCoreApplication::translate("Import", "%1: %2: the verse is longer than the limit of %3 bytes")
                  .arg(where, ref)
                  .arg(kMaxVerseBytes));
     }
@@ -250,17 +287,23 @@ public:
         CheckCancelled(FLog);
         EndChapter();
         if (FBook->chapters.empty())
-            Fail(QStringLiteral("%1: %2: the book has no chapters").arg(FWhere, BookText(*FBook)));
+            Fail(QCoreApplication::translate("Import", "%1: %2: the book has no chapters")
+                     .arg(FWhere, BookText(*FBook)));
+        ++FBooksRead;
         if (FLog.progress) {
             int verses = 0;
             for (const auto& chapter : FBook->chapters)
                 verses += static_cast<int>(chapter.size());
-            FLog.progress(QStringLiteral("%1 %2: %3 chapters, %4 verses (%5)")
-                              .arg(FBook->number, 2)
-                              .arg(QString::fromUtf8(BookNames[static_cast<std::size_t>(FBook->number - 1)]))
-                              .arg(FBook->chapters.size())
-                              .arg(verses)
-                              .arg(QFileInfo(FBook->source).fileName()));
+            TImportProgress progress;
+            progress.step = FBooksRead;
+            progress.total = kBookCount;
+            progress.text = QCoreApplication::translate("Import", "%1 %2: %3 chapters, %4 verses (%5)")
+                                .arg(FBook->number, 2)
+                                .arg(BookName(FBook->number))
+                                .arg(FBook->chapters.size())
+                                .arg(verses)
+                                .arg(QFileInfo(FBook->source).fileName());
+            FLog.progress(progress);
         }
         FBook = nullptr;
     }
@@ -277,9 +320,9 @@ public:
                                     StandardAbbreviation(n));
         }
         if (!missing.isEmpty())
-            Fail(QStringLiteral("%1: %2 missing: %3")
-                     .arg(input, missing.size() == 1 ? QStringLiteral("book") : QStringLiteral("books"),
-                          missing.join(QStringLiteral(", "))));
+            Fail((missing.size() == 1 ? QCoreApplication::translate("Import", "%1: book missing: %2")
+                                      : QCoreApplication::translate("Import", "%1: books missing: %2"))
+                     .arg(input, missing.join(QStringLiteral(", "))));
         return std::move(FBible);
     }
 
@@ -296,15 +339,12 @@ public:
 private:
     void EndChapter() {
         if (FBook && !FBook->chapters.empty() && FBook->chapters.back().empty())
-            Warn(QStringLiteral("%1: %2 %3: chapter has no verses")
+            Warn(QCoreApplication::translate("Import", "%1: %2 %3: chapter has no verses")
                      .arg(FChapterWhere, BookText(*FBook))
                      .arg(ChapterCount()));
     }
 
-    void Warn(const QString& message) const {
-        if (FLog.warning)
-            FLog.warning(message);
-    }
+    void Warn(const QString& message) const { import::Warn(FLog, message); }
 
     // The verse in Windows-1251, one line of the book file.
     static std::string Encode(const QString& text, const QString& where, const QString& ref) {
@@ -319,12 +359,14 @@ private:
                 ++i;
             }
             if (code == u'\r' || code == u'\n')
-                Fail(QStringLiteral("%1: %2: the verse text holds a line break").arg(where, ref));
+                Fail(QCoreApplication::translate("Import", "%1: %2: the verse text holds a line break")
+                         .arg(where, ref));
             if (code == 0)
-                Fail(QStringLiteral("%1: %2: the verse text holds a NUL character").arg(where, ref));
+                Fail(QCoreApplication::translate("Import", "%1: %2: the verse text holds a NUL character")
+                         .arg(where, ref));
             const int byte = UnicodeToCp1251(code);
             if (byte < 0)
-                Fail(QStringLiteral("%1: %2: character %3 is not in Windows-1251")
+                Fail(QCoreApplication::translate("Import", "%1: %2: character %3 is not in Windows-1251")
                          .arg(where, ref, CodePointText(code)));
             out += static_cast<char>(byte);
         }
@@ -337,6 +379,7 @@ private:
     QString FWhere;             // where the current book began
     QString FChapterWhere;      // where the current chapter began
     std::size_t FBookBytes = 0; // the size of the current book's file so far
+    int FBooksRead = 0;
     int FVersesRead = 0;
 };
 

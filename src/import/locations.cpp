@@ -1,5 +1,6 @@
 #include "import/locations.h"
 
+#include "import/book_writer.h"
 #include "import/sword.h"
 
 #include <cstring>
@@ -50,13 +51,17 @@ TBooksFolders StandardBooksFolders() {
 }
 
 QString FindBooksFolder(const TBooksFolders& folders) {
-    if (IsFolder(folders.beside))
-        return folders.beside;
-    if (IsFolder(folders.user))
-        return folders.user;
-    for (const QString& folder : folders.system)
+    QStringList all{folders.beside, folders.user};
+    all += folders.system;
+    for (const QString& folder : all) {
         if (IsFolder(folder))
             return folder;
+        // An import stopped between its two renames: the books are put back,
+        // or read where they wait.
+        const QString left = InterruptedImportBooks(folder);
+        if (!left.isEmpty())
+            return left;
+    }
     return folders.user;
 }
 

@@ -30,6 +30,9 @@ TBooksFolders StandardBooksFolders();
 void SetProgramFolder(const QString& folder);
 
 // The first of the folders that exists; the per-user folder when none does.
+// A folder missing because an import stopped half-way counts as there: its
+// books are put back (import/book_writer.h, InterruptedImportBooks), or,
+// where they cannot be, the folder they wait in is the one returned.
 QString FindBooksFolder(const TBooksFolders& folders);
 inline QString FindBooksFolder() {
     return FindBooksFolder(StandardBooksFolders());

@@ -1,9 +1,11 @@
 #include "import/osis.h"
 
 #include "import/builder.h"
+#include "import/xml.h"
 #include "import/xml_guard.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -56,25 +58,43 @@ public:
         if (FOpen)
             Fail(QStringLiteral("%1: %2: the verse is not closed by the end of the file")
                      .arg(FVerseWhere, FVerseRef));
+        if (FBuilder.Metadata().language.isEmpty())
+            FBuilder.Metadata().language = FLanguage;
     }
 
 private:
-    QString Where() const { return FSource + u':' + QString::number(FXml.lineNumber()); }
+    QString Where() const { return XmlWhere(FSource, FXml); }
+    void CheckXml() const { import::CheckXml(FSource, FXml, &FGuard); }
+    void Warn(const QString& message) const { import::Warn(FLog, message); }
 
-    void CheckXml() const {
-        if (!FGuard.Error().isEmpty())
-            Fail(FGuard.Error());
-        if (FXml.hasError())
-            Fail(QStringLiteral("%1:%2:%3: XML error: %4")
-                     .arg(FSource)
-                     .arg(FXml.lineNumber())
-                     .arg(FXml.columnNumber())
-                     .arg(FXml.errorString()));
-    }
-
-    void Warn(const QString& message) const {
-        if (FLog.warning)
-            FLog.warning(message);
+    // The header: what its work says of the text (the work the osisText
+    // names, else the first).
+    void ReadHeader() {
+        TTextManifest& m = FBuilder.Metadata();
+        bool first = true;
+        while (FXml.readNextStartElement()) {
+            if (FXml.name() != u"work") {
+                FXml.skipCurrentElement();
+                continue;
+            }
+            const bool ours =
+                FWork.isEmpty() ? first : FXml.attributes().value(QLatin1String("osisWork")) == FWork;
+            first = false;
+            while (FXml.readNextStartElement()) {
+                const QString field = FXml.name().toString();
+                const QString text =
+                    FXml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+                if (!ours || text.isEmpty())
+                    continue;
+                if (field == QLatin1String("title") && m.name.isEmpty())
+                    m.name = text;
+                else if (field == QLatin1String("language") && m.language.isEmpty())
+                    m.language = text;
+                else if (field == QLatin1String("refSystem") && text.startsWith(QLatin1String("Bible.")))
+                    m.versification = text.sliced(6);
+            }
+        }
+        CheckXml();
     }
 
     void Start() {
@@ -84,7 +104,25 @@ private:
             return;
         }
         const QStringView name = FXml.name();
-        if (name == u"verse") {
+        const QXmlStreamAttributes attributes = FXml.attributes();
+        if (name == u"osisText") {
+            FWork = attributes.value(QLatin1String("osisIDWork")).toString();
+            FLanguage = attributes.value(QLatin1String("xml:lang")).toString().trimmed();
+        } else if (name == u"header") {
+            ReadHeader();
+            --FDepth; // its end was read with it
+        } else if (name == u"div" && attributes.value(QLatin1String("type")) == u"book") {
+            FBookDiv = attributes.value(QLatin1String("osisID")).toString();
+            FBookDivDepth = FDepth;
+        } else if (name == u"title" && FBookDivDepth != 0 && FDepth == FBookDivDepth + 1 &&
+                   attributes.value(QLatin1String("type")) != u"psalm") {
+            // The book's title: its short form where it has one.
+            const QString shortTitle = attributes.value(QLatin1String("short")).toString().simplified();
+            const QString title = FXml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+            --FDepth;
+            if (!FBookDiv.isEmpty() && !FBookTitles.contains(FBookDiv))
+                FBookTitles.insert(FBookDiv, shortTitle.isEmpty() ? title : shortTitle);
+        } else if (name == u"verse") {
             Verse();
         } else if (name == u"note") {
             FDrop = 1;
@@ -107,6 +145,8 @@ private:
         } else {
             if (FTitleDepth == FDepth)
                 FTitleDepth = 0;
+            if (FBookDivDepth == FDepth)
+                FBookDivDepth = 0;
             if (IsBlock(FXml.name()))
                 Separate();
         }
@@ -224,6 +264,7 @@ private:
         }
         if (book != FBuilder.BookNumber()) {
             FBuilder.BeginBook(book, first.book, FSource, where);
+            FBuilder.SetOwnName(FBookTitles.value(first.book));
             FChapter = 0;
             FOutsideWarned = false;
         }
@@ -269,20 +310,16 @@ private:
     int FVerseLast = 0;
     bool FOutsideWarned = false;
     QSet<QString> FSkippedBooks;
-    QString FBookName; // the book of the last verse, as named
+    QString FBookName;                   // the book of the last verse, as named
+    QString FWork;                       // the osisText's work
+    QString FLanguage;                   // the osisText's language
+    QString FBookDiv;                    // the osisID of the book division last opened
+    int FBookDivDepth = 0;               // its depth while open, or 0
+    QHash<QString, QString> FBookTitles; // book titles by osisID
     int FBookNumber = 0;
 };
 
 } // namespace
-
-QString XmlRootName(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    TXmlGuard guard(file, path);
-    QXmlStreamReader xml(&guard);
-    return xml.readNextStartElement() ? xml.name().toString() : QString();
-}
 
 void ReadOsisDocument(QIODevice& device, const QString& source, TBibleBuilder& builder,
                       const TImportLog& log) {

@@ -9,7 +9,7 @@
 // Russian Synodal numbering. Books outside the 66 are skipped with a warning.
 #pragma once
 
-#include "import/importer.h"
+#include "import/imported.h"
 
 #include <QIODevice>
 #include <QString>
@@ -17,10 +17,6 @@
 namespace lumeria::import {
 
 class TBibleBuilder;
-
-// The local name of the root element of an XML file; empty when the file
-// cannot be read or holds no element.
-QString XmlRootName(const QString& path);
 
 TImportedBible ReadOsis(const QString& file, const TImportLog& log = {});
 

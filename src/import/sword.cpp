@@ -85,6 +85,24 @@ QString FoldLatin(const QString& text, QSet<char32_t>& folded, const QString& wh
     return out;
 }
 
+// What the module's .conf says of the text.
+TTextManifest ModuleMetadata(sword::SWModule& module) {
+    auto entry = [&module](const char* key) {
+        const char* value = module.getConfigEntry(key);
+        return value ? QString::fromUtf8(value).trimmed() : QString();
+    };
+    TTextManifest metadata;
+    metadata.name = entry("Description");
+    metadata.shortName = entry("Abbreviation");
+    if (metadata.shortName.isEmpty())
+        metadata.shortName = QString::fromUtf8(module.getName());
+    metadata.language = entry("Lang");
+    metadata.versification = entry("Versification");
+    if (metadata.versification.isEmpty())
+        metadata.versification = QStringLiteral("KJV"); // the library's own default
+    return metadata;
+}
+
 // The sizes the module's files are checked against before libsword reads
 // them, which it does trusting every size its indexes give (and it asks for
 // a buffer many times a block's compressed size to inflate it in). The
@@ -469,6 +487,7 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
                 continue;
             }
             builder.BeginBook(book, name, source, where);
+            builder.SetOwnName(QString::fromUtf8(at->getBookName()));
             chapter = 0;
             if (book == kPsalterBook && !versification.startsWith(QLatin1String("Synodal")))
                 warn(QStringLiteral(
@@ -552,7 +571,9 @@ TImportedBible ReadSword(const QString& input, const TImportLog& log) {
     TModuleFiles(*module, source, log).Check();
     TBibleBuilder builder(log);
     ReadModule(*module, source, builder, log);
-    return builder.Finish(source);
+    TImportedBible bible = builder.Finish(source);
+    bible.metadata = ModuleMetadata(*module);
+    return bible;
 }
 
 QList<TSwordBible> InstalledSwordBibles() {

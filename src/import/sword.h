@@ -7,7 +7,7 @@
 // the 66 are skipped with a warning.
 #pragma once
 
-#include "import/importer.h"
+#include "import/imported.h"
 
 #include <QList>
 #include <QString>

@@ -186,6 +186,7 @@ private:
     }
 
     qsizetype Opening(QStringView name, qsizetype i) {
+        FCapture = nullptr;
         if (FMode == EMode::Skipped && name != QLatin1String("id"))
             return i;
         if (name == QLatin1String("id"))
@@ -228,6 +229,13 @@ private:
         if (IsDroppedParagraph(base)) {
             Separate();
             FMode = EMode::Drop;
+            // The book's running head and its names in the table of contents.
+            if (name == QLatin1String("h"))
+                FCapture = &FHead;
+            else if (name == QLatin1String("toc2"))
+                FCapture = &FShortToc;
+            else if (name == QLatin1String("toc1"))
+                FCapture = &FLongToc;
             return i;
         }
         if (name == QLatin1String("d")) {
@@ -294,6 +302,11 @@ private:
         FBuilder.BeginBook(book, code, FSource, Where(line));
         FChapter = 0;
         FBookOpen = true;
+        FIdText.clear();
+        FHead.clear();
+        FShortToc.clear();
+        FLongToc.clear();
+        FCapture = &FIdText; // the rest of the line often names the text
         return i;
     }
 
@@ -347,6 +360,10 @@ private:
         if (!FInBook) {
             if (!Joined(text).isEmpty())
                 Fail(QStringLiteral("%1: text before the \\id line: not a USFM book").arg(Where()));
+            return;
+        }
+        if (FCapture && FMode == EMode::Drop && FSpan.name.isEmpty() && !FSpan.milestone) {
+            *FCapture += text;
             return;
         }
         if (FMode == EMode::Skipped || FMode == EMode::Drop || !FSpan.name.isEmpty() || FSpan.milestone)
@@ -406,10 +423,22 @@ private:
                       .arg(FChapter));
     }
 
+    // The first line of a captured front line, blanks made one.
+    static QString FrontLine(const QString& text) { return text.section(u'\n', 0, 0).simplified(); }
+
     void EndBook() {
         EndVerse();
+        FCapture = nullptr;
         if (FBookOpen) {
             EndChapter();
+            for (const QString* name : {&FHead, &FShortToc, &FLongToc}) {
+                if (!FrontLine(*name).isEmpty()) {
+                    FBuilder.SetOwnName(FrontLine(*name));
+                    break;
+                }
+            }
+            if (FBuilder.Metadata().name.isEmpty())
+                FBuilder.Metadata().name = FrontLine(FIdText);
             FBuilder.EndBook();
         }
         FBookOpen = false;
@@ -476,6 +505,10 @@ private:
     TVerseText FVerseText;
     TVerseText FTitle; // a title waiting for the chapter's first verse
     TSpan FSpan;       // an open note, dropped span or milestone
+    // The front line being read whose text is kept, if any: the rest of the
+    // \id line, \h, \toc2 or \toc1.
+    QString* FCapture = nullptr;
+    QString FIdText, FHead, FShortToc, FLongToc;
     std::vector<TCharacter> FCharacters;
     QHash<QString, int> FOpenCharacters; // how many of FCharacters have each name
 };
@@ -531,13 +564,10 @@ bool IsUsfmFileName(QStringView name) {
     return name.endsWith(u".usfm", Qt::CaseInsensitive) || name.endsWith(u".sfm", Qt::CaseInsensitive);
 }
 
-void TUsfmReader::Warn(const QString& message) const {
-    if (FLog.warning)
-        FLog.warning(message);
-}
-
 void TUsfmReader::ReadFile(const QByteArray& bytes, const QString& source) {
-    const std::function<void(const QString&)> warn = [this](const QString& text) { Warn(text); };
+    const std::function<void(const QString&)> warn = [this](const QString& text) {
+        import::Warn(FLog, text);
+    };
     if (static_cast<std::size_t>(bytes.size()) > kMaxInputFileBytes)
         FailTooLarge(source);
     TUsfmFile(source, FBuilder, FUnknownMarkers, warn, FLog).Read(DecodeUtf8(bytes, source));

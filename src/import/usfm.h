@@ -11,7 +11,7 @@
 // which is how the Russian Synodal text numbers the Psalms.
 #pragma once
 
-#include "import/importer.h"
+#include "import/imported.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -38,8 +38,6 @@ public:
     void ReadFile(const QByteArray& bytes, const QString& source);
 
 private:
-    void Warn(const QString& message) const;
-
     TBibleBuilder& FBuilder;
     const TImportLog& FLog;
     QSet<QString> FUnknownMarkers; // warned about once each

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,51 @@ TEST_F(BookStore, SplitsLinesByTheFileFormatRules) {
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
+        // The splitter stops at a NUL; the store refuses a file holding one.
+        lumeria::TLines lines;
+        std::unique_ptr<char[]> text(new char[tc.bytes.size() + 1]);
+        std::memcpy(text.get(), tc.bytes.data(), tc.bytes.size());
+        lines.Assign(std::move(text), tc.bytes.size());
+        std::vector<std::string> split;
+        for (int i = 0; i < lines.Count(); ++i)
+            split.emplace_back(lines[i]);
+        EXPECT_EQ(split, tc.lines);
         TBible bible(Mask());
         WriteBook(1, tc.bytes);
-        EXPECT_EQ(Lines(bible, 1), tc.lines);
+        if (tc.bytes.find('\0') == std::string::npos)
+            EXPECT_EQ(Lines(bible, 1), tc.lines);
+        else
+            EXPECT_THROW(bible.LoadBook(1), lumeria::EBookFormatError);
+    }
+}
+
+// A NUL byte anywhere makes the file no book: it is refused with the file
+// and the line named, and never read as a shorter book.
+TEST_F(BookStore, ABookHoldingANulIsRefused) {
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string bytes;
+        int line;
+    } cases[] = {
+        {"in a verse", "h\r\n\r\nv1\r\nv2\0rest\r\n\r\nmore\r\nh\r\n"s, 4},
+        {"first byte", "\0h\r\n"s, 1},
+        {"after a lone CR", "h\r\0"s, 2},
+        {"the last byte", "h\n\nv\nh\n\0"s, 5},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        WriteBook(7, tc.bytes);
+        TBible bible(Mask());
+        try {
+            bible.LoadBook(7);
+            ADD_FAILURE() << "the book was loaded";
+        } catch (const lumeria::EBookFormatError& e) {
+            EXPECT_EQ(std::string(e.what()), "File " + (dir.Path() / "Book7.boo").string() + ": line " +
+                                                 std::to_string(tc.line) +
+                                                 " holds a NUL byte; the file is damaged");
+        }
+        EXPECT_FALSE(bible.IsBookLoaded(7));
     }
 }
 
@@ -119,7 +162,6 @@ TEST_F(BookStore, IndexesChaptersAndBuildsTheirText) {
          {1, 1, 0},
          {"v1\r\n", "v2\r\n", ""}},
         {"a blank line is a verse", "h\n\nv1\n \nv2\nend", {2}, {3}, {"v1\r\n \r\nv2\r\n"}},
-        {"NUL cuts the book", std::string("h\n\nv1\nv2\0\n\nmore\n", 17), {2}, {1}, {"v1\r\n"}},
         {"the last line is never a verse", "\nonly\n", {1}, {0}, {""}},
         {"CR LF book", "Name\r\n\r\nA\r\nB\r\n\r\nC\r\nend\r\n", {2, 5}, {2, 1}, {"A\r\nB\r\n", "C\r\n"}},
     };
@@ -297,12 +339,13 @@ TEST_F(BookStore, OddAndOversizedFilesAreRefusedBeforeAnythingIsRead) {
         EXPECT_FALSE(bible.IsBookLoaded(7));
     }
 
-    // A file of exactly the limit is a book (all NULs: no lines at all).
-    const auto path = dir.Path() / "Book8.boo";
-    std::ofstream(path).close();
-    std::filesystem::resize_file(path, lumeria::kMaxBookFileBytes);
+    // A file of exactly the limit is a book.
+    std::string full(lumeria::kMaxBookFileBytes, 'x');
+    for (std::size_t i = 99; i < full.size(); i += 100)
+        full[i] = '\n';
+    WriteBook(8, full);
     TBible bible(Mask());
-    EXPECT_EQ(bible.LoadBook(8).Count(), 0);
+    EXPECT_EQ(bible.LoadBook(8).Count(), static_cast<int>((full.size() + 99) / 100));
 }
 
 // A chapter with more verses, or a verse longer, than the limits allow is

@@ -101,3 +101,39 @@ TEST(ClipboardText, NamesAndTextsAreArgumentsNeverFormats) {
                         "\r\n"
                         "[100% name 7:150] %\r\n");
 }
+
+TEST(ClipboardText, AParallelTextAddsALineInItsOwnNumbering) {
+    const std::string psalms = "Psalms";
+    const std::string kjv = "KJV";
+    const std::string book = GetBookName(19);
+    const std::string shepherd = "The LORD is my shepherd; I shall not want.";
+    const std::string pastures = "He maketh me to lie down in green pastures.";
+    const auto cell = [&](std::vector<TVerseRef> refs, std::vector<std::string_view> texts) {
+        return TParallelCell{psalms, kjv, std::move(refs), std::move(texts)};
+    };
+    const std::string first = Cp1251("Псалом Давида. Господь – Пастырь мой");
+    const std::string second = Cp1251("Он покоит меня");
+    struct Case {
+        const char* what;
+        std::vector<TSelectedRow> rows;
+        std::string expected; // Windows-1251
+    };
+    const std::vector<Case> cases = {
+        {"one verse beside one",
+         {{0, first, {cell({{19, 23, 1}}, {shepherd})}}},
+         "[" + book + " 22:1] " + first + "\r\n[Psalms 23:1 KJV] " + shepherd + "\r\n"},
+        {"two rows in list order, the empty cell left out",
+         {{1, second, {cell({{19, 23, 2}}, {pastures})}}, {0, first, {cell({}, {})}}},
+         "[" + book + " 22:1] " + first + "\r\n[" + book + " 22:2] " + second + "\r\n[Psalms 23:2 KJV] " +
+             pastures + "\r\n"},
+        {"two verses in one cell",
+         {{0, first, {cell({{19, 23, 1}, {19, 23, 2}}, {shepherd, pastures})}}},
+         "[" + book + " 22:1] " + first + "\r\n[Psalms 23:1-2 KJV] " + shepherd + " " + pastures + "\r\n"},
+        {"verses that do not follow each other",
+         {{0, first, {cell({{19, 23, 6}, {19, 24, 1}}, {"a", "b"})}}},
+         "[" + book + " 22:1] " + first + "\r\n[Psalms 23:6, 24:1 KJV] a b\r\n"},
+        {"no parallel text: the plain copy", {{0, first, {}}}, BuildClipboardText(book, 22, {{0, first}})},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildParallelClipboardText(book, 22, c.rows), c.expected) << c.what;
+}

@@ -2,10 +2,12 @@
 #include "core/bible.h"
 #include "core/cp1251.h"
 #include "core/search.h"
+#include "core/word_forms.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -189,11 +191,152 @@ TEST_F(SearchIndex, ReferenceListsFindEachVerseOnceInTheOrderNamed) {
     EXPECT_EQ(partly.Problem(), "В главе Бытие 1 нет стиха 5 (стихов в ней: 4).");
 }
 
-TEST_F(SearchIndex, PreparedWordFormsGiveTheSameResults) {
-    const auto before = Refs(index->Search("светит", {}));
-    index->PrepareWordForms();
-    EXPECT_EQ(Refs(index->Search("светит", {})), before);
-    EXPECT_EQ(before, (std::vector<std::string>{"1 1:2", "1 1:3", "43 1:3"}));
+// Word forms grouped by the dictionary: a small book of verses that each
+// hold one word, so a query's verses name the words it found.
+class PreparedWordForms : public ::testing::Test {
+protected:
+    static constexpr const char* kWords[] = {
+        "свет",    "света",  "светом",  "светила", "светить", "тьма",   "от тьмы", "Он",      "его",
+        "Ему",     "она",    "они",     "человек", "люди",    "людей",  "Авраам",  "Авраама", "Аврааму",
+        "сказать", "скажу",  "скажи",   "святой",  "святаго", "любовь", "любви",   "Иисусе",  "Иисус",
+        "Христос", "Христа", "Господи", "Господь", "имя",     "им",     "аморрей", "аморреев"};
+    void SetUp() override {
+        std::vector<std::string> verses(std::begin(kWords), std::end(kWords));
+        dir.Write("Book1.boo", BookBytes({verses}));
+        mask = (dir.Path() / "Book%d.boo").string();
+    }
+    // The words (as written) of the verses a query finds.
+    static std::set<std::string> Words(const TSearchIndex& index, const char* query) {
+        std::set<std::string> out;
+        const TSearchResult result = index.Search(query, {});
+        for (std::uint32_t id : result.Verses())
+            out.insert(kWords[index.Place(id).verse - 1]);
+        return out;
+    }
+    TempDir dir;
+    std::string mask;
+};
+
+TEST_F(PreparedWordForms, AWordFindsItsOwnFormsAndNoOtherWords) {
+    TSearchIndex index(mask);
+    // Before the forms are grouped, the stemmer's guess: "светом" finds
+    // "свет", "светила" and "светить" alike.
+    const std::set<std::string> guess{"свет", "света", "светом", "светила", "светить"};
+    EXPECT_EQ(Words(index, "светом"), guess);
+    index.PrepareWordForms();
+    ASSERT_TRUE(index.WordFormsPrepared());
+    using W = std::set<std::string>;
+    const struct {
+        const char* query;
+        W words;
+    } cases[] = {
+        {"свет", W{"свет", "света", "светом"}},
+        {"светом", W{"свет", "света", "светом"}},
+        {"светить", W{"светить", "светила"}},
+        {"светила", W{"светить", "светила"}},
+        {"светит", W{"свет", "света", "светом", "светила", "светить"}}, // not in the text: by its stem
+        {"тьма", W{"тьма", "от тьмы"}},
+        {"он", W{"Он", "его", "Ему", "им"}},
+        {"им", W{"Он", "его", "Ему", "им", "они"}}, // a form of "он" and of "они"
+        {"люди", W{"человек", "люди", "людей"}},
+        {"Авраам", W{"Авраам", "Авраама", "Аврааму"}},
+        {"аврааму", W{"Авраам", "Авраама", "Аврааму"}},
+        {"аморрей", W{"аморрей", "аморреев"}},
+        {"сказать", W{"сказать", "скажу", "скажи"}},
+        {"скажи", W{"сказать", "скажу", "скажи"}},
+        {"святой", W{"святой", "святаго"}},
+        {"любви", W{"любовь", "любви"}},
+        {"Иисус", W{"Иисус", "Иисусе"}},
+        {"Христос", W{"Христос", "Христа"}},
+        {"господь", W{"Господи", "Господь"}},
+        {"имя", W{"имя"}},
+        {"ангел", W{}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Words(index, c.query), c.words) << c.query;
+    // The exact-words option still finds the word as typed.
+    EXPECT_EQ(index.Search("света", {TSearchScope::Bible, 0, false}).Count(), 1);
+}
+
+TEST_F(PreparedWordForms, TheCacheFileGivesTheSameGroupsAndIsRebuiltWhenItDoesNotFit) {
+    const std::string cache = (dir.Path() / "cache" / "forms").string();
+    TSearchIndex first(mask);
+    first.PrepareWordForms({}, cache);
+    ASSERT_TRUE(std::filesystem::exists(cache));
+    const auto expected = Words(first, "Авраам");
+
+    TSearchIndex second(mask);
+    second.PrepareWordForms({}, cache);
+    EXPECT_EQ(Words(second, "Авраам"), expected);
+    EXPECT_EQ(Words(second, "сказать"), Words(first, "сказать"));
+
+    // Cut short, or made for another text: not used, and written anew.
+    const auto size = std::filesystem::file_size(cache);
+    std::filesystem::resize_file(cache, size / 2);
+    TSearchIndex third(mask);
+    third.PrepareWordForms({}, cache);
+    EXPECT_EQ(Words(third, "Авраам"), expected);
+    EXPECT_EQ(std::filesystem::file_size(cache), size);
+
+    TempDir other;
+    other.Write("Book1.boo", BookBytes({{"Авраам", "Авраама"}}));
+    TSearchIndex fourth((other.Path() / "Book%d.boo").string());
+    fourth.PrepareWordForms({}, cache);
+    EXPECT_EQ(fourth.Search("авраам", {}).Count(), 2);
+}
+
+TEST_F(PreparedWordForms, CancelledPreparationLeavesTheStemmerGuess) {
+    TSearchIndex index(mask);
+    index.PrepareWordForms([] { return true; });
+    EXPECT_FALSE(index.WordFormsPrepared());
+    EXPECT_EQ(Words(index, "светом"),
+              (std::set<std::string>{"свет", "света", "светом", "светила", "светить"}));
+}
+
+TEST(WordFormsCache, IsReadWhenItFitsTheTextAndTheDictionaryAndMadeAnewOtherwise) {
+    TempDir dir;
+    const std::string cache = (dir.Path() / "forms.bin").string();
+    const std::string a = Cp1251("авраам"), b = Cp1251("авраама"), c = Cp1251("тьмы");
+    const std::vector<std::string_view> forms = {a, b, c};
+    const auto prepared = [&](const std::vector<std::string_view>& text) {
+        auto words = std::make_unique<TWordForms>(text, TWordFormsLanguage::For("ru"));
+        words->Prepare(cache);
+        return words;
+    };
+    const auto first = prepared(forms);
+    EXPECT_FALSE(first->FromCache());
+    const auto second = prepared(forms);
+    EXPECT_TRUE(second->FromCache());
+    for (std::uint32_t f = 0; f < forms.size(); ++f)
+        EXPECT_EQ(second->FormsOf(forms[f], f), first->FormsOf(forms[f], f));
+    EXPECT_EQ(second->FormsOf(a, 0), (std::vector<std::uint32_t>{0, 1}));
+
+    // Another text, a file cut short, a file of nonsense: made anew.
+    EXPECT_FALSE(prepared({a, c})->FromCache());
+    EXPECT_TRUE(prepared({a, c})->FromCache());
+    std::filesystem::resize_file(cache, std::filesystem::file_size(cache) - 1);
+    EXPECT_FALSE(prepared({a, c})->FromCache());
+    dir.Write("forms.bin", std::string(64, '\x7F'));
+    const auto anew = prepared({a, c});
+    EXPECT_FALSE(anew->FromCache());
+    EXPECT_EQ(anew->FormsOf(a, 0), (std::vector<std::uint32_t>{0}));
+    EXPECT_TRUE(prepared({a, c})->FromCache());
+}
+
+TEST(WordFormsLanguage, ALanguageWithoutADictionaryUsesItsStemmerOrExactWords) {
+    const TWordFormsLanguage english = TWordFormsLanguage::For("en", "/nonexistent");
+    EXPECT_EQ(english.stemmer, "en");
+    EXPECT_TRUE(english.dictionary.empty());
+    const std::vector<std::string_view> forms = {"light", "lights", "lighten", "dark"};
+    TWordForms words(forms, english);
+    words.Prepare();
+    EXPECT_EQ(words.FormsOf("lights", 1), (std::vector<std::uint32_t>{0, 1}));
+    const TWordFormsLanguage none = TWordFormsLanguage::For("zz", "/nonexistent");
+    EXPECT_TRUE(none.stemmer.empty());
+    TWordForms exact(forms, none);
+    exact.Prepare();
+    EXPECT_EQ(exact.FormsOf("light", 0), (std::vector<std::uint32_t>{0}));
+    EXPECT_TRUE(exact.FormsOf("night", -1).empty());
 }
 
 TEST(SearchIndexEmpty, NoBooksGiveNoResultsAndEveryBookNamed) {

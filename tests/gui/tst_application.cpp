@@ -6,6 +6,7 @@
 #include "Guard.h"
 #include "Hook.h"
 #include "Main.h"
+#include "MarksController.h"
 #include "SelBook.h"
 #include "SelChap.h"
 #include "VerseList.h"
@@ -34,6 +35,8 @@ private slots:
     void initTestCase() {
         app::SetUpApplication();
         RedirectSettings(QString::fromStdString((dir.Path() / "config").string()));
+        // The marks database of the start-up lands in the per-user data folder.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(QString::fromStdString((dir.Path() / "data").string())));
         dir.Write("Books/Book1.boo", BookBytes(Chapters("Быт", 2, 5)));
         books = QString::fromStdString((dir.Path() / "Books").string());
     }
@@ -122,9 +125,16 @@ private slots:
         QVERIFY(window->findChild<TfSelectBook*>() == nullptr);
         QVERIFY(window->findChild<TfGotoChapter*>() == nullptr);
         QVERIFY(fAbout.isNull());
-        // ...and all of them right after it, the same ones the commands use.
+        QVERIFY(!window->Marks()->IsOpen());
+        // ...and all of them right after it, the same ones the commands use,
+        // and the marks database in the per-user data folder.
         QTRY_VERIFY(window->findChild<TfSelectBook*>() != nullptr &&
                     window->findChild<TfGotoChapter*>() != nullptr && !fAbout.isNull());
+        QVERIFY(window->Marks()->IsOpen());
+        QCOMPARE(
+            window->Marks()->Path(),
+            QString::fromStdString((dir.Path() / "data" / "Orlentis" / "Lumeria" / "marks.sqlite").string()));
+        QVERIFY(QFile::exists(window->Marks()->Path()));
         QCOMPARE(SelectBookDialog(window.get()), window->findChild<TfSelectBook*>());
         QCOMPARE(GotoChapterDialog(window.get()), window->findChild<TfGotoChapter*>());
         QVERIFY(!window->findChild<TfSelectBook*>()->isVisible());

@@ -1,6 +1,7 @@
 // The import from the reading window: the empty window's panel, the file
 // dialog taking a typed folder or file, the import on its worker thread, and
 // failed and cancelled imports that leave the books as they were.
+#include "Application.h"
 #include "Guard.h"
 #include "ImportText.h"
 #include "Main.h"
@@ -14,8 +15,11 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -540,7 +544,8 @@ private slots:
         std::atomic<bool> sawCancel{false};
         std::atomic<bool> release{false};
         app::SetImportRunner([&](const QString&, const QString&, const import::TImportLog& log) {
-            log.progress(QStringLiteral("Gen"));
+            log.progress(
+                {import::TImportProgress::EPhase::Reading, 1, lumeria::kBookCount, QStringLiteral("Gen")});
             QDeadlineTimer deadline(20000);
             while (!log.cancelled() && !deadline.hasExpired())
                 QThread::msleep(1);
@@ -627,6 +632,28 @@ private slots:
         QVERIFY(w->NoBooksPanel->isVisible());
         QVERIFY(!QFileInfo::exists(userBooks));
         QCOMPARE(shown, QStringList());
+    }
+
+    // The reader speaks Russian: the import's messages, and Qt's own
+    // buttons. (Last: the translations stay installed.)
+    void importMessagesInRussian() {
+        app::InstallRussianTranslations();
+        WriteOldBooks("inuse");
+        auto w = Open(Path("inuse"));
+        Answer answer;
+        AnswerFileDialog(Path("bad"), answer);
+        QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(answer.dialogSeen);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(QStringLiteral("-Mal.txt:2: неизвестная книга «Mall»")),
+                 qPrintable(shown[0]));
+
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        const QString qtRussian =
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm");
+        if (!QFileInfo::exists(qtRussian))
+            QSKIP("Qt's Russian translation is not installed (qt6-translations-l10n)");
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
     }
 };
 

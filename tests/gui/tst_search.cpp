@@ -18,8 +18,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace lumeria;
@@ -65,6 +68,28 @@ private:
 
     static std::vector<int> Selected(const TfLumeria& w) { return w.ListBox->SelectedRows(); }
 
+    // Whether the list shows a pixel of `colour`.
+    static bool Shows(app::TSearchWindow& s, const QColor& colour) {
+        const QImage image = s.Results->viewport()->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    }
+
+    // WCAG's contrast of two colours: 1 (none) to 21.
+    static double Contrast(const QColor& a, const QColor& b) {
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double x = luminance(a), y = luminance(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    }
+
 private slots:
     void initTestCase() {
         RedirectSettings(QString::fromStdString((dir.Path() / "config").string()));
@@ -77,6 +102,11 @@ private slots:
         john[0][0] = "В начале было Слово, и Слово было у Бога, и Слово было Бог.";
         john[0][4] = "И свет во тьме светит, и тьма не объяла его.";
         john[2][15] = "Ибо так возлюбил Бог мир, что отдал Сына Своего Единородного.";
+        // A long verse whose only uncommon word comes last.
+        std::string desert;
+        for (int i = 0; i < 60; ++i)
+            desert += "пустыня ";
+        john[3][0] = desert + "Мелхиседек.";
         dir.Write("Books/Book43.boo", BookBytes(john));
         app::SetErrorPresenter([this](const QString& text) { errors << text; });
     }
@@ -150,6 +180,112 @@ private slots:
                 marked = image.pixelColor(x, y) == QColor(255, 226, 122);
         QVERIFY(marked);
         QVERIFY(errors.isEmpty());
+    }
+
+    void theMarkFollowsThePalette_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light palette") << QString();
+        QTest::newRow("dark palette") << QStringLiteral("palette");
+        QTest::newRow("dark style sheet") << QStringLiteral("sheet");
+    }
+    void theMarkFollowsThePalette() {
+        QFETCH(QString, look);
+        auto w = Open();
+        app::TSearchWindow* s = OpenSearch(*w);
+        if (look == QStringLiteral("palette")) {
+            QPalette dark = s->Results->palette();
+            dark.setColor(QPalette::Base, QColor(30, 30, 30));
+            dark.setColor(QPalette::Text, QColor(230, 230, 230));
+            s->Results->setPalette(dark);
+        } else if (look == QStringLiteral("sheet")) {
+            s->setStyleSheet(QStringLiteral("QListView { background: #1e1e1e; color: #e6e6e6; }"));
+        }
+        Type(*s, QStringLiteral("свет"));
+        s->RunSearch();
+        QApplication::processEvents();
+        const QPalette palette = s->Results->palette();
+        const QColor mark = app::TSearchResultDelegate::MarkColor(palette);
+        // The words marked stay readable: the text's colour on the mark as
+        // clear as on the list's ground, at least WCAG's 4.5.
+        QVERIFY2(Contrast(mark, palette.color(QPalette::Text)) >= 4.5,
+                 qPrintable(mark.name() + QStringLiteral(" under ") + palette.color(QPalette::Text).name()));
+        QVERIFY(Shows(*s, mark));
+        if (!look.isEmpty()) {
+            QVERIFY(mark.lightness() < 128);
+            QVERIFY(!Shows(*s, app::TSearchResultDelegate::MarkColor(QPalette(Qt::white))));
+        }
+    }
+
+    void theFirstMatchStaysInView() {
+        // A word at the end of a long verse: the row starts a few words
+        // before it.
+        const QFontMetrics metrics(QApplication::font());
+        const QString text = QStringLiteral("пустыня ").repeated(60) + QStringLiteral("Мелхиседек.");
+        const int start = static_cast<int>(text.indexOf(QStringLiteral("Мелхиседек")));
+        const int end = start + 10;
+        const int at = app::TSearchResultDelegate::SnippetStart(text, start, end, metrics, 300);
+        QVERIFY(at > 0 && at < start);
+        QVERIFY(text.at(at - 1).isSpace());
+        QVERIFY(metrics.horizontalAdvance(QStringLiteral("…") + text.mid(at, end - at)) <= 300);
+        QCOMPARE(app::TSearchResultDelegate::SnippetStart(text, 0, 7, metrics, 300), 0);
+        QCOMPARE(app::TSearchResultDelegate::SnippetStart(QStringLiteral("пустыня Мелхиседек"), 8, 18,
+                                                          metrics, 300),
+                 0);
+
+        // And in the window: the mark is painted in a narrow list.
+        auto w = Open();
+        app::TSearchWindow* s = OpenSearch(*w);
+        s->resize(360, s->height());
+        Type(*s, QStringLiteral("Мелхиседек"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 1);
+        QApplication::processEvents();
+        QVERIFY(Shows(*s, app::TSearchResultDelegate::MarkColor(s->Results->palette())));
+    }
+
+    void escClosesTheWindowAndTheBookScopeNamesTheBook() {
+        auto w = Open();
+        w->OpenBook(43);
+        app::TSearchWindow* s = OpenSearch(*w);
+        QCOMPARE(s->Scope->itemText(static_cast<int>(TSearchScope::Book)),
+                 QStringLiteral("Текущая книга (От Иоанна)"));
+        w->OpenBook(1);
+        s->RunSearch();
+        QCOMPARE(s->Scope->itemText(static_cast<int>(TSearchScope::Book)),
+                 QStringLiteral("Текущая книга (Бытие)"));
+        QTest::keyClick(s->Query, Qt::Key_Escape);
+        QVERIFY(!s->isVisible());
+        QVERIFY(errors.isEmpty());
+    }
+
+    void theWindowOpensOffTheToolbarAndWithinTheScreen() {
+        // A stored size far beyond the screen.
+        WriteSettingsFile("[Search]\nWidth=5000\nHeight=4000\n");
+        auto w = Open();
+        w->resize(w->screen()->availableGeometry().width(), 400);
+        app::TSearchWindow* s = OpenSearch(*w);
+        const QRect free = s->screen()->availableGeometry();
+        QVERIFY2(free.contains(s->frameGeometry()),
+                 qPrintable(
+                     QStringLiteral("%1,%2 %3x%4").arg(s->x()).arg(s->y()).arg(s->width()).arg(s->height())));
+        const QRect bar(w->mapToGlobal(QPoint(0, 0)),
+                        QSize(w->width(), w->ListBox->mapTo(w.get(), QPoint(0, 0)).y()));
+        QVERIFY(bar.height() > 0);
+        QVERIFY(!s->frameGeometry().intersects(bar));
+    }
+
+    void theWordFormsAreKeptInTheUsersCacheFolder() {
+        auto w = Open();
+        app::TSearchWindow* s = OpenSearch(*w);
+        QTRY_VERIFY_WITH_TIMEOUT(s->AreWordFormsReady(), 30000);
+        const QString file = QString::fromStdString(app::TSearchWindow::WordFormsCacheFile());
+        QVERIFY(file.startsWith(QString::fromStdString(dir.Path().string())));
+        QVERIFY(QFile::exists(file));
+        // Grouped: "светит" is a form of "светить", not of "свет".
+        Type(*s, QStringLiteral("светит"));
+        s->RunSearch();
+        QCOMPARE(Rows(*s),
+                 QStringList{QStringLiteral("От Иоанна 1:5  И свет во тьме светит, и тьма не объяла его.")});
     }
 
     void openingAResultShowsItsVerseInTheMainWindow() {

@@ -87,6 +87,7 @@ const ItemDef kVisibleItems[] = {
     {"bClipboard", 8, 225, false, "Поместить в буфер обмена"},
     {"SpeedItem1", 9, 262, false, "О программе..."},
     {"bSearch", 10, 299, false, "Поиск (Ctrl+F)"},
+    {"bBookmarks", 11, 336, false, "Закладки (Ctrl+B)"},
 };
 
 } // namespace

@@ -322,20 +322,199 @@ TEST_F(BookWriter, OtherFilesAreCarriedOverAndBookNamedFoldersStopTheImport) {
 }
 
 // A second import into the same folder while one is running stops at once
-// and touches nothing.
+// and touches nothing; an import into another folder of the same parent
+// goes on.
 TEST_F(BookWriter, OneImportAtATimeIntoAFolder) {
     MakeOldSet();
-    const int running = ::open(Books().parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(running, 0);
-    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    // What a running import holds: the lock on the mark beside its folder.
+    auto hold = [](const fs::path& mark) {
+        const int fd = ::open(mark.c_str(), O_RDWR | O_CREAT, 0644);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+        return fd;
+    };
+    const int running = hold(Books().parent_path() / ".Books.import");
     FailingOps ops;
     const std::string error = Write(ops);
     EXPECT_NE(error.find("another import is writing into this folder"), std::string::npos) << error;
     EXPECT_EQ(Diff(Content(Books()), Expected(false)), "");
     EXPECT_EQ(ops.calls[FailingOps::kCreate] + ops.calls[FailingOps::kMakeFolder], 0);
+
+    const fs::path other = Books().parent_path() / "Other";
+    imp::TImportLog log;
+    EXPECT_NO_THROW(imp::WriteBooks(bible, QString::fromStdString(other.string()), log));
+    EXPECT_EQ(ReadBytes(other / "Book1.boo"), Expected(true)["Book1.boo"]);
     ::close(running);
+    fs::remove(Books().parent_path() / ".Books.import");
+
+    // Another folder's import running does not stop this one.
+    const int otherRunning = hold(Books().parent_path() / ".Other.import");
     EXPECT_EQ(Write(ops), "");
     EXPECT_EQ(Diff(Content(Books()), Expected(true)), "");
+    ::close(otherRunning);
+}
+
+// Once the new set has taken the folder's name, a failure to save the
+// parent folder's entries is a warning: the import has succeeded.
+TEST_F(BookWriter, AFailedSyncAfterTheSwapIsAWarning) {
+    // Fails the first sync of the parent folder once the new set is in place.
+    class AfterSwapOps : public FailingOps {
+    public:
+        explicit AfterSwapOps(std::string parent) : FParent(std::move(parent)) {}
+        int Exchange(const std::string& a, const std::string& b) override {
+            const int error = FailingOps::Exchange(a, b);
+            FSwapped = FSwapped || error == 0;
+            return error;
+        }
+        int Rename(const std::string& from, const std::string& to) override {
+            const int error = FailingOps::Rename(from, to);
+            FSwapped = FSwapped || (error == 0 && from.find(".Books.new") != std::string::npos);
+            return error;
+        }
+        int OpenFolder(const std::string& path) override {
+            if (FSwapped && !FFailed && path == FParent) {
+                FFailed = true;
+                return -EIO;
+            }
+            return FailingOps::OpenFolder(path);
+        }
+        bool FFailed = false;
+
+    private:
+        std::string FParent;
+        bool FSwapped = false;
+    };
+    for (bool noExchange : {false, true}) {
+        SCOPED_TRACE(noExchange ? "two renames" : "exchange");
+        MakeOldSet();
+        AfterSwapOps ops(Books().parent_path().string());
+        ops.noExchange = noExchange;
+        EXPECT_EQ(Write(ops), "");
+        EXPECT_TRUE(ops.FFailed);
+        EXPECT_EQ(Diff(Content(Books()), Expected(true)), "");
+        EXPECT_EQ(Names(Books().parent_path()), std::vector<std::string>{"Books"});
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("the new books are in place"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(std::strerror(EIO)), std::string::npos) << warnings[0];
+    }
+}
+
+// Folders named like the import's own that no import left are not taken:
+// one in the way stops the import, the other stays as it is, each with a
+// message naming it.
+TEST_F(BookWriter, FoldersNoImportMadeAreLeftAlone) {
+    const fs::path lib = dir.Path() / "lib";
+    MakeOldSet();
+    dir.Write("lib/.Books.new/mine.txt", "user's");
+    FailingOps ops;
+    std::string error = Write(ops);
+    EXPECT_NE(error.find(".Books.new: this folder was not made by an import"), std::string::npos) << error;
+    EXPECT_EQ(ReadBytes(lib / ".Books.new" / "mine.txt"), "user's");
+    EXPECT_EQ(Diff(Content(Books()), Expected(false)), "");
+    fs::remove_all(lib / ".Books.new");
+
+    // Books missing: a folder ".Books.old" is not taken for the books.
+    for (bool noExchange : {false, true}) {
+        SCOPED_TRACE(noExchange ? "two renames" : "exchange");
+        MakeOldSet();
+        dir.Write("lib/.Books.old/mine.txt", "user's");
+        FailingOps ops2;
+        ops2.noExchange = noExchange;
+        error = Write(ops2);
+        EXPECT_EQ(ReadBytes(lib / ".Books.old" / "mine.txt"), "user's");
+        if (noExchange) {
+            // The two renames would need its name.
+            EXPECT_NE(error.find(".Books.old: this folder was not made by an import"), std::string::npos)
+                << error;
+            EXPECT_EQ(Diff(Content(Books()), Expected(false)), "");
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(Diff(Content(Books()), Expected(true)), "");
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find(".Books.old: this folder was not made by an import and is left"),
+                      std::string::npos)
+                << warnings[0];
+        }
+        fs::remove_all(Books());
+        EXPECT_EQ(imp::InterruptedImportBooks(QString::fromStdString(Books().string())), QString());
+        EXPECT_FALSE(fs::exists(Books()));
+        fs::remove_all(lib);
+    }
+}
+
+// Where the books cannot be written, the import says so before it changes
+// anything: a read-only folder, an empty path.
+TEST_F(BookWriter, AFolderThatCannotTakeTheBooksIsRefusedAtOnce) {
+    MakeOldSet();
+    fs::permissions(Books(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    FailingOps ops;
+    const std::string error = Write(ops);
+    fs::permissions(Books(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_NE(error.find("Books: the books folder is read-only"), std::string::npos) << error;
+    EXPECT_EQ(Diff(Content(Books()), Expected(false)), "");
+    EXPECT_EQ(Names(Books().parent_path()), std::vector<std::string>{"Books"});
+    EXPECT_EQ(ops.calls[FailingOps::kMakeFolder] + ops.calls[FailingOps::kCreate], 0);
+
+    try {
+        imp::WriteBooks(bible, QString(), {}, ops);
+        ADD_FAILURE() << "an empty path was taken";
+    } catch (const imp::EImportError& e) {
+        EXPECT_STREQ(e.what(), "No books folder given (the path is empty)");
+    }
+}
+
+// Without an exchange call, an import killed between its two renames leaves
+// the old set under another name: the reader finds it there, and puts it
+// back where it can; when both the second rename and its undoing fail, the
+// message says where the books are.
+TEST_F(BookWriter, BooksLeftBetweenTheRenamesAreFound) {
+    const fs::path lib = dir.Path() / "lib";
+    const QString books = QString::fromStdString(Books().string());
+    MakeOldSet();
+    EXPECT_EQ(imp::InterruptedImportBooks(books), QString()) << "nothing to mend";
+
+    FailingOps ops;
+    ops.noExchange = true;
+    ops.failKind = FailingOps::kRename;
+    ops.failAt = 2; // the new set into place; its undoing (the third) works
+    EXPECT_NE(Write(ops), "");
+    EXPECT_EQ(Diff(Content(Books()), Expected(false)), "");
+    EXPECT_EQ(Names(lib), std::vector<std::string>{"Books"});
+
+    // The second rename and its undoing fail.
+    class DoubleFailure : public FailingOps {
+    public:
+        int Rename(const std::string& from, const std::string& to) override {
+            return ++renames >= 2 ? EIO : FailingOps::Rename(from, to);
+        }
+        int renames = 0;
+    } twice;
+    twice.noExchange = true;
+    const std::string error = Write(twice);
+    EXPECT_NE(error.find("the old books are in " + (lib / ".Books.old").string()), std::string::npos)
+        << error;
+    EXPECT_FALSE(fs::exists(Books()));
+    EXPECT_TRUE(fs::exists(lib / ".Books.import"));
+
+    // The reader's start puts them back.
+    EXPECT_EQ(imp::InterruptedImportBooks(books), books);
+    EXPECT_EQ(Diff(Content(Books()), Expected(false)), "");
+
+    // Where they cannot be put back (an import holds the folder), the
+    // reader reads them where they are.
+    fs::rename(Books(), lib / ".Books.old");
+    const int running = ::open((lib / ".Books.import").c_str(), O_RDWR);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    EXPECT_EQ(imp::InterruptedImportBooks(books), QString::fromStdString((lib / ".Books.old").string()));
+    ::close(running);
+
+    // The next import mends and goes on.
+    FailingOps next;
+    EXPECT_EQ(Write(next), "");
+    EXPECT_EQ(Diff(Content(Books()), Expected(true)), "");
+    EXPECT_EQ(Names(lib), std::vector<std::string>{"Books"});
 }
 
 // What a killed import leaves is mended at the start of the next one, before
@@ -360,6 +539,7 @@ TEST_F(BookWriter, AnImportKilledHalfWayIsMendedByTheNext) {
          [&] {
              imp::TFileOps system;
              ASSERT_EQ(Write(system), "");
+             dir.Write("lib/.Books.import", "");
              dir.Write("lib/.Books.old/Book1.boo", "old");
          },
          true},
@@ -367,6 +547,7 @@ TEST_F(BookWriter, AnImportKilledHalfWayIsMendedByTheNext) {
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         MakeOldSet();
+        dir.Write("lib/.Books.import", "");
         tc.leave();
         FailingOps ops;
         ops.failKind = FailingOps::kCreate;

@@ -437,7 +437,7 @@ TEST_F(Formats, SwordModuleFoundByConfPathAndSwordPath) {
     auto firstBook = [](const QString& input) {
         QStringList progress;
         imp::TImportLog log;
-        log.progress = [&progress](const QString& line) { progress << line; };
+        log.progress = [&progress](const imp::TImportProgress& step) { progress << step.text; };
         log.cancelled = [&progress] { return !progress.isEmpty(); };
         try {
             imp::ReadInput(input, log);

@@ -11,6 +11,7 @@
 #include "import/osis.h"
 #include "import/sword.h"
 #include "import/usfm.h"
+#include "import/xml.h"
 #include "qt_path.h"
 #include "temp_dir.h"
 
@@ -63,7 +64,7 @@ std::string ErrorOf(const std::function<void()>& read) {
 }
 
 // The address space this process holds now, in bytes.
-std::uint64_t AddressSpace() {
+[[maybe_unused]] std::uint64_t AddressSpace() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -77,7 +78,7 @@ std::uint64_t AddressSpace() {
 // bytes at most, and gives what it returned (an exception's text, when it
 // threw one), or how it died. Under the sanitizers, which reserve far more
 // address space than they use, the child runs without the limit.
-std::string InChildWithLimit(std::uint64_t extra, const std::function<std::string()>& body) {
+std::string InChildWithLimit([[maybe_unused]] std::uint64_t extra, const std::function<std::string()>& body) {
     int fds[2];
     if (pipe(fds) != 0)
         return "pipe failed";

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,13 @@ TEST(ImportTool, ArgumentsExitStatusAndMessages) {
          {},
          false},
         {"no arguments", {}, 2, {}, {"Usage:"}, {}, false},
+        {"an empty books folder",
+         {Q(dir.Path() / "good"), QString()},
+         2,
+         {},
+         {"the books folder is an empty path"},
+         {"Imported"},
+         false},
         {"too many arguments", {"a", "b", "c"}, 2, {}, {"Usage:"}, {}, false},
         {"unknown option",
          {"--frobnicate", Q(dir.Path() / "good"), Q(books)},
@@ -154,6 +162,56 @@ TEST(ImportTool, ArgumentsExitStatusAndMessages) {
         for (const std::string& part : tc.notOut)
             EXPECT_EQ(run.out.find(part), std::string::npos) << "'" << part << "' in stdout: " << run.out;
         EXPECT_EQ(std::filesystem::exists(books / "Book66.boo"), tc.written);
+    }
+}
+
+// The tool speaks the language of the user's locale: Russian for "ru",
+// English for any other.
+TEST(ImportTool, MessagesFollowTheLocale) {
+    TempDir dir;
+    for (std::size_t i = 0; i < lumeria::test::kEnglishBookNames.size(); ++i) {
+        const std::string abbr = lumeria::test::kEnglishBookNames[i];
+        const std::string text = abbr + " 1:1 Стих\n" + (abbr == "Gen" ? "Gen 1:3 Стих\n" : "");
+        dir.Write("good/" + std::to_string(100 + i) + "-" + abbr + ".txt", text);
+        dir.Write("bad/" + std::to_string(100 + i) + "-" + abbr + ".txt",
+                  abbr == "Mal" ? "Mal 1:1 Стих\nMall 1:2 Стих\n" : text);
+    }
+    const struct {
+        const char* lang;
+        std::string error;   // in stderr for the bad input
+        std::string warning; // in stderr for the good one
+        std::string done;    // in its stdout
+    } cases[] = {
+        {"ru_RU.UTF-8",
+         "lumeria-import: ошибка: ", "предупреждение: ", "Импортировано книг: 66, глав: 66, стихов: 68"},
+        {"de_DE.UTF-8", "lumeria-import: error: ", "warning: ", "Imported 66 books, 66 chapters, 68 verses"},
+        {"C", "lumeria-import: error: ", "warning: ", "Imported 66 books"},
+    };
+    const std::map<std::string, std::pair<std::string, std::string>> parts = {
+        {"ru_RU.UTF-8", {"неизвестная книга «Mall»", "стиха 2 нет, записана пустая строка"}},
+        {"de_DE.UTF-8", {"unknown book \"Mall\"", "verse 2 missing, written as a blank line"}},
+        {"C", {"unknown book \"Mall\"", "verse 2 missing"}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.lang);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(tc.lang));
+        const auto& [error, warning] = parts.at(tc.lang);
+
+        const ToolRun bad = RunTool({Q(dir.Path() / "bad"), Q(dir.Path() / "Books")},
+                                    QStringLiteral(LUMERIA_IMPORT_TOOL), environment);
+        EXPECT_EQ(bad.exitCode, 1);
+        EXPECT_NE(bad.err.find(tc.error + Q(dir.Path() / "bad").toStdString()), std::string::npos) << bad.err;
+        EXPECT_NE(bad.err.find(error), std::string::npos) << bad.err;
+
+        const ToolRun good = RunTool({Q(dir.Path() / "good"), Q(dir.Path() / "Books")},
+                                     QStringLiteral(LUMERIA_IMPORT_TOOL), environment);
+        EXPECT_EQ(good.exitCode, 0) << good.err;
+        EXPECT_NE(good.err.find(tc.warning), std::string::npos) << good.err;
+        EXPECT_NE(good.err.find(warning), std::string::npos) << good.err;
+        EXPECT_NE(good.out.find(tc.done), std::string::npos) << good.out;
     }
 }
 

@@ -646,4 +646,38 @@ TEST_F(Importer, CancelledImportLeavesTheFolderAsItWas) {
     }
 }
 
+// An input is taken for what it is: one file of a folder of per-book text
+// files stands for its folder, and a file that is no input the import reads
+// is refused as such, never with an XML parser's message about it.
+TEST_F(Importer, AFileIsTakenForWhatItIs) {
+    WriteText(TextFixture());
+    ASSERT_EQ(Import(In() / FileName(1, "Gen")), "");
+    const std::string fromFile = ReadBytes(Out() / "Book45.boo");
+    std::filesystem::remove_all(Out());
+    ASSERT_EQ(Import(In()), "");
+    EXPECT_EQ(ReadBytes(Out() / "Book45.boo"), fromFile);
+    EXPECT_FALSE(fromFile.empty());
+    std::filesystem::remove_all(Out());
+
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a verse a line", "Gen 1:1 " + VerseText("Gen", 1, 1) + "\n"},
+        {"empty", ""},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        dir.Write("bible.dat", tc.bytes);
+        const std::string error = Import(dir.Path() / "bible.dat");
+        EXPECT_NE(error.find("bible.dat: not an XML file, nor any other input the import reads"),
+                  std::string::npos)
+            << error;
+        EXPECT_NE(error.find("a folder of per-book text files"), std::string::npos) << error;
+        EXPECT_EQ(error.find("XML error"), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(Out()));
+    }
+}
+
 } // namespace

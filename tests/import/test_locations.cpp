@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,6 +52,15 @@ TEST(BooksFolders, FirstExistingFolderElseThePerUserOne) {
          folders.user},
         {"last system folder", {"usr/Books"}, {}, folders.system[1], folders.beside, folders.user},
         {"a file is no folder", {}, {"bin/Books", "home/Books"}, folders.user, folders.user, folders.user},
+        // An import stopped between its two renames left the old set aside,
+        // with its mark: the set is put back.
+        {"books an import left aside",
+         {"usr/.Books.old"},
+         {"usr/.Books.import"},
+         folders.system[1],
+         folders.beside,
+         folders.user},
+        {"a folder no import left", {"usr/.Books.old"}, {}, folders.user, folders.beside, folders.user},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -62,6 +72,10 @@ TEST(BooksFolders, FirstExistingFolderElseThePerUserOne) {
         for (const std::string& file : tc.files)
             dir.Write(file, "x");
         EXPECT_EQ(imp::FindBooksFolder(folders), tc.found);
+        if (std::find(tc.existing.begin(), tc.existing.end(), "usr/.Books.old") != tc.existing.end()) {
+            EXPECT_EQ(std::filesystem::is_directory(dir.Path() / "usr/.Books.old"),
+                      tc.found != folders.system[1]);
+        }
         EXPECT_EQ(imp::ImportTargetFolder(folders, false), tc.importTarget);
         EXPECT_EQ(imp::ImportTargetFolder(folders, true), tc.systemImportTarget);
         // The reader writes into the folder in use when it can.

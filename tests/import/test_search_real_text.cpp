@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 using namespace lumeria;
 
@@ -81,6 +82,49 @@ TEST_F(RealTextSearch, EveryVerseHoldingTheCommonestWordIsFound) {
     }
     EXPECT_GT(direct, 10000);
     EXPECT_EQ(index->Search("и", {TSearchScope::Bible, 0, false}).Count(), direct);
+}
+
+// Rows of the table of words and their forms that bench/word_forms_quality
+// measures: a word finds exactly the verses holding one of its forms.
+TEST_F(RealTextSearch, AWordFindsTheVersesHoldingItsFormsAndNoOthers) {
+    index->PrepareWordForms();
+    ASSERT_TRUE(index->WordFormsPrepared());
+    const struct {
+        const char* word;
+        std::vector<const char*> forms;
+    } rows[] = {
+        {"Христос", {"христос", "христа", "христу", "христом", "христе"}},
+        {"свет", {"свет", "света", "свете", "светов", "светом", "свету"}},
+        {"любовь", {"любовь", "любви", "любовью"}},
+        {"человек",
+         {"человек", "человека", "человекам", "человеками", "человеках", "человеке", "человеки", "человеков",
+          "человеком", "человеку", "люди", "людей", "людям", "людьми", "людях"}},
+        {"Иерусалим", {"иерусалим", "иерусалима", "иерусалиму", "иерусалимом", "иерусалиме"}},
+        {"Он", {"он", "его", "него", "ему", "нему", "им", "ним", "нем"}},
+        {"святой",
+         {"святой", "святая", "святое", "святые", "святого", "святому", "святую", "святою", "святым",
+          "святом", "святых", "святыми", "свят", "свята", "свято", "святы", "святый", "святаго"}},
+        {"идти",
+         {"идти", "иду", "идешь", "идет", "идем", "идете", "идут", "иди", "идите", "идя", "шел", "шла", "шло",
+          "шли"}},
+        {"аморрей", {"аморрей", "аморрея", "аморреи", "аморреев", "аморреям", "аморреями", "аморреем"}},
+    };
+    const TSearchOptions exact{TSearchScope::Bible, 0, false};
+    for (const auto& row : rows) {
+        std::vector<std::uint32_t> holding;
+        for (const char* form : row.forms) {
+            const TSearchResult r = index->Search(form, exact);
+            holding.insert(holding.end(), r.Verses().begin(), r.Verses().end());
+        }
+        std::sort(holding.begin(), holding.end());
+        holding.erase(std::unique(holding.begin(), holding.end()), holding.end());
+        EXPECT_EQ(index->Search(row.word, {}).Verses(), holding) << row.word;
+    }
+    EXPECT_GE(index->Search("Христос", {}).Count(), 480);
+    // "от тьмы" in Genesis 1:4; "светила" (Genesis 1:14) is no form of "свет".
+    EXPECT_TRUE(Finds("тьма", 1, 1, 4));
+    EXPECT_FALSE(Finds("свет", 1, 1, 14));
+    EXPECT_TRUE(Finds("светило", 1, 1, 14));
 }
 
 } // namespace

@@ -62,11 +62,13 @@ inline int VerseTextLeft(const QWidget& list) {
     return 2 + w + std::max(4, w / 3);
 }
 
-// Points the user's settings store at a folder of its own, so that no test
-// reads or writes the real user's settings.
+// Points the user's settings store and cache folder at a folder of its
+// own, so that no test reads or writes the real user's settings or cache.
 inline void RedirectSettings(const QString& folder) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    // And the per-user cache (the search window keeps its word forms there).
+    qputenv("XDG_CACHE_HOME", (folder + QStringLiteral("/cache")).toLocal8Bit());
 }
 
 // The file the window's settings land in.

@@ -2,16 +2,24 @@
 // the program reads.
 #include "core/settings.h"
 #include "import/importer.h"
+#include "import/library.h"
 #include "import/locations.h"
+#include "import/translation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cstdio>
 
 namespace {
+
+// The tool's own messages, translated with the import's.
+class TTool {
+    Q_DECLARE_TR_FUNCTIONS(ImportTool)
+};
 
 void Print(std::FILE* stream, const QString& text) {
     std::fputs(qPrintable(text + u'\n'), stream);
@@ -24,6 +32,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumeria-import"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LUMERIA_VERSION));
+    // Messages in the language the user's locale asks for: Russian or English.
+    lumeria::import::InstallImportTranslation(QLocale(QLocale::system().uiLanguages().value(0)));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -56,12 +66,49 @@ int main(int argc, char* argv[]) {
         "or nothing: on a fault, a full disk included, the existing book files stay as they were and the\n"
         "exit status is 1 (2 for a wrong command line). A missing or empty verse is written as a blank "
         "line,\n"
-        "with a warning, so that the numbering of the verses after it holds."));
+        "with a warning, so that the numbering of the verses after it holds.\n"
+        "\n"
+        "Beside the main text, a library of further texts is kept in the folder Texts beside the books\n"
+        "folder, one folder a text, for reading side by side:\n"
+        "      lumeria-import --text kjv sword:engKJV2006eb\n"
+        "      lumeria-import --list\n"
+        "      lumeria-import --remove kjv\n"
+        "Each text is written with a manifest (Text.ini: name, short name, language, verse numbering,\n"
+        "source, date) filled from what the input says of itself and from --name, --short-name,\n"
+        "--language and --versification."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("Print only warnings, errors and the summary."));
     parser.addOption(quiet);
+    const QCommandLineOption textOption(
+        QStringLiteral("text"),
+        QStringLiteral("Add the input to the library of texts as text <id> (letters, digits, - and _), or "
+                       "replace that text; without it the input replaces the main text."),
+        QStringLiteral("id"));
+    const QCommandLineOption listOption(
+        QStringLiteral("list"), QStringLiteral("Print each text of the library: id, name, short name, "
+                                               "language, numbering and folder, tab-separated."));
+    const QCommandLineOption removeOption(
+        QStringLiteral("remove"), QStringLiteral("Remove text <id> from the library, all or nothing."),
+        QStringLiteral("id"));
+    const QCommandLineOption nameOption(QStringLiteral("name"),
+                                        QStringLiteral("The text's name, over what the input says."),
+                                        QStringLiteral("name"));
+    const QCommandLineOption shortNameOption(
+        QStringLiteral("short-name"),
+        QStringLiteral("The text's short name (at most 8 characters) for column headers and copies."),
+        QStringLiteral("name"));
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"), QStringLiteral("The text's language, an ISO 639 code (en, ru, uk)."),
+        QStringLiteral("code"));
+    const QCommandLineOption versificationOption(
+        QStringLiteral("versification"),
+        QStringLiteral("The text's verse numbering as SWORD names it (Synodal, KJV, ...); without it, the "
+                       "one the input states, else the one its verse counts fit."),
+        QStringLiteral("system"));
+    parser.addOptions({textOption, listOption, removeOption, nameOption, shortNameOption, languageOption,
+                       versificationOption});
     parser.addPositionalArgument(
         QStringLiteral("input"),
         QStringLiteral("Folder of text or USFM files, a USFM .zip, an OSIS or Zefania XML "
@@ -71,7 +118,7 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Folder to write the book files into (created when missing); "
                        "default: Books beside this program when it exists or can be "
                        "made there, otherwise the per-user data folder, where Lumeria "
-                       "looks."),
+                       "looks. The library's further texts are kept in Texts beside it."),
         QStringLiteral("[books]"));
     // A wrong command line exits with 2, like a missing argument.
     if (!parser.parse(QCoreApplication::arguments())) {
@@ -89,32 +136,76 @@ int main(int argc, char* argv[]) {
     }
 
     const QStringList args = parser.positionalArguments();
-    if (args.isEmpty() || args.size() > 2) {
-        Print(stderr, QStringLiteral("lumeria-import: give an input and, optionally, the books folder\n"));
+    const bool listing = parser.isSet(listOption) || parser.isSet(removeOption);
+    if (listing && (args.size() > 1 || parser.isSet(textOption) ||
+                    (parser.isSet(listOption) && parser.isSet(removeOption)))) {
+        Print(stderr, QStringLiteral("lumeria-import: --list and --remove take no input, only the books "
+                                     "folder, and not each other\n"));
+        Print(stderr, parser.helpText());
+        return 2;
+    }
+    if (!listing && (args.isEmpty() || args.size() > 2)) {
+        Print(stderr, TTool::tr("lumeria-import: give an input and, optionally, the books folder\n"));
         Print(stderr, parser.helpText());
         return 2;
     }
     // The reader's names: they make the per-user data folder the two share.
     QCoreApplication::setOrganizationName(QString::fromLatin1(lumeria::kOrganizationName));
     QCoreApplication::setApplicationName(QString::fromLatin1(lumeria::kApplicationName));
-    const QString input = args[0];
+    const QString input = listing ? QString() : args[0];
+    const qsizetype booksArg = listing ? 0 : 1;
+    if (args.size() > booksArg && args[booksArg].isEmpty()) {
+        Print(stderr, TTool::tr("lumeria-import: the books folder is an empty path; give a folder\n"));
+        return 2;
+    }
     const QString books =
-        QFileInfo(args.size() > 1 ? args[1] : lumeria::import::ImportTargetFolder()).absoluteFilePath();
+        QFileInfo(args.size() > booksArg ? args[booksArg] : lumeria::import::ImportTargetFolder())
+            .absoluteFilePath();
+    const QString id = parser.isSet(textOption) ? parser.value(textOption)
+                                                : QString::fromLatin1(lumeria::import::kMainTextId);
+    for (const QString& given : {parser.isSet(textOption) ? id : QString(), parser.value(removeOption)}) {
+        if (!given.isEmpty() && !lumeria::import::IsTextId(given)) {
+            Print(stderr, QStringLiteral("lumeria-import: \"%1\" is not a text id: 1 to 32 letters a-z, "
+                                         "digits, - or _, from a letter or digit\n")
+                              .arg(given));
+            return 2;
+        }
+    }
 
     lumeria::import::TImportLog log;
     if (!parser.isSet(quiet))
-        log.progress = [](const QString& text) { Print(stdout, text); };
-    log.warning = [](const QString& text) { Print(stderr, QStringLiteral("warning: ") + text); };
+        log.progress = [](const lumeria::import::TImportProgress& step) {
+            if (!step.text.isEmpty())
+                Print(stdout, step.text);
+        };
+    log.warning = [](const QString& text) { Print(stderr, TTool::tr("warning: %1").arg(text)); };
     try {
-        const auto summary = lumeria::import::ImportBible(input, books, log);
-        Print(stdout, QStringLiteral("Imported %1 books, %2 chapters, %3 verses into %4")
+        if (parser.isSet(listOption)) {
+            for (const auto& t : lumeria::import::ListTexts(books)) {
+                const auto& m = t.manifest;
+                Print(stdout, QStringList{t.id, m.name, m.shortName, m.language, m.versification,
+                                          QDir::toNativeSeparators(t.folder)}
+                                  .join(u'\t'));
+            }
+            return 0;
+        }
+        if (parser.isSet(removeOption)) {
+            lumeria::import::RemoveText(books, parser.value(removeOption), log);
+            Print(stdout, QStringLiteral("Removed text %1").arg(parser.value(removeOption)));
+            return 0;
+        }
+        const lumeria::import::TTextOptions options{parser.value(nameOption), parser.value(shortNameOption),
+                                                    parser.value(languageOption),
+                                                    parser.value(versificationOption)};
+        const auto summary = lumeria::import::ImportText(input, books, id, options, log);
+        Print(stdout, TTool::tr("Imported %1 books, %2 chapters, %3 verses into %4")
                           .arg(summary.books)
                           .arg(summary.chapters)
                           .arg(summary.verses)
-                          .arg(QDir::toNativeSeparators(books)));
+                          .arg(QDir::toNativeSeparators(lumeria::import::TextFolder(books, id))));
         return 0;
     } catch (const std::exception& e) {
-        Print(stderr, QStringLiteral("lumeria-import: error: ") + QString::fromUtf8(e.what()));
+        Print(stderr, TTool::tr("lumeria-import: error: %1").arg(QString::fromUtf8(e.what())));
         return 1;
     }
 }

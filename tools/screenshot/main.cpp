@@ -14,6 +14,7 @@
 #include "DockPanel.h"
 #include "SpeedBar.h"
 #include "VerseList.h"
+#include "core/bible.h"
 #include "core/cp1251.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ bool WriteSampleBook(const QString& folder) {
     }
     bytes += "-\r\n";
     QDir().mkpath(folder);
-    QFile file(folder + QStringLiteral("/Book40.boo"));
+    QFile file(folder + u'/' + QString::fromStdString(lumeria::BookFileName(40)));
     return file.open(QIODevice::WriteOnly) &&
            file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
@@ -82,6 +83,7 @@ int Usage() {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     lumeria::app::SetUpApplication();
+    lumeria::app::InstallRussianTranslations();
     if (argc == 3 && std::strcmp(argv[1], "about") == 0) {
         TfAbout box;
         box.show();

@@ -1,0 +1,239 @@
+#include "core/versification.h"
+
+#include "core/bible.h"
+#include "core/book_names.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#ifdef LUMERIA_WITH_SWORD
+#include <versificationmgr.h>
+#endif
+
+namespace lumeria {
+
+namespace {
+
+// A verse as a system gives it: `verse` may be 0 (a chapter's heading), and
+// `last` above `verse` makes it a run of verses.
+struct TRawVerse {
+    int book = 0;
+    int chapter = 0;
+    int verse = 0;
+    int last = 0;
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+#ifdef LUMERIA_WITH_SWORD
+
+using TSystem = sword::VersificationMgr::System;
+using TBook = sword::VersificationMgr::Book;
+
+sword::VersificationMgr& Manager() {
+    // libsword builds its table of systems on first use; doing that here,
+    // once, keeps threads from racing into it.
+    static sword::VersificationMgr* const manager = sword::VersificationMgr::getSystemVersificationMgr();
+    return *manager;
+}
+
+const TSystem* System(std::string_view name) {
+    if (name.empty())
+        return nullptr;
+    return Manager().getVersificationSystem(std::string(name).c_str());
+}
+
+// The book of `system` that is catalogue book `book`, or null.
+const TBook* BookOf(const TSystem& system, int book) {
+    const std::string_view osis = StandardBookAbbreviation(book);
+    if (osis.empty())
+        return nullptr;
+    const int number = system.getBookNumberByOSISName(std::string(osis).c_str());
+    return number < 1 ? nullptr : system.getBook(number - 1);
+}
+
+bool Holds(const TSystem& system, int book, int chapter, int verse) {
+    const TBook* b = BookOf(system, book);
+    return b && chapter >= 1 && chapter <= b->getChapterMax() && verse >= 0 &&
+           verse <= b->getVerseMax(chapter);
+}
+
+// `ref` of `from` in `to`'s numbering; false when either system lacks it.
+bool Translate(const TSystem& from, const TVerseRef& ref, const TSystem& to, TRawVerse& out) {
+    if (!Holds(from, ref.book, ref.chapter, ref.verse))
+        return false;
+    const std::string osis(StandardBookAbbreviation(ref.book));
+    const char* bookName = osis.c_str();
+    int chapter = ref.chapter;
+    int verse = ref.verse;
+    int last = 0;
+    from.translateVerse(&to, &bookName, &chapter, &verse, &last);
+    const int book = BookFromSpelling(bookName);
+    if (book == 0 || !Holds(to, book, chapter, verse))
+        return false;
+    out = {book, chapter, verse, std::max(verse, last)};
+    const TBook* b = BookOf(to, book);
+    out.last = std::min(out.last, b->getVerseMax(chapter));
+    return true;
+}
+
+#endif
+
+// `ref` of `from` in `to`'s numbering, as the systems give it: itself when the
+// mapping is unknown. False when `from` lacks the verse.
+bool RawMap(std::string_view from, const TVerseRef& ref, std::string_view to, TRawVerse& out) {
+#ifdef LUMERIA_WITH_SWORD
+    const TSystem* a = System(from);
+    const TSystem* b = System(to);
+    if (a && b && a != b)
+        return Translate(*a, ref, *b, out);
+#else
+    (void)from;
+    (void)to;
+#endif
+    out = {ref.book, ref.chapter, ref.verse, ref.verse};
+    return true;
+}
+
+} // namespace
+
+bool VersificationMappingAvailable() {
+#ifdef LUMERIA_WITH_SWORD
+    return true;
+#else
+    return false;
+#endif
+}
+
+std::vector<std::string> KnownVersifications() {
+    std::vector<std::string> names;
+#ifdef LUMERIA_WITH_SWORD
+    for (const sword::SWBuf& name : Manager().getVersificationSystems())
+        names.emplace_back(name.c_str());
+    std::sort(names.begin(), names.end());
+#endif
+    return names;
+}
+
+bool IsKnownVersification(std::string_view name) {
+    const std::vector<std::string> names = KnownVersifications();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string CanonicalVersification(std::string_view name) {
+    for (const std::string& known : KnownVersifications()) {
+        if (SameName(known, name))
+            return known;
+    }
+    return {};
+}
+
+int VersificationVerseCount(std::string_view system, int book, int chapter) {
+#ifdef LUMERIA_WITH_SWORD
+    if (const TSystem* s = System(system)) {
+        const TBook* b = BookOf(*s, book);
+        if (b && chapter >= 1 && chapter <= b->getChapterMax())
+            return std::max(0, b->getVerseMax(chapter));
+    }
+#else
+    (void)system;
+    (void)book;
+    (void)chapter;
+#endif
+    return 0;
+}
+
+int VersificationChapterCount(std::string_view system, int book) {
+#ifdef LUMERIA_WITH_SWORD
+    if (const TSystem* s = System(system)) {
+        if (const TBook* b = BookOf(*s, book))
+            return b->getChapterMax();
+    }
+#else
+    (void)system;
+    (void)book;
+#endif
+    return 0;
+}
+
+std::vector<TVerseRef> MapVerse(std::string_view from, const TVerseRef& ref, std::string_view to) {
+    std::vector<TVerseRef> verses;
+    TRawVerse raw;
+    if (!RawMap(from, ref, to, raw))
+        return verses;
+    for (int v = std::max(raw.verse, 1); v <= raw.last; ++v)
+        verses.push_back({raw.book, raw.chapter, v});
+    return verses;
+}
+
+std::vector<std::vector<TVerseRef>> AlignChapter(std::string_view from, int book, int chapter, int verseCount,
+                                                 std::string_view to, const TVerseCounter& toVerses) {
+    std::vector<std::vector<TVerseRef>> rows(static_cast<std::size_t>(std::max(verseCount, 0)));
+    if (rows.empty())
+        return rows;
+    std::set<TVerseRef> shown;
+    std::set<std::pair<int, int>> chapters; // the chapters of `to` the rows touch
+    for (int v = 1; v <= verseCount; ++v) {
+        for (const TVerseRef& ref : MapVerse(from, {book, chapter, v}, to)) {
+            if (shown.insert(ref).second)
+                rows[static_cast<std::size_t>(v - 1)].push_back(ref);
+            chapters.insert({ref.book, ref.chapter});
+        }
+    }
+    // The verses of those chapters no row shows yet: each joins the row it
+    // maps back to, if that row is in this chapter.
+    for (const auto& [toBook, toChapter] : chapters) {
+        const int count =
+            toVerses ? toVerses(toBook, toChapter) : VersificationVerseCount(to, toBook, toChapter);
+        for (int v = 1; v <= count; ++v) {
+            const TVerseRef ref{toBook, toChapter, v};
+            if (shown.count(ref))
+                continue;
+            TRawVerse back;
+            if (!RawMap(to, ref, from, back) || back.book != book || back.chapter != chapter)
+                continue;
+            const int row = std::clamp(back.verse, 1, verseCount);
+            rows[static_cast<std::size_t>(row - 1)].push_back(ref);
+            shown.insert(ref);
+        }
+    }
+    for (auto& row : rows)
+        std::sort(row.begin(), row.end());
+    return rows;
+}
+
+std::string GuessVersification(const std::vector<std::vector<int>>& verseCounts) {
+    std::vector<std::string> candidates = KnownVersifications();
+    // The preferred ones first: a stable sort by preference keeps the rest
+    // in their order by name.
+    auto rank = [](const std::string& name) { return name == "Synodal" ? 0 : name == "KJV" ? 1 : 2; };
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&rank](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
+    std::string best;
+    int bestScore = 0;
+    for (const std::string& system : candidates) {
+        int score = 0;
+        for (std::size_t b = 0; b < verseCounts.size() && b < static_cast<std::size_t>(kBookCount); ++b) {
+            const auto& chapters = verseCounts[b];
+            for (std::size_t c = 0; c < chapters.size(); ++c) {
+                const int count = chapters[c];
+                if (count > 0 && count == VersificationVerseCount(system, static_cast<int>(b) + 1,
+                                                                  static_cast<int>(c) + 1))
+                    ++score;
+            }
+        }
+        if (score > bestScore) {
+            best = system;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+} // namespace lumeria

@@ -1,0 +1,41 @@
+// Puts a set of book files in place of the old one, all or nothing.
+#pragma once
+
+#include "import/file_ops.h"
+#include "import/imported.h"
+
+#include <QString>
+
+namespace lumeria::import {
+
+// Writes the 66 book files into `folder`, creating it when needed, all or
+// nothing. The new set is built in a folder beside it (".<name>.new"), every
+// file written in full and synced, together with the folder's other files
+// (files carried over as hard links, or copies where the file system has
+// none; links and subfolders as they are); then the two folders change
+// places in one step (renameat2 RENAME_EXCHANGE), or where the system
+// cannot, by two renames through ".<name>.old"; then the old set is
+// removed. A failure at any step leaves the whole old set or the whole new
+// one; once the new set is in place, what fails after (saving the parent
+// folder's entries, removing the old set) is a warning.
+//
+// One import at a time writes into a folder, and while it runs the file
+// ".<name>.import" beside the folder marks the two folders beside it as its
+// own. What an import killed half-way leaves is mended at the start of the
+// next: the old set goes back unless the new one was already in place.
+// Folders of those names that no import left are left alone: the import
+// stops when one is in its way. A file named like a book that is not a
+// regular file or a link (a folder "Book30.boo") stops the import, and so
+// does a books folder that cannot be written.
+void WriteBooks(const TImportedBible& bible, const QString& folder, const TImportLog& log = {});
+// The same with the file system calls of `ops` (tests make them fail).
+void WriteBooks(const TImportedBible& bible, const QString& folder, const TImportLog& log, TFileOps& ops);
+
+// Where the books of `folder` are when the folder is missing because an
+// import stopped between its two renames (the old set moved aside, the new
+// one not yet in place): the old set is put back where it can be, and the
+// folder returned; where it cannot, the folder the old set waits in. Empty
+// when no import left the books elsewhere.
+QString InterruptedImportBooks(const QString& folder);
+
+} // namespace lumeria::import

@@ -1,0 +1,42 @@
+// One import at a time into a books folder, and the mark of an import that
+// has not finished.
+#pragma once
+
+#include <filesystem>
+
+namespace lumeria::import {
+
+// An exclusive lock on the books folder `target` for as long as the object
+// lives, taken on the file ".<name>.import" beside it, so that imports into
+// other folders of the same parent go on side by side. The file stays while
+// an import runs, and after one that was killed or could not clean up, so
+// the folders ".<name>.new" and ".<name>.old" beside the target are known
+// for an import's own only while it is there. Where the system has no such
+// lock, Held() is true.
+class TImportLock {
+public:
+    explicit TImportLock(const std::filesystem::path& target);
+    ~TImportLock();
+    TImportLock(const TImportLock&) = delete;
+    TImportLock& operator=(const TImportLock&) = delete;
+
+    bool Held() const { return FHeld; }
+    // The file was there before this import: one before it did not finish.
+    bool Interrupted() const { return FInterrupted; }
+    // 0, or the errno value of the failure to create the file.
+    int Error() const { return FError; }
+    // The import finished and left nothing beside the target: the file goes.
+    void Release();
+
+    // The file's path for `target`.
+    static std::filesystem::path MarkPath(const std::filesystem::path& target);
+
+private:
+    std::filesystem::path FPath;
+    int FFd = -1;
+    bool FHeld = false;
+    bool FInterrupted = false;
+    int FError = 0;
+};
+
+} // namespace lumeria::import

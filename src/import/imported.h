@@ -1,0 +1,92 @@
+// What every part of the import shares: the text read from an input, the
+// failures, and the log through which an import reports what it does.
+#pragma once
+
+#include "core/bible.h"
+#include "core/errors.h"
+#include "import/manifest.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lumeria::import {
+
+// The import's messages are written in English and translated with Qt's
+// tools: QCoreApplication::translate("Import", "...") in the context "Import".
+class TText {
+    Q_DECLARE_TR_FUNCTIONS(Import)
+};
+
+// A failed import. The message (UTF-8) names the file and, where there is
+// one, the line, book, chapter and verse.
+class EImportError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An import stopped because the caller asked for it (TImportLog::cancelled).
+class EImportCancelled : public EImportError {
+public:
+    using EImportError::EImportError;
+};
+
+struct TImportedBook {
+    int number = 0;    // catalogue number; 0 while the input had no such book
+    QString inputName; // how the input called it ("Gen", "Genesis", "1")
+    QString source;    // the file it was read from
+    // Verses in Windows-1251, never empty and free of line breaks and NULs.
+    std::vector<std::vector<std::string>> chapters;
+    // The text's own name for the book, where its source has one ("Psalms").
+    QString ownName;
+    // The name line of the book file, Windows-1251; empty: the catalogue's.
+    std::string fileName;
+};
+
+struct TImportedBible {
+    std::array<TImportedBook, kBookCount> books; // by catalogue number - 1
+    // What the source says about the text: its name, language, numbering.
+    TTextManifest metadata;
+    // Further files written beside the book files in the same all-or-nothing
+    // step, by name (the text's manifest); they replace files of that name.
+    std::vector<std::pair<std::string, std::string>> extraFiles;
+    int ChapterCount() const;
+    int VerseCount() const;
+};
+
+// How far an import has come: `step` of `total` books read, then `step` of
+// `total` book files written. `text` is a line for a log, or empty where
+// the step has nothing to say beyond its count.
+struct TImportProgress {
+    enum class EPhase { Reading, Writing };
+    EPhase phase = EPhase::Reading;
+    int step = 0;
+    int total = 0;
+    QString text;
+};
+
+// Where the import reports what it does, and how a caller stops it. Any of
+// the functions may be empty.
+struct TImportLog {
+    std::function<void(const TImportProgress&)> progress;
+    std::function<void(const QString&)> warning;
+    // Asked between books and before the book files are put in place; true
+    // stops the import with EImportCancelled, leaving the books as they were.
+    std::function<bool()> cancelled;
+};
+
+// Throws EImportCancelled when the caller asked to stop.
+void CheckCancelled(const TImportLog& log);
+
+// Passes a warning to the log, when it takes warnings.
+void Warn(const TImportLog& log, const QString& message);
+
+// Passes a step to the log, when it takes progress.
+void Report(const TImportLog& log, const TImportProgress& progress);
+
+} // namespace lumeria::import

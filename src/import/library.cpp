@@ -1,0 +1,282 @@
+#include "import/library.h"
+
+#include "core/cp1251.h"
+#include "core/versification.h"
+#include "import/builder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace lumeria::import {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kTextsFolderName[] = "Texts";
+constexpr char kRemovedTail[] = ".removed";
+
+std::string Native(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+// An exclusive lock on the library's folder while a text is removed, where
+// the system has one: the import of a text holds the same.
+class TLibraryLock {
+public:
+    explicit TLibraryLock(const QString& folder) {
+#ifndef _WIN32
+        FFd = ::open(Native(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (FFd >= 0 && ::flock(FFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            FHeld = false;
+#else
+        (void)folder;
+#endif
+    }
+    ~TLibraryLock() {
+#ifndef _WIN32
+        if (FFd >= 0)
+            ::close(FFd);
+#endif
+    }
+    TLibraryLock(const TLibraryLock&) = delete;
+    TLibraryLock& operator=(const TLibraryLock&) = delete;
+    bool Held() const {
+        return FHeld;
+    }
+
+private:
+    int FFd = -1;
+    bool FHeld = true;
+};
+
+void RemoveTree(const fs::path& path, TFileOps& ops) {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(path, ec))) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(path, ec))
+            RemoveTree(entry.path(), ops);
+    }
+    if (const int error = ops.Remove(path.string()))
+        Fail(QStringLiteral("%1: cannot remove: %2")
+                 .arg(QString::fromStdString(path.u8string()), QString::fromStdString(ErrorText(error))));
+}
+
+// What removals that stopped half-way left in the library: the folders of
+// removed texts, already out of it.
+void RemoveLeftovers(const QString& texts, TFileOps& ops, const TImportLog& log) {
+    const QDir dir(texts);
+    const QStringList names = dir.entryList({QStringLiteral(".*") + QLatin1String(kRemovedTail)},
+                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        try {
+            RemoveTree(fs::u8path(dir.filePath(name).toStdString()), ops);
+        } catch (const EImportError& e) {
+            if (log.warning)
+                log.warning(QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void SyncFolder(const QString& folder, TFileOps& ops) {
+    const int fd = ops.OpenFolder(Native(folder));
+    if (fd < 0)
+        return; // the rename stands; only its trip to the disk may wait
+    ops.Sync(fd);
+    ops.Close(fd);
+}
+
+bool HasBooks(const QString& folder) {
+    return QFileInfo(QDir(folder).filePath(QString::fromStdString(BookFileName(1)))).isFile();
+}
+
+TLibraryText LibraryText(const QString& id, const QString& folder) {
+    TLibraryText text{id, folder, ReadManifest(folder)};
+    const TTextManifest fallback = DefaultManifest(id);
+    TTextManifest& m = text.manifest;
+    if (m.shortName.isEmpty())
+        m.shortName = m.name.isEmpty() ? fallback.shortName : ShortNameOf(m.name);
+    if (m.name.isEmpty())
+        m.name = fallback.name;
+    if (m.language.isEmpty())
+        m.language = fallback.language;
+    if (m.versification.isEmpty())
+        m.versification = fallback.versification;
+    m.shortName = ShortNameOf(m.shortName);
+    return text;
+}
+
+// The verse counts of each chapter of each book of `bible`.
+std::vector<std::vector<int>> VerseCounts(const TImportedBible& bible) {
+    std::vector<std::vector<int>> counts;
+    for (const TImportedBook& book : bible.books) {
+        counts.emplace_back();
+        for (const auto& chapter : book.chapters)
+            counts.back().push_back(static_cast<int>(chapter.size()));
+    }
+    return counts;
+}
+
+} // namespace
+
+QString TextsFolder(const QString& booksFolder) {
+    QFileInfo books(booksFolder);
+    return QDir(books.absolutePath()).filePath(QString::fromLatin1(kTextsFolderName));
+}
+
+bool IsTextId(const QString& id) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]{0,31}$"));
+    return pattern.match(id).hasMatch();
+}
+
+QString TextFolder(const QString& booksFolder, const QString& id) {
+    if (id == QLatin1String(kMainTextId))
+        return booksFolder;
+    if (!IsTextId(id))
+        Fail(QStringLiteral("\"%1\": not a text id (1 to 32 letters a-z, digits, \"-\" or \"_\")").arg(id));
+    return QDir(TextsFolder(booksFolder)).filePath(id);
+}
+
+TTextManifest DefaultManifest(const QString& id) {
+    TTextManifest m;
+    if (id == QLatin1String(kMainTextId)) {
+        m.name = QStringLiteral("Синодальный перевод");
+        m.shortName = QStringLiteral("СП");
+        m.language = QStringLiteral("ru");
+        m.versification = QString::fromLatin1(kSynodalVersification.data(),
+                                              static_cast<qsizetype>(kSynodalVersification.size()));
+    } else {
+        m.name = id;
+        m.shortName = ShortNameOf(id);
+    }
+    return m;
+}
+
+std::vector<TLibraryText> ListTexts(const QString& booksFolder) {
+    std::vector<TLibraryText> texts;
+    if (HasBooks(booksFolder))
+        texts.push_back(LibraryText(QString::fromLatin1(kMainTextId), booksFolder));
+    const QDir dir(TextsFolder(booksFolder));
+    QStringList ids = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& id : ids) {
+        const QString folder = dir.filePath(id);
+        if (IsTextId(id) && id != QLatin1String(kMainTextId) && HasBooks(folder))
+            texts.push_back(LibraryText(id, folder));
+    }
+    return texts;
+}
+
+TTextManifest MakeManifest(const TImportedBible& bible, const QString& id, const QString& input,
+                           const TTextOptions& options) {
+    TTextManifest m = bible.metadata;
+    auto over = [](QString& field, const QString& value) {
+        if (!value.trimmed().isEmpty())
+            field = value.trimmed();
+    };
+    over(m.name, options.name);
+    over(m.shortName, options.shortName);
+    over(m.language, options.language);
+    const bool stated = !options.versification.trimmed().isEmpty();
+    over(m.versification, options.versification);
+
+    if (!m.versification.isEmpty() && VersificationMappingAvailable()) {
+        const std::string known = CanonicalVersification(m.versification.toStdString());
+        if (known.empty()) {
+            QStringList names;
+            for (const std::string& name : KnownVersifications())
+                names += QString::fromStdString(name);
+            const QString message = QStringLiteral("\"%1\": not a numbering this program knows (%2)")
+                                        .arg(m.versification, names.join(QStringLiteral(", ")));
+            if (stated)
+                Fail(message);
+            m.versification.clear(); // the source's word is checked below
+        } else {
+            m.versification = QString::fromStdString(known);
+        }
+    }
+    if (m.versification.isEmpty())
+        m.versification = QString::fromStdString(GuessVersification(VerseCounts(bible)));
+
+    // What neither the source nor the user says: for the main text, the
+    // text the program was made for; for another, its id.
+    if (m.name.isEmpty() && m.shortName.isEmpty()) {
+        const TTextManifest fallback = DefaultManifest(id);
+        m.name = fallback.name;
+        m.shortName = fallback.shortName;
+        if (m.language.isEmpty())
+            m.language = fallback.language;
+    }
+    if (m.shortName.isEmpty())
+        m.shortName = m.name;
+    m.shortName = ShortNameOf(m.shortName);
+    if (m.name.isEmpty())
+        m.name = m.shortName;
+    m.source = input;
+    m.date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    return m;
+}
+
+TImportSummary ImportText(const QString& input, const QString& booksFolder, const QString& id,
+                          const TTextOptions& options, const TImportLog& log) {
+    const QString folder = TextFolder(booksFolder, id); // checks the id first
+    TImportedBible bible = ReadInput(input, log);
+    const TTextManifest manifest = MakeManifest(bible, id, input, options);
+    if (id != QLatin1String(kMainTextId)) {
+        for (TImportedBook& book : bible.books) {
+            // A name the book files cannot hold leaves the catalogue's.
+            std::string name;
+            if (!book.ownName.isEmpty() && Utf8ToCp1251(book.ownName.toUtf8().toStdString(), name))
+                book.fileName = name;
+        }
+    }
+    bible.extraFiles.emplace_back(kManifestFileName, ManifestBytes(manifest));
+    if (id != QLatin1String(kMainTextId))
+        RemoveLeftovers(TextsFolder(booksFolder), SystemFileOps(), log);
+    WriteBooks(bible, folder, log);
+    return {kBookCount, bible.ChapterCount(), bible.VerseCount()};
+}
+
+void RemoveText(const QString& booksFolder, const QString& id, const TImportLog& log) {
+    RemoveText(booksFolder, id, log, SystemFileOps());
+}
+
+void RemoveText(const QString& booksFolder, const QString& id, const TImportLog& log, TFileOps& ops) {
+    if (id == QLatin1String(kMainTextId))
+        Fail(QStringLiteral("the main text is not removed; import another in its place"));
+    const QString folder = TextFolder(booksFolder, id);
+    const QString texts = TextsFolder(booksFolder);
+    if (!QFileInfo(folder).isDir())
+        Fail(QStringLiteral("%1: no text \"%2\" in the library").arg(QDir::toNativeSeparators(texts), id));
+    const TLibraryLock lock(texts);
+    if (!lock.Held())
+        Fail(QStringLiteral("%1: another import is writing into this folder").arg(texts));
+    RemoveLeftovers(texts, ops, log);
+    const QString removed = QDir(texts).filePath(u'.' + id + QLatin1String(kRemovedTail));
+    if (const int error = ops.Rename(Native(folder), Native(removed)))
+        Fail(QStringLiteral("%1: cannot remove the text: %2")
+                 .arg(QDir::toNativeSeparators(folder), QString::fromStdString(ErrorText(error))));
+    SyncFolder(texts, ops);
+    try {
+        RemoveTree(fs::u8path(removed.toStdString()), ops);
+    } catch (const EImportError& e) {
+        if (log.warning)
+            log.warning(
+                QString::fromUtf8(e.what()) +
+                QStringLiteral(" (the text is out of the library; what is left of it goes at the next "
+                               "removal or import)"));
+    }
+}
+
+} // namespace lumeria::import

@@ -1,0 +1,76 @@
+// The library of texts: the main text in the Books folder, and further texts
+// beside it in the same data folder, each in Texts/<id>/ with its book files
+// Book1.boo .. Book66.boo and its manifest (import/manifest.h).
+#pragma once
+
+#include "import/file_ops.h"
+#include "import/importer.h"
+#include "import/manifest.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace lumeria::import {
+
+// The id of the main text, the one in the Books folder.
+inline constexpr char kMainTextId[] = "main";
+
+struct TLibraryText {
+    QString id;     // kMainTextId, or the name of its folder in Texts
+    QString folder; // the folder of its book files
+    TTextManifest manifest;
+};
+
+// The folder of the library's further texts: "Texts" beside `booksFolder`.
+QString TextsFolder(const QString& booksFolder);
+
+// Whether `id` may name a text: 1 to 32 of the letters a-z, A-Z, the digits
+// and "-", "_", starting with a letter or digit; kMainTextId names the main
+// text. An id is a folder name, so nothing else is taken.
+bool IsTextId(const QString& id);
+
+// The folder of text `id` (the main text's: `booksFolder`).
+QString TextFolder(const QString& booksFolder, const QString& id);
+
+// The manifest a text without one is shown with: for the main text the
+// Synodal text the program was made for, for another its id.
+TTextManifest DefaultManifest(const QString& id);
+
+// The texts of the library: the main text first when its folder holds book
+// files, then the others by id. A missing manifest, or a missing key in one,
+// is filled from DefaultManifest().
+std::vector<TLibraryText> ListTexts(const QString& booksFolder);
+
+// What the user says of a text, over what its source says: empty fields
+// leave the source's.
+struct TTextOptions {
+    QString name;
+    QString shortName;
+    QString language;
+    QString versification;
+};
+
+// The manifest of a text imported from `input` as `id`: the source's
+// metadata under `options`; the name falls back on the short name, the
+// short name on the id; a numbering the text does not state is the one its
+// verse counts fit best. Throws EImportError for a numbering libsword does
+// not know.
+TTextManifest MakeManifest(const TImportedBible& bible, const QString& id, const QString& input,
+                           const TTextOptions& options);
+
+// Reads `input` in full and writes it as text `id` of the library beside
+// `booksFolder` (the main text for kMainTextId, its book names the
+// catalogue's), its manifest with it, all or nothing as WriteBooks does. A
+// text other than the main one keeps its own book names where its source
+// has them.
+TImportSummary ImportText(const QString& input, const QString& booksFolder, const QString& id,
+                          const TTextOptions& options, const TImportLog& log = {});
+
+// Removes text `id` (not the main one) from the library, all or nothing: its
+// folder is first renamed out of the library in one step, then deleted; what
+// a failure leaves of it after the rename goes at the next removal or import.
+void RemoveText(const QString& booksFolder, const QString& id, const TImportLog& log = {});
+void RemoveText(const QString& booksFolder, const QString& id, const TImportLog& log, TFileOps& ops);
+
+} // namespace lumeria::import

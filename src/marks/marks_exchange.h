@@ -1,0 +1,64 @@
+// Bookmarks to and from files: a UTF-8 text file of one bookmark a line,
+// and CSV (RFC 4180). Both read back into bookmarks to merge into the store.
+//
+// The text file: each line is the bookmark's reference in brackets and the
+// verses' text, as the clipboard has them ("[Бытие 1:3-5] И сказал Бог…"),
+// then a tab and the note, a tab and the labels (", " between them), and,
+// for a place not in the main text's numbering, a tab and its
+// versification. In the note a backslash, a line break, a carriage return
+// and a tab are written "\\", "\n", "\r" and "\t". A line of the reference
+// and text alone (a line of the clipboard) reads as a bookmark without a
+// note.
+//
+// The CSV file: a header, then one record per bookmark: the reference, the
+// verses' text, the note, the labels, the dates created and changed
+// (ISO 8601, UTC) and the versification. Fields holding a comma, a quote or
+// a line break are quoted, quotes doubled; lines end in CR LF.
+#pragma once
+
+#include "marks/marks_store.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumeria::marks {
+
+// A file that cannot be read as bookmarks; `Line` is the line (from 1)
+// where the fault lies, and the message names it.
+class EMarksFormatError : public EMarksError {
+public:
+    EMarksFormatError(int line, const std::string& what);
+    int Line() const { return FLine; }
+
+private:
+    int FLine;
+};
+
+// The text of the verses of a place (UTF-8, verses joined by a blank);
+// empty when the text at hand lacks them.
+using TVersesText = std::function<std::string(const TPlace& place)>;
+
+// "Бытие 1:3" or "Бытие 1:3-5" (UTF-8).
+std::string PlaceReference(const TPlace& place);
+// Reads a reference as PlaceReference writes it, or any spelling of the
+// book the references typed elsewhere accept. False when it is not one.
+bool ParsePlaceReference(std::string_view text, TPlace& place);
+
+std::string ExportText(const std::vector<TBookmark>& bookmarks, const TVersesText& versesText);
+std::string ExportCsv(const std::vector<TBookmark>& bookmarks, const TVersesText& versesText);
+
+// Read a whole file; throw EMarksFormatError at the first fault.
+std::vector<TBookmark> ImportText(std::string_view data);
+std::vector<TBookmark> ImportCsv(std::string_view data);
+
+// The first line of an exported CSV file, without its line end.
+std::string CsvHeader();
+
+// "2026-12-16T11:42:03Z" for a time in seconds since 1970 UTC, and back
+// (false for anything else).
+std::string FormatUtc(std::int64_t seconds);
+bool ParseUtc(std::string_view text, std::int64_t& seconds);
+
+} // namespace lumeria::marks

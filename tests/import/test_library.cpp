@@ -1,0 +1,355 @@
+// The library of texts: manifests, the import of a text beside the main one,
+// the list, and removal, all or nothing.
+#include "core/cp1251.h"
+#include "core/versification.h"
+#include "english_book_names.h"
+#include "format_writer.h"
+#include "import/library.h"
+#include "import/manifest.h"
+#include "qt_path.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace imp = lumeria::import;
+using lumeria::test::Q;
+using lumeria::test::ReadBytes;
+using lumeria::test::TempDir;
+
+namespace {
+
+TEST(Manifest, IsWrittenAndReadBack) {
+    const imp::TTextManifest m{QStringLiteral("Синодальный перевод"),
+                               QStringLiteral("СП"),
+                               QStringLiteral("ru"),
+                               QStringLiteral("Synodal"),
+                               QStringLiteral("/home/a/b = c"),
+                               QStringLiteral("2026-12-16T10:00:00Z")};
+    const std::string bytes = imp::ManifestBytes(m);
+    EXPECT_EQ(bytes.rfind("[Text]\n", 0), 0u) << bytes;
+    EXPECT_EQ(imp::ParseManifest(bytes), m);
+
+    // A value never spills onto a line of its own.
+    imp::TTextManifest broken = m;
+    broken.name = QStringLiteral("two\nlines\rShortName=X");
+    const imp::TTextManifest read = imp::ParseManifest(imp::ManifestBytes(broken));
+    EXPECT_EQ(read.name, QStringLiteral("two lines ShortName=X"));
+    EXPECT_EQ(read.shortName, QStringLiteral("СП"));
+
+    // Hand-edited files: CR LF, blanks, comments and unknown keys.
+    const imp::TTextManifest edited = imp::ParseManifest(
+        "; a note\r\n[Text]\r\n  Name = King James Version \r\nFoo=bar\r\nLanguage=en\r\nnot a line\r\n");
+    EXPECT_EQ(edited.name, QStringLiteral("King James Version"));
+    EXPECT_EQ(edited.language, QStringLiteral("en"));
+    EXPECT_TRUE(edited.shortName.isEmpty());
+
+    EXPECT_EQ(imp::ShortNameOf(QStringLiteral(" Новый русский перевод ")), QStringLiteral("Новый ру"));
+    EXPECT_EQ(imp::ShortNameOf(QStringLiteral("KJV")), QStringLiteral("KJV"));
+}
+
+TEST(TextIds, AreSafeFolderNames) {
+    for (const char* good : {"kjv", "KJV-2006", "ukr_ogienko", "1", "main"})
+        EXPECT_TRUE(imp::IsTextId(QString::fromUtf8(good))) << good;
+    for (const char* bad :
+         {"", ".", "..", ".kjv", "-kjv", "a/b", "a\\b", "кжв", "a b", "abcdefghijabcdefghijabcdefghijabc"})
+        EXPECT_FALSE(imp::IsTextId(QString::fromUtf8(bad))) << bad;
+    EXPECT_THROW(imp::TextFolder(QStringLiteral("/x/Books"), QStringLiteral("../etc")), imp::EImportError);
+    EXPECT_EQ(imp::TextFolder(QStringLiteral("/x/Books"), QStringLiteral("kjv")),
+              QStringLiteral("/x/Texts/kjv"));
+    EXPECT_EQ(imp::TextFolder(QStringLiteral("/x/Books"), QStringLiteral("main")),
+              QStringLiteral("/x/Books"));
+}
+
+// A text whose chapters have the verse counts of `system` in the Psalter
+// (one verse a chapter elsewhere).
+imp::TImportedBible BibleCounted(const char* system) {
+    imp::TImportedBible bible;
+    for (int b = 1; b <= lumeria::kBookCount; ++b) {
+        imp::TImportedBook& book = bible.books[static_cast<std::size_t>(b - 1)];
+        book.number = b;
+        const int chapters = b == lumeria::kPsalterBook ? 150 : 1;
+        for (int c = 1; c <= chapters; ++c) {
+            const int verses =
+                b == lumeria::kPsalterBook ? lumeria::VersificationVerseCount(system, b, c) : 1;
+            book.chapters.emplace_back(static_cast<std::size_t>(verses), std::string("x"));
+        }
+    }
+    return bible;
+}
+
+TEST(MakeManifest, TakesTheSourceTheUserAndTheVerseCounts) {
+    imp::TImportedBible kjv = BibleCounted("KJV");
+    kjv.metadata = {QStringLiteral("King James Version"),
+                    QStringLiteral("KJV"),
+                    QStringLiteral("en"),
+                    QStringLiteral("KJV"),
+                    {},
+                    {}};
+    const QString input = QStringLiteral("sword:engKJV2006eb");
+
+    imp::TTextManifest m = imp::MakeManifest(kjv, QStringLiteral("kjv"), input, {});
+    EXPECT_EQ(m.name, QStringLiteral("King James Version"));
+    EXPECT_EQ(m.shortName, QStringLiteral("KJV"));
+    EXPECT_EQ(m.language, QStringLiteral("en"));
+    EXPECT_EQ(m.versification, QStringLiteral("KJV"));
+    EXPECT_EQ(m.source, input);
+    EXPECT_FALSE(m.date.isEmpty());
+
+    // The user's word over the source's; a short name cut to 8 characters;
+    // a numbering in any letter case.
+    m = imp::MakeManifest(kjv, QStringLiteral("kjv"), input,
+                          {QStringLiteral("Библия короля Якова"), QStringLiteral("Король Яков"),
+                           QStringLiteral("en-GB"), QStringLiteral("kjva")});
+    EXPECT_EQ(m.name, QStringLiteral("Библия короля Якова"));
+    EXPECT_EQ(m.shortName, QStringLiteral("Король Я"));
+    EXPECT_EQ(m.language, QStringLiteral("en-GB"));
+    if (lumeria::VersificationMappingAvailable()) {
+        EXPECT_EQ(m.versification, QStringLiteral("KJVA"));
+        // A numbering the user names wrongly is refused; one the source names
+        // wrongly gives way to the verse counts.
+        EXPECT_THROW(
+            imp::MakeManifest(kjv, QStringLiteral("kjv"), input, {{}, {}, {}, QStringLiteral("Klingon")}),
+            imp::EImportError);
+        kjv.metadata.versification = QStringLiteral("Klingon");
+        EXPECT_EQ(imp::MakeManifest(kjv, QStringLiteral("kjv"), input, {}).versification,
+                  QStringLiteral("KJV"));
+    }
+
+    // A text that says nothing of itself: its numbering from its Psalter,
+    // its names from its id; the main text is taken for the Synodal.
+    const imp::TImportedBible plain = BibleCounted("Synodal");
+    m = imp::MakeManifest(plain, QStringLiteral("rst2"), QStringLiteral("/in"), {});
+    EXPECT_EQ(m.name, QStringLiteral("rst2"));
+    EXPECT_EQ(m.shortName, QStringLiteral("rst2"));
+    if (lumeria::VersificationMappingAvailable()) {
+        EXPECT_EQ(m.versification, QStringLiteral("Synodal"));
+    }
+    m = imp::MakeManifest(plain, QStringLiteral("main"), QStringLiteral("/in"), {});
+    EXPECT_EQ(m.name, QStringLiteral("Синодальный перевод"));
+    EXPECT_EQ(m.shortName, QStringLiteral("СП"));
+    EXPECT_EQ(m.language, QStringLiteral("ru"));
+}
+
+// File system calls that fail on a chosen one.
+class TFailingOps : public imp::TFileOps {
+public:
+    int failRename = 0; // errno for Rename, 0: none
+    int failRemove = 0;
+    int Rename(const std::string& from, const std::string& to) override {
+        return failRename ? failRename : TFileOps::Rename(from, to);
+    }
+    int Remove(const std::string& path) override { return failRemove ? failRemove : TFileOps::Remove(path); }
+};
+
+class Library : public ::testing::Test {
+protected:
+    std::filesystem::path Books() const { return dir.Path() / "data" / "Books"; }
+    std::filesystem::path Texts() const { return dir.Path() / "data" / "Texts"; }
+
+    // A small complete text folder, one chapter of two verses a book; `tag`
+    // marks its verses, and Genesis 1:1 carries a pilcrow.
+    std::filesystem::path WriteInput(const std::string& name, const std::string& tag) const {
+        for (std::size_t i = 0; i < lumeria::test::kEnglishBookNames.size(); ++i) {
+            const std::string abbr = lumeria::test::kEnglishBookNames[i];
+            std::string text = abbr + " 1:1 " + (abbr == "Gen" ? "¶ " : "") + tag + " one\n" + abbr +
+                               " 1:2 " + tag + " two\n";
+            dir.Write(name + "/" + std::to_string(10 + i) + "-" + abbr + ".txt", text);
+        }
+        return dir.Path() / name;
+    }
+
+    std::string Import(const std::filesystem::path& input, const QString& id,
+                       const imp::TTextOptions& options = {}) {
+        try {
+            imp::ImportText(Q(input), Q(Books()), id, options, Log());
+            return {};
+        } catch (const imp::EImportError& e) {
+            return e.what();
+        }
+    }
+
+    imp::TImportLog Log() {
+        imp::TImportLog log;
+        log.warning = [this](const QString& text) { warnings.push_back(text.toStdString()); };
+        return log;
+    }
+
+    std::vector<std::string> Ids() const {
+        std::vector<std::string> ids;
+        for (const auto& text : imp::ListTexts(Q(Books())))
+            ids.push_back(text.id.toStdString());
+        return ids;
+    }
+
+    TempDir dir;
+    std::vector<std::string> warnings;
+};
+
+TEST_F(Library, TextsAreImportedBesideTheMainOneAndListed) {
+    EXPECT_TRUE(Ids().empty());
+    ASSERT_EQ(Import(WriteInput("main-in", "Стих"), QStringLiteral("main")), "");
+    ASSERT_EQ(Import(WriteInput("b-in", "Verse"), QStringLiteral("b"),
+                     {QStringLiteral("Text B"), {}, QStringLiteral("en"), {}}),
+              "");
+    ASSERT_EQ(Import(WriteInput("a-in", "Vers"), QStringLiteral("a")), "");
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "a", "b"}));
+
+    const auto texts = imp::ListTexts(Q(Books()));
+    EXPECT_EQ(texts[0].folder, Q(Books()));
+    EXPECT_EQ(texts[0].manifest.shortName, QStringLiteral("СП"));
+    EXPECT_EQ(texts[2].folder, Q(Texts() / "b"));
+    EXPECT_EQ(texts[2].manifest.name, QStringLiteral("Text B"));
+    EXPECT_EQ(texts[2].manifest.language, QStringLiteral("en"));
+    EXPECT_EQ(texts[2].manifest.source, Q(dir.Path() / "b-in"));
+
+    // The books and the manifest are in the text's folder; the pilcrow,
+    // a mark of the layout, is left out.
+    const std::string genesis = ReadBytes(Texts() / "b" / "Book1.boo");
+    EXPECT_NE(genesis.find("\r\nVerse one\r\n"), std::string::npos) << genesis;
+    EXPECT_EQ(genesis.find('\xB6'), std::string::npos);
+    EXPECT_NE(ReadBytes(Texts() / "b" / "Text.ini").find("Name=Text B\n"), std::string::npos);
+    EXPECT_NE(lumeria::Cp1251ToUtf8(ReadBytes(Books() / "Book1.boo")).find("Стих one"), std::string::npos)
+        << "the main text stays its own";
+
+    // A folder that is no text (no books, a bad id, a leftover) is not listed.
+    std::filesystem::create_directories(Texts() / "empty");
+    std::filesystem::create_directories(Texts() / ".c.removed");
+    std::filesystem::copy(Texts() / "a", Texts() / "bad id");
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "a", "b"}));
+}
+
+TEST_F(Library, ReplacingATextIsAllOrNothing) {
+    ASSERT_EQ(Import(WriteInput("v1", "First"), QStringLiteral("t"), {QStringLiteral("One"), {}, {}, {}}),
+              "");
+    const std::string books = ReadBytes(Texts() / "t" / "Book19.boo");
+    const std::string manifest = ReadBytes(Texts() / "t" / "Text.ini");
+
+    // A fault in the new input: the old text and its manifest stay.
+    const auto bad = WriteInput("v2", "Second");
+    dir.Write("v2/27-Mal.txt", "Mal 1:1 x\nMall 1:2 y\n");
+    EXPECT_NE(Import(bad, QStringLiteral("t"), {QStringLiteral("Two"), {}, {}, {}}).find("Mall"),
+              std::string::npos);
+    EXPECT_EQ(ReadBytes(Texts() / "t" / "Book19.boo"), books);
+    EXPECT_EQ(ReadBytes(Texts() / "t" / "Text.ini"), manifest);
+
+    // A good one replaces both, and nothing else is left beside it.
+    ASSERT_EQ(Import(WriteInput("v3", "Third"), QStringLiteral("t"), {QStringLiteral("Three"), {}, {}, {}}),
+              "");
+    EXPECT_NE(ReadBytes(Texts() / "t" / "Book19.boo").find("Third one"), std::string::npos);
+    EXPECT_EQ(imp::ReadManifest(Q(Texts() / "t")).name, QStringLiteral("Three"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Texts()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"t"});
+}
+
+TEST_F(Library, RemovalIsAllOrNothing) {
+    ASSERT_EQ(Import(WriteInput("in", "Verse"), QStringLiteral("main")), "");
+    ASSERT_EQ(Import(dir.Path() / "in", QStringLiteral("x")), "");
+    ASSERT_EQ(Import(dir.Path() / "in", QStringLiteral("y")), "");
+
+    auto remove = [this](const char* id, imp::TFileOps& ops) -> std::string {
+        try {
+            imp::RemoveText(Q(Books()), QString::fromUtf8(id), Log(), ops);
+            return {};
+        } catch (const imp::EImportError& e) {
+            return e.what();
+        }
+    };
+    TFailingOps ops;
+    // The folder cannot be moved out of the library: all of it stays.
+    ops.failRename = EACCES;
+    EXPECT_NE(remove("x", ops).find("cannot remove the text"), std::string::npos);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "x", "y"}));
+    EXPECT_TRUE(std::filesystem::exists(Texts() / "x" / "Book66.boo"));
+    ops.failRename = 0;
+
+    // Moved out, but not deleted: the text is gone from the library with a
+    // warning, and what is left goes at the next removal.
+    ops.failRemove = EIO;
+    EXPECT_EQ(remove("x", ops), "");
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "y"}));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("next removal"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(std::filesystem::exists(Texts() / ".x.removed"));
+    ops.failRemove = 0;
+    EXPECT_EQ(remove("y", ops), "");
+    EXPECT_EQ(Ids(), std::vector<std::string>{"main"});
+    EXPECT_TRUE(std::filesystem::is_empty(Texts()));
+
+    EXPECT_NE(remove("y", ops).find("no text \"y\""), std::string::npos);
+    EXPECT_NE(remove("main", ops).find("main text"), std::string::npos);
+    EXPECT_NE(remove("../data", ops).find("not a text id"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(Books() / "Book1.boo"));
+}
+
+// What each format says of the text reaches the manifest, and its book names
+// the book files.
+TEST_F(Library, EachFormatsMetadataReachesTheManifest) {
+    const auto& abbrs = lumeria::test::kEnglishBookNames;
+    const auto& codes = lumeria::test::kUsfmCodes;
+    std::string osis =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osis><osisText osisIDWork=\"T\" xml:lang=\"uk\">"
+        "<header><work osisWork=\"Other\"><title>Wrong</title></work><work osisWork=\"T\">"
+        "<title>Test OSIS</title><refSystem>Bible.KJV</refSystem></work></header>\n";
+    std::string zefania =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XMLBIBLE><INFORMATION><title>Test "
+        "Zefania</title><identifier>TZEF</identifier><language>de</language></INFORMATION>\n";
+    for (std::size_t i = 0; i < abbrs.size(); ++i) {
+        const std::string abbr = abbrs[i];
+        const std::string code = codes[i];
+        // Genesis has only a long name in the table of contents.
+        dir.Write("usfm/" + std::to_string(10 + i) + "-" + code + ".usfm",
+                  "\\id " + code + " Test USFM Bible\n" + (i == 0 ? "" : "\\h Head " + code + "\n") +
+                      "\\toc1 Long " + code + "\n\\c 1\n\\p\n\\v 1 Text\n");
+        osis += "<div type=\"book\" osisID=\"" + abbr + "\"><title" +
+                (i == 0 ? " short=\"Genesis\">The First Book of Moses" : ">Title " + abbr) +
+                "</title><chapter osisID=\"" + abbr + ".1\"><verse osisID=\"" + abbr + ".1.1\">Text</verse>" +
+                "</chapter></div>\n";
+        zefania += "<BIBLEBOOK bnumber=\"" + std::to_string(i + 1) + "\" bname=\"Name " + abbr +
+                   "\"><CHAPTER cnumber=\"1\"><VERS vnumber=\"1\">Text</VERS></CHAPTER></BIBLEBOOK>\n";
+    }
+    dir.Write("bible.osis.xml", osis + "</osisText></osis>\n");
+    dir.Write("zefania.xml", zefania + "</XMLBIBLE>\n");
+
+    struct Case {
+        const char* input;
+        const char* name;
+        const char* shortName;
+        const char* language;
+        const char* versification;
+        const char* genesis; // the name lines of Genesis and Exodus
+        const char* exodus;
+    };
+    const std::vector<Case> cases = {
+        {"usfm", "Test USFM Bible", "Test USF", "", nullptr, "Long GEN", "Head EXO"},
+        {"bible.osis.xml", "Test OSIS", "Test OSI", "uk", "KJV", "Genesis", "Title Exod"},
+        {"zefania.xml", "Test Zefania", "TZEF", "de", nullptr, "Name Gen", "Name Exod"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        ASSERT_EQ(Import(dir.Path() / c.input, QStringLiteral("t")), "");
+        const imp::TTextManifest m = imp::ReadManifest(Q(Texts() / "t"));
+        EXPECT_EQ(m.name, QString::fromUtf8(c.name));
+        EXPECT_EQ(m.shortName, QString::fromUtf8(c.shortName));
+        EXPECT_EQ(m.language, QString::fromUtf8(c.language));
+        if (c.versification && lumeria::VersificationMappingAvailable()) {
+            EXPECT_EQ(m.versification, QString::fromUtf8(c.versification));
+        }
+        EXPECT_EQ(ReadBytes(Texts() / "t" / "Book1.boo").rfind(std::string(c.genesis) + "\r\n", 0), 0u);
+        EXPECT_EQ(ReadBytes(Texts() / "t" / "Book2.boo").rfind(std::string(c.exodus) + "\r\n", 0), 0u);
+        // The main text keeps the catalogue's names whatever its source says.
+        ASSERT_EQ(Import(dir.Path() / c.input, QStringLiteral("main")), "");
+        EXPECT_EQ(lumeria::Cp1251ToUtf8(ReadBytes(Books() / "Book2.boo")).rfind("Исход\r\n", 0), 0u);
+        EXPECT_EQ(imp::ReadManifest(Q(Books())).name, QString::fromUtf8(c.name));
+    }
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// lumeria-import and the library of texts: --text, --list and --remove as a
+// user runs them, and the real Synodal text beside the KJV module, aligned
+// verse by verse.
+#include "core/bible.h"
+#include "core/cp1251.h"
+#include "core/versification.h"
+#include "english_book_names.h"
+#include "qt_path.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using lumeria::test::Q;
+using lumeria::test::ReadBytes;
+using lumeria::test::TempDir;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(const QStringList& args) {
+    QProcess tool;
+    tool.start(QStringLiteral(LUMERIA_IMPORT_TOOL), args);
+    tool.waitForFinished(120000);
+    ToolRun run;
+    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.out = tool.readAllStandardOutput().toStdString();
+    run.err = tool.readAllStandardError().toStdString();
+    return run;
+}
+
+TEST(ImportToolLibrary, AddsListsAndRemovesTexts) {
+    TempDir dir;
+    for (std::size_t i = 0; i < lumeria::test::kEnglishBookNames.size(); ++i) {
+        const std::string abbr = lumeria::test::kEnglishBookNames[i];
+        dir.Write("in/" + std::to_string(10 + i) + "-" + abbr + ".txt", abbr + " 1:1 Verse\n");
+    }
+    const QString in = Q(dir.Path() / "in");
+    const auto books = dir.Path() / "data" / "Books";
+    const auto texts = dir.Path() / "data" / "Texts";
+
+    struct Step {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        std::vector<std::string> out; // each must be in stdout
+        std::vector<std::string> err; // each must be in stderr
+    };
+    const std::string kjvLine = "kjv\tKing James\tKJ\ten\tKJV\t" + (texts / "kjv").string() + "\n";
+    const std::vector<Step> steps = {
+        {"an empty library", {"--list", Q(books)}, 0, {}, {}},
+        {"the main text", {"-q", in, Q(books)}, 0, {"Imported 66 books", books.string()}, {}},
+        {"a text beside it",
+         {"-q", "--text", "kjv", "--name", "King James", "--short-name", "KJ", "--language", "en",
+          "--versification", "kjv", in, Q(books)},
+         0,
+         {"Imported 66 books", (texts / "kjv").string()},
+         {}},
+        {"a numbering nobody knows",
+         {"-q", "--text", "x", "--versification", "Klingon", in, Q(books)},
+         1,
+         {},
+         {"\"Klingon\": not a numbering", "Synodal"}},
+        {"the list",
+         {"--list", Q(books)},
+         0,
+         {"main\tСинодальный перевод\tСП\tru\tSynodal\t" + books.string() + "\n", kjvLine},
+         {}},
+        {"a bad id", {"--text", "../x", in, Q(books)}, 2, {}, {"\"../x\" is not a text id"}},
+        {"removing a bad id", {"--remove", "a/b", Q(books)}, 2, {}, {"not a text id"}},
+        {"listing with an input", {"--list", in, Q(books)}, 2, {}, {"take no input"}},
+        {"removing a missing text", {"--remove", "nkjv", Q(books)}, 1, {}, {"no text \"nkjv\""}},
+        {"removing the main text", {"--remove", "main", Q(books)}, 1, {}, {"main text"}},
+        {"the list, unchanged", {"--list", Q(books)}, 0, {kjvLine}, {}},
+        {"removing it", {"--remove", "kjv", Q(books)}, 0, {"Removed text kjv"}, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ToolRun run = RunTool(step.args);
+        EXPECT_EQ(run.exitCode, step.exitCode) << run.out << run.err;
+        for (const std::string& part : step.out)
+            EXPECT_NE(run.out.find(part), std::string::npos) << "'" << part << "' not in stdout: " << run.out;
+        for (const std::string& part : step.err)
+            EXPECT_NE(run.err.find(part), std::string::npos) << "'" << part << "' not in stderr: " << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(texts / "kjv"));
+    EXPECT_FALSE(std::filesystem::exists(texts / "x"));
+    EXPECT_TRUE(std::filesystem::exists(books / "Book66.boo"));
+    const ToolRun list = RunTool({"--list", Q(books)});
+    EXPECT_EQ(list.out.find("kjv"), std::string::npos) << list.out;
+}
+
+// Verse v of chapter c of book n, as the store holds it (UTF-8).
+std::string VerseOf(lumeria::TBible& bible, int n, int c, int v) {
+    const lumeria::TLines& lines = bible.LoadBook(n);
+    return lumeria::Cp1251ToUtf8(lines[bible.GetChapterStart(n, c) + v - 1]);
+}
+
+// The shared Synodal text as the main text and the Debian KJV module beside
+// it: the Psalms line up across the two numberings.
+TEST(ImportToolLibrary, RealSynodalBesideTheKjvModule) {
+    const auto source = std::filesystem::path(LUMERIA_TEST_DATA_DIR) / "synodal";
+    if (!std::filesystem::is_directory(source))
+        GTEST_SKIP() << "The real text is not there (" << source.string() << "): skipped";
+    if (!std::filesystem::exists("/usr/share/sword/mods.d/engKJV2006eb.conf") ||
+        !lumeria::VersificationMappingAvailable())
+        GTEST_SKIP() << "needs libsword and the SWORD module sword-text-kjv";
+    TempDir dir;
+    const auto books = dir.Path() / "Books";
+    const ToolRun synodalRun = RunTool({"-q", Q(source), Q(books)});
+    ASSERT_EQ(synodalRun.exitCode, 0) << synodalRun.err;
+    const ToolRun kjv = RunTool({"-q", "--text", "kjv", "sword:engKJV2006eb", Q(books)});
+    ASSERT_EQ(kjv.exitCode, 0) << kjv.err;
+    const ToolRun list = RunTool({"--list", Q(books)});
+    EXPECT_NE(list.out.find("kjv\tKing James Version\tKJV\ten\tKJV\t"), std::string::npos) << list.out;
+
+    lumeria::TBible synodal((books / "Book%d.boo").string());
+    lumeria::TBible english((dir.Path() / "Texts" / "kjv" / "Book%d.boo").string());
+    const int ps = lumeria::kPsalterBook;
+    EXPECT_EQ(lumeria::Cp1251ToUtf8(english.LoadBook(ps)[0]), "Psalms") << "the text's own book name";
+
+    auto cell = [&](int chapter, int verse) {
+        const auto rows =
+            lumeria::AlignChapter("Synodal", ps, chapter, synodal.GetVerseCount(ps, chapter), "KJV",
+                                  [&english](int b, int c) { return english.GetVerseCount(b, c); });
+        std::string text;
+        for (const lumeria::TVerseRef& ref : rows.at(static_cast<std::size_t>(verse - 1)))
+            text += std::to_string(ref.chapter) + ":" + std::to_string(ref.verse) + " " +
+                    VerseOf(english, ref.book, ref.chapter, ref.verse);
+        return text;
+    };
+    synodal.LoadBook(ps);
+    english.LoadBook(ps);
+    EXPECT_EQ(VerseOf(synodal, ps, 22, 1).rfind("Псалом Давида. Господь – Пастырь мой", 0), 0u);
+    EXPECT_EQ(cell(22, 1), "23:1 The LORD is my shepherd; I shall not want.");
+    EXPECT_EQ(cell(22, 2).rfind("23:2 He maketh me to lie down in green pastures", 0), 0u) << cell(22, 2);
+    EXPECT_EQ(cell(3, 1), "") << "the Synodal title has no KJV verse";
+    EXPECT_EQ(cell(3, 2).rfind("3:1 LORD, how are they increased", 0), 0u) << cell(3, 2);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// Bookmarks to the text and CSV files and back: awkward notes survive both,
+// an identical bookmark is not doubled, and a bad file is refused at its line.
+#include "marks/marks_exchange.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lumeria::marks {
+namespace {
+
+const std::vector<std::string>& AwkwardNotes() {
+    static const std::vector<std::string> notes = {
+        "",
+        "простая заметка",
+        "a, b, c",
+        "\"в кавычках\" и \"\"двойных\"\"",
+        "строка 1\nстрока 2\r\nстрока 3\n",
+        "таб\tвнутри и \\n не перевод строки \\",
+        "эмодзи 🙏✝️ и ёЁ",
+        "\n",
+        " пробелы по краям ",
+        "[Бытие 1:1] похоже на ссылку\t",
+    };
+    return notes;
+}
+
+std::vector<TBookmark> AwkwardBookmarks() {
+    std::vector<TBookmark> out;
+    int i = 0;
+    for (const std::string& note : AwkwardNotes()) {
+        TBookmark b;
+        b.Place.Book = 1 + (i * 7) % 66;
+        b.Place.Chapter = 1 + i;
+        b.Place.FirstVerse = 2 + i;
+        b.Place.LastVerse = 2 + i + (i % 3);
+        if (i == 4)
+            b.Place.Versification = "KJV";
+        b.Note = note;
+        if (i % 2)
+            b.Labels = {"Молитва", "Изучение \"глубокое\""};
+        b.Created = 1'700'000'000 + i;
+        b.Modified = 1'700'000'100 + i;
+        out.push_back(b);
+        ++i;
+    }
+    return out;
+}
+
+// Verse text with the characters the formats must cope with.
+std::string Verses(const TPlace& p) {
+    return "И сказал, \"да будет\";\tстих " + std::to_string(p.FirstVerse) + "\nдалее";
+}
+
+void ExpectSame(const std::vector<TBookmark>& got, const std::vector<TBookmark>& want, bool dates) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE("bookmark " + std::to_string(i));
+        EXPECT_EQ(got[i].Place, want[i].Place);
+        EXPECT_EQ(got[i].Note, want[i].Note);
+        EXPECT_EQ(got[i].Labels, NormalizeLabels(want[i].Labels));
+        if (dates) {
+            EXPECT_EQ(got[i].Created, want[i].Created);
+            EXPECT_EQ(got[i].Modified, want[i].Modified);
+        }
+    }
+}
+
+TEST(MarksExchange, TextRoundTripKeepsAwkwardNotes) {
+    const std::vector<TBookmark> marks = AwkwardBookmarks();
+    const std::string text = ExportText(marks, Verses);
+    // One line per bookmark, whatever the notes hold.
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), marks.size());
+    EXPECT_EQ(text.rfind("[Бытие 1:2] И сказал, \"да будет\"; стих 2 далее\t\t\n", 0), 0u) << text;
+    ExpectSame(ImportText(text), marks, false);
+}
+
+TEST(MarksExchange, CsvRoundTripKeepsAwkwardNotesAndDates) {
+    const std::vector<TBookmark> marks = AwkwardBookmarks();
+    const std::string csv = ExportCsv(marks, Verses);
+    EXPECT_EQ(csv.rfind(CsvHeader() + "\r\n\"Бытие 1:2\",", 0), std::string::npos) << "no needless quotes";
+    EXPECT_EQ(csv.rfind(CsvHeader() + "\r\nБытие 1:2,\"И сказал, \"\"да будет\"\";", 0), 0u) << csv;
+    ExpectSame(ImportCsv(csv), marks, true);
+}
+
+TEST(MarksExchange, ImportsThroughTheStoreWithoutDoubling) {
+    test::TempDir dir;
+    TMarksStore store((dir.Path() / "marks.sqlite").string());
+    const std::vector<TBookmark> marks = AwkwardBookmarks();
+    EXPECT_EQ(store.Merge(ImportCsv(ExportCsv(marks, Verses))), static_cast<int>(marks.size()));
+    const std::vector<TBookmark> stored = store.List();
+    EXPECT_EQ(store.Merge(ImportText(ExportText(stored, Verses))), 0);
+    EXPECT_EQ(store.Merge(ImportCsv(ExportCsv(stored, Verses))), 0);
+    EXPECT_EQ(store.List().size(), marks.size());
+}
+
+TEST(MarksExchange, ClipboardLinesAndOtherSpellingsRead) {
+    const std::vector<TBookmark> marks = ImportText(
+        "\xEF\xBB\xBF[Бытие 1:3] И сказал Бог\r\n\r\n[Ин 3:16-18] Ибо так\t\tЛюбовь\n[Psalm 118:105] x");
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_EQ(marks[0].Place.Book, 1);
+    EXPECT_EQ(marks[0].Place.FirstVerse, 3);
+    EXPECT_EQ(marks[0].Note, "");
+    EXPECT_EQ(marks[1].Place.Book, 43);
+    EXPECT_EQ(marks[1].Place.LastVerse, 18);
+    EXPECT_EQ(marks[1].Labels, std::vector<std::string>{"Любовь"});
+    EXPECT_EQ(marks[2].Place.Book, 19);
+}
+
+TEST(MarksExchange, BadFileIsRefusedAtItsLine) {
+    struct Case {
+        const char* name;
+        bool csv;
+        std::string data;
+        int line;
+    };
+    const std::string h = CsvHeader() + "\r\n";
+    const std::string good = "Бытие 1:1,,,,,,Synodal\r\n";
+    const std::vector<Case> cases = {
+        {"no bracket", false, "[Бытие 1:1] a\nБытие 1:2 b\n", 2},
+        {"unknown book", false, "[Бытие 1:1]\n\n[Нету 1:1] x\n", 3},
+        {"verses reversed", false, "[Бытие 1:5-2] x\n", 1},
+        {"chapter zero", false, "[Бытие 0:1] x\n", 1},
+        {"bad escape", false, "[Бытие 1:1] a\t\\q\n", 1},
+        {"too many fields", false, "[Бытие 1:1] a\tb\tc\td\te\n", 1},
+        {"not UTF-8", false, "[Бытие 1:1] a\n[Бытие 1:2] \xC8\xED\n", 2},
+        {"no header", true, "", 1},
+        {"wrong header", true, "Ref,Text,Note,Labels\r\n" + good, 1},
+        {"field count", true, h + good + "Бытие 1:2,a,b\r\n", 3},
+        {"bad reference", true, h + good + "Бытие 1,,,,,,Synodal\r\n", 3},
+        {"bad date", true, h + "Бытие 1:1,,,,2026-02-30T00:00:00Z,,Synodal\r\n", 2},
+        {"open quote", true, h + good + "Бытие 1:2,\"a\r\nb,,,,,Synodal\r\n", 3},
+        {"quote inside", true, h + "Бытие 1:2,a\"b,,,,,Synodal\r\n", 2},
+        {"record after a multi-line note", true,
+         h + "Бытие 1:2,,\"x\r\ny\r\nz\",,,,Synodal\r\nБытие,,,,,,S\r\n", 5},
+        {"not UTF-8 csv", true, h + good + good + "\xFF\r\n", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            if (c.csv)
+                ImportCsv(c.data);
+            else
+                ImportText(c.data);
+            ADD_FAILURE() << "read";
+        } catch (const EMarksFormatError& e) {
+            EXPECT_EQ(e.Line(), c.line) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("Строка " + std::to_string(c.line) + ": ", 0), 0u)
+                << e.what();
+        }
+    }
+}
+
+TEST(MarksExchange, UtcDates) {
+    std::int64_t t = 0;
+    EXPECT_TRUE(ParseUtc("2024-02-29T23:59:59Z", t));
+    EXPECT_EQ(FormatUtc(t), "2024-02-29T23:59:59Z");
+    EXPECT_EQ(FormatUtc(0), "1970-01-01T00:00:00Z");
+    for (const char* bad : {"2023-02-29T00:00:00Z", "2024-13-01T00:00:00Z", "2024-01-01 00:00:00Z",
+                            "2024-01-01T24:00:00Z", "2024-01-01T00:00:00", "+024-01-01T00:00:00Z"})
+        EXPECT_FALSE(ParseUtc(bad, t)) << bad;
+}
+
+} // namespace
+} // namespace lumeria::marks
