@@ -18,6 +18,7 @@
 #include "core/bible.h"
 #include "core/clipboard_text.h"
 #include "import/locations.h"
+#include "import/manifest.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -190,9 +191,12 @@ void TfLumeria::CopySelectedVerses() {
 
 void TfLumeria::OpenSearch() {
     if (FSearchWindow == nullptr) {
+        // The main text's language as its manifest gives it; without one,
+        // the Russian text the program was made for.
+        const QString language = lumeria::import::ReadManifest(FBooksFolder).language;
         FSearchWindow = new lumeria::app::TSearchWindow(
             lumeria::BookFileMask(QDir::toNativeSeparators(FBooksFolder).toStdString()),
-            [this] { return CurBook(); },
+            language.isEmpty() ? std::string("ru") : language.toStdString(), [this] { return CurBook(); },
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
         FTextSize->AddWidget(FSearchWindow->Results);

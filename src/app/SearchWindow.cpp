@@ -202,6 +202,10 @@ QSize TSearchResultDelegate::sizeHint(const QStyleOptionViewItem& option, const 
 
 TSearchWindow::TSearchWindow(const std::string& fileMask, std::function<int()> currentBook, OpenHandler open,
                              QWidget* parent)
+    : TSearchWindow(fileMask, "ru", std::move(currentBook), std::move(open), parent) {}
+
+TSearchWindow::TSearchWindow(const std::string& fileMask, const std::string& language,
+                             std::function<int()> currentBook, OpenHandler open, QWidget* parent)
     : QWidget(parent, Qt::Window), FCurrentBook(std::move(currentBook)), FOpen(std::move(open)) {
     setObjectName(QStringLiteral("fSearch"));
     setWindowTitle(QStringLiteral("Поиск"));
@@ -219,7 +223,6 @@ TSearchWindow::TSearchWindow(const std::string& fileMask, std::function<int()> c
     WordForms = new QCheckBox(QStringLiteral("Искать формы слов"), this);
     WordForms->setObjectName(QStringLiteral("WordForms"));
     WordForms->setChecked(true);
-    WordForms->setToolTip(QStringLiteral("Выключите, чтобы искать слова точно в том виде, как они набраны"));
 
     CountLabel = new QLabel(this);
     CountLabel->setObjectName(QStringLiteral("CountLabel"));
@@ -296,29 +299,52 @@ TSearchWindow::TSearchWindow(const std::string& fileMask, std::function<int()> c
     UpdateButtons();
     UpdateBookScope();
     CountLabel->setText(QStringLiteral("Подготовка поиска…"));
-    StartIndex(fileMask);
+    StartIndex(fileMask, language);
 }
 
 TSearchWindow::~TSearchWindow() {
-    if (FCancel)
-        *FCancel = true;
-    if (FBuilder)
-        FBuilder->Wait();
+    for (const TBuild& build : FBuilds)
+        *build.cancel = true;
+    for (const TBuild& build : FBuilds)
+        build.worker->Wait();
 }
 
-void TSearchWindow::StartIndex(const std::string& fileMask) {
-    FCancel = std::make_shared<std::atomic<bool>>(false);
-    auto cancel = FCancel;
-    const std::string cacheFile = WordFormsCacheFile();
-    FBuilder = new TWorker(
-        [this, fileMask, cancel, cacheFile] {
+void TSearchWindow::SetMainText(const std::string& fileMask, const std::string& language) {
+    for (const TBuild& build : FBuilds)
+        *build.cancel = true;
+    FIndex.reset();
+    FModel->Reset(nullptr, {});
+    NoteLabel->hide();
+    NoteLabel->clear();
+    NoteLabel->setToolTip({});
+    CountLabel->setText(QStringLiteral("Подготовка поиска…"));
+    StartIndex(fileMask, language);
+}
+
+void TSearchWindow::StartIndex(const std::string& fileMask, const std::string& language) {
+    const unsigned build = ++FBuild;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    const TWordFormsLanguage forms = TWordFormsLanguage::For(language);
+    // Where a language's words have no other forms, the option changes
+    // nothing; it says so.
+    WordForms->setEnabled(forms.HasForms());
+    WordForms->setToolTip(
+        forms.HasForms() ? QStringLiteral("Выключите, чтобы искать слова точно в том виде, как они набраны")
+                         : QStringLiteral("Формы слов языка этого текста не известны: слова ищутся так, как "
+                                          "набраны, а слово со «*» на конце — как начало слов"));
+    const std::string cacheFile = WordFormsCacheFile(language);
+    // The worker, for the work to post its results through; set before the
+    // work starts.
+    auto self = std::make_shared<TWorker*>(nullptr);
+    auto* worker = new TWorker(
+        [this, self, build, fileMask, forms, cancel, cacheFile] {
             const auto cancelled = [cancel] { return cancel->load(); };
             // A failure of the build ends the work and comes back through
             // `finished`.
-            auto index = std::make_shared<const TSearchIndex>(fileMask, cancelled);
+            auto index = std::make_shared<const TSearchIndex>(fileMask, cancelled, forms);
             if (cancelled())
                 return;
-            FBuilder->Post([this, index] { IndexBuilt(index, nullptr); });
+            (*self)->Post([this, build, index] { IndexBuilt(build, index, nullptr); });
             try {
                 // Ahead of the user's queries; until this is done a word
                 // finds the forms sharing its stem, and a failure here
@@ -327,17 +353,27 @@ void TSearchWindow::StartIndex(const std::string& fileMask) {
             } catch (...) {
             }
             if (!cancelled() && index->WordFormsPrepared())
-                FBuilder->Post([this] { WordFormsPrepared(); });
+                (*self)->Post([this, build] { WordFormsPrepared(build); });
         },
         this);
-    connect(FBuilder, &TWorker::finished, this, [this] {
-        if (FBuilder->Failure() && !FCancel->load())
-            IndexBuilt(nullptr, FBuilder->Failure());
+    *self = worker;
+    FBuilds.push_back({worker, cancel});
+    connect(worker, &TWorker::finished, this, [this, worker, cancel, build] {
+        const std::exception_ptr failure = worker->Failure();
+        FBuilds.erase(std::remove_if(FBuilds.begin(), FBuilds.end(),
+                                     [worker](const TBuild& b) { return b.worker == worker; }),
+                      FBuilds.end());
+        worker->deleteLater();
+        if (failure && !cancel->load())
+            IndexBuilt(build, nullptr, failure);
     });
-    FBuilder->Start();
+    worker->Start();
 }
 
-void TSearchWindow::IndexBuilt(std::shared_ptr<const TSearchIndex> index, std::exception_ptr error) {
+void TSearchWindow::IndexBuilt(unsigned build, std::shared_ptr<const TSearchIndex> index,
+                               std::exception_ptr error) {
+    if (build != FBuild)
+        return; // the main text changed meanwhile
     Guarded([&] {
         if (error) {
             CountLabel->setText(QStringLiteral("Поиск недоступен."));
@@ -367,7 +403,9 @@ void TSearchWindow::IndexBuilt(std::shared_ptr<const TSearchIndex> index, std::e
     });
 }
 
-void TSearchWindow::WordFormsPrepared() {
+void TSearchWindow::WordFormsPrepared(unsigned build) {
+    if (build != FBuild || !FIndex)
+        return;
     Guarded([&] {
         // The query typed meanwhile found the forms sharing its stem: now
         // those of its words.
@@ -377,11 +415,16 @@ void TSearchWindow::WordFormsPrepared() {
     });
 }
 
-std::string TSearchWindow::WordFormsCacheFile() {
+std::string TSearchWindow::WordFormsCacheFile(const std::string& language) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (folder.isEmpty())
+    // The code is two or three small letters, or nothing: no other name
+    // can come of what a text's manifest says.
+    const std::string code = TWordFormsLanguage::Code(language);
+    if (folder.isEmpty() || code.empty())
         return {};
-    return QDir::toNativeSeparators(folder + QStringLiteral("/word-forms-ru.bin")).toStdString();
+    return QDir::toNativeSeparators(folder +
+                                    QStringLiteral("/word-forms-%1.bin").arg(QString::fromStdString(code)))
+        .toStdString();
 }
 
 void TSearchWindow::UpdateBookScope() {

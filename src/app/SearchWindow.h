@@ -1,7 +1,9 @@
 // The "Поиск" window: a non-modal window over the main window that finds
-// verses by words or goes to a reference. The index of the books is built
-// on a worker thread the first time the window is made; until it is ready
-// the window says so, and the query typed meanwhile runs as soon as it is.
+// verses of the main text by words or goes to a reference. The index of the
+// books is built on a worker thread the first time the window is made, and
+// again whenever the main text changes; until it is ready the window says
+// so, and the query typed meanwhile runs as soon as it is. Words are found
+// with the forms of the text's language.
 #pragma once
 
 #include "core/search.h"
@@ -16,6 +18,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -85,8 +89,12 @@ public:
     // reading window.
     using OpenHandler = std::function<void(int book, int chapter, int firstVerse, int lastVerse)>;
 
-    // `fileMask` names the book files as the store takes them;
+    // `fileMask` names the book files as the store takes them, `language`
+    // the text's language (an ISO 639 code, TWordFormsLanguage::For);
     // `currentBook` tells the book being read (for the book scope).
+    TSearchWindow(const std::string& fileMask, const std::string& language, std::function<int()> currentBook,
+                  OpenHandler open, QWidget* parent = nullptr);
+    // A Russian text.
     TSearchWindow(const std::string& fileMask, std::function<int()> currentBook, OpenHandler open,
                   QWidget* parent = nullptr);
     ~TSearchWindow() override;
@@ -100,6 +108,13 @@ public:
     QPushButton* CopyButton = nullptr;
     QLabel* NoteLabel = nullptr; // books left out
 
+    // The main text is now the one at `fileMask`, in `language`: the index
+    // is built anew off the GUI thread. Meanwhile the window stays open and
+    // takes queries, which run once the new index is ready; the results of
+    // the text before are cleared, and a build still running for it is
+    // stopped and its index never shown.
+    void SetMainText(const std::string& fileMask, const std::string& language);
+
     bool IsIndexReady() const { return FIndex != nullptr; }
     // Whether the forms of the index's words are grouped (else a word
     // finds the forms sharing its stem); the query runs again when they are.
@@ -107,9 +122,9 @@ public:
     // The reading window's area the window must not cover when it first
     // opens (its menu and toolbar), in screen coordinates.
     void SetKeepClear(const QRect& area) { FKeepClear = area; }
-    // The file the grouped word forms are kept in between runs: in the
-    // per-user cache folder.
-    static std::string WordFormsCacheFile();
+    // The file the grouped word forms of a language's text are kept in
+    // between runs: in the per-user cache folder; empty when there is none.
+    static std::string WordFormsCacheFile(const std::string& language = "ru");
     const TSearchResultModel& Model() const { return *FModel; }
 
     // Runs the query in the field now (instead of after the typing pause).
@@ -133,9 +148,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void StartIndex(const std::string& fileMask);
-    void IndexBuilt(std::shared_ptr<const TSearchIndex> index, std::exception_ptr error);
-    void WordFormsPrepared();
+    void StartIndex(const std::string& fileMask, const std::string& language);
+    // From the build numbered `build`; ignored when a later one has begun.
+    void IndexBuilt(unsigned build, std::shared_ptr<const TSearchIndex> index, std::exception_ptr error);
+    void WordFormsPrepared(unsigned build);
     // Names the book being read in the book scope's entry.
     void UpdateBookScope();
     // Places the window beside the reading window on its first show, off
@@ -150,8 +166,15 @@ private:
     std::function<int()> FCurrentBook;
     OpenHandler FOpen;
     std::shared_ptr<const TSearchIndex> FIndex;
-    TWorker* FBuilder = nullptr; // builds the index; owned by the window
-    std::shared_ptr<std::atomic<bool>> FCancel;
+    // The builds of the index still running, the last one the current
+    // build; each owned by the window, asked to stop through its flag, and
+    // deleted once it has ended.
+    struct TBuild {
+        TWorker* worker;
+        std::shared_ptr<std::atomic<bool>> cancel;
+    };
+    std::vector<TBuild> FBuilds;
+    unsigned FBuild = 0; // the number of the current build
     TSearchResultModel* FModel = nullptr;
     QTimer FTypingTimer;
     bool FEnterPending = false; // Enter pressed before the index was ready

@@ -23,17 +23,30 @@ void TWorker::Start() {
             const std::lock_guard<std::mutex> hold(FLock);
             FFailure = std::current_exception();
         }
-        // When the worker is being destroyed the event is dropped with it.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!FRunning)
-                    return;
-                FRunning = false;
-                emit finished();
-            },
-            Qt::QueuedConnection);
+        // Called by name: the event is made and kept by Qt alone. When the
+        // worker is being destroyed it is dropped with it.
+        QMetaObject::invokeMethod(this, "Finish", Qt::QueuedConnection);
     });
+}
+
+void TWorker::Finish() {
+    // Whatever is still posted goes first; taking the lock orders all the
+    // work did before this.
+    RunPosted();
+    if (!FRunning)
+        return;
+    FRunning = false;
+    emit finished();
+}
+
+void TWorker::RunPosted() {
+    std::deque<std::function<void()>> posted;
+    {
+        const std::lock_guard<std::mutex> hold(FLock);
+        posted.swap(FPosted);
+    }
+    for (std::function<void()>& action : posted)
+        action();
 }
 
 void TWorker::Wait() {
@@ -53,7 +66,11 @@ void TWorker::RethrowFailure() const {
 }
 
 void TWorker::Post(std::function<void()> action) {
-    QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
+    {
+        const std::lock_guard<std::mutex> hold(FLock);
+        FPosted.push_back(std::move(action));
+    }
+    QMetaObject::invokeMethod(this, "RunPosted", Qt::QueuedConnection);
 }
 
 } // namespace lumeria::app

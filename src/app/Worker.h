@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -36,7 +37,9 @@ public:
     void RethrowFailure() const;
 
     // From the work: runs `action` on the worker's own (GUI) thread, in
-    // order with `finished`. Dropped when the worker is gone by then.
+    // order with `finished`. Dropped when the worker is gone by then. The
+    // action, and what the work did before posting it, is handed over
+    // under the worker's own lock, not only by Qt's event queue.
     void Post(std::function<void()> action);
 
 signals:
@@ -44,10 +47,18 @@ signals:
     void finished();
 
 private:
+    // On the worker's own thread: the actions posted so far, then
+    // `finished` once the work has ended.
+    Q_INVOKABLE void RunPosted();
+    Q_INVOKABLE void Finish();
+
     std::function<void()> FWork;
     std::thread FThread;
-    mutable std::mutex FLock; // hands FFailure from the thread over, whatever the event queue's locks are
+    // Hands FFailure and the posted actions from the thread over, whatever
+    // the event queue's locks are.
+    mutable std::mutex FLock;
     std::exception_ptr FFailure;
+    std::deque<std::function<void()>> FPosted;
     bool FRunning = false;
 };
 

@@ -28,6 +28,26 @@ struct TFoldTable {
         for (int c = 0xC0; c <= 0xDF; ++c) // А..Я
             map[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c + 32);
         map[0xA8] = map[0xB8] = 0xE5; // Ё, ё -> е
+        // The other Cyrillic letters of the code page (Ukrainian,
+        // Belarusian, Serbian, Macedonian), each capital with its small one.
+        constexpr unsigned char kPairs[][2] = {
+            {0x80, 0x90}, // Ђ ђ
+            {0x81, 0x83}, // Ѓ ѓ
+            {0x8A, 0x9A}, // Љ љ
+            {0x8C, 0x9C}, // Њ њ
+            {0x8D, 0x9D}, // Ќ ќ
+            {0x8E, 0x9E}, // Ћ ћ
+            {0x8F, 0x9F}, // Џ џ
+            {0xA1, 0xA2}, // Ў ў
+            {0xA3, 0xBC}, // Ј ј
+            {0xA5, 0xB4}, // Ґ ґ
+            {0xAA, 0xBA}, // Є є
+            {0xAF, 0xBF}, // Ї ї
+            {0xB2, 0xB3}, // І і
+            {0xBD, 0xBE}, // Ѕ ѕ
+        };
+        for (const auto& pair : kPairs)
+            map[pair[0]] = map[pair[1]] = pair[1];
     }
 };
 
@@ -49,7 +69,9 @@ void FoldText(std::string_view text, TFoldedText& out) {
     bits.assign(n / 64 + 2, 0);
     std::size_t i = 0;
 #ifdef LUMERIA_SSE2
-    // 16 bytes at a time, with the table's result computed from the bytes.
+    // 16 bytes at a time, with the table's result computed from the bytes;
+    // the few bytes of 0x80..0xBF (the other Cyrillic letters, "ё", dashes
+    // and quotes) taken from the table itself.
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
@@ -62,15 +84,19 @@ void FoldText(std::string_view text, TFoldedText& out) {
                                             _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
         const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
                                             _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
-        const __m128i yo = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA8))),
-                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xB8))));
-        const __m128i folded = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(_mm_or_si128(cyrillic, latin), lower), _mm_and_si128(digit, v)),
-            _mm_and_si128(yo, _mm_set1_epi8(static_cast<char>(0xE5))));
+        const __m128i folded =
+            _mm_or_si128(_mm_and_si128(_mm_or_si128(cyrillic, latin), lower), _mm_and_si128(digit, v));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), folded);
-        const auto mask = static_cast<std::uint64_t>(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, zero))) ^ 0xFFFFu);
-        bits[i >> 6] |= mask << (i & 63);
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, zero))) ^ 0xFFFFu;
+        // 0x80..0xBF: -128..-65.
+        for (auto high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+             high != 0; high &= high - 1) {
+            const auto k = static_cast<unsigned>(LowestBit(high));
+            const unsigned char c = kFold.map[static_cast<unsigned char>(p[i + k])];
+            o[i + k] = static_cast<char>(c);
+            mask |= (c != 0 ? 1u : 0u) << k;
+        }
+        bits[i >> 6] |= static_cast<std::uint64_t>(mask) << (i & 63);
     }
 #endif
     for (; i < n; ++i) {

@@ -123,8 +123,33 @@ struct TCacheReader {
 
 } // namespace
 
-TWordFormsLanguage TWordFormsLanguage::For(std::string_view code, const std::string& dictionaryDir) {
+std::string TWordFormsLanguage::Code(std::string_view tag) {
+    // "en-US", "EN", " ru ": the language's part, in small letters.
+    while (!tag.empty() && (tag.front() == ' ' || tag.front() == '\t'))
+        tag.remove_prefix(1);
+    tag = tag.substr(0, tag.find_first_of("-_ \t"));
+    std::string code;
+    for (char c : tag) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c < 'a' || c > 'z')
+            return {};
+        code += c;
+    }
+    if (code.size() < 2 || code.size() > 3)
+        return {};
+    // The three-letter codes of the languages whose own sources differ from
+    // what the two-letter code names.
+    if (code == "rus")
+        return "ru";
+    return code;
+}
+
+TWordFormsLanguage TWordFormsLanguage::For(std::string_view tag, const std::string& dictionaryDir) {
     TWordFormsLanguage language;
+    const std::string code = Code(tag);
+    if (code.empty())
+        return language;
     if (code == "ru") {
         language.stemmer = "russian";
         language.dictionary = dictionaryDir + "/ru_RU";
@@ -136,14 +161,14 @@ TWordFormsLanguage TWordFormsLanguage::For(std::string_view code, const std::str
         return language;
     }
     // libstemmer takes the ISO code as an algorithm's name.
-    if (sb_stemmer* s = sb_stemmer_new(std::string(code).c_str(), "UTF_8")) {
+    if (sb_stemmer* s = sb_stemmer_new(code.c_str(), "UTF_8")) {
         sb_stemmer_delete(s);
-        language.stemmer = std::string(code);
+        language.stemmer = code;
     }
     std::string upper(code);
     for (char& c : upper)
         c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    const std::string base = dictionaryDir + "/" + std::string(code) + "_" + upper;
+    const std::string base = dictionaryDir + "/" + code + "_" + upper;
     std::error_code error;
     if (std::filesystem::exists(base + ".aff", error) && std::filesystem::exists(base + ".dic", error))
         language.dictionary = base;

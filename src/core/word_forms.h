@@ -51,12 +51,20 @@ struct TWordFormsLanguage {
     std::vector<std::string> loneEndings;
     std::string pluralImperative;
 
-    // The sources for a language by its ISO 639-1 code: Russian ("ru")
-    // uses Debian's Russian dictionary in `dictionaryDir` and its own list
-    // of irregular words; another language gets its Snowball stemmer and
-    // the dictionary <code>_<CODE> when one is there.
-    static TWordFormsLanguage For(std::string_view code,
+    // The sources for a language by its ISO 639 code or a tag beginning
+    // with one ("en", "en-US", "rus"): Russian uses Debian's Russian
+    // dictionary in `dictionaryDir` and its own list of irregular words;
+    // another language gets its Snowball stemmer and the dictionary
+    // <code>_<CODE> when one is there; a language with neither (or a tag
+    // that names none) gets none, and its words are found as they stand.
+    static TWordFormsLanguage For(std::string_view tag,
                                   const std::string& dictionaryDir = "/usr/share/hunspell");
+    // The language code of a tag: its first part, two or three letters,
+    // lower case ("en-US" -> "en", "RUS" -> "ru"); empty when the tag names
+    // none. Nothing else gets through, as the code becomes part of a path.
+    static std::string Code(std::string_view tag);
+    // Whether a word finds other forms than itself.
+    bool HasForms() const { return !stemmer.empty() || !dictionary.empty(); }
 };
 
 class TWordForms {

@@ -339,6 +339,91 @@ TEST(WordFormsLanguage, ALanguageWithoutADictionaryUsesItsStemmerOrExactWords) {
     EXPECT_TRUE(exact.FormsOf("night", -1).empty());
 }
 
+TEST(WordFormsLanguage, ATagGivesItsLanguageCodeAndNothingElse) {
+    const struct {
+        const char* tag;
+        const char* code;
+    } cases[] = {
+        {"en", "en"},  {"EN", "en"},   {"en-US", "en"},   {"en_GB", "en"}, {" uk ", "uk"}, {"rus", "ru"},
+        {"RUS", "ru"}, {"eng", "eng"}, {"zh-Hant", "zh"}, {"", ""},        {"e", ""},      {"engl", ""},
+        {"../ru", ""}, {"ru/..", ""},  {"r1", ""},        {"ру", ""},      {"-en", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TWordFormsLanguage::Code(c.tag), c.code) << '"' << c.tag << '"';
+
+    // A tag naming no language gets no sources, whatever it holds.
+    const TWordFormsLanguage none = TWordFormsLanguage::For("../../etc/passwd");
+    EXPECT_TRUE(none.stemmer.empty());
+    EXPECT_TRUE(none.dictionary.empty());
+    EXPECT_FALSE(none.HasForms());
+    const TWordFormsLanguage russian = TWordFormsLanguage::For("rus", "/dicts");
+    EXPECT_EQ(russian.stemmer, "russian");
+    EXPECT_EQ(russian.dictionary, "/dicts/ru_RU");
+    EXPECT_EQ(TWordFormsLanguage::For("en-US", "/nonexistent").stemmer, "en");
+    // libstemmer holds no Ukrainian stemmer.
+    EXPECT_FALSE(TWordFormsLanguage::For("uk", "/nonexistent").HasForms());
+}
+
+// A text searched in its own language: a stemmer's forms for English, the
+// words as they stand (and prefixes) for a language without a stemmer, whose
+// letters outside Russian's are letters all the same.
+TEST(SearchIndexLanguage, AWordFindsTheFormsItsLanguageGives) {
+    const struct {
+        const char* language;
+        std::vector<std::string> verses;
+        std::vector<std::pair<const char*, std::vector<int>>> queries; // query, verses found
+    } texts[] = {
+        {"en",
+         {"I love the LORD.", "Thou hast loved righteousness.", "Loving kindness and truth.",
+          "A lover of hospitality.", "The glove was lost."},
+         {{"loved", {1, 2, 3}},
+          {"LOVING", {1, 2, 3}},
+          {"love*", {1, 2, 4}},
+          {"lov*", {1, 2, 3, 4}},
+          {"lover", {4}},
+          {"loves", {1, 2, 3}}, // not in the text: its stem's forms
+          {"\"loved righteousness\"", {2}},
+          {"love truth", {3}}}},
+        {"uk",
+         {"Світло світить у темряві.", "І світла не прийняла темрява.", "Їхні діла є добрі.",
+          "Ґанок і ґрунт."},
+         {{"світло", {1}},
+          {"Світла", {2}},
+          {"світл*", {1, 2}},
+          {"і", {2, 4}},
+          {"ЇХНІ", {3}},
+          {"є", {3}},
+          {"ґанок", {4}},
+          {"темряв*", {1, 2}},
+          {"свт", {}}}},
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.language);
+        TempDir dir;
+        dir.Write("Book1.boo", BookBytes({text.verses}));
+        TSearchIndex index((dir.Path() / "Book%d.boo").string(), {}, TWordFormsLanguage::For(text.language));
+        const auto found = [&](const char* query) {
+            std::vector<int> verses;
+            const TSearchResult result = index.Search(query, {});
+            for (std::uint32_t id : result.Verses())
+                verses.push_back(index.Place(id).verse);
+            return verses;
+        };
+        // Before the forms are grouped (the stemmer alone) and after.
+        for (const bool prepared : {false, true}) {
+            if (prepared)
+                index.PrepareWordForms();
+            for (const auto& [query, verses] : text.queries)
+                EXPECT_EQ(found(query), verses) << query << (prepared ? " (grouped)" : "");
+        }
+    }
+    // The exact-words option still takes the word as typed.
+    TempDir dir;
+    dir.Write("Book1.boo", BookBytes({{"I love the LORD.", "Thou hast loved righteousness."}}));
+    const TSearchIndex english((dir.Path() / "Book%d.boo").string(), {}, TWordFormsLanguage::For("en"));
+    EXPECT_EQ(english.Search("loved", {TSearchScope::Bible, 0, false}).Count(), 1);
+}
+
 TEST(SearchIndexEmpty, NoBooksGiveNoResultsAndEveryBookNamed) {
     TempDir dir;
     const TSearchIndex index((dir.Path() / "Book%d.boo").string());

@@ -6,6 +6,7 @@
 #include "SearchWindow.h"
 #include "SpeedBar.h"
 #include "VerseList.h"
+#include "core/bible.h"
 #include "reader_fixture.h"
 #include "reader_window.h"
 
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,6 +288,62 @@ private slots:
         s->RunSearch();
         QCOMPARE(Rows(*s),
                  QStringList{QStringLiteral("От Иоанна 1:5  И свет во тьме светит, и тьма не объяла его.")});
+    }
+
+    void aNewMainTextIsSearchedInItsLanguage() {
+        dir.Write("English/Book1.boo",
+                  BookBytes({{"I love the LORD.", "Thou hast loved righteousness.",
+                              "Loving kindness and truth.", "A lover of hospitality."}}));
+        dir.Write("Ukrainian/Book1.boo", BookBytes({{"Світло світить у темряві.", "І світла не прийняла."}}));
+        const auto mask = [&](const char* folder) { return BookFileMask((dir.Path() / folder).string()); };
+        auto w = Open();
+        app::TSearchWindow* s = OpenSearch(*w);
+        QVERIFY(s->WordForms->isEnabled());
+
+        s->SetMainText(mask("English"), "en-US");
+        // Until the new index is there the window says so and takes the
+        // query, which runs once it is; the other text's results are gone.
+        QVERIFY(!s->IsIndexReady());
+        QCOMPARE(s->Model().rowCount(), 0);
+        QCOMPARE(s->CountLabel->text(), QStringLiteral("Подготовка поиска…"));
+        Type(*s, QStringLiteral("loved"));
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->CountLabel->text(), QStringLiteral("Найдено стихов: 3"), 2000);
+        QCOMPARE(Rows(*s).value(2), QStringLiteral("Бытие 1:3  Loving kindness and truth."));
+        QVERIFY(s->NoteLabel->text().contains(QStringLiteral("Исход")));
+        QVERIFY(!s->NoteLabel->text().contains(QStringLiteral("Бытие")));
+        Type(*s, QStringLiteral("свет"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 0);
+        // The English forms are kept apart from the Russian ones.
+        QTRY_VERIFY_WITH_TIMEOUT(s->AreWordFormsReady(), 10000);
+        QVERIFY(QFile::exists(QString::fromStdString(app::TSearchWindow::WordFormsCacheFile("en"))));
+        QVERIFY(app::TSearchWindow::WordFormsCacheFile("en") != app::TSearchWindow::WordFormsCacheFile("ru"));
+
+        // Changed twice in a row: only the last text is searched, the
+        // build for the first never shown. Its language has no stemmer:
+        // words as typed, and prefixes.
+        s->SetMainText(mask("Books"), "ru");
+        s->SetMainText(mask("Ukrainian"), "uk");
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 5000);
+        QVERIFY(!s->WordForms->isEnabled());
+        QTest::qWait(300); // time for the first build to end, were it to post
+        Type(*s, QStringLiteral("світло"));
+        s->RunSearch();
+        QCOMPARE(Rows(*s), QStringList{QStringLiteral("Бытие 1:1  Світло світить у темряві.")});
+        Type(*s, QStringLiteral("світл*"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 2);
+        Type(*s, QStringLiteral("свет"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 0);
+
+        s->SetMainText(mask("Books"), "ru");
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 5000);
+        QVERIFY(s->WordForms->isEnabled());
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 2);
+        QVERIFY(errors.isEmpty());
     }
 
     void openingAResultShowsItsVerseInTheMainWindow() {
