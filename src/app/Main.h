@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class TMarksController;
 class TTextSize;
 class TNoBooksPanel;
 class TSearchWindow;
+class TTextsWindow;
 class TVerseList;
 struct TListColumn;
 } // namespace lumeria::app
@@ -70,6 +72,15 @@ public:
     // Failures pass on to the caller.
     void ImportText();
     void ImportFrom(const QString& input);
+
+    // Ctrl+O when a main text is there: whether the new text replaces it
+    // or joins the library beside it.
+    enum class TImportPlace { Replace, Library, Cancel };
+    std::function<TImportPlace(const QString& mainName)> AskImportPlace;
+
+    // The "Тексты" window (Ctrl+T and its toolbar button; made on first use).
+    void OpenTexts();
+    lumeria::app::TTextsWindow* TextsWindow() const { return FTextsWindow; }
 
     // The reading position. OpenBook and ShowChapter throw on failure; run
     // them inside an event handler's guard.
@@ -195,6 +206,7 @@ private:
     lumeria::app::TMarksController* FMarks = nullptr;
     lumeria::app::TTextSize* FTextSize = nullptr;
     lumeria::app::TBookmarksWindow* FBookmarksWindow = nullptr;
+    lumeria::app::TTextsWindow* FTextsWindow = nullptr;
     int FSpareBook = 0; // a book read for the bookmarks, besides the one on show
     QString FMainId;    // the main text: import::kMainTextId or a library text
     QString FMainShortName;
