@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
 # Builds the test programs that run threads with ThreadSanitizer into
 # build-tsan/ and runs them: the search index's tests (the index reads the
-# books on a thread of its own while it indexes them). The first report
-# stops the test that made it and fails it. Extra arguments are passed to
-# cmake at configuration time.
-#
-# The GUI tests that run threads (tst_search: the window builds its index on
-# a worker thread; tst_import: the import runs on one) are not in this list
-# yet: Qt's libraries are not built with ThreadSanitizer, and their run under
-# it has not been brought to a clean end (see the README). Add a program to
-# `programs` once it runs clean.
+# books on a thread of its own while it indexes them), the worker's own test
+# (tst_guard), the search window (its index built on a worker), the import
+# from the reader (run on a worker), and the marks store's tests and window
+# (two writers at once; the search window opened over the marks). The first
+# report stops the test that made it and fails it. Extra arguments are
+# passed to cmake at configuration time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -18,10 +15,13 @@ if [ ! -f build-tsan/CMakeCache.txt ]; then
         -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=thread -fno-omit-frame-pointer" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" "$@"
 fi
-programs=(search_tests)
+programs=(search_tests tst_guard tst_search tst_import marks_tests tst_marks)
 cmake --build build-tsan --parallel "$(nproc)" --target "${programs[@]}"
 
 export QT_QPA_PLATFORM=offscreen
+# A failing Qt test otherwise starts gdb for its stack trace, which waits
+# forever under ThreadSanitizer.
+export QTEST_DISABLE_STACK_TRACE=1
 # Qt's own libraries are not built with ThreadSanitizer: what they do to hand
 # work between threads it cannot see. The suppressions name each report
 # that comes from there and why it is no race of ours.

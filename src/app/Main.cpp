@@ -14,11 +14,13 @@
 #include "SpeedBar.h"
 #include "StandardBar.h"
 #include "TextSize.h"
+#include "TextsWindow.h"
 #include "VerseList.h"
 #include "core/bible.h"
 #include "core/clipboard_text.h"
+#include "core/cp1251.h"
+#include "import/library.h"
 #include "import/locations.h"
-#include "import/manifest.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -28,12 +30,51 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 
 #include <exception>
 
 using lumeria::app::Guarded;
+
+namespace {
+
+// A text's short name in Windows-1251, as the copied lines carry it; a
+// letter the code page lacks becomes "?".
+std::string ShortNameBytes(const QString& name) {
+    std::string bytes;
+    for (const char32_t code : name.toUcs4()) {
+        const int byte = lumeria::UnicodeToCp1251(code);
+        bytes += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+TfLumeria::TImportPlace AskImportPlaceBox(QWidget* parent, const QString& mainName) {
+    QMessageBox box(QMessageBox::Question, lumeria::app::ApplicationTitle(),
+                    QStringLiteral("Основной текст уже есть: «%1».").arg(mainName), QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QStringLiteral("ImportPlace"));
+    box.setInformativeText(QStringLiteral("Заменить его новым текстом или добавить новый текст в библиотеку, "
+                                          "чтобы читать его рядом с основным?"));
+    QPushButton* library = box.addButton(QStringLiteral("Добавить в библиотеку"), QMessageBox::AcceptRole);
+    library->setObjectName(QStringLiteral("LibraryButton"));
+    QPushButton* replace = box.addButton(QStringLiteral("Заменить основной"), QMessageBox::DestructiveRole);
+    replace->setObjectName(QStringLiteral("ReplaceButton"));
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    box.setDefaultButton(library);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == library)
+        return TfLumeria::TImportPlace::Library;
+    if (box.clickedButton() == replace)
+        return TfLumeria::TImportPlace::Replace;
+    return TfLumeria::TImportPlace::Cancel;
+}
+
+} // namespace
 
 TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
                      std::unique_ptr<lumeria::TSettingsStore> settings)
@@ -56,8 +97,16 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     find->setShortcutContext(Qt::WindowShortcut);
     addAction(find);
     connect(find, &QAction::triggered, this, [this] { Guarded([&] { OpenSearch(); }); });
+    auto* texts = new QAction(this);
+    texts->setObjectName(QStringLiteral("aTexts"));
+    texts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    texts->setShortcutContext(Qt::WindowShortcut);
+    addAction(texts);
+    connect(texts, &QAction::triggered, this, [this] { Guarded([&] { OpenTexts(); }); });
+    AskImportPlace = [this](const QString& mainName) { return AskImportPlaceBox(this, mainName); };
     CreateMarks();
     FCreating = true;
+    Guarded([&] { RestoreTexts(); });
     Guarded([&] { FormCreate(); });
     FCreating = false;
     UpdateNoBooksPanel();
@@ -75,8 +124,8 @@ void TfLumeria::FormCreate() {
     FSpareBook = 0;
     // No folder of books at all: nothing was ever imported. The window opens
     // on its empty panel, with nothing to report.
-    FReader.FormCreate(lumeria::BookFileMask(QDir::toNativeSeparators(FBooksFolder).toStdString()),
-                       QFileInfo(FBooksFolder).isDir());
+    FReader.FormCreate(lumeria::BookFileMask(QDir::toNativeSeparators(MainTextFolder()).toStdString()),
+                       QFileInfo(MainTextFolder()).isDir());
 }
 
 void TfLumeria::FormDestroy() {
@@ -132,6 +181,9 @@ void TfLumeria::RunNavigation(int command) {
     case lumeria::cmBookmarks:
         OpenBookmarks();
         break;
+    case lumeria::cmTexts:
+        OpenTexts();
+        break;
     default:
         break;
     }
@@ -139,8 +191,40 @@ void TfLumeria::RunNavigation(int command) {
 
 void TfLumeria::ImportText() {
     const QString input = lumeria::app::AskImportInput(this);
-    if (!input.isEmpty())
-        ImportFrom(input);
+    if (input.isEmpty())
+        return;
+    // A main text in place is never replaced without asking.
+    const std::vector<lumeria::import::TLibraryText> texts = lumeria::import::ListTexts(FBooksFolder);
+    if (!texts.empty() && texts.front().id == QLatin1String(lumeria::import::kMainTextId)) {
+        switch (AskImportPlace(texts.front().manifest.name)) {
+        case TImportPlace::Cancel:
+            return;
+        case TImportPlace::Library: {
+            const QString id = lumeria::app::ImportIntoLibrary(this, input, FBooksFolder);
+            if (!id.isEmpty()) {
+                OpenTexts();
+                FTextsWindow->ShowBeside(id);
+            }
+            return;
+        }
+        case TImportPlace::Replace:
+            break;
+        }
+    }
+    ImportFrom(input);
+}
+
+void TfLumeria::OpenTexts() {
+    if (FTextsWindow == nullptr) {
+        FTextsWindow = new lumeria::app::TTextsWindow(FBooksFolder, this);
+        // The choice is given out by the window; the reading window shows the
+        // main text alone until it shows texts side by side.
+    } else if (FTextsWindow->BooksFolder() != FBooksFolder) {
+        FTextsWindow->SetBooksFolder(FBooksFolder);
+    }
+    FTextsWindow->show();
+    FTextsWindow->raise();
+    FTextsWindow->activateWindow();
 }
 
 void TfLumeria::ImportFrom(const QString& input) {
@@ -158,6 +242,8 @@ void TfLumeria::ImportFrom(const QString& input) {
         notKept = std::current_exception();
     }
     FBooksFolder = folder;
+    // The texts are those of the library beside the folder written.
+    SelectTexts(FMainId, ParallelTextIds(), false);
     // The search window's index holds the books it was opened on: a new
     // window indexes the new ones (and is shown again if it was on show).
     if (FSearchWindow != nullptr) {
@@ -182,6 +268,32 @@ void TfLumeria::ImportFrom(const QString& input) {
 }
 
 void TfLumeria::CopySelectedVerses() {
+    if (ListBox->ColumnCount() > 1) {
+        // Each verse with the verses beside it, each text's line naming it.
+        std::vector<std::string> shortNames;
+        for (int c = 1; c < ListBox->ColumnCount(); ++c)
+            shortNames.push_back(ShortNameBytes(ListBox->Header(c)));
+        std::vector<lumeria::TSelectedRow> rows;
+        for (int row : ListBox->SelectedRows()) {
+            lumeria::TSelectedRow& selected = rows.emplace_back();
+            selected.index = row;
+            selected.text = ListBox->Item(row);
+            for (int c = 1; c < ListBox->ColumnCount(); ++c) {
+                lumeria::TParallelCell& cell = selected.cells.emplace_back();
+                const auto column = static_cast<std::size_t>(c - 1);
+                cell.bookName =
+                    column < FParallelBookNames.size() ? FParallelBookNames[column] : std::string_view();
+                cell.shortName = shortNames[column];
+                for (const lumeria::app::TCellVerse& verse : ListBox->Cell(row, c)) {
+                    cell.refs.push_back(verse.Ref);
+                    cell.texts.push_back(verse.Item);
+                }
+            }
+        }
+        lumeria::app::PlaceTextOnClipboard(lumeria::BuildParallelClipboardText(
+            lumeria::GetBookName(CurBook()), CurChapter(), std::move(rows)));
+        return;
+    }
     std::vector<lumeria::TSelectedVerse> verses;
     for (int row : ListBox->SelectedRows())
         verses.push_back({row, ListBox->Item(row)});
@@ -191,12 +303,9 @@ void TfLumeria::CopySelectedVerses() {
 
 void TfLumeria::OpenSearch() {
     if (FSearchWindow == nullptr) {
-        // The main text's language as its manifest gives it; without one,
-        // the Russian text the program was made for.
-        const QString language = lumeria::import::ReadManifest(FBooksFolder).language;
         FSearchWindow = new lumeria::app::TSearchWindow(
-            lumeria::BookFileMask(QDir::toNativeSeparators(FBooksFolder).toStdString()),
-            language.isEmpty() ? std::string("ru") : language.toStdString(), [this] { return CurBook(); },
+            lumeria::BookFileMask(QDir::toNativeSeparators(MainTextFolder()).toStdString()),
+            MainTextLanguage(), [this] { return CurBook(); },
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
         FTextSize->AddWidget(FSearchWindow->Results);
@@ -268,6 +377,11 @@ void TfLumeria::CreateStatusBar() {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(StatusPanel0, 0);
     statusBar()->addWidget(StatusPanel1, 1);
+    StatusPanel2 = new QLabel(this);
+    StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+    StatusPanel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StatusPanel2->setToolTip(QStringLiteral("Основной текст"));
+    statusBar()->addWidget(StatusPanel2, 0);
 }
 
 // The import command: Ctrl+O at any time, and the button of the panel an
@@ -296,7 +410,10 @@ void TfLumeria::UpdateNoBooksPanel() {
 }
 
 void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
-    ListBox->Fill(verses);
+    if (FParallel.empty())
+        ListBox->Fill(verses);
+    else
+        ListBox->Fill(verses, FMainShortName, ParallelColumns(static_cast<int>(verses.size())));
     UpdateMarks();
 }
 

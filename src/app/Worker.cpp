@@ -32,21 +32,28 @@ void TWorker::Start() {
 void TWorker::Finish() {
     // Whatever is still posted goes first; taking the lock orders all the
     // work did before this.
-    RunPosted();
+    while (RunPosted()) {
+    }
     if (!FRunning)
         return;
     FRunning = false;
     emit finished();
 }
 
-void TWorker::RunPosted() {
-    std::deque<std::function<void()>> posted;
+bool TWorker::RunPosted() {
+    // One action an event, as each was posted, taken under the lock at
+    // the time it runs: an action that runs the event loop itself (a
+    // progress dialog's setValue) finds the next ones still in order.
+    std::function<void()> action;
     {
         const std::lock_guard<std::mutex> hold(FLock);
-        posted.swap(FPosted);
+        if (FPosted.empty())
+            return false;
+        action = std::move(FPosted.front());
+        FPosted.pop_front();
     }
-    for (std::function<void()>& action : posted)
-        action();
+    action();
+    return true;
 }
 
 void TWorker::Wait() {

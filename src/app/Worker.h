@@ -47,9 +47,9 @@ signals:
     void finished();
 
 private:
-    // On the worker's own thread: the actions posted so far, then
-    // `finished` once the work has ended.
-    Q_INVOKABLE void RunPosted();
+    // On the worker's own thread: the next action posted (false when there
+    // is none), and `finished` once the work has ended.
+    Q_INVOKABLE bool RunPosted();
     Q_INVOKABLE void Finish();
 
     std::function<void()> FWork;

@@ -4,6 +4,7 @@
 #include "core/versification.h"
 #include "import/builder.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -70,7 +71,7 @@ void RemoveTree(const fs::path& path, TFileOps& ops) {
             RemoveTree(entry.path(), ops);
     }
     if (const int error = ops.Remove(path.string()))
-        Fail(QStringLiteral("%1: cannot remove: %2")
+        Fail(QCoreApplication::translate("Import", "%1: cannot remove: %2")
                  .arg(QString::fromStdString(path.u8string()), QString::fromStdString(ErrorText(error))));
 }
 
@@ -145,7 +146,9 @@ QString TextFolder(const QString& booksFolder, const QString& id) {
     if (id == QLatin1String(kMainTextId))
         return booksFolder;
     if (!IsTextId(id))
-        Fail(QStringLiteral("\"%1\": not a text id (1 to 32 letters a-z, digits, \"-\" or \"_\")").arg(id));
+        Fail(QCoreApplication::translate(
+                 "Import", "\"%1\": not a text id (1 to 32 letters a-z, digits, \"-\" or \"_\")")
+                 .arg(id));
     return QDir(TextsFolder(booksFolder)).filePath(id);
 }
 
@@ -197,8 +200,9 @@ TTextManifest MakeManifest(const TImportedBible& bible, const QString& id, const
             QStringList names;
             for (const std::string& name : KnownVersifications())
                 names += QString::fromStdString(name);
-            const QString message = QStringLiteral("\"%1\": not a numbering this program knows (%2)")
-                                        .arg(m.versification, names.join(QStringLiteral(", ")));
+            const QString message =
+                QCoreApplication::translate("Import", "\"%1\": not a numbering this program knows (%2)")
+                    .arg(m.versification, names.join(QStringLiteral(", ")));
             if (stated)
                 Fail(message);
             m.versification.clear(); // the source's word is checked below
@@ -254,28 +258,31 @@ void RemoveText(const QString& booksFolder, const QString& id, const TImportLog&
 
 void RemoveText(const QString& booksFolder, const QString& id, const TImportLog& log, TFileOps& ops) {
     if (id == QLatin1String(kMainTextId))
-        Fail(QStringLiteral("the main text is not removed; import another in its place"));
+        Fail(QCoreApplication::translate("Import",
+                                         "the main text is not removed; import another in its place"));
     const QString folder = TextFolder(booksFolder, id);
     const QString texts = TextsFolder(booksFolder);
     if (!QFileInfo(folder).isDir())
-        Fail(QStringLiteral("%1: no text \"%2\" in the library").arg(QDir::toNativeSeparators(texts), id));
+        Fail(QCoreApplication::translate("Import", "%1: no text \"%2\" in the library")
+                 .arg(QDir::toNativeSeparators(texts), id));
     const TLibraryLock lock(texts);
     if (!lock.Held())
-        Fail(QStringLiteral("%1: another import is writing into this folder").arg(texts));
+        Fail(QCoreApplication::translate("Import", "%1: another import is writing into this folder")
+                 .arg(texts));
     RemoveLeftovers(texts, ops, log);
     const QString removed = QDir(texts).filePath(u'.' + id + QLatin1String(kRemovedTail));
     if (const int error = ops.Rename(Native(folder), Native(removed)))
-        Fail(QStringLiteral("%1: cannot remove the text: %2")
+        Fail(QCoreApplication::translate("Import", "%1: cannot remove the text: %2")
                  .arg(QDir::toNativeSeparators(folder), QString::fromStdString(ErrorText(error))));
     SyncFolder(texts, ops);
     try {
         RemoveTree(fs::u8path(removed.toStdString()), ops);
     } catch (const EImportError& e) {
         if (log.warning)
-            log.warning(
-                QString::fromUtf8(e.what()) +
-                QStringLiteral(" (the text is out of the library; what is left of it goes at the next "
-                               "removal or import)"));
+            log.warning(QString::fromUtf8(e.what()) +
+                        QCoreApplication::translate(
+                            "Import", " (the text is out of the library; what is left of it goes at the next "
+                                      "removal or import)"));
     }
 }
 
