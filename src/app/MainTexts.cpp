@@ -165,8 +165,7 @@ void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds
     StoreTexts();
 }
 
-void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here,
-                                             const std::string& from) {
+void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const std::string& from) {
     const QString folder = MainTextFolder();
     // The place carried over: the top verse on show and the selection, each
     // where the new numbering puts it.
