@@ -102,27 +102,26 @@ public:
             RemoveTree(FNew);
     }
 
-    // Builds the new folder: the other files of the target carried over,
-    // then the book files, each written in full and synced.
-    void Build(const TImportedBible& bible, const TImportLog& log) {
+    // Makes the new folder, which the book files go into one by one.
+    void Open() {
         if (const int error = FOps.MakeFolder(Native(FNew)))
             FailCall(FNew, QCoreApplication::translate("Import", "cannot create the folder"), error);
         FBuilding = true;
+    }
+
+    // Writes the book file of `book` in full into the new folder, synced.
+    void Write(const TImportedBook& book) {
+        const std::string bytes = BookFileBytes(book);
+        WriteFile(FNew / BookFileName(book.number), bytes.data(), bytes.size());
+    }
+
+    // Completes the new folder: the other files of the target carried over,
+    // then `extraFiles`, and the folder's entries saved.
+    void Close(const std::vector<std::pair<std::string, std::string>>& extraFiles) {
         std::error_code ec;
         if (fs::is_directory(FTarget, ec))
-            CarryOver(FTarget, FNew, bible.extraFiles);
-        int written = 0;
-        for (const TImportedBook& book : bible.books) {
-            CheckCancelled(log);
-            const std::string bytes = BookFileBytes(book);
-            WriteFile(FNew / BookFileName(book.number), bytes.data(), bytes.size());
-            TImportProgress progress;
-            progress.phase = TImportProgress::EPhase::Writing;
-            progress.step = ++written;
-            progress.total = kBookCount;
-            Report(log, progress);
-        }
-        for (const auto& [name, bytes] : bible.extraFiles)
+            CarryOver(FTarget, FNew, extraFiles);
+        for (const auto& [name, bytes] : extraFiles)
             WriteFile(FNew / fs::u8path(name), bytes.data(), bytes.size());
         SyncFolder(FNew);
     }
@@ -368,11 +367,50 @@ void WriteBooks(const TImportedBible& bible, const QString& folder, const TImpor
         if (bible.books[i].number == 0)
             Fail(QCoreApplication::translate("Import", "%1: no text for book %2").arg(folder).arg(i + 1));
     }
-    const fs::path target = TargetPath(folder);
+    TBookSetWriter writer(folder, log, ops);
+    for (const TImportedBook& book : bible.books)
+        writer.Add(book);
+    writer.Finish(bible.extraFiles);
+}
+
+// What a writer holds from its first book on: the locked target and the
+// folder being built.
+class TBookSetWriter::TState {
+public:
+    TState(TFileOps& ops, const fs::path& target) : lock(target), writer(ops, target) {}
+
+    TImportLock lock;
+    TBookWriter writer;
+    bool done = false;
+};
+
+TBookSetWriter::TBookSetWriter(const QString& folder, const TImportLog& log)
+    : TBookSetWriter(folder, log, SystemFileOps()) {}
+
+TBookSetWriter::TBookSetWriter(const QString& folder, const TImportLog& log, TFileOps& ops)
+    : FFolder(folder), FLog(log), FOps(ops), FAdded(kBookCount, false) {}
+
+TBookSetWriter::~TBookSetWriter() {
+    if (!FState || FState->done)
+        return;
+    FState->writer.Abandon();
+    if (!FState->writer.Clean())
+        return; // the next import mends what is left
+    FState->lock.Release();
+    // Only what is empty goes: what another program put there meanwhile stays.
+    std::error_code ec;
+    for (const std::string& folder : FMadeFolders) {
+        if (!fs::remove(fs::u8path(folder), ec))
+            break;
+    }
+}
+
+void TBookSetWriter::Open() {
+    const fs::path target = TargetPath(FFolder);
     std::error_code ec;
     const fs::file_status status = fs::status(target, ec);
     if (fs::exists(status) && !fs::is_directory(status))
-        Fail(QCoreApplication::translate("Import", "%1: not a folder").arg(folder));
+        Fail(QCoreApplication::translate("Import", "%1: not a folder").arg(FFolder));
     // A folder whose entries cannot be changed would take the new set and
     // then keep the old one beside it for ever: it is refused before
     // anything changes. One marked read-only is refused for every user.
@@ -384,43 +422,62 @@ void WriteBooks(const TImportedBible& bible, const QString& folder, const TImpor
             Fail(QCoreApplication::translate(
                      "Import", "%1: the books folder is read-only; make it writable, or import into another "
                                "folder")
-                     .arg(folder));
+                     .arg(FFolder));
+    }
+    for (fs::path above = target.parent_path(); !above.empty() && !Exists(above);
+         above = above.parent_path()) {
+        FMadeFolders.push_back(Native(above));
+        if (above == above.parent_path())
+            break;
     }
     if (!QDir().mkpath(Shown(target.parent_path())))
         Fail(QCoreApplication::translate("Import", "%1: cannot create the folder")
                  .arg(Shown(target.parent_path())));
-    TImportProgress start;
-    start.phase = TImportProgress::EPhase::Writing;
-    start.total = kBookCount;
-    start.text =
-        QCoreApplication::translate("Import", "Writing %1 book files into %2").arg(kBookCount).arg(folder);
-    Report(log, start);
 
     // One import at a time into a folder: the tool and the reader's import
     // dialog would otherwise mend each other's half-built folder away.
-    TImportLock lock(target);
-    if (lock.Error() != 0)
+    auto state = std::make_unique<TState>(FOps, target);
+    if (state->lock.Error() != 0)
         FailCall(TImportLock::MarkPath(target), QCoreApplication::translate("Import", "cannot create"),
-                 lock.Error());
-    if (!lock.Held())
+                 state->lock.Error());
+    if (!state->lock.Held())
         Fail(QCoreApplication::translate("Import", "%1: another import is writing into this folder")
-                 .arg(folder));
-    TBookWriter writer(ops, target);
-    try {
-        writer.Recover(lock.Interrupted(), log);
-        writer.Build(bible, log);
-        CheckCancelled(log);
-        writer.Swap();
-    } catch (...) {
-        writer.Abandon();
-        if (writer.Clean())
-            lock.Release();
-        throw;
+                 .arg(FFolder));
+    FState = std::move(state); // from here on, the destructor cleans up
+    FState->writer.Recover(FState->lock.Interrupted(), FLog);
+    FState->writer.Open();
+}
+
+void TBookSetWriter::Add(const TImportedBook& book) {
+    if (book.number < 1 || book.number > kBookCount)
+        Fail(QCoreApplication::translate("Import", "%1: no text for book %2").arg(FFolder).arg(book.number));
+    CheckCancelled(FLog);
+    if (!FState)
+        Open();
+    FState->writer.Write(book);
+    FAdded[static_cast<std::size_t>(book.number - 1)] = true;
+}
+
+void TBookSetWriter::Finish(const std::vector<std::pair<std::string, std::string>>& extraFiles) {
+    for (std::size_t i = 0; i < FAdded.size(); ++i) {
+        if (!FAdded[i])
+            Fail(QCoreApplication::translate("Import", "%1: no text for book %2").arg(FFolder).arg(i + 1));
     }
-    if (writer.Clean())
-        lock.Release();
-    for (const QString& warning : writer.Warnings)
-        Warn(log, warning);
+    TImportProgress writing;
+    writing.phase = TImportProgress::EPhase::Writing;
+    writing.step = kBookCount;
+    writing.total = kBookCount;
+    writing.text =
+        QCoreApplication::translate("Import", "Writing %1 book files into %2").arg(kBookCount).arg(FFolder);
+    Report(FLog, writing);
+    FState->writer.Close(extraFiles);
+    CheckCancelled(FLog);
+    FState->writer.Swap();
+    FState->done = true;
+    if (FState->writer.Clean())
+        FState->lock.Release();
+    for (const QString& warning : FState->writer.Warnings)
+        Warn(FLog, warning);
 }
 
 QString InterruptedImportBooks(const QString& folder) {

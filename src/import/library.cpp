@@ -2,6 +2,7 @@
 
 #include "core/cp1251.h"
 #include "core/versification.h"
+#include "import/book_writer.h"
 #include "import/builder.h"
 
 #include <QDateTime>
@@ -121,11 +122,8 @@ TLibraryText LibraryText(const QString& id, const QString& folder) {
 // The verse counts of each chapter of each book of `bible`.
 std::vector<std::vector<int>> VerseCounts(const TImportedBible& bible) {
     std::vector<std::vector<int>> counts;
-    for (const TImportedBook& book : bible.books) {
-        counts.emplace_back();
-        for (const auto& chapter : book.chapters)
-            counts.back().push_back(static_cast<int>(chapter.size()));
-    }
+    for (const TImportedBook& book : bible.books)
+        counts.push_back(book.VerseCounts());
     return counts;
 }
 
@@ -231,20 +229,22 @@ TTextManifest MakeManifest(const TImportedBible& bible, const QString& id, const
 TImportSummary ImportText(const QString& input, const QString& booksFolder, const QString& id,
                           const TTextOptions& options, const TImportLog& log) {
     const QString folder = TextFolder(booksFolder, id); // checks the id first
-    TImportedBible bible = ReadInput(input, log);
-    const TTextManifest manifest = MakeManifest(bible, id, input, options);
-    if (id != QLatin1String(kMainTextId)) {
-        for (TImportedBook& book : bible.books) {
-            // A name the book files cannot hold leaves the catalogue's.
-            std::string name;
-            if (!book.ownName.isEmpty() && Utf8ToCp1251(book.ownName.toUtf8().toStdString(), name))
-                book.fileName = name;
-        }
-    }
-    bible.extraFiles.emplace_back(kManifestFileName, ManifestBytes(manifest));
     if (id != QLatin1String(kMainTextId))
         RemoveLeftovers(TextsFolder(booksFolder), SystemFileOps(), log);
-    WriteBooks(bible, folder, log);
+    TBookSetWriter writer(folder, log);
+    TImportLog reading = log;
+    const bool ownNames = id != QLatin1String(kMainTextId);
+    reading.book = [&writer, ownNames](TImportedBook& book) {
+        // A name the book files cannot hold leaves the catalogue's.
+        std::string name;
+        if (ownNames && !book.ownName.isEmpty() && Utf8ToCp1251(book.ownName.toUtf8().toStdString(), name))
+            book.fileName = name;
+        writer.Add(book);
+    };
+    TImportedBible bible = ReadInput(input, reading);
+    const TTextManifest manifest = MakeManifest(bible, id, input, options);
+    bible.extraFiles.emplace_back(kManifestFileName, ManifestBytes(manifest));
+    writer.Finish(bible.extraFiles);
     return {kBookCount, bible.ChapterCount(), bible.VerseCount()};
 }
 
