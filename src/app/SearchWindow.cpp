@@ -447,7 +447,9 @@ void TSearchWindow::RunSearch() {
     TSearchResult result = FIndex->Search(
         std::string_view(query.constData(), static_cast<std::size_t>(query.size())), Options());
     QString count;
-    if (result.IsReference() && !result.Problem().empty())
+    if (result.IsReference() && !result.Problem().empty() && result.Count() > 0)
+        count = QStringLiteral("Найдено стихов: %1. ").arg(result.Count()) + Utf8(result.Problem());
+    else if (result.IsReference() && !result.Problem().empty())
         count = Utf8(result.Problem());
     else if (!Query->text().trimmed().isEmpty())
         count = QStringLiteral("Найдено стихов: %1").arg(result.Count());
@@ -465,7 +467,9 @@ void TSearchWindow::QueryEntered() {
         return;
     RunSearch();
     const TSearchResult& result = FModel->Result();
-    if (result.IsReference() && result.Problem().empty()) {
+    // One reference opens in the reading window; a list stays in the
+    // results, to be gone through.
+    if (result.IsReference() && result.Problem().empty() && result.References().size() == 1) {
         const TReference& ref = result.Reference();
         FOpen(ref.book, ref.chapter, ref.firstVerse, ref.lastVerse);
         return;

@@ -1,5 +1,6 @@
 #include "core/bible.h"
 
+#include "core/bits.h"
 #include "core/errors.h"
 #include "core/limits.h"
 
@@ -8,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define LUMERIA_SSE2 1
@@ -54,17 +56,6 @@ std::uint64_t LineEndMask(const char* p, std::size_t n) {
             mask |= std::uint64_t{1} << i;
     }
     return mask;
-}
-
-int LowestBit(std::uint64_t mask) {
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctzll(mask);
-#else
-    int i = 0;
-    for (; (mask & 1) == 0; mask >>= 1)
-        ++i;
-    return i;
-#endif
 }
 
 // The message for a file larger than a book may be.
@@ -276,6 +267,13 @@ void TBible::UnloadBook(int n) {
         return;
     FBooks[static_cast<std::size_t>(n - 1)].reset();
     FChapterCounts[static_cast<std::size_t>(n - 1)] = 0;
+}
+
+std::unique_ptr<TLines> TBible::ReleaseBook(int n) {
+    if (!IsBookLoaded(n))
+        return nullptr;
+    FChapterCounts[static_cast<std::size_t>(n - 1)] = 0;
+    return std::move(FBooks[static_cast<std::size_t>(n - 1)]);
 }
 
 void TBible::IndexChapters(int n) {

@@ -73,6 +73,9 @@ public:
     // file holding a NUL byte, naming the file and the line.
     const TLines& LoadBook(int n);
     void UnloadBook(int n);
+    // Hands the lines of loaded book n over to the caller and unloads the
+    // book; null when it is not loaded.
+    std::unique_ptr<TLines> ReleaseBook(int n);
     virtual void IndexChapters(int n);
 
     int GetChapterStart(int n, int c) const;

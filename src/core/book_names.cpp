@@ -1,6 +1,7 @@
 #include "core/book_names.h"
 
 #include "core/bible.h"
+#include "core/utf8.h"
 
 #include <array>
 #include <stdexcept>
@@ -25,7 +26,7 @@ const std::array<TBookSpellings, kBookCount> kWesternBooks = {{
     {"Lev", "Leviticus Le Lv Лев"},
     {"Num", "Numbers Nu Nm Numb Чис Числ"},
     {"Deut", "Deuteronomy Dt De Deu Втор"},
-    {"Josh", "Joshua Jos Jsh Нав ИисНав"},
+    {"Josh", "Joshua Jos Jsh Нав ИисНав Иис"},
     {"Judg", "Judges Jdg Jg Jdgs Суд"},
     {"Ruth", "Ru Rth Руф"},
     {"1Sam", "1Samuel 1Sa 1Sm 1Цар"},
@@ -40,12 +41,12 @@ const std::array<TBookSpellings, kBookCount> kWesternBooks = {{
     {"Job", "Jb Иов"},
     {"Ps", "Psalms Psalm Psa Pss Psalter Пс Псал Псалом"},
     {"Prov", "Proverbs Pr Prv Pro Притч Прит"},
-    {"Eccl", "Ecclesiastes Ec Ecc Qoh Qohelet Еккл Екк"},
-    {"Song", "SongofSongs SongofSolomon Canticles Cant Sng SOS Песн"},
-    {"Isa", "Isaiah Is Ис"},
+    {"Eccl", "Ecclesiastes Ec Ecc Qoh Qohelet Еккл Екк Эккл"},
+    {"Song", "SongofSongs SongofSolomon Canticles Cant Sng SOS Песн ПеснПесн"},
+    {"Isa", "Isaiah Is Ис Иса"},
     {"Jer", "Jeremiah Je Jr Иер"},
     {"Lam", "Lamentations La Плач"},
-    {"Ezek", "Ezekiel Eze Ezk Иез"},
+    {"Ezek", "Ezekiel Eze Ezk Иез Иезек"},
     {"Dan", "Daniel Da Dn Дан"},
     {"Hos", "Hosea Ho Ос"},
     {"Joel", "Jl Jol Иоил"},
@@ -59,78 +60,34 @@ const std::array<TBookSpellings, kBookCount> kWesternBooks = {{
     {"Hag", "Haggai Hg Агг"},
     {"Zech", "Zechariah Zec Zc Зах"},
     {"Mal", "Malachi Ml Мал"},
-    {"Matt", "Matthew Mt Mat Мф Матф Мат Матфей"},
-    {"Mark", "Mk Mr Mar Mrk Мк Мар Марк"},
-    {"Luke", "Lk Lu Luk Лк Лук Лука"},
-    {"John", "Jn Jhn Joh Ин Иоан Иоанн"},
-    {"Acts", "Ac Act Деян"},
-    {"Rom", "Romans Ro Rm Рим"},
+    {"Matt", "Matthew Mt Mat Мф Мт Матф Мат Матфей Матфея"},
+    {"Mark", "Mk Mr Mar Mrk Мк Мр Мар Марк Марка"},
+    {"Luke", "Lk Lu Luk Лк Лук Лука Луки"},
+    {"John", "Jn Jhn Joh Ин Иоан Иоанн Иоанна"},
+    {"Acts", "Ac Act Деян Деяния"},
+    {"Rom", "Romans Ro Rm Рим Римлянам"},
     {"1Cor", "1Corinthians 1Co 1Кор"},
     {"2Cor", "2Corinthians 2Co 2Кор"},
-    {"Gal", "Galatians Ga Гал"},
-    {"Eph", "Ephesians Ep Ephes Еф Ефес"},
-    {"Phil", "Philippians Php Phl Флп"},
-    {"Col", "Colossians Кол"},
+    {"Gal", "Galatians Ga Гал Галатам"},
+    {"Eph", "Ephesians Ep Ephes Еф Ефес Ефесянам Эф"},
+    {"Phil", "Philippians Php Phl Флп Фил Филип Филиппийцам"},
+    {"Col", "Colossians Кол Колоссянам"},
     {"1Thess", "1Thessalonians 1Th 1Thes 1Фес"},
     {"2Thess", "2Thessalonians 2Th 2Thes 2Фес"},
     {"1Tim", "1Timothy 1Ti 1Тим"},
     {"2Tim", "2Timothy 2Ti 2Тим"},
-    {"Titus", "Tit Тит"},
-    {"Phlm", "Philemon Phm Philem Флм"},
-    {"Heb", "Hebrews He Евр"},
-    {"Jas", "James Jam Jm Иак"},
+    {"Titus", "Tit Тит Титу"},
+    {"Phlm", "Philemon Phm Philem Флм Филим Филимону"},
+    {"Heb", "Hebrews He Евр Евреям"},
+    {"Jas", "James Jam Jm Иак Иаков"},
     {"1Pet", "1Peter 1Pe 1Pt 1Пет 1Петр"},
     {"2Pet", "2Peter 2Pe 2Pt 2Пет 2Петр"},
     {"1John", "1Jn 1Jo 1Joh 1Jhn 1Ин 1Иоан"},
     {"2John", "2Jn 2Jo 2Joh 2Jhn 2Ин 2Иоан"},
     {"3John", "3Jn 3Jo 3Joh 3Jhn 3Ин 3Иоан"},
-    {"Jude", "Jd Jde Иуд"},
-    {"Rev", "Revelation Re Rv Apocalypse Apoc Откр Отк"},
+    {"Jude", "Jd Jde Иуд Иуда"},
+    {"Rev", "Revelation Re Rv Apocalypse Apoc Откр Отк Апок Апокалипсис"},
 }};
-
-// Appends code point `c` to `out` as UTF-8.
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Decodes the code point at `i` of `text` and moves `i` past it; a byte
-// that does not start a valid sequence stands for itself.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const std::size_t extra = b >= 0xF0 && b < 0xF8   ? 3
-                              : b >= 0xE0 && b < 0xF0 ? 2
-                              : b >= 0xC2 && b < 0xE0 ? 1
-                                                      : 0;
-    if (extra == 0 || i + extra >= text.size()) {
-        ++i;
-        return b;
-    }
-    char32_t c = b & (0x3F >> extra);
-    for (std::size_t k = 1; k <= extra; ++k) {
-        const auto cont = static_cast<unsigned char>(text[i + k]);
-        if ((cont & 0xC0) != 0x80) {
-            ++i;
-            return b;
-        }
-        c = (c << 6) | (cont & 0x3F);
-    }
-    i += extra + 1;
-    return c;
-}
 
 // The letter as the spellings are kept: Latin and Cyrillic capitals made
 // small, and the few other letters whose case folding gives one of those

@@ -1,139 +1,22 @@
 #include "core/search.h"
 
 #include "core/bible.h"
+#include "core/bits.h"
 #include "core/cp1251.h"
+#include "core/folded_text.h"
+#include "core/utf8.h"
 
 #include <algorithm>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace lumeria {
 
 namespace {
-
-constexpr std::size_t kMaxWordLength = 255; // longer words are cut there
-
-struct TFoldTable {
-    std::array<unsigned char, 256> map{};
-    TFoldTable() {
-        for (int c = '0'; c <= '9'; ++c)
-            map[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
-        for (int c = 'a'; c <= 'z'; ++c)
-            map[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
-        for (int c = 'A'; c <= 'Z'; ++c)
-            map[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c + 32);
-        for (int c = 0xE0; c <= 0xFF; ++c) // а..я
-            map[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
-        for (int c = 0xC0; c <= 0xDF; ++c) // А..Я
-            map[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c + 32);
-        map[0xA8] = map[0xB8] = 0xE5; // Ё, ё -> е
-    }
-};
-
-const TFoldTable kFold;
-
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-#error "The form keys below take the first bytes of a word as the low bytes of a number"
-#endif
-
-// Zero bytes kept after a folded text, so a word's key can be read 8
-// bytes at a time past its end.
-constexpr std::size_t kPad = 32;
-
-std::uint64_t Load64(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
-
-// A mask of the low `n` bytes of a number.
-std::uint64_t LowBytes(std::size_t n) {
-    return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
-}
-
-// Folds a Windows-1251 text byte by byte as FoldWordByte does into `out`
-// (followed by kPad zero bytes), and sets bit i of `bits` for each byte i
-// that is a word character, 16 bytes at a time where SSE2 is there. One
-// word of `bits` more than needed stays clear, so every run of set bits
-// ends inside it.
-void FoldText(std::string_view text, std::vector<char>& out, std::vector<std::uint64_t>& bits) {
-    const std::size_t n = text.size();
-    const char* const p = text.data();
-    if (out.size() < n + kPad)
-        out.resize(n + kPad);
-    char* const o = out.data();
-    bits.assign(n / 64 + 2, 0);
-    std::size_t i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        // 0xC0..0xFF (А..я) are -64..-1 as signed bytes; setting bit 5 makes
-        // capitals small, Cyrillic and Latin alike.
-        const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
-        const __m128i cyrillic =
-            _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-65)), _mm_cmplt_epi8(v, zero));
-        const __m128i latin = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
-                                            _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
-        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
-                                            _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
-        const __m128i yo = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA8))),
-                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xB8))));
-        const __m128i folded = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(_mm_or_si128(cyrillic, latin), lower), _mm_and_si128(digit, v)),
-            _mm_and_si128(yo, _mm_set1_epi8(static_cast<char>(0xE5))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), folded);
-        const auto mask = static_cast<std::uint64_t>(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, zero))) ^ 0xFFFFu);
-        bits[i >> 6] |= mask << (i & 63);
-    }
-#endif
-    for (; i < n; ++i) {
-        const unsigned char c = kFold.map[static_cast<unsigned char>(p[i])];
-        o[i] = static_cast<char>(c);
-        if (c != 0)
-            bits[i >> 6] |= std::uint64_t{1} << (i & 63);
-    }
-    std::memset(o + n, 0, kPad);
-}
-
-// Scratch space for ForEachWord.
-struct TWordScratch {
-    std::vector<char> folded;
-    std::vector<std::uint64_t> bits;
-};
-
-// Calls `word(start, length, folded, cut)` for each word of a Windows-1251
-// text: its place in the text, and its folded bytes (followed by at least 8
-// readable bytes) cut to kMaxWordLength. `scratch` is space for the folding.
-template <class F> void ForEachWord(std::string_view text, TWordScratch& scratch, F&& word) {
-    FoldText(text, scratch.folded, scratch.bits);
-    const std::vector<std::uint64_t>& bits = scratch.bits;
-    const char* const folded = scratch.folded.data();
-    std::size_t w = 0;
-    std::uint64_t rest = bits[0];
-    for (;;) {
-        while (rest == 0) {
-            if (++w == bits.size())
-                return;
-            rest = bits[w];
-        }
-        const std::size_t start = w * 64 + static_cast<std::size_t>(__builtin_ctzll(rest));
-        // The end: the first clear bit after start.
-        std::uint64_t clear = ~bits[w] & (~std::uint64_t{0} << (start & 63));
-        while (clear == 0)
-            clear = ~bits[++w];
-        const std::size_t end = w * 64 + static_cast<std::size_t>(__builtin_ctzll(clear));
-        rest = bits[w] & (~std::uint64_t{0} << (end & 63));
-        word(start, end - start, folded + start, std::min(end - start, kMaxWordLength));
-    }
-}
 
 // The sorted union of sorted runs of verse ids below `verses`: marked in a
 // bitmap of the verses and read back in order, so the cost follows the
@@ -153,8 +36,7 @@ Union(const std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>>& 
     out.reserve(total);
     for (std::size_t w = 0; w < bits.size(); ++w) {
         for (std::uint64_t word = bits[w]; word != 0; word &= word - 1)
-            out.push_back(
-                static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+            out.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(LowestBit(word))));
     }
     return out;
 }
@@ -196,21 +78,11 @@ std::vector<TQueryPart> ParseQuery(std::string_view utf8) {
     std::string cp;
     cp.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        std::string one;
-        std::size_t len = 1;
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b >= 0xF0)
-            len = 4;
-        else if (b >= 0xE0)
-            len = 3;
-        else if (b >= 0xC0)
-            len = 2;
-        len = std::min(len, utf8.size() - i);
-        if (Utf8ToCp1251(utf8.substr(i, len), one) && one.size() == 1)
-            cp += one;
-        else
-            cp += ' ';
-        i += len;
+        char32_t code = 0;
+        const std::size_t length = DecodeUtf8(utf8, i, code);
+        const int byte = length == 0 ? -1 : UnicodeToCp1251(code);
+        cp += byte > 0 ? static_cast<char>(byte) : ' ';
+        i += length == 0 ? 1 : length;
     }
     std::vector<TQueryPart> parts;
     bool inPhrase = false;
@@ -233,14 +105,14 @@ std::vector<TQueryPart> ParseQuery(std::string_view utf8) {
             ++i;
             continue;
         }
-        if (kFold.map[c] == 0) {
+        if (FoldWordByte(c) == 0) {
             ++i;
             continue;
         }
         TQueryWord word;
-        while (i < cp.size() && kFold.map[static_cast<unsigned char>(cp[i])] != 0) {
+        while (i < cp.size() && FoldWordByte(static_cast<unsigned char>(cp[i])) != 0) {
             if (word.folded.size() < kMaxWordLength)
-                word.folded += static_cast<char>(kFold.map[static_cast<unsigned char>(cp[i])]);
+                word.folded += static_cast<char>(FoldWordByte(static_cast<unsigned char>(cp[i])));
             ++i;
         }
         if (i < cp.size() && cp[i] == '*') {
@@ -256,271 +128,233 @@ std::vector<TQueryPart> ParseQuery(std::string_view utf8) {
     return parts;
 }
 
-} // namespace
-
-unsigned char FoldWordByte(unsigned char byte) {
-    return kFold.map[byte];
-}
-
-struct TSearchIndex::TFormKey {
-    std::uint64_t lo; // the first 8 bytes, zero-padded
-    std::uint64_t hi; // the next 8
-    std::uint32_t hash;
-    std::uint32_t length;
+// A book as the reading thread hands it to the indexing one: all the
+// indexing needs of it, owned here, so the two threads share nothing else.
+struct TBookHandOver {
+    bool skipped = false;     // the build was cancelled before the book
+    std::exception_ptr error; // why the book could not be read
+    std::unique_ptr<TLines> lines;
+    struct TChapter {
+        int firstLine;
+        int verses;
+    };
+    std::vector<TChapter> chapters;
+    // The lines from the first to the end of the last, one buffer with a
+    // line break between each two, folded at once.
+    std::string_view text;
+    TFoldedText folded;
 };
 
-inline TSearchIndex::TFormKey TSearchIndex::MakeKey(const char* folded, std::size_t length) {
-    // The masks keeping the first n bytes of a word, n up to 16, in two
-    // numbers.
-    struct TMasks {
-        std::uint64_t lo[17];
-        std::uint64_t hi[17];
-        constexpr TMasks() : lo(), hi() {
-            for (std::size_t n = 0; n <= 16; ++n) {
-                lo[n] = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
-                hi[n] = n <= 8 ? 0 : n >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (n - 8))) - 1;
+// Reads the books, one after another, on a thread of its own, each handed
+// over whole as soon as it is read. The store and `cancelled` are used on
+// that thread alone; the hand-overs pass under the lock.
+class TBookReading {
+public:
+    TBookReading(const std::string& fileMask, const std::function<bool()>& cancelled)
+        : FStore(fileMask), FCancelled(cancelled), FThread([this] { Run(); }) {}
+
+    // However the build ends, the reading stops first.
+    ~TBookReading() {
+        {
+            std::lock_guard<std::mutex> hold(FLock);
+            FStop = true;
+        }
+        FThread.join();
+    }
+
+    TBookReading(const TBookReading&) = delete;
+    TBookReading& operator=(const TBookReading&) = delete;
+
+    // Book n (1..66), once it is handed over; from then on the caller's.
+    TBookHandOver Take(int n) {
+        std::unique_lock<std::mutex> hold(FLock);
+        FChanged.wait(hold, [&] { return FHandedOver >= n; });
+        return std::move(FBooks[static_cast<std::size_t>(n - 1)]);
+    }
+
+private:
+    void Run() noexcept {
+        bool cancelled = false;
+        for (int n = 1; n <= kBookCount; ++n) {
+            TBookHandOver& book = FBooks[static_cast<std::size_t>(n - 1)];
+            // Whatever goes wrong goes over with the book: nothing is built
+            // here from a failure that could throw again.
+            try {
+                cancelled = cancelled || (FCancelled && FCancelled());
+                if (cancelled)
+                    book.skipped = true;
+                else
+                    Read(n, book);
+            } catch (...) {
+                book.error = std::current_exception();
+            }
+            std::lock_guard<std::mutex> hold(FLock);
+            FHandedOver = n;
+            FChanged.notify_all();
+            if (FStop)
+                return;
+        }
+    }
+
+    void Read(int n, TBookHandOver& book) {
+        FStore.LoadBook(n);
+        const int chapters = FStore.GetChapterCount(n);
+        book.chapters.reserve(static_cast<std::size_t>(chapters));
+        for (int c = 1; c <= chapters; ++c)
+            book.chapters.push_back({FStore.GetChapterStart(n, c), FStore.GetVerseCount(n, c)});
+        book.lines = FStore.ReleaseBook(n);
+        const TLines& lines = *book.lines;
+        if (lines.Count() > 0) {
+            const std::string_view last = lines[lines.Count() - 1];
+            book.text = {lines[0].data(),
+                         static_cast<std::size_t>(last.data() + last.size() - lines[0].data())};
+        }
+        FoldText(book.text, book.folded);
+    }
+
+    TBible FStore;
+    std::function<bool()> FCancelled;
+    std::array<TBookHandOver, kBookCount> FBooks;
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    int FHandedOver = 0; // books 1..FHandedOver are handed over
+    bool FStop = false;
+    std::thread FThread; // last: starts once the rest is there
+};
+
+} // namespace
+
+// What the index build keeps until the index is done.
+class TSearchIndex::TBuilder {
+public:
+    explicit TBuilder(TSearchIndex& index) : FIndex(index) {
+        // Room for a whole Bible.
+        FIndex.FTokens.reserve(std::size_t{1} << 20);
+        FIndex.FPlaces.reserve(std::size_t{1} << 15);
+        FIndex.FTexts.reserve(std::size_t{1} << 15);
+        FIndex.FVerseTokens.reserve(std::size_t{1} << 15);
+        FVerseForms.reserve(std::size_t{1} << 19);
+        FVerseFormsStart.reserve(std::size_t{1} << 15);
+        FVerseFormsStart.push_back(0);
+    }
+
+    void AddBook(int n, TBookHandOver book) {
+        TSearchIndex& index = FIndex;
+        TWordWalk walk(book.folded);
+        std::size_t wordStart = 0, wordEnd = 0;
+        bool more = walk.Next(wordStart, wordEnd);
+        auto& chapterFirst = index.FChapterFirst[static_cast<std::size_t>(n - 1)];
+        for (std::size_t c = 0; c < book.chapters.size(); ++c) {
+            chapterFirst.push_back(static_cast<std::uint32_t>(index.FPlaces.size()));
+            const TBookHandOver::TChapter& chapter = book.chapters[c];
+            for (int v = 0; v < chapter.verses; ++v) {
+                const std::string_view text = (*book.lines)[chapter.firstLine + v];
+                index.FPlaces.push_back({n, static_cast<int>(c + 1), v + 1});
+                index.FTexts.push_back(text);
+                index.FVerseTokens.push_back(static_cast<std::uint32_t>(index.FTokens.size()));
+                const auto from = static_cast<std::size_t>(text.data() - book.text.data());
+                const std::size_t to = from + text.size();
+                while (more && wordStart < from)
+                    more = walk.Next(wordStart, wordEnd); // a line that is no verse
+                // The keys of the verse's words first, asking for their
+                // slots of the table ahead, so the lookups rarely wait on
+                // memory.
+                // A word takes a letter and a break at least.
+                if (FWords.size() < text.size() / 2 + 1)
+                    FWords.resize(std::max(text.size() / 2 + 1, FWords.size() * 2));
+                std::size_t count = 0;
+                while (more && wordStart < to) {
+                    const char* const word = book.folded.bytes.data() + wordStart;
+                    const TFormKey key = TFormTable::Key(word, std::min(wordEnd - wordStart, kMaxWordLength));
+                    index.FForms.Prefetch(key);
+                    FWords[count++] = {key, word};
+                    more = walk.Next(wordStart, wordEnd);
+                }
+                const std::size_t verseFormsStart = FVerseForms.size();
+                // Which of the form ids modulo 64 the verse holds.
+                std::uint64_t held = 0;
+                for (std::size_t k = 0; k < count; ++k) {
+                    const std::uint32_t form = index.FForms.Add(FWords[k].key, FWords[k].folded);
+                    index.FTokens.push_back(form);
+                    // Each form once a verse: most forms new to the verse
+                    // are told by their bit alone, the rest by its few
+                    // forms so far.
+                    const std::uint64_t bit = std::uint64_t{1} << (form & 63);
+                    if ((held & bit) != 0 &&
+                        std::find(FVerseForms.begin() + static_cast<std::ptrdiff_t>(verseFormsStart),
+                                  FVerseForms.end(), form) != FVerseForms.end())
+                        continue;
+                    held |= bit;
+                    FVerseForms.push_back(form);
+                }
+                FVerseFormsStart.push_back(static_cast<std::uint32_t>(FVerseForms.size()));
             }
         }
-    };
-    static constexpr TMasks kMasks;
-    const std::size_t n = std::min<std::size_t>(length, 16);
-    TFormKey key;
-    key.length = static_cast<std::uint32_t>(length);
-    key.lo = Load64(folded) & kMasks.lo[n];
-    key.hi = Load64(folded + 8) & kMasks.hi[n];
-    // A multiplicative hash: its top bits depend on every bit of the word,
-    // and a slot is chosen by them.
-    std::uint64_t h = key.lo ^ key.hi * 0xC2B2AE3D27D4EB4Full;
-    if (length > 16)
-        for (std::size_t i = 16; i < length; i += 8)
-            h = (h ^ (Load64(folded + i) & LowBytes(length - i))) * 0xBF58476D1CE4E5B9ull;
-    key.hash = static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
-    return key;
-}
+        chapterFirst.push_back(static_cast<std::uint32_t>(index.FPlaces.size()));
+        index.FBookRead[static_cast<std::size_t>(n - 1)] = true;
+        index.FBookLines.push_back(std::move(book.lines));
+    }
 
-inline bool TSearchIndex::Holds(const TSlot& s, const TFormKey& key, const char* folded,
-                                std::size_t length) const {
-    // Up to 15 bytes, the key is the whole word.
-    return s.lo == key.lo && s.hi == key.hi &&
-           (length < 16 || (s.hash == key.hash && Form(s.form - 1) == std::string_view(folded, length)));
-}
+    // The postings and the forms in the order of their text.
+    void Finish() {
+        TSearchIndex& index = FIndex;
+        index.FVerseTokens.push_back(static_cast<std::uint32_t>(index.FTokens.size()));
+        // Each form's verses, from the forms of each verse: counted, then
+        // placed.
+        const std::uint32_t forms = index.FForms.Count();
+        std::vector<std::uint32_t>& start = index.FVersesOfFormStart;
+        start.assign(forms + 1, 0);
+        for (const std::uint32_t form : FVerseForms)
+            ++start[form + 1];
+        for (std::uint32_t f = 0; f < forms; ++f)
+            start[f + 1] += start[f];
+        index.FVersesOfForm.resize(FVerseForms.size());
+        std::vector<std::uint32_t> at(start.begin(), start.end() - 1);
+        const auto verses = static_cast<std::uint32_t>(index.FPlaces.size());
+        for (std::uint32_t v = 0; v < verses; ++v)
+            for (std::uint32_t k = FVerseFormsStart[v]; k < FVerseFormsStart[v + 1]; ++k)
+                index.FVersesOfForm[at[FVerseForms[k]]++] = v;
+        index.FFormsByText = index.FForms.SortedByText();
+    }
 
-TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled,
-                           TWordFormsLanguage language)
-    : FBible(std::make_unique<TBible>(fileMask)) {
-    // Room for the forms of a whole Bible without growing.
-    constexpr unsigned kTableBits = 16;
-    FTable.assign(std::size_t{1} << kTableBits, TSlot{});
-    FSlotShift = 32 - kTableBits;
-    FTokens.reserve(std::size_t{1} << 20);
-    FPlaces.reserve(std::size_t{1} << 15);
-    FTexts.reserve(std::size_t{1} << 15);
-    FVerseTokens.reserve(std::size_t{1} << 15);
+private:
+    TSearchIndex& FIndex;
     struct TVerseWord {
         TFormKey key;
         const char* folded;
     };
-    std::unique_ptr<TVerseWord[]> words;
-    std::size_t wordRoom = 0;
-    TSlot* table = FTable.data();
-    std::size_t mask = FTable.size() - 1;
-    // The forms of each verse, once each.
-    std::vector<std::uint32_t> verseForms, formStart{0};
-    verseForms.reserve(std::size_t{1} << 19);
-    formStart.reserve(std::size_t{1} << 15);
-    // The books are read on a thread of their own, ahead of the indexing
-    // here: book n is there to index once `loaded` reaches n. Each book is
-    // touched by one thread at a time.
-    std::array<std::string, kBookCount> failed; // why a book was not read
-    std::array<bool, kBookCount> skipped{};     // not read: cancelled
-    // Each book's lines lie one after another in one buffer, a line break
-    // between each two: folded there at once.
-    std::array<std::string_view, kBookCount> regions;
-    std::array<TWordScratch, kBookCount> folded;
-    std::exception_ptr loadError; // ends the reading
-    int loaded = 0;
-    bool stop = false;
-    std::mutex lock;
-    std::condition_variable changed;
-    std::thread loader([&] {
-        for (int n = 1; n <= kBookCount; ++n) {
-            const auto i = static_cast<std::size_t>(n - 1);
-            bool last = false;
-            try {
-                if (cancelled && cancelled()) {
-                    skipped[i] = true;
-                } else {
-                    const TLines& lines = FBible->LoadBook(n);
-                    if (lines.Count() > 0) {
-                        const std::string_view lastLine = lines[lines.Count() - 1];
-                        regions[i] = {
-                            lines[0].data(),
-                            static_cast<std::size_t>(lastLine.data() + lastLine.size() - lines[0].data())};
-                    }
-                    FoldText(regions[i], folded[i].folded, folded[i].bits);
-                }
-            } catch (const std::exception& e) {
-                failed[i] = std::string(BookNames[i]) + ": " + e.what();
-            } catch (...) {
-                loadError = std::current_exception();
-                last = true;
-            }
-            std::lock_guard<std::mutex> hold(lock);
-            loaded = n;
-            changed.notify_all();
-            if (last || stop)
-                return;
-        }
-    });
-    // However this constructor is left, the reading stops first.
-    struct TJoin {
-        std::thread& thread;
-        std::mutex& lock;
-        bool& stop;
-        ~TJoin() {
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                stop = true;
-            }
-            thread.join();
-        }
-    } join{loader, lock, stop};
+    std::vector<TVerseWord> FWords; // room for the words of a verse
+    // The forms of each verse, once each: verse v's are FVerseForms from
+    // FVerseFormsStart[v] to FVerseFormsStart[v + 1].
+    std::vector<std::uint32_t> FVerseForms;
+    std::vector<std::uint32_t> FVerseFormsStart;
+};
 
+TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled,
+                           TWordFormsLanguage language) {
+    TBuilder builder(*this);
+    TBookReading reading(fileMask, cancelled);
     for (int n = 1; n <= kBookCount; ++n) {
-        const auto i = static_cast<std::size_t>(n - 1);
-        FBookFirst[i] = static_cast<std::uint32_t>(FPlaces.size());
-        {
-            std::unique_lock<std::mutex> hold(lock);
-            changed.wait(hold, [&] { return loaded >= n; });
-            if (loadError && loaded == n)
-                std::rethrow_exception(loadError);
-        }
-        if (skipped[i])
+        FBookFirst[static_cast<std::size_t>(n - 1)] = static_cast<std::uint32_t>(FPlaces.size());
+        TBookHandOver book = reading.Take(n);
+        if (book.skipped)
             continue;
-        if (!failed[i].empty()) {
-            FFailures.push_back(std::move(failed[i]));
+        if (book.error) {
+            // A book that cannot be read is left out and named; anything
+            // else stops the build.
+            try {
+                std::rethrow_exception(book.error);
+            } catch (const std::exception& e) {
+                FFailures.push_back(std::string(BookNames[static_cast<std::size_t>(n - 1)]) + ": " +
+                                    e.what());
+            }
             continue;
         }
-        FBookRead[i] = true;
-        const TLines& lines = FBible->LoadBook(n);
-        const std::string_view region = regions[i];
-        TWordScratch& scratch = folded[i];
-        const std::uint64_t* const bits = scratch.bits.data();
-        const std::size_t chunks = scratch.bits.size();
-        // Room for the book's tokens and forms: at most one for each word
-        // the buffer holds.
-        std::size_t most = 0;
-        for (std::size_t w = 0, carry = 0; w < chunks; ++w) {
-            const std::uint64_t b = bits[w];
-            most += static_cast<std::size_t>(__builtin_popcountll(b & ~((b << 1) | carry)));
-            carry = b >> 63;
-        }
-        const std::size_t tokenBase = FTokens.size(), formBase = verseForms.size();
-        FTokens.resize(tokenBase + most);
-        verseForms.resize(formBase + most);
-        std::uint32_t* tokenOut = FTokens.data() + tokenBase;
-        std::uint32_t* formOut = verseForms.data() + formBase;
-
-        // The words of the book in order, from the bits where a run of word
-        // bytes begins and where one ends (the byte after it): the first
-        // start and the first end taken each time.
-        std::size_t startChunk = 0, endChunk = 0;
-        std::uint64_t starts = bits[0] & ~(bits[0] << 1), ends = ~bits[0] & (bits[0] << 1);
-        std::size_t wordStart = 0, wordEnd = 0;
-        bool more = true;
-        const auto nextWord = [&] {
-            while (starts == 0) {
-                if (++startChunk == chunks) {
-                    more = false;
-                    return;
-                }
-                const std::uint64_t b = bits[startChunk];
-                starts = b & ~((b << 1) | (bits[startChunk - 1] >> 63));
-            }
-            wordStart = startChunk * 64 + static_cast<std::size_t>(__builtin_ctzll(starts));
-            starts &= starts - 1;
-            while (ends == 0) {
-                // The last chunk is clear, so every word ends.
-                const std::uint64_t b = bits[++endChunk];
-                ends = ~b & ((b << 1) | (bits[endChunk - 1] >> 63));
-            }
-            wordEnd = endChunk * 64 + static_cast<std::size_t>(__builtin_ctzll(ends));
-            ends &= ends - 1;
-        };
-        nextWord();
-
-        const int chapters = FBible->GetChapterCount(n);
-        auto& chapterFirst = FChapterFirst[static_cast<std::size_t>(n - 1)];
-        for (int c = 1; c <= chapters; ++c) {
-            chapterFirst.push_back(static_cast<std::uint32_t>(FPlaces.size()));
-            const int start = FBible->GetChapterStart(n, c);
-            const int verses = FBible->GetVerseCount(n, c);
-            for (int v = 1; v <= verses; ++v) {
-                const std::string_view text = lines[start + v - 1];
-                const auto id = static_cast<std::uint32_t>(FPlaces.size());
-                FPlaces.push_back({n, c, v});
-                FTexts.push_back(text);
-                FVerseTokens.push_back(static_cast<std::uint32_t>(tokenOut - FTokens.data()));
-                // A word takes a letter and a break at least.
-                if (text.size() / 2 + 1 > wordRoom) {
-                    wordRoom = std::max(text.size() / 2 + 1, wordRoom * 2);
-                    words.reset(new TVerseWord[wordRoom]);
-                }
-                // The keys of the verse's words first, asking for their slots
-                // of the table ahead, so the lookups below rarely wait on
-                // memory.
-                const auto from = static_cast<std::size_t>(text.data() - region.data());
-                const std::size_t to = from + text.size();
-                while (more && wordStart < from)
-                    nextWord(); // a line that is no verse
-                std::size_t count = 0;
-                while (more && wordStart < to) {
-                    const char* const word = scratch.folded.data() + wordStart;
-                    const std::size_t length = std::min(wordEnd - wordStart, kMaxWordLength);
-                    const TFormKey key = MakeKey(word, length);
-                    __builtin_prefetch(table + SlotOf(key.hash));
-                    words[count++] = {key, word};
-                    nextWord();
-                }
-                for (std::size_t k = 0; k < count; ++k) {
-                    const TVerseWord& word = words[k];
-                    TSlot* slot;
-                    for (std::size_t at = SlotOf(word.key.hash);; at = (at + 1) & mask) {
-                        slot = table + at;
-                        if (Holds(*slot, word.key, word.folded, word.key.length))
-                            break;
-                        if (slot->form == 0) {
-                            slot = &AddForm(word.key, word.folded, at);
-                            table = FTable.data();
-                            mask = FTable.size() - 1;
-                            break;
-                        }
-                    }
-                    const std::uint32_t form = slot->form - 1;
-                    *tokenOut++ = form;
-                    if (slot->lastVerse != id) {
-                        slot->lastVerse = id;
-                        ++slot->verses;
-                        *formOut++ = form;
-                    }
-                }
-                formStart.push_back(static_cast<std::uint32_t>(formOut - verseForms.data()));
-            }
-        }
-        FTokens.resize(static_cast<std::size_t>(tokenOut - FTokens.data()));
-        verseForms.resize(static_cast<std::size_t>(formOut - verseForms.data()));
-        chapterFirst.push_back(static_cast<std::uint32_t>(FPlaces.size()));
-        scratch = TWordScratch{}; // done with
+        builder.AddBook(n, std::move(book));
     }
     FBookFirst[kBookCount] = static_cast<std::uint32_t>(FPlaces.size());
-    FVerseTokens.push_back(static_cast<std::uint32_t>(FTokens.size()));
-    std::vector<std::uint32_t> verseCounts(FFormRefs.size());
-    for (const TSlot& s : FTable)
-        if (s.form != 0)
-            verseCounts[s.form - 1] = s.verses;
-    BuildPostings(verseCounts, verseForms, formStart);
-    SortForms();
-    std::vector<std::string_view> forms(FFormRefs.size());
+    builder.Finish();
+    std::vector<std::string_view> forms(FForms.Count());
     for (std::uint32_t f = 0; f < forms.size(); ++f)
         forms[f] = Form(f);
     FWordForms = std::make_unique<TWordForms>(std::move(forms), std::move(language));
@@ -529,135 +363,11 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
 TSearchIndex::~TSearchIndex() = default;
 
 std::string_view TSearchIndex::Form(std::uint32_t form) const {
-    const TFormRef& ref = FFormRefs[form];
-    return {FFormText.data() + ref.start, ref.length};
-}
-
-std::int64_t TSearchIndex::FindForm(const TFormKey& key, const char* folded, std::size_t length) const {
-    const std::size_t mask = FTable.size() - 1;
-    for (std::size_t slot = SlotOf(key.hash);; slot = (slot + 1) & mask) {
-        const TSlot& s = FTable[slot];
-        if (s.form == 0)
-            return -1;
-        if (Holds(s, key, folded, length))
-            return s.form - 1;
-    }
+    return FForms.Text(form);
 }
 
 std::int64_t TSearchIndex::FindForm(std::string_view folded) const {
-    char padded[kMaxWordLength + kPad] = {};
-    const std::size_t length = std::min(folded.size(), kMaxWordLength);
-    std::memcpy(padded, folded.data(), length);
-    return FindForm(MakeKey(padded, length), padded, length);
-}
-
-TSearchIndex::TSlot& TSearchIndex::AddForm(const TFormKey& key, const char* folded, std::size_t slot) {
-    // Keep the table at most 70% full.
-    if ((FFormRefs.size() + 1) * 10 > FTable.size() * 7) {
-        GrowTable();
-        const std::size_t mask = FTable.size() - 1;
-        for (slot = SlotOf(key.hash); FTable[slot].form != 0; slot = (slot + 1) & mask) {
-        }
-    }
-    const auto id = static_cast<std::uint32_t>(FFormRefs.size());
-    FFormRefs.push_back({static_cast<std::uint32_t>(FFormText.size()), key.length});
-    FFormText.append(folded, key.length);
-    FTable[slot] = {key.lo, key.hi, key.hash, id + 1, ~std::uint32_t{0}, 0};
-    return FTable[slot];
-}
-
-void TSearchIndex::GrowTable() {
-    std::vector<TSlot> table(FTable.size() * 2, TSlot{});
-    const std::size_t mask = table.size() - 1;
-    for (const TSlot& s : FTable) {
-        if (s.form == 0)
-            continue;
-        std::size_t to = s.hash >> (FSlotShift - 1);
-        while (table[to].form != 0)
-            to = (to + 1) & mask;
-        table[to] = s;
-    }
-    FTable.swap(table);
-    --FSlotShift;
-}
-
-void TSearchIndex::BuildPostings(const std::vector<std::uint32_t>& verseCounts,
-                                 const std::vector<std::uint32_t>& verseForms,
-                                 const std::vector<std::uint32_t>& formStart) {
-    const std::size_t forms = FFormRefs.size();
-    FVerseRunStart.resize(forms + 1);
-    FVerseRunStart[0] = 0;
-    for (std::size_t f = 0; f < forms; ++f)
-        FVerseRunStart[f + 1] = FVerseRunStart[f] + verseCounts[f];
-    FVerseRuns.resize(FVerseRunStart[forms]);
-    std::vector<std::uint32_t> at(FVerseRunStart.begin(), FVerseRunStart.end() - 1);
-    std::uint32_t* const runs = FVerseRuns.data();
-    const auto verses = static_cast<std::uint32_t>(FPlaces.size());
-    for (std::uint32_t v = 0; v < verses; ++v)
-        for (std::uint32_t k = formStart[v]; k < formStart[v + 1]; ++k)
-            runs[at[verseForms[k]]++] = v;
-}
-
-void TSearchIndex::SortForms() {
-    // By the first 8 bytes as one big-endian number (a shorter word padded
-    // with zeros, which no word holds), in a radix sort a byte at a time;
-    // then each run of forms sharing those bytes by the rest.
-    struct TSortKey {
-        std::uint64_t key;
-        std::uint64_t form;
-    };
-    std::vector<TSortKey> keys, other(FFormRefs.size());
-    keys.reserve(FFormRefs.size());
-    std::vector<std::uint64_t> next(FFormRefs.size()); // the next 8 bytes of each form, big-endian
-    for (const TSlot& s : FTable)
-        if (s.form != 0) {
-            keys.push_back({__builtin_bswap64(s.lo), s.form - 1});
-            next[s.form - 1] = __builtin_bswap64(s.hi);
-        }
-    // The count of each byte at each place, in four sets taken in turn, so
-    // keys that repeat a byte do not wait on one counter.
-    std::vector<std::array<std::uint32_t, 256>> counts(8 * 4, std::array<std::uint32_t, 256>{});
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::uint64_t key = keys[i].key;
-        for (std::size_t d = 0; d < 8; ++d)
-            ++counts[d * 4 + (i & 3)][(key >> (8 * d)) & 0xFF];
-    }
-    for (std::size_t d = 0; d < 8; ++d)
-        for (std::size_t b = 0; b < 256; ++b)
-            counts[d * 4][b] += counts[d * 4 + 1][b] + counts[d * 4 + 2][b] + counts[d * 4 + 3][b];
-    for (std::size_t d = 0; d < 8; ++d) {
-        auto& count = counts[d * 4];
-        if (std::find(count.begin(), count.end(), keys.size()) != count.end())
-            continue; // every key has the same byte here
-        std::uint32_t at = 0;
-        for (std::uint32_t& c : count) {
-            const std::uint32_t n = c;
-            c = at;
-            at += n;
-        }
-        for (const TSortKey& k : keys)
-            other[count[(k.key >> (8 * d)) & 0xFF]++] = k;
-        keys.swap(other);
-    }
-    for (std::size_t i = 0; i < keys.size();) {
-        std::size_t j = i + 1;
-        while (j < keys.size() && keys[j].key == keys[i].key)
-            ++j;
-        if (j - i > 1)
-            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
-                      keys.begin() + static_cast<std::ptrdiff_t>(j),
-                      [&](const TSortKey& x, const TSortKey& y) {
-                          if (next[x.form] != next[y.form])
-                              return next[x.form] < next[y.form];
-                          // Both at least 16 bytes long.
-                          return Form(static_cast<std::uint32_t>(x.form)).substr(16) <
-                                 Form(static_cast<std::uint32_t>(y.form)).substr(16);
-                      });
-        i = j;
-    }
-    FSorted.resize(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        FSorted[i] = static_cast<std::uint32_t>(keys[i].form);
+    return FForms.Find(folded);
 }
 
 bool TSearchIndex::HoldsPhrase(std::uint32_t v, const std::vector<std::vector<std::uint32_t>>& forms) const {
@@ -718,32 +428,44 @@ std::vector<std::uint32_t> TSearchIndex::MatchingForms(const std::string& folded
         return FWordForms->FormsOf(folded, FindForm(folded));
     // Every form that begins with the word: a run of the sorted forms.
     const std::string_view stem = folded;
-    auto it = std::lower_bound(FSorted.begin(), FSorted.end(), stem,
+    auto it = std::lower_bound(FFormsByText.begin(), FFormsByText.end(), stem,
                                [this](std::uint32_t f, std::string_view s) { return Form(f) < s; });
-    for (; it != FSorted.end() && Form(*it).substr(0, stem.size()) == stem; ++it)
+    for (; it != FFormsByText.end() && Form(*it).substr(0, stem.size()) == stem; ++it)
         forms.push_back(*it);
     std::sort(forms.begin(), forms.end());
     return forms;
 }
 
-void TSearchIndex::FindReference(const TReference& ref, TSearchResult& result) const {
+void TSearchIndex::FindReferences(const std::vector<TReference>& refs, TSearchResult& result) const {
     result.FIsReference = true;
-    result.FReference = ref;
-    result.FProblem = ReferenceProblem(ref, ChapterCount(ref.book),
-                                       [&](int chapter) { return VerseCountOf(ref.book, chapter); });
-    if (!result.FProblem.empty())
-        return;
-    const int first = ref.firstVerse == 0 ? 1 : ref.firstVerse;
-    const int last = ref.firstVerse == 0 ? VerseCountOf(ref.book, ref.chapter) : ref.lastVerse;
-    for (int v = first; v <= last; ++v)
-        result.FVerses.push_back(static_cast<std::uint32_t>(VerseId(ref.book, ref.chapter, v)));
+    result.FReference = refs.front();
+    result.FReferences = refs;
+    std::vector<bool> listed(FPlaces.size());
+    for (const TReference& ref : refs) {
+        std::string problem = ReferenceProblem(ref, ChapterCount(ref.book),
+                                               [&](int chapter) { return VerseCountOf(ref.book, chapter); });
+        if (!problem.empty()) {
+            if (result.FProblem.empty())
+                result.FProblem = std::move(problem);
+            continue;
+        }
+        const int first = ref.firstVerse == 0 ? 1 : ref.firstVerse;
+        const int last = ref.firstVerse == 0 ? VerseCountOf(ref.book, ref.chapter) : ref.lastVerse;
+        for (int v = first; v <= last; ++v) {
+            const auto id = static_cast<std::uint32_t>(VerseId(ref.book, ref.chapter, v));
+            if (!listed[id]) {
+                listed[id] = true;
+                result.FVerses.push_back(id);
+            }
+        }
+    }
 }
 
 TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOptions& options) const {
     TSearchResult result;
-    TReference ref;
-    if (ParseReference(utf8Query, ref)) {
-        FindReference(ref, result);
+    std::vector<TReference> refs;
+    if (ParseReferences(utf8Query, refs)) {
+        FindReferences(refs, result);
         return result;
     }
     const std::vector<TQueryPart> parts = ParseQuery(utf8Query);
@@ -776,8 +498,8 @@ TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOpti
             const auto forms = MatchingForms(w.folded, w.prefix, options.wordForms);
             std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>> runs;
             for (std::uint32_t f : forms)
-                runs.emplace_back(FVerseRuns.data() + FVerseRunStart[f],
-                                  FVerseRuns.data() + FVerseRunStart[f + 1]);
+                runs.emplace_back(FVersesOfForm.data() + FVersesOfFormStart[f],
+                                  FVersesOfForm.data() + FVersesOfFormStart[f + 1]);
             if (!runs.empty())
                 verses = Union(runs, FPlaces.size());
             result.FForms.insert(result.FForms.end(), forms.begin(), forms.end());
@@ -793,8 +515,8 @@ TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOpti
             for (std::size_t k = 0; k < phrase.size(); ++k) {
                 std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>> runs;
                 for (std::uint32_t f : phrase[k])
-                    runs.emplace_back(FVerseRuns.data() + FVerseRunStart[f],
-                                      FVerseRuns.data() + FVerseRunStart[f + 1]);
+                    runs.emplace_back(FVersesOfForm.data() + FVersesOfFormStart[f],
+                                      FVersesOfForm.data() + FVersesOfFormStart[f + 1]);
                 std::vector<std::uint32_t> holding =
                     runs.empty() ? std::vector<std::uint32_t>() : Union(runs, FPlaces.size());
                 ClipTo(holding, lo, hi);
@@ -825,14 +547,18 @@ std::vector<TWordSpan> TSearchIndex::Spans(const TSearchResult& result, std::uin
     std::vector<TWordSpan> spans;
     if (id >= FTexts.size())
         return spans;
-    TWordScratch scratch;
-    ForEachWord(FTexts[id], scratch,
-                [&](std::size_t start, std::size_t length, const char* folded, std::size_t cut) {
-                    const std::int64_t f = FindForm(MakeKey(folded, cut), folded, cut);
-                    if (f >= 0 && std::binary_search(result.FForms.begin(), result.FForms.end(),
-                                                     static_cast<std::uint32_t>(f)))
-                        spans.push_back({start, length});
-                });
+    TFoldedText folded;
+    FoldText(FTexts[id], folded);
+    TWordWalk walk(folded);
+    std::size_t start = 0, end = 0;
+    while (walk.Next(start, end)) {
+        const char* const word = folded.bytes.data() + start;
+        const std::int64_t f =
+            FForms.Find(TFormTable::Key(word, std::min(end - start, kMaxWordLength)), word);
+        if (f >= 0 &&
+            std::binary_search(result.FForms.begin(), result.FForms.end(), static_cast<std::uint32_t>(f)))
+            spans.push_back({start, end - start});
+    }
     return spans;
 }
 

@@ -10,10 +10,13 @@
 //    off;
 //  - a word ending in "*" finds every word it begins;
 //  - words in double quotes (or «») must stand next to each other in order;
-//  - a reference ("Ин 3:16", "Быт 1:1–3", "Пс 22") finds those verses.
+//  - a reference ("Ин 3:16", "Быт 1:1–3", "Пс 22") finds those verses, and a
+//    list of them ("Ин 3:16; Рим 5:8", "Ин 3:16,18") the verses of each.
 // Text is kept in Windows-1251; only the dictionary and stemmer see UTF-8.
 #pragma once
 
+#include "core/folded_text.h"
+#include "core/form_table.h"
 #include "core/reference.h"
 #include "core/word_forms.h"
 
@@ -27,7 +30,7 @@
 
 namespace lumeria {
 
-class TBible;
+class TLines;
 
 enum class TSearchScope : int {
     Bible = 0,
@@ -58,14 +61,17 @@ struct TWordSpan {
 
 class TSearchResult {
 public:
-    // The verses found, as index verse ids, in canonical order.
+    // The verses found, as index verse ids: in canonical order, or for
+    // references in the order the query names them, each once.
     const std::vector<std::uint32_t>& Verses() const { return FVerses; }
     int Count() const { return static_cast<int>(FVerses.size()); }
 
-    // The query was a reference. `Problem` then tells (UTF-8) why it finds
-    // nothing when it lies outside its book, and is empty otherwise.
+    // The query was a reference, or a list of them. `Problem` then tells
+    // (UTF-8) why the first reference that lies outside its book finds
+    // nothing, and is empty when none does.
     bool IsReference() const { return FIsReference; }
-    const TReference& Reference() const { return FReference; }
+    const TReference& Reference() const { return FReference; } // the first
+    const std::vector<TReference>& References() const { return FReferences; }
     const std::string& Problem() const { return FProblem; }
 
 private:
@@ -74,6 +80,7 @@ private:
     std::vector<std::uint32_t> FForms; // matched word forms, sorted: what Spans marks
     bool FIsReference = false;
     TReference FReference;
+    std::vector<TReference> FReferences;
     std::string FProblem;
 };
 
@@ -103,7 +110,7 @@ public:
     int VerseCountOf(int book, int chapter) const;
     std::int64_t VerseId(int book, int chapter, int verse) const;
     // The number of distinct word forms in the text.
-    int FormCount() const { return static_cast<int>(FFormRefs.size()); }
+    int FormCount() const { return static_cast<int>(FForms.Count()); }
 
     // Runs a query (UTF-8). A reference ignores the scope.
     TSearchResult Search(std::string_view utf8Query, const TSearchOptions& options) const;
@@ -119,32 +126,18 @@ public:
     bool WordFormsPrepared() const { return FWordForms->IsPrepared(); }
 
 private:
-    // From the forms each verse holds (once each): verse v's are
-    // verseForms[formStart[v]] up to verseForms[formStart[v + 1]].
-    void BuildPostings(const std::vector<std::uint32_t>& verseCounts,
-                       const std::vector<std::uint32_t>& verseForms,
-                       const std::vector<std::uint32_t>& formStart);
-    struct TFormKey;
-    struct TSlot;
-    // The key of a folded word of `length` bytes followed by at least 8
-    // readable bytes.
-    static TFormKey MakeKey(const char* folded, std::size_t length);
-    // The id of a folded word (at most kMaxWordLength bytes), or -1.
-    std::int64_t FindForm(std::string_view folded) const;
-    std::int64_t FindForm(const TFormKey& key, const char* folded, std::size_t length) const;
-    // Adds the form whose key `key` is at free slot `slot` (or where it goes
-    // when the table has to grow for it).
-    TSlot& AddForm(const TFormKey& key, const char* folded, std::size_t slot);
-    void GrowTable();
-    void SortForms();
+    class TBuilder;
     // Whether the tokens of verse v hold the phrase whose word k may be any
     // form of forms[k].
     bool HoldsPhrase(std::uint32_t v, const std::vector<std::vector<std::uint32_t>>& forms) const;
     std::vector<std::uint32_t> MatchingForms(const std::string& folded, bool prefix, bool wordForms) const;
     std::string_view Form(std::uint32_t form) const;
-    void FindReference(const TReference& ref, TSearchResult& result) const;
+    // The form of a folded word, or -1.
+    std::int64_t FindForm(std::string_view folded) const;
+    void FindReferences(const std::vector<TReference>& refs, TSearchResult& result) const;
 
-    std::unique_ptr<TBible> FBible; // owns the text the views below point into
+    // The books' lines, which the verse texts below point into.
+    std::vector<std::unique_ptr<TLines>> FBookLines;
     std::vector<std::string> FFailures;
 
     // Verses in canonical order; the verse id is the position here.
@@ -156,49 +149,21 @@ private:
     std::array<std::vector<std::uint32_t>, 66> FChapterFirst;
     std::array<bool, 66> FBookRead{};
 
-    // Word forms: folded Windows-1251 text in one arena, an open-addressing
-    // table from text to form id, and the ids sorted by their text. A slot
-    // holds the form's first 16 bytes (zero-padded), so a word of up to 15
-    // bytes is found in the table alone, and what the build counts of the
-    // form, so each word of the text touches one slot and nothing else.
-    std::string FFormText;
-    struct TFormRef {
-        std::uint32_t start;
-        std::uint32_t length;
-    };
-    std::vector<TFormRef> FFormRefs;
-    struct TSlot {
-        std::uint64_t lo;
-        std::uint64_t hi;
-        std::uint32_t hash;
-        std::uint32_t form;      // form id + 1; 0 for a free slot
-        std::uint32_t lastVerse; // while building: the last verse holding the form
-        std::uint32_t verses;    // and how many verses hold it
-    };
-    std::vector<TSlot> FTable;
-    // The slot a hash goes to first: its top bits.
-    unsigned FSlotShift = 0; // 32 - log2 of the table's size
-    std::size_t SlotOf(std::uint32_t hash) const { return hash >> FSlotShift; }
-    // Whether slot `s` holds the word `key` is the key of.
-    bool Holds(const TSlot& s, const TFormKey& key, const char* folded, std::size_t length) const;
-    std::vector<std::uint32_t> FSorted;
+    TFormTable FForms;
+    std::vector<std::uint32_t> FFormsByText; // every form, in the order of its text
 
     // The text as form ids, verse after verse; verse v holds the tokens
     // from FVerseTokens[v] to FVerseTokens[v + 1].
     std::vector<std::uint32_t> FTokens;
     std::vector<std::uint32_t> FVerseTokens;
 
-    // Postings: for each form, the verses holding it (ascending), as one run
-    // of a shared array.
-    std::vector<std::uint32_t> FVerseRunStart; // size forms + 1
-    std::vector<std::uint32_t> FVerseRuns;
+    // The verses holding each form, ascending: form f's are FVersesOfForm
+    // from FVersesOfFormStart[f] to FVersesOfFormStart[f + 1].
+    std::vector<std::uint32_t> FVersesOfFormStart;
+    std::vector<std::uint32_t> FVersesOfForm;
 
     // The forms of each word, found by the language's dictionary and stemmer.
     std::unique_ptr<TWordForms> FWordForms;
 };
-
-// Lower case, "ё" as "е", of one Windows-1251 byte of a word; 0 for a byte
-// that is no word character (punctuation, dashes, blanks).
-unsigned char FoldWordByte(unsigned char byte);
 
 } // namespace lumeria

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace lumeria;
 
@@ -46,6 +47,47 @@ TEST_P(NotReferences, AreRefused) {
 INSTANTIATE_TEST_SUITE_P(Table, NotReferences,
                          ::testing::Values("", "3:16", "45 3", "в начале", "Ин", "Ин 3:", "Ин :16",
                                            "Xyz 3:16", "Ин 3-5", "Ин 3:16-", "свет 3", "Ин 3:16:17"));
+
+struct ListCase {
+    const char* name;
+    const char* text;
+    std::vector<TReference> refs;
+};
+
+class ReferenceLists : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ReferenceLists, AreReadInTheOrderWritten) {
+    std::vector<TReference> refs{{7, 7, 7, 7}};
+    ASSERT_TRUE(ParseReferences(GetParam().text, refs));
+    EXPECT_EQ(refs, GetParam().refs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReferenceLists,
+    ::testing::Values(
+        ListCase{"TwoBooks", "Ин 3:16; Рим 5:8", {{43, 3, 16, 16}, {52, 5, 8, 8}}},
+        ListCase{"VersesOfAChapter", "Ин 3:16,18", {{43, 3, 16, 16}, {43, 3, 18, 18}}},
+        ListCase{"CommaAfterTheChapter", "Ин 3,16, 18", {{43, 3, 16, 16}, {43, 3, 18, 18}}},
+        ListCase{"RangesAndVerses", "Ин 3:1-3, 16", {{43, 3, 1, 3}, {43, 3, 16, 16}}},
+        ListCase{"BookTakenFromTheOneBefore", "Мф 5:3-12; 6:9-13", {{40, 5, 3, 12}, {40, 6, 9, 13}}},
+        ListCase{"AnotherChapterAfterAComma", "Рим 5:8, 6:23", {{52, 5, 8, 8}, {52, 6, 23, 23}}},
+        ListCase{"WholeChapters", "Пс 22; 23", {{19, 22, 0, 0}, {19, 23, 0, 0}}},
+        ListCase{"NumberedBooks", "1 Кор 13:4–7; 2Кор 5:17", {{53, 13, 4, 7}, {54, 5, 17, 17}}},
+        ListCase{"EmptyPartsCountForNothing", " ; Ин 3:16 ;; ", {{43, 3, 16, 16}}},
+        ListCase{"OneReference", "Быт 1:1", {{1, 1, 1, 1}}}),
+    [](const ::testing::TestParamInfo<ListCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST(ReferenceLists, AnyPartNotAReferenceRefusesTheList) {
+    for (const char* text : {"3:16; Ин 3:16", "Ин 3:16; свет", "Ин 3:16; Xyz 5", "Ин 3:16,", "Ин 3:16, свет",
+                             "Ин 3:16,18:", "Ин 3:16:17", "Ин 3-5; Рим 5:8", ";", "Ин 3:16; 45 3"}) {
+        std::vector<TReference> refs{{7, 7, 7, 7}};
+        EXPECT_FALSE(ParseReferences(text, refs)) << text;
+        EXPECT_EQ(refs, (std::vector<TReference>{{7, 7, 7, 7}})) << text; // left as it was
+    }
+    // A single reference is one verse or range only.
+    TReference ref;
+    EXPECT_FALSE(ParseReference("Ин 3:16,18", ref));
+}
 
 struct ProblemCase {
     const char* name;
@@ -94,6 +136,15 @@ TEST(BookSpellings, RussianAndEnglishNamesShareOneTable) {
         {"Ион", 32},
         {"Иоиль", 29},
         {"Ёж", 0},
+        // Abbreviations in common use besides the Synodal ones.
+        {"Фил", 57},
+        {"Флп", 57},
+        {"Флм", 64},
+        {"Евр", 65},
+        {"Откр", 66},
+        {"Апок", 66},
+        {"Мт", 40},
+        {"Иоанна", 43},
         {"", 0},
         {"45", 52},
         // Letters whose case folding is a plain letter: "Iſ" folds to "is".

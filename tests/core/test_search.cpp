@@ -11,6 +11,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,22 @@ TEST_F(SearchIndex, ReferencesFindTheirVersesWhateverTheScope) {
     const TSearchResult missing = index->Search("Исх 1:1", {});
     EXPECT_EQ(missing.Count(), 0);
     EXPECT_EQ(missing.Problem(), "Книга «Исход» не загружена.");
+}
+
+TEST_F(SearchIndex, ReferenceListsFindEachVerseOnceInTheOrderNamed) {
+    const TSearchResult list = index->Search("Ин 1:3; Быт 1:1, 2:2; 1:4", {TSearchScope::Book, 19, true});
+    EXPECT_TRUE(list.IsReference());
+    EXPECT_TRUE(list.Problem().empty());
+    EXPECT_EQ(list.References().size(), 4u);
+    EXPECT_EQ(Refs(list), (std::vector<std::string>{"43 1:3", "1 1:1", "1 2:2", "1 1:4"}));
+
+    EXPECT_EQ(Refs(index->Search("Ин 1:2-3,2; Ин 1:3; 1", {})),
+              (std::vector<std::string>{"43 1:2", "43 1:3", "43 1:1", "43 1:4"}));
+
+    // A part outside its book is named; the rest is found all the same.
+    const TSearchResult partly = index->Search("Быт 1:5; Ин 1:1; Исх 1", {});
+    EXPECT_EQ(Refs(partly), (std::vector<std::string>{"43 1:1"}));
+    EXPECT_EQ(partly.Problem(), "В главе Бытие 1 нет стиха 5 (стихов в ней: 4).");
 }
 
 // Word forms grouped by the dictionary: a small book of verses that each
@@ -339,6 +356,41 @@ TEST(SearchIndexCancel, StopsBetweenBooks) {
     const TSearchIndex index((dir.Path() / "Book%d.boo").string(), [&] { return ++asked > 1; });
     EXPECT_EQ(index.VerseCount(), 1);
     EXPECT_EQ(index.Search("свет", {}).Count(), 1);
+}
+
+// The reading thread hands whatever went wrong over with its book, and builds
+// no message there: a book whose reading throws a standard exception is left
+// out and named with its reason; anything else ends the build with it, on the
+// calling thread, once the reading thread has stopped. `cancelled` is asked
+// on the reading thread before each book, so it throws there.
+TEST(SearchIndexThreads, WhatGoesWrongOnTheReadingThreadComesBackWithItsBook) {
+    TempDir dir;
+    for (int n = 1; n <= 3; ++n)
+        dir.Write("Book" + std::to_string(n) + ".boo", BookBytes({{"свет"}}));
+    const std::string mask = (dir.Path() / "Book%d.boo").string();
+
+    int asked = 0;
+    const TSearchIndex index(mask, [&] {
+        if (++asked == 2)
+            throw std::runtime_error("no room");
+        return false;
+    });
+    EXPECT_EQ(index.VerseCount(), 2);
+    ASSERT_FALSE(index.Failures().empty());
+    EXPECT_EQ(index.Failures()[0], "Исход: no room");
+    EXPECT_EQ(index.Search("свет", {}).Count(), 2);
+
+    for (int failing : {1, 2, 66}) {
+        asked = 0;
+        EXPECT_THROW(TSearchIndex(mask,
+                                  [&] {
+                                      if (++asked == failing)
+                                          throw 42;
+                                      return false;
+                                  }),
+                     int)
+            << failing;
+    }
 }
 
 // Words of every length around 8 and 16 bytes and past the longest kept

@@ -347,6 +347,33 @@ private slots:
         QVERIFY(errors.isEmpty());
     }
 
+    // A list of references shows every verse it names, in the order named,
+    // each once; Enter leaves it in the results to go through.
+    void aListOfReferencesShowsEachVerseOnce() {
+        auto w = Open();
+        app::TSearchWindow* s = OpenSearch(*w);
+        Type(*s, QStringLiteral("Ин 3:16,18; Быт 2:8-9; Ин 3:16; 1:1"));
+        QTest::keyClick(s->Query, Qt::Key_Return);
+        QStringList rows;
+        for (int row = 0; row < s->Model().rowCount(); ++row)
+            rows << s->Model().Reference(row);
+        QCOMPARE(rows, (QStringList{QStringLiteral("От Иоанна 3:16"), QStringLiteral("От Иоанна 3:18"),
+                                    QStringLiteral("Бытие 2:8"), QStringLiteral("Бытие 2:9"),
+                                    QStringLiteral("От Иоанна 1:1")}));
+        QCOMPARE(s->CountLabel->text(), QStringLiteral("Найдено стихов: 5"));
+        QCOMPARE(w->CurBook(), 1);
+        QCOMPARE(w->CurChapter(), 1);
+        QVERIFY(s->Results->hasFocus());
+
+        // A part outside its book is told, and the rest still listed.
+        Type(*s, QStringLiteral("Ин 30:1; Ин 1:1"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 1);
+        QCOMPARE(s->CountLabel->text(),
+                 QStringLiteral("Найдено стихов: 1. В книге «От Иоанна» нет главы 30 (глав в ней: 4)."));
+        QVERIFY(errors.isEmpty());
+    }
+
     void enterBeforeTheIndexIsReadyActsWhenItIs() {
         auto w = Open();
         w->OpenSearch();
