@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Native(const fs::path& path) {
-    return path.u8string();
+    return NativePath(path);
 }
 
 QString Shown(const fs::path& path) {
@@ -33,16 +33,12 @@ QString Shown(const fs::path& path) {
 }
 
 // Whether `name` is one of the 66 book files.
-bool IsBookFileName(const std::string& name) {
+bool IsBookFileName(const fs::path& name) {
     for (int n = 1; n <= kBookCount; ++n) {
-        if (name == BookFileName(n))
+        if (name == fs::u8path(BookFileName(n)))
             return true;
     }
     return false;
-}
-
-fs::path Sibling(const fs::path& target, const char* tail) {
-    return target.parent_path() / ("." + target.filename().string() + tail);
 }
 
 bool Exists(const fs::path& path) {
@@ -56,7 +52,8 @@ bool Exists(const fs::path& path) {
 class TBookWriter {
 public:
     TBookWriter(TFileOps& ops, const fs::path& target)
-        : FOps(ops), FTarget(target), FNew(Sibling(target, ".new")), FOld(Sibling(target, ".old")) {}
+        : FOps(ops), FTarget(target), FNew(BesideFolder(target, ".new")), FOld(BesideFolder(target, ".old")) {
+    }
 
     // An import that stopped before its end (the program was killed, the
     // power failed, a step failed and its undoing failed too) leaves one of
@@ -260,7 +257,7 @@ private:
                 }))
                 continue;
             const fs::file_status status = fs::symlink_status(source, ec);
-            const bool isBook = from == FTarget && IsBookFileName(source.filename().string());
+            const bool isBook = from == FTarget && IsBookFileName(source.filename());
             if (isBook && (fs::is_regular_file(status) || fs::is_symlink(status)))
                 continue;
             if (isBook)
@@ -305,15 +302,7 @@ private:
         WriteFile(copy, bytes.data(), bytes.size());
     }
 
-    void RemoveTree(const fs::path& path) {
-        std::error_code ec;
-        if (fs::is_directory(fs::symlink_status(path, ec))) {
-            for (const fs::directory_entry& entry : fs::directory_iterator(path, ec))
-                RemoveTree(entry.path());
-        }
-        if (const int error = FOps.Remove(Native(path)))
-            FailCall(path, QCoreApplication::translate("Import", "cannot remove"), error);
-    }
+    void RemoveTree(const fs::path& path) { import::RemoveTree(FOps, path); }
 
     // The new set is in place: the old one is only in the way now, and a
     // failure to remove it is left to the next import.
@@ -487,7 +476,7 @@ QString InterruptedImportBooks(const QString& folder) {
     const fs::path target = fs::absolute(fs::u8path(folder.toStdString()), ec).lexically_normal();
     if (ec || target.filename().empty())
         return {};
-    const fs::path old = Sibling(target, ".old");
+    const fs::path old = BesideFolder(target, ".old");
     if (Exists(target) || !Exists(TImportLock::MarkPath(target)) || !fs::is_directory(old, ec))
         return {};
     {
@@ -497,10 +486,7 @@ QString InterruptedImportBooks(const QString& folder) {
         if (lock.Held() && lock.Interrupted()) {
             TFileOps& ops = SystemFileOps();
             if (!Exists(target) && ops.Rename(Native(old), Native(target)) == 0) {
-                if (const int fd = ops.OpenFolder(Native(target.parent_path())); fd >= 0) {
-                    ops.Sync(fd);
-                    ops.Close(fd);
-                }
+                SyncFolderIfPossible(ops, target.parent_path());
                 return Shown(target);
             }
         }

@@ -4,6 +4,7 @@
 #include "core/versification.h"
 #include "import/book_writer.h"
 #include "import/builder.h"
+#include "import/folder_lock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,12 +16,6 @@
 #include <filesystem>
 #include <system_error>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
-
 namespace lumeria::import {
 
 namespace fs = std::filesystem;
@@ -30,49 +25,8 @@ namespace {
 constexpr char kTextsFolderName[] = "Texts";
 constexpr char kRemovedTail[] = ".removed";
 
-std::string Native(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdString();
-}
-
-// An exclusive lock on the library's folder while a text is removed, where
-// the system has one: the import of a text holds the same.
-class TLibraryLock {
-public:
-    explicit TLibraryLock(const QString& folder) {
-#ifndef _WIN32
-        FFd = ::open(Native(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (FFd >= 0 && ::flock(FFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-            FHeld = false;
-#else
-        (void)folder;
-#endif
-    }
-    ~TLibraryLock() {
-#ifndef _WIN32
-        if (FFd >= 0)
-            ::close(FFd);
-#endif
-    }
-    TLibraryLock(const TLibraryLock&) = delete;
-    TLibraryLock& operator=(const TLibraryLock&) = delete;
-    bool Held() const {
-        return FHeld;
-    }
-
-private:
-    int FFd = -1;
-    bool FHeld = true;
-};
-
-void RemoveTree(const fs::path& path, TFileOps& ops) {
-    std::error_code ec;
-    if (fs::is_directory(fs::symlink_status(path, ec))) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(path, ec))
-            RemoveTree(entry.path(), ops);
-    }
-    if (const int error = ops.Remove(path.string()))
-        Fail(QStringLiteral("%1: cannot remove: %2")
-                 .arg(QString::fromStdString(path.u8string()), QString::fromStdString(ErrorText(error))));
+fs::path PathOf(const QString& path) {
+    return fs::u8path(path.toStdString());
 }
 
 // What removals that stopped half-way left in the library: the folders of
@@ -83,20 +37,12 @@ void RemoveLeftovers(const QString& texts, TFileOps& ops, const TImportLog& log)
                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         try {
-            RemoveTree(fs::u8path(dir.filePath(name).toStdString()), ops);
+            RemoveTree(ops, PathOf(dir.filePath(name)));
         } catch (const EImportError& e) {
             if (log.warning)
                 log.warning(QString::fromUtf8(e.what()));
         }
     }
-}
-
-void SyncFolder(const QString& folder, TFileOps& ops) {
-    const int fd = ops.OpenFolder(Native(folder));
-    if (fd < 0)
-        return; // the rename stands; only its trip to the disk may wait
-    ops.Sync(fd);
-    ops.Close(fd);
 }
 
 bool HasBooks(const QString& folder) {
@@ -259,17 +205,35 @@ void RemoveText(const QString& booksFolder, const QString& id, const TImportLog&
     const QString texts = TextsFolder(booksFolder);
     if (!QFileInfo(folder).isDir())
         Fail(QStringLiteral("%1: no text \"%2\" in the library").arg(QDir::toNativeSeparators(texts), id));
-    const TLibraryLock lock(texts);
+    // The lock an import of this text takes: the two never run at once.
+    const fs::path target = PathOf(folder);
+    TImportLock lock(target);
+    if (lock.Error() != 0)
+        Fail(QStringLiteral("%1: cannot create: %2")
+                 .arg(QDir::toNativeSeparators(
+                          QString::fromStdString(TImportLock::MarkPath(target).u8string())),
+                      QString::fromStdString(ErrorText(lock.Error()))));
     if (!lock.Held())
         Fail(QStringLiteral("%1: another import is writing into this folder").arg(texts));
     RemoveLeftovers(texts, ops, log);
+    // What an import of it left half-way goes with it.
+    if (lock.Interrupted()) {
+        for (const char* tail : {".new", ".old"}) {
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(BesideFolder(target, tail), ec)))
+                RemoveTree(ops, BesideFolder(target, tail));
+        }
+    }
     const QString removed = QDir(texts).filePath(u'.' + id + QLatin1String(kRemovedTail));
-    if (const int error = ops.Rename(Native(folder), Native(removed)))
+    if (const int error = ops.Rename(NativePath(target), NativePath(PathOf(removed)))) {
+        lock.Release();
         Fail(QStringLiteral("%1: cannot remove the text: %2")
                  .arg(QDir::toNativeSeparators(folder), QString::fromStdString(ErrorText(error))));
-    SyncFolder(texts, ops);
+    }
+    SyncFolderIfPossible(ops, PathOf(texts));
+    lock.Release();
     try {
-        RemoveTree(fs::u8path(removed.toStdString()), ops);
+        RemoveTree(ops, PathOf(removed));
     } catch (const EImportError& e) {
         if (log.warning)
             log.warning(

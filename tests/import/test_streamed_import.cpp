@@ -169,9 +169,8 @@ TEST(StreamedImportMemory, AWholeTextLargerThanTheBoundIsImported) {
         TempDir dir;
         const fs::path input = lumeria::test::WriteMadeUpText(format, dir.Path(), 30, 280, verse);
         const fs::path out = dir.Path() / "Books";
-        const auto import = InChildMeasured(kBound, [&] {
-            return ErrorOf([&] { imp::ImportBible(Q(input), Q(out)); });
-        });
+        const auto import =
+            InChildMeasured(kBound, [&] { return ErrorOf([&] { imp::ImportBible(Q(input), Q(out)); }); });
         EXPECT_EQ(import.result, "");
         EXPECT_LT(import.peak, kBound);
         std::cout << format << ": the import took " << (import.peak >> 10) << " KiB at its peak\n";
@@ -180,9 +179,8 @@ TEST(StreamedImportMemory, AWholeTextLargerThanTheBoundIsImported) {
             total += fs::file_size(out / ("Book" + std::to_string(n) + ".boo"));
         EXPECT_GT(total, kBound + kBound / 2);
         if (format == "text") {
-            const auto whole = InChildMeasured(4 * kBound, [&] {
-                return ErrorOf([&] { (void)imp::ReadInput(Q(input)); });
-            });
+            const auto whole =
+                InChildMeasured(4 * kBound, [&] { return ErrorOf([&] { (void)imp::ReadInput(Q(input)); }); });
             EXPECT_GT(whole.peak, kBound) << whole.result << ": the whole text fits in the bound";
             std::cout << "the whole text read into memory took " << (whole.peak >> 10) << " KiB\n";
         }

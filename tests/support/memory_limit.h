@@ -56,7 +56,8 @@ struct TChildRun {
 // Runs `body` in a child process whose address space may grow by `extra`
 // bytes at most. Under the sanitizers the child runs without the limit and
 // nothing is measured.
-inline TChildRun InChildMeasured([[maybe_unused]] std::uint64_t extra, const std::function<std::string()>& body) {
+inline TChildRun InChildMeasured([[maybe_unused]] std::uint64_t extra,
+                                 const std::function<std::string()>& body) {
     int fds[2];
     if (pipe(fds) != 0)
         return {"pipe failed", 0};
