@@ -28,7 +28,7 @@
         <translation>не удаётся отодвинуть старые книги</translation>
     </message>
     <message>
-        <source>%1: cannot put the new books in place: %2; the old books are in %3, and are put back by the reader's next start or the next import</source>
+        <source>%1: cannot put the new books in place: %2; the old books are in %3, and are put back by the reader&apos;s next start or the next import</source>
         <translation>%1: не удаётся поставить новые книги на место: %2; старые книги находятся в %3 и вернутся на место при следующем запуске программы или следующем импорте</translation>
     </message>
     <message>
@@ -116,7 +116,7 @@
         <translation>%1: в эту папку уже пишет другой импорт</translation>
     </message>
     <message>
-        <source>%1: %2 (%3): the book appears a second time (first in %4 as "%5")</source>
+        <source>%1: %2 (%3): the book appears a second time (first in %4 as &quot;%5&quot;)</source>
         <translation>%1: %2 (%3): книга встречается второй раз (первый раз в %4 как «%5»)</translation>
     </message>
     <message>
@@ -216,11 +216,11 @@
         <translation>%1: строка не в кодировке UTF-8</translation>
     </message>
     <message>
-        <source>%1: expected "Abbr C:V text" with chapter and verse numbers from 1, found "%2"</source>
+        <source>%1: expected &quot;Abbr C:V text&quot; with chapter and verse numbers from 1, found &quot;%2&quot;</source>
         <translation>%1: ожидалась строка «Книга Г:С текст» с номерами главы и стиха от 1, а найдено «%2»</translation>
     </message>
     <message>
-        <source>%1: unknown book "%2"</source>
+        <source>%1: unknown book &quot;%2&quot;</source>
         <translation>%1: неизвестная книга «%2»</translation>
     </message>
     <message>
@@ -244,11 +244,11 @@
         <translation>%1: BIBLEBOOK без bnumber</translation>
     </message>
     <message>
-        <source>%1: %2: CHAPTER without a cnumber from 1 (found "%3")</source>
+        <source>%1: %2: CHAPTER without a cnumber from 1 (found &quot;%3&quot;)</source>
         <translation>%1: %2: CHAPTER без cnumber от 1 (найдено «%3»)</translation>
     </message>
     <message>
-        <source>%1: %2 %3: VERS without a vnumber from 1 (found "%4")</source>
+        <source>%1: %2 %3: VERS without a vnumber from 1 (found &quot;%4&quot;)</source>
         <translation>%1: %2 %3: VERS без vnumber от 1 (найдено «%4»)</translation>
     </message>
     <message>
@@ -283,6 +283,322 @@
         <source>%1: %2: the verse is longer than the limit of %3 bytes</source>
         <translation>%1: %2: стих длиннее предела в %3 байт</translation>
     </message>
+    <message>
+        <source>%1: cannot remove: %2</source>
+        <translation>%1: не удаётся удалить: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: not a text id (1 to 32 letters a-z, digits, &quot;-&quot; or &quot;_&quot;)</source>
+        <translation>«%1»: это не идентификатор текста (от 1 до 32 символов: латинские буквы a-z, цифры, «-» или «_»)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: not a numbering this program knows (%2)</source>
+        <translation>«%1»: такой нумерации стихов программа не знает (%2)</translation>
+    </message>
+    <message>
+        <source>the main text is not removed; import another in its place</source>
+        <translation>основной текст не удаляется; импортируйте на его место другой</translation>
+    </message>
+    <message>
+        <source>%1: no text &quot;%2&quot; in the library</source>
+        <translation>%1: в библиотеке нет текста «%2»</translation>
+    </message>
+    <message>
+        <source>%1: cannot remove the text: %2</source>
+        <translation>%1: не удаётся удалить текст: %2</translation>
+    </message>
+    <message>
+        <source> (the text is out of the library; what is left of it goes at the next removal or import)</source>
+        <translation> (текст убран из библиотеки; то, что от него осталось, будет удалено при следующем удалении или импорте)</translation>
+    </message>
+    <message>
+        <source>%1: no XML element in the file</source>
+        <translation>%1: в файле нет ни одного элемента XML</translation>
+    </message>
+    <message>
+        <source>%1: not an OSIS file (the root element is not osis)</source>
+        <translation>%1: это не файл OSIS (корневой элемент — не osis)</translation>
+    </message>
+    <message>
+        <source>%1: %2: the verse is not closed by the end of the file</source>
+        <translation>%1: %2: стих не закрыт до конца файла</translation>
+    </message>
+    <message>
+        <source>%1: %2: text outside any verse is left out</source>
+        <translation>%1: %2: текст вне стихов пропущен</translation>
+    </message>
+    <message>
+        <source>%1: verse osisID &quot;%2&quot; is not Book.Chapter.Verse with numbers from 1</source>
+        <translation>%1: osisID стиха «%2» не имеет вида Книга.Глава.Стих с номерами от 1</translation>
+    </message>
+    <message>
+        <source>%1: &lt;verse eID=&quot;%2&quot;/&gt; ends no verse that was begun</source>
+        <translation>%1: &lt;verse eID="%2"/&gt; не завершает ни одного начатого стиха</translation>
+    </message>
+    <message>
+        <source>%1: verse &quot;%2&quot; begins inside %3, which began at %4</source>
+        <translation>%1: стих «%2» начинается внутри %3, начатого в %4</translation>
+    </message>
+    <message>
+        <source>%1: verse without an osisID</source>
+        <translation>%1: стих без osisID</translation>
+    </message>
+    <message>
+        <source>%1: verse osisID &quot;%2&quot; joins verses that do not follow each other</source>
+        <translation>%1: osisID стиха «%2» объединяет стихи, которые не идут подряд</translation>
+    </message>
+    <message>
+        <source>%1: book &quot;%2&quot; is not one of the 66 books and is skipped</source>
+        <translation>%1: книга «%2» не входит в 66 книг и пропущена</translation>
+    </message>
+    <message>
+        <source>%1: no [module name] line: not a SWORD module&apos;s .conf file</source>
+        <translation>%1: нет строки [имя модуля]: это не файл .conf модуля SWORD</translation>
+    </message>
+    <message>
+        <source>%1: %2 (%3) is not in Windows-1251 and is written as &quot;%4&quot;</source>
+        <translation>%1: символа %2 (%3) нет в кодировке Windows-1251, он записан как «%4»</translation>
+    </message>
+    <message>
+        <source>%1: the module names no folder for its data</source>
+        <translation>%1: модуль не называет папку своих данных</translation>
+    </message>
+    <message>
+        <source>%1: the module&apos;s driver &quot;%2&quot; is not one of a Bible text&apos;s (zText, zText4, RawText, RawText4)</source>
+        <translation>%1: драйвер модуля «%2» не относится к драйверам текста Библии (zText, zText4, RawText, RawText4)</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3: the module is damaged</source>
+        <translation>%1: %2: %3: модуль повреждён</translation>
+    </message>
+    <message>
+        <source>%1 bytes is no whole number of %2-byte entries</source>
+        <translation>%1 байт — не целое число записей по %2 байт</translation>
+    </message>
+    <message>
+        <source>more entries than any versification has verses</source>
+        <translation>записей больше, чем стихов в любой нумерации</translation>
+    </message>
+    <message>
+        <source>%1: %2: the module&apos;s files %3 are not all there</source>
+        <translation>%1: %2: не все файлы модуля (%3) на месте</translation>
+    </message>
+    <message>
+        <source>entry %1 gives a verse of %2 bytes</source>
+        <translation>запись %1 даёт стих длиной %2 байт</translation>
+    </message>
+    <message>
+        <source>entry %1 points past the end of %2</source>
+        <translation>запись %1 указывает за пределы %2</translation>
+    </message>
+    <message>
+        <source>block %1 is given %2 bytes, %3 uncompressed</source>
+        <translation>блоку %1 отведено %2 байт, без сжатия %3</translation>
+    </message>
+    <message>
+        <source>block %1 lies past the end of %2</source>
+        <translation>блок %1 лежит за пределами %2</translation>
+    </message>
+    <message>
+        <source>entry %1 names block %2 of %3</source>
+        <translation>запись %1 называет блок %2 из %3</translation>
+    </message>
+    <message>
+        <source>its block</source>
+        <translation>своего блока</translation>
+    </message>
+    <message>
+        <source>block %1 decompresses past the %2 bytes its index gives</source>
+        <translation>блок %1 после распаковки больше %2 байт, указанных в его индексе</translation>
+    </message>
+    <message>
+        <source>block %1 does not decompress (%2)</source>
+        <translation>блок %1 не распаковывается (%2)</translation>
+    </message>
+    <message>
+        <source>block %1 decompresses to %2 bytes, not the %3 its index gives</source>
+        <translation>блок %1 распаковывается в %2 байт, а не в %3, указанных в его индексе</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3 of the first %4 verses read are empty, more than %5 and one in %6: the module&apos;s data is damaged</source>
+        <translation>%1: %2: из первых %4 прочитанных стихов пусты %3 — больше %5 и больше одного из %6: данные модуля повреждены</translation>
+    </message>
+    <message>
+        <source>%1: the module has no verse keys</source>
+        <translation>%1: в модуле нет ключей стихов</translation>
+    </message>
+    <message>
+        <source>%1: %2: every verse of the book is empty: the module has no text for it, or its data is damaged</source>
+        <translation>%1: %2: все стихи книги пусты: в модуле нет её текста, или его данные повреждены</translation>
+    </message>
+    <message>
+        <source>%1: the Psalms keep the module&apos;s numbering (%2 versification), which differs from the Synodal one</source>
+        <translation>%1: Псалмы сохраняют нумерацию модуля (нумерация %2), которая отличается от синодальной</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: нет такого файла</translation>
+    </message>
+    <message>
+        <source>%1: a module&apos;s .conf file lies in the mods.d folder of its library</source>
+        <translation>%1: файл .conf модуля должен лежать в папке mods.d своей библиотеки</translation>
+    </message>
+    <message>
+        <source>sword: needs a module name, e.g. sword:KJV</source>
+        <translation>после sword: нужно имя модуля, например sword:KJV</translation>
+    </message>
+    <message>
+        <source>%1: no SWORD module &quot;%2&quot; installed (Bible modules found: %3)</source>
+        <translation>%1: модуль SWORD «%2» не установлен (найдены модули Библии: %3)</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a Bible module (%3)</source>
+        <translation>%1: «%2» — не модуль Библии (%3)</translation>
+    </message>
+    <message>
+        <source>%1: this build of Lumeria reads no SWORD modules (built without libsword; install libsword-dev and build again)</source>
+        <translation>%1: эта сборка Lumeria не читает модули SWORD (собрана без libsword; установите libsword-dev и соберите заново)</translation>
+    </message>
+    <message>
+        <source>%1:%2: the line is not valid UTF-8</source>
+        <translation>%1:%2: строка не в кодировке UTF-8</translation>
+    </message>
+    <message>
+        <source>%1: \%2 before the \id line that names the book</source>
+        <translation>%1: \%2 стоит до строки \id, которая называет книгу</translation>
+    </message>
+    <message>
+        <source>%1: \%2 inside \%3 opened on line %4 and not closed with \%3*</source>
+        <translation>%1: \%2 внутри \%3, открытого в строке %4 и не закрытого через \%3*</translation>
+    </message>
+    <message>
+        <source>%1: \%2 inside \%3 opened on line %4 and not closed with \*</source>
+        <translation>%1: \%2 внутри \%3, открытого в строке %4 и не закрытого через \*</translation>
+    </message>
+    <message>
+        <source>%1: unknown marker \%2 left out (its text is kept)</source>
+        <translation>%1: неизвестный маркер \%2 пропущен (его текст сохранён)</translation>
+    </message>
+    <message>
+        <source>%1: \%2* closes nothing and is left out</source>
+        <translation>%1: \%2* ничего не закрывает и пропущен</translation>
+    </message>
+    <message>
+        <source>the next \id</source>
+        <translation>следующего \id</translation>
+    </message>
+    <message>
+        <source>%1: %2: \c needs a chapter number from 1, found &quot;%3&quot;</source>
+        <translation>%1: %2: после \c нужен номер главы от 1, а стоит «%3»</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3: \v needs a verse number or a range such as 3-4, found &quot;%4&quot;</source>
+        <translation>%1: %2 %3: после \v нужен номер стиха или диапазон вида 3-4, а стоит «%4»</translation>
+    </message>
+    <message>
+        <source>%1: %2: verse %3 before the first \c</source>
+        <translation>%1: %2: стих %3 стоит до первого \c</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3: verse range %4 is too long</source>
+        <translation>%1: %2 %3: диапазон стихов %4 слишком длинный</translation>
+    </message>
+    <message>
+        <source>%1: text before the \id line: not a USFM book</source>
+        <translation>%1: текст до строки \id: это не книга USFM</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3: a title with no verse after it is left out</source>
+        <translation>%1: %2 %3: заголовок, после которого нет стиха, пропущен</translation>
+    </message>
+    <message>
+        <source>%1: \%2 opened here is not closed by \* before %3: the file may be cut short</source>
+        <translation>%1: открытый здесь \%2 не закрыт через \* до %3: возможно, файл обрезан</translation>
+    </message>
+    <message>
+        <source>%1: \%2 opened here is not closed before %3 (\%2* missing): the file may be cut short</source>
+        <translation>%1: открытый здесь \%2 не закрыт до %3 (нет \%2*): возможно, файл обрезан</translation>
+    </message>
+    <message>
+        <source>the end of the file</source>
+        <translation>конца файла</translation>
+    </message>
+    <message>
+        <source>%1: no \id line: not a USFM book</source>
+        <translation>%1: нет строки \id: это не книга USFM</translation>
+    </message>
+    <message>
+        <source>%1: the zip entry is damaged (%2); the archive is refused</source>
+        <translation>%1: элемент архива zip повреждён (%2); архив не принят</translation>
+    </message>
+    <message>
+        <source>it holds more than the %1 bytes the archive states</source>
+        <translation>в нём больше %1 байт, указанных в архиве</translation>
+    </message>
+    <message>
+        <source>%1 bytes where the archive states %2</source>
+        <translation>%1 байт, а в архиве указано %2</translation>
+    </message>
+    <message>
+        <source>%1: no .usfm or .sfm files in the folder</source>
+        <translation>%1: в папке нет файлов .usfm или .sfm</translation>
+    </message>
+    <message>
+        <source>%1: cannot open the zip file: %2</source>
+        <translation>%1: не удаётся открыть файл zip: %2</translation>
+    </message>
+    <message>
+        <source>%1: USFM files in more than one folder (&quot;%2&quot; and &quot;%3&quot;); give one text a zip</source>
+        <translation>%1: файлы USFM лежат больше чем в одной папке («%2» и «%3»); дайте один текст в одном архиве zip</translation>
+    </message>
+    <message>
+        <source>%1: no .usfm or .sfm files in the zip file</source>
+        <translation>%1: в файле zip нет файлов .usfm или .sfm</translation>
+    </message>
+    <message>
+        <source>cannot read: %1</source>
+        <translation>не удаётся прочитать: %1</translation>
+    </message>
+    <message>
+        <source>a NUL character, which XML does not allow: the file is damaged or not XML</source>
+        <translation>символ NUL, недопустимый в XML: файл повреждён или это не XML</translation>
+    </message>
+    <message>
+        <source>%1 longer than %2 bytes (a verse holds at most %3): the file is refused</source>
+        <translation>%1 длиннее %2 байт (стих занимает не больше %3): файл не принят</translation>
+    </message>
+    <message>
+        <source>an element with more than %1 attributes: the file is refused</source>
+        <translation>элемент, у которого больше %1 атрибутов: файл не принят</translation>
+    </message>
+    <message>
+        <source>text without markup</source>
+        <translation>текст без разметки</translation>
+    </message>
+    <message>
+        <source>a comment</source>
+        <translation>комментарий</translation>
+    </message>
+    <message>
+        <source>a CDATA section</source>
+        <translation>раздел CDATA</translation>
+    </message>
+    <message>
+        <source>a document type declaration</source>
+        <translation>объявление типа документа</translation>
+    </message>
+    <message>
+        <source>a processing instruction</source>
+        <translation>инструкция обработки</translation>
+    </message>
+    <message>
+        <source>a tag</source>
+        <translation>тег</translation>
+    </message>
 </context>
 <context>
     <name>ImportTool</name>
@@ -309,6 +625,22 @@
     <message>
         <source>lumeria-import: error: %1</source>
         <translation>lumeria-import: ошибка: %1</translation>
+    </message>
+    <message>
+        <source>lumeria-import: --list and --remove take no input, only the books folder, and not each other
+</source>
+        <translation>lumeria-import: --list и --remove не принимают входных данных, только папку книг, и не используются вместе
+</translation>
+    </message>
+    <message>
+        <source>lumeria-import: &quot;%1&quot; is not a text id: 1 to 32 letters a-z, digits, - or _, from a letter or digit
+</source>
+        <translation>lumeria-import: «%1» — не идентификатор текста: от 1 до 32 символов (латинские буквы a-z, цифры, - или _), первый — буква или цифра
+</translation>
+    </message>
+    <message>
+        <source>Removed text %1</source>
+        <translation>Текст %1 удалён</translation>
     </message>
 </context>
 </TS>

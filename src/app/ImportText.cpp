@@ -4,16 +4,21 @@
 #include "Hook.h"
 #include "Worker.h"
 #include "import/importer.h"
+#include "import/library.h"
 #include "import/locations.h"
 #include "import/sword.h"
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -103,10 +108,10 @@ ImportWarningsPresenter SetImportWarningsPresenter(ImportWarningsPresenter prese
 
 namespace {
 
-THook<void(const QString&, const QString&, const import::TImportLog&)>& Runner() {
-    static THook<void(const QString&, const QString&, const import::TImportLog&)> runner(
-        [](const QString& input, const QString& folder, const import::TImportLog& log) {
-            import::ImportBible(input, folder, log);
+THook<void(const QString&, const TImportTarget&, const import::TImportLog&)>& Runner() {
+    static THook<void(const QString&, const TImportTarget&, const import::TImportLog&)> runner(
+        [](const QString& input, const TImportTarget& target, const import::TImportLog& log) {
+            import::ImportText(input, target.booksFolder, target.id, target.options, log);
         });
     return runner;
 }
@@ -165,28 +170,33 @@ ImportRunner SetImportRunner(ImportRunner runner) {
 }
 
 bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
+    return RunImport(parent, input, TImportTarget{folder, QString::fromLatin1(import::kMainTextId), {}});
+}
+
+bool RunImport(QWidget* parent, const QString& input, const TImportTarget& target) {
+    const QString folder = import::TextFolder(target.booksFolder, target.id);
     // The worker reads this flag between books; the dialog's Cancel sets it.
     auto stop = std::make_shared<std::atomic<bool>>(false);
     TImportProgressDialog progress(
         QStringLiteral("Импорт текста из %1…").arg(QDir::toNativeSeparators(input)), parent, stop);
 
     import::TImportLog log;
-    QPointer<TImportProgressDialog> target(&progress);
+    QPointer<TImportProgressDialog> shown(&progress);
     // The import reports each book read, then the writing.
     const QString writing = QStringLiteral("Запись книг в папку %1…").arg(QDir::toNativeSeparators(folder));
-    log.progress = [target, writing](const import::TImportProgress& step) {
+    log.progress = [shown, writing](const import::TImportProgress& step) {
         // Delivered on the GUI thread; dropped once the dialog is gone.
         const bool reading = step.phase == import::TImportProgress::EPhase::Reading;
         const int value = reading ? step.step : kBookCount + 1;
         const QString label =
             reading ? QStringLiteral("Прочитано книг: %1 из %2").arg(step.step).arg(step.total) : writing;
         QMetaObject::invokeMethod(
-            target.data(),
-            [target, value, label] {
-                if (!target || target->Stopping())
+            shown.data(),
+            [shown, value, label] {
+                if (!shown || shown->Stopping())
                     return;
-                target->setValue(std::min(value, target->maximum()));
-                target->setLabelText(label);
+                shown->setValue(std::min(value, shown->maximum()));
+                shown->setLabelText(label);
             },
             Qt::QueuedConnection);
     };
@@ -208,7 +218,7 @@ bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
     progress.setValue(0);
     progress.show();
 
-    TWorker worker([input, folder, log, run = Runner()] { run(input, folder, log); });
+    TWorker worker([input, target, log, run = Runner()] { run(input, target, log); });
     QEventLoop loop;
     QObject::connect(&worker, &TWorker::finished, &loop, &QEventLoop::quit);
     worker.Start();
@@ -229,6 +239,111 @@ bool RunImport(QWidget* parent, const QString& input, const QString& folder) {
     if (!warnings->list.isEmpty())
         WarningsPresenter()(parent, warnings->list);
     return true;
+}
+
+QString DeriveTextId(const QString& wanted, const QStringList& taken) {
+    // Cyrillic letters as they are usually written in Latin ones.
+    static const QHash<QChar, const char*> latin = {
+        {u'а', "a"},  {u'б', "b"},  {u'в', "v"},  {u'г', "g"},  {u'д', "d"},  {u'е', "e"},    {u'ё', "e"},
+        {u'ж', "zh"}, {u'з', "z"},  {u'и', "i"},  {u'й', "y"},  {u'к', "k"},  {u'л', "l"},    {u'м', "m"},
+        {u'н', "n"},  {u'о', "o"},  {u'п', "p"},  {u'р', "r"},  {u'с', "s"},  {u'т', "t"},    {u'у', "u"},
+        {u'ф', "f"},  {u'х', "kh"}, {u'ц', "ts"}, {u'ч', "ch"}, {u'ш', "sh"}, {u'щ', "shch"}, {u'ъ', ""},
+        {u'ы', "y"},  {u'ь', ""},   {u'э', "e"},  {u'ю', "yu"}, {u'я', "ya"}, {u'і', "i"},    {u'ї', "i"},
+        {u'є', "ye"}, {u'ґ', "g"},  {u'ў', "u"},  {u'ђ', "dj"}, {u'ј', "j"},  {u'љ', "lj"},   {u'њ', "nj"},
+        {u'ћ', "c"},  {u'џ', "dz"}, {u'ѕ', "dz"},
+    };
+    QString id;
+    for (const QChar c : wanted.toLower()) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
+            id += c;
+        } else if (const auto found = latin.constFind(c); found != latin.constEnd()) {
+            id += QLatin1String(found.value());
+        } else {
+            // Accents come off Latin letters ("é" is "e"); anything else
+            // parts words.
+            const QString plain = QString(c).normalized(QString::NormalizationForm_KD);
+            if (!plain.isEmpty() && plain[0] >= u'a' && plain[0] <= u'z')
+                id += plain[0];
+            else if (!id.endsWith(u'-'))
+                id += u'-';
+        }
+    }
+    // Room is kept for a number after it.
+    id = id.left(24);
+    while (id.startsWith(u'-') || id.startsWith(u'_'))
+        id.remove(0, 1);
+    while (id.endsWith(u'-'))
+        id.chop(1);
+    if (id.isEmpty())
+        id = QStringLiteral("text");
+    const auto isTaken = [&taken](const QString& candidate) {
+        return candidate.compare(QLatin1String(import::kMainTextId), Qt::CaseInsensitive) == 0 ||
+               taken.contains(candidate, Qt::CaseInsensitive);
+    };
+    QString result = id;
+    for (int n = 2; isTaken(result); ++n)
+        result = QStringLiteral("%1-%2").arg(id).arg(n);
+    return result;
+}
+
+QString InputBaseName(const QString& input) {
+    if (input.startsWith(QStringLiteral("sword:")))
+        return input.mid(6);
+    const QFileInfo info(input);
+    return info.isDir() ? info.fileName() : info.completeBaseName();
+}
+
+bool AskTextNames(QWidget* parent, const QString& input, import::TTextOptions& options) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("TextNamesDialog"));
+    dialog.setWindowTitle(QStringLiteral("Новый текст"));
+    auto* about = new QLabel(
+        QStringLiteral("Текст из %1 будет добавлен в библиотеку. Пустое поле — название из самого текста.")
+            .arg(QDir::toNativeSeparators(input)),
+        &dialog);
+    about->setWordWrap(true);
+    auto* name = new QLineEdit(options.name, &dialog);
+    name->setObjectName(QStringLiteral("Name"));
+    auto* shortName = new QLineEdit(options.shortName, &dialog);
+    shortName->setObjectName(QStringLiteral("ShortName"));
+    shortName->setMaxLength(8);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Название:"), name);
+    form->addRow(QStringLiteral("&Краткое название (до 8 знаков):"), shortName);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Импортировать"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(about);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    options.name = name->text().trimmed();
+    options.shortName = shortName->text().trimmed();
+    return true;
+}
+
+QString ImportIntoLibrary(QWidget* parent, const QString& input, const QString& booksFolder,
+                          const AskTextNamesFunction& askNames) {
+    TImportTarget target{booksFolder, QString(), {}};
+    if (!askNames(parent, input, target.options))
+        return QString();
+    QStringList taken;
+    for (const import::TLibraryText& text : import::ListTexts(booksFolder))
+        taken << text.id;
+    // Folders in the way count too, even when they hold no text.
+    taken << QDir(import::TextsFolder(booksFolder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QString wanted = !target.options.shortName.isEmpty() ? target.options.shortName
+                           : !target.options.name.isEmpty()    ? target.options.name
+                                                               : InputBaseName(input);
+    target.id = DeriveTextId(wanted, taken);
+    if (!import::IsTextId(target.id))
+        throw import::EImportError(
+            QStringLiteral("«%1»: не удалось составить идентификатор текста").arg(wanted).toStdString());
+    return RunImport(parent, input, target) ? target.id : QString();
 }
 
 TNoBooksPanel::TNoBooksPanel(QAbstractScrollArea* area) : QWidget(area->viewport()) {

@@ -14,9 +14,11 @@
 #include "SpeedBar.h"
 #include "StandardBar.h"
 #include "TextSize.h"
+#include "TextsWindow.h"
 #include "VerseList.h"
 #include "core/bible.h"
 #include "core/clipboard_text.h"
+#include "import/library.h"
 #include "import/locations.h"
 
 #include <QAction>
@@ -27,12 +29,40 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 
 #include <exception>
 
 using lumeria::app::Guarded;
+
+namespace {
+
+TfLumeria::TImportPlace AskImportPlaceBox(QWidget* parent, const QString& mainName) {
+    QMessageBox box(QMessageBox::Question, lumeria::app::ApplicationTitle(),
+                    QStringLiteral("Основной текст уже есть: «%1».").arg(mainName), QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QStringLiteral("ImportPlace"));
+    box.setInformativeText(QStringLiteral("Заменить его новым текстом или добавить новый текст в библиотеку, "
+                                          "чтобы читать его рядом с основным?"));
+    QPushButton* library = box.addButton(QStringLiteral("Добавить в библиотеку"), QMessageBox::AcceptRole);
+    library->setObjectName(QStringLiteral("LibraryButton"));
+    QPushButton* replace = box.addButton(QStringLiteral("Заменить основной"), QMessageBox::DestructiveRole);
+    replace->setObjectName(QStringLiteral("ReplaceButton"));
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    box.setDefaultButton(library);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == library)
+        return TfLumeria::TImportPlace::Library;
+    if (box.clickedButton() == replace)
+        return TfLumeria::TImportPlace::Replace;
+    return TfLumeria::TImportPlace::Cancel;
+}
+
+} // namespace
 
 TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
                      std::unique_ptr<lumeria::TSettingsStore> settings)
@@ -55,6 +85,13 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     find->setShortcutContext(Qt::WindowShortcut);
     addAction(find);
     connect(find, &QAction::triggered, this, [this] { Guarded([&] { OpenSearch(); }); });
+    auto* texts = new QAction(this);
+    texts->setObjectName(QStringLiteral("aTexts"));
+    texts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    texts->setShortcutContext(Qt::WindowShortcut);
+    addAction(texts);
+    connect(texts, &QAction::triggered, this, [this] { Guarded([&] { OpenTexts(); }); });
+    AskImportPlace = [this](const QString& mainName) { return AskImportPlaceBox(this, mainName); };
     CreateMarks();
     FCreating = true;
     Guarded([&] { FormCreate(); });
@@ -131,6 +168,9 @@ void TfLumeria::RunNavigation(int command) {
     case lumeria::cmBookmarks:
         OpenBookmarks();
         break;
+    case lumeria::cmTexts:
+        OpenTexts();
+        break;
     default:
         break;
     }
@@ -138,8 +178,40 @@ void TfLumeria::RunNavigation(int command) {
 
 void TfLumeria::ImportText() {
     const QString input = lumeria::app::AskImportInput(this);
-    if (!input.isEmpty())
-        ImportFrom(input);
+    if (input.isEmpty())
+        return;
+    // A main text in place is never replaced without asking.
+    const std::vector<lumeria::import::TLibraryText> texts = lumeria::import::ListTexts(FBooksFolder);
+    if (!texts.empty() && texts.front().id == QLatin1String(lumeria::import::kMainTextId)) {
+        switch (AskImportPlace(texts.front().manifest.name)) {
+        case TImportPlace::Cancel:
+            return;
+        case TImportPlace::Library: {
+            const QString id = lumeria::app::ImportIntoLibrary(this, input, FBooksFolder);
+            if (!id.isEmpty()) {
+                OpenTexts();
+                FTextsWindow->ShowBeside(id);
+            }
+            return;
+        }
+        case TImportPlace::Replace:
+            break;
+        }
+    }
+    ImportFrom(input);
+}
+
+void TfLumeria::OpenTexts() {
+    if (FTextsWindow == nullptr) {
+        FTextsWindow = new lumeria::app::TTextsWindow(FBooksFolder, this);
+        // The choice is given out by the window; the reading window shows the
+        // main text alone until it shows texts side by side.
+    } else if (FTextsWindow->BooksFolder() != FBooksFolder) {
+        FTextsWindow->SetBooksFolder(FBooksFolder);
+    }
+    FTextsWindow->show();
+    FTextsWindow->raise();
+    FTextsWindow->activateWindow();
 }
 
 void TfLumeria::ImportFrom(const QString& input) {

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -22,6 +23,7 @@ class TMarksController;
 class TTextSize;
 class TNoBooksPanel;
 class TSearchWindow;
+class TTextsWindow;
 class TVerseList;
 } // namespace lumeria::app
 
@@ -50,6 +52,15 @@ public:
     // Failures pass on to the caller.
     void ImportText();
     void ImportFrom(const QString& input);
+
+    // Ctrl+O when a main text is there: whether the new text replaces it
+    // or joins the library beside it.
+    enum class TImportPlace { Replace, Library, Cancel };
+    std::function<TImportPlace(const QString& mainName)> AskImportPlace;
+
+    // The "Тексты" window (Ctrl+T and its toolbar button; made on first use).
+    void OpenTexts();
+    lumeria::app::TTextsWindow* TextsWindow() const { return FTextsWindow; }
 
     // The reading position. OpenBook and ShowChapter throw on failure; run
     // them inside an event handler's guard.
@@ -152,5 +163,6 @@ private:
     lumeria::app::TMarksController* FMarks = nullptr;
     lumeria::app::TTextSize* FTextSize = nullptr;
     lumeria::app::TBookmarksWindow* FBookmarksWindow = nullptr;
+    lumeria::app::TTextsWindow* FTextsWindow = nullptr;
     int FSpareBook = 0; // a book read for the bookmarks, besides the one on show
 };

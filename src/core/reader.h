@@ -54,6 +54,7 @@ enum TCommand : int {
     cmAbout = 9,
     cmSearch = 10,    // the search window
     cmBookmarks = 11, // the bookmarks window
+    cmTexts = 12,     // the texts window
 };
 
 // Value names in the settings store.

@@ -6,6 +6,7 @@
 #include "import/builder.h"
 #include "import/folder_lock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -89,7 +90,9 @@ QString TextFolder(const QString& booksFolder, const QString& id) {
     if (id == QLatin1String(kMainTextId))
         return booksFolder;
     if (!IsTextId(id))
-        Fail(QStringLiteral("\"%1\": not a text id (1 to 32 letters a-z, digits, \"-\" or \"_\")").arg(id));
+        Fail(QCoreApplication::translate(
+                 "Import", "\"%1\": not a text id (1 to 32 letters a-z, digits, \"-\" or \"_\")")
+                 .arg(id));
     return QDir(TextsFolder(booksFolder)).filePath(id);
 }
 
@@ -141,8 +144,9 @@ TTextManifest MakeManifest(const TImportedBible& bible, const QString& id, const
             QStringList names;
             for (const std::string& name : KnownVersifications())
                 names += QString::fromStdString(name);
-            const QString message = QStringLiteral("\"%1\": not a numbering this program knows (%2)")
-                                        .arg(m.versification, names.join(QStringLiteral(", ")));
+            const QString message =
+                QCoreApplication::translate("Import", "\"%1\": not a numbering this program knows (%2)")
+                    .arg(m.versification, names.join(QStringLiteral(", ")));
             if (stated)
                 Fail(message);
             m.versification.clear(); // the source's word is checked below
@@ -200,21 +204,25 @@ void RemoveText(const QString& booksFolder, const QString& id, const TImportLog&
 
 void RemoveText(const QString& booksFolder, const QString& id, const TImportLog& log, TFileOps& ops) {
     if (id == QLatin1String(kMainTextId))
-        Fail(QStringLiteral("the main text is not removed; import another in its place"));
+        Fail(QCoreApplication::translate("Import",
+                                         "the main text is not removed; import another in its place"));
     const QString folder = TextFolder(booksFolder, id);
     const QString texts = TextsFolder(booksFolder);
     if (!QFileInfo(folder).isDir())
-        Fail(QStringLiteral("%1: no text \"%2\" in the library").arg(QDir::toNativeSeparators(texts), id));
+        Fail(QCoreApplication::translate("Import", "%1: no text \"%2\" in the library")
+                 .arg(QDir::toNativeSeparators(texts), id));
     // The lock an import of this text takes: the two never run at once.
     const fs::path target = PathOf(folder);
     TImportLock lock(target);
     if (lock.Error() != 0)
-        Fail(QStringLiteral("%1: cannot create: %2")
+        Fail(QStringLiteral("%1: %2: %3")
                  .arg(QDir::toNativeSeparators(
                           QString::fromStdString(TImportLock::MarkPath(target).u8string())),
+                      QCoreApplication::translate("Import", "cannot create"),
                       QString::fromStdString(ErrorText(lock.Error()))));
     if (!lock.Held())
-        Fail(QStringLiteral("%1: another import is writing into this folder").arg(texts));
+        Fail(QCoreApplication::translate("Import", "%1: another import is writing into this folder")
+                 .arg(texts));
     RemoveLeftovers(texts, ops, log);
     // What an import of it left half-way goes with it.
     if (lock.Interrupted()) {
@@ -227,7 +235,7 @@ void RemoveText(const QString& booksFolder, const QString& id, const TImportLog&
     const QString removed = QDir(texts).filePath(u'.' + id + QLatin1String(kRemovedTail));
     if (const int error = ops.Rename(NativePath(target), NativePath(PathOf(removed)))) {
         lock.Release();
-        Fail(QStringLiteral("%1: cannot remove the text: %2")
+        Fail(QCoreApplication::translate("Import", "%1: cannot remove the text: %2")
                  .arg(QDir::toNativeSeparators(folder), QString::fromStdString(ErrorText(error))));
     }
     SyncFolderIfPossible(ops, PathOf(texts));
@@ -236,10 +244,10 @@ void RemoveText(const QString& booksFolder, const QString& id, const TImportLog&
         RemoveTree(ops, PathOf(removed));
     } catch (const EImportError& e) {
         if (log.warning)
-            log.warning(
-                QString::fromUtf8(e.what()) +
-                QStringLiteral(" (the text is out of the library; what is left of it goes at the next "
-                               "removal or import)"));
+            log.warning(QString::fromUtf8(e.what()) +
+                        QCoreApplication::translate(
+                            "Import", " (the text is out of the library; what is left of it goes at the next "
+                                      "removal or import)"));
     }
 }
 

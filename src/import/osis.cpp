@@ -4,6 +4,7 @@
 #include "import/xml.h"
 #include "import/xml_guard.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -35,10 +36,11 @@ public:
     void Read() {
         if (!FXml.readNextStartElement()) {
             CheckXml();
-            Fail(QStringLiteral("%1: no XML element in the file").arg(FSource));
+            Fail(QCoreApplication::translate("Import", "%1: no XML element in the file").arg(FSource));
         }
         if (FXml.name() != u"osis")
-            Fail(QStringLiteral("%1: not an OSIS file (the root element is not osis)").arg(FSource));
+            Fail(QCoreApplication::translate("Import", "%1: not an OSIS file (the root element is not osis)")
+                     .arg(FSource));
         while (!FXml.atEnd()) {
             switch (FXml.readNext()) {
             case QXmlStreamReader::StartElement:
@@ -56,7 +58,8 @@ public:
         }
         CheckXml();
         if (FOpen)
-            Fail(QStringLiteral("%1: %2: the verse is not closed by the end of the file")
+            Fail(QCoreApplication::translate("Import",
+                                             "%1: %2: the verse is not closed by the end of the file")
                      .arg(FVerseWhere, FVerseRef));
         if (FBuilder.Metadata().language.isEmpty())
             FBuilder.Metadata().language = FLanguage;
@@ -164,7 +167,7 @@ private:
                 FBuilder.FailVerseTooLong(0, Where());
         } else if (!FXml.isWhitespace() && !FOutsideWarned && FBuilder.InBook()) {
             FOutsideWarned = true;
-            Warn(QStringLiteral("%1: %2: text outside any verse is left out")
+            Warn(QCoreApplication::translate("Import", "%1: %2: text outside any verse is left out")
                      .arg(Where(), FBuilder.CurrentBookText()));
         }
     }
@@ -199,7 +202,8 @@ private:
             ref.verse = PositiveNumber(parts[2]);
         }
         if (ref.book.isEmpty() || ref.chapter == 0 || ref.verse == 0)
-            Fail(QStringLiteral("%1: verse osisID \"%2\" is not Book.Chapter.Verse with numbers from 1")
+            Fail(QCoreApplication::translate(
+                     "Import", "%1: verse osisID \"%2\" is not Book.Chapter.Verse with numbers from 1")
                      .arg(where, id.toString()));
         return ref;
     }
@@ -219,23 +223,26 @@ private:
         const QString eID = attributes.value(QLatin1String("eID")).toString();
         if (!eID.isEmpty()) {
             if (!FOpen || FVerseSID != eID)
-                Fail(QStringLiteral("%1: <verse eID=\"%2\"/> ends no verse that was begun").arg(where, eID));
+                Fail(QCoreApplication::translate("Import",
+                                                 "%1: <verse eID=\"%2\"/> ends no verse that was begun")
+                         .arg(where, eID));
             EndVerse();
             return;
         }
         const QString osisID = attributes.value(QLatin1String("osisID")).toString();
         if (FOpen)
-            Fail(QStringLiteral("%1: verse \"%2\" begins inside %3, which began at %4")
+            Fail(QCoreApplication::translate("Import", "%1: verse \"%2\" begins inside %3, which began at %4")
                      .arg(where, osisID, FVerseRef, FVerseWhere));
         const QList<QStringView> ids = QStringView(osisID).split(u' ', Qt::SkipEmptyParts);
         if (ids.isEmpty())
-            Fail(QStringLiteral("%1: verse without an osisID").arg(where));
+            Fail(QCoreApplication::translate("Import", "%1: verse without an osisID").arg(where));
         const TRef first = Parse(ids[0], where);
         int last = first.verse;
         for (qsizetype i = 1; i < ids.size(); ++i) {
             const TRef next = Parse(ids[i], where);
             if (next.book != first.book || next.chapter != first.chapter || next.verse != last + 1)
-                Fail(QStringLiteral("%1: verse osisID \"%2\" joins verses that do not follow each other")
+                Fail(QCoreApplication::translate(
+                         "Import", "%1: verse osisID \"%2\" joins verses that do not follow each other")
                          .arg(where, osisID));
             last = next.verse;
         }
@@ -257,7 +264,8 @@ private:
         if (FSkipped) {
             if (!FSkippedBooks.contains(first.book)) {
                 FSkippedBooks.insert(first.book);
-                Warn(QStringLiteral("%1: book \"%2\" is not one of the 66 books and is skipped")
+                Warn(QCoreApplication::translate("Import",
+                                                 "%1: book \"%2\" is not one of the 66 books and is skipped")
                          .arg(where, first.book));
             }
             return;
@@ -329,7 +337,7 @@ void ReadOsisDocument(QIODevice& device, const QString& source, TBibleBuilder& b
 TImportedBible ReadOsis(const QString& path, const TImportLog& log) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
+        Fail(QCoreApplication::translate("Import", "%1: cannot open: %2").arg(path, file.errorString()));
     TBibleBuilder builder(log);
     ReadOsisDocument(file, path, builder, log);
     return builder.Finish(path);

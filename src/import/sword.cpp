@@ -3,6 +3,7 @@
 #include "core/cp1251.h"
 #include "import/builder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,13 +33,14 @@ namespace {
 QString ModuleNameOfConf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        Fail(QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
+        Fail(QCoreApplication::translate("Import", "%1: cannot open: %2").arg(path, file.errorString()));
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(u'[') && line.endsWith(u']') && line.size() > 2)
             return line.sliced(1, line.size() - 2);
     }
-    Fail(QStringLiteral("%1: no [module name] line: not a SWORD module's .conf file").arg(path));
+    Fail(QCoreApplication::translate("Import", "%1: no [module name] line: not a SWORD module's .conf file")
+             .arg(path));
 }
 
 // Latin letters Windows-1251 lacks, as in the English modules ("Cæsar",
@@ -77,7 +79,8 @@ QString FoldLatin(const QString& text, QSet<char32_t>& folded, const QString& wh
         if (!folded.contains(code)) {
             folded.insert(code);
             if (log.warning)
-                log.warning(QStringLiteral("%1: %2 (%3) is not in Windows-1251 and is written as \"%4\"")
+                log.warning(QCoreApplication::translate(
+                                "Import", "%1: %2 (%3) is not in Windows-1251 and is written as \"%4\"")
                                 .arg(where, QString(ch), CodePointText(code), plainText));
         }
         out += plainText;
@@ -140,15 +143,17 @@ public:
 
     void Check() {
         if (FFolder.isEmpty())
-            Fail(QStringLiteral("%1: the module names no folder for its data").arg(FSource));
+            Fail(QCoreApplication::translate("Import", "%1: the module names no folder for its data")
+                     .arg(FSource));
         for (const char* testament : {"ot", "nt"}) {
             if (FDriver == QLatin1String("ztext") || FDriver == QLatin1String("ztext4"))
                 CheckCompressed(QLatin1String(testament), FDriver == QLatin1String("ztext4") ? 4 : 2);
             else if (FDriver == QLatin1String("rawtext") || FDriver == QLatin1String("rawtext4"))
                 CheckRaw(QLatin1String(testament), FDriver == QLatin1String("rawtext4") ? 4 : 2);
             else
-                Fail(QStringLiteral("%1: the module's driver \"%2\" is not one of a Bible text's (zText, "
-                                    "zText4, RawText, RawText4)")
+                Fail(QCoreApplication::translate(
+                         "Import", "%1: the module's driver \"%2\" is not one of a Bible text's (zText, "
+                                   "zText4, RawText, RawText4)")
                          .arg(FSource, FDriver));
         }
     }
@@ -161,25 +166,31 @@ private:
     QString Path(const QString& name) const { return QDir(FFolder).filePath(name); }
 
     [[noreturn]] void Damaged(const QString& file, const QString& why) const {
-        Fail(QStringLiteral("%1: %2: %3: the module is damaged").arg(FSource, Path(file), why));
+        Fail(QCoreApplication::translate("Import", "%1: %2: %3: the module is damaged")
+                 .arg(FSource, Path(file), why));
     }
 
     // The entries of an index file of `width` bytes each, read in pieces.
     template <typename F> void ForEachEntry(const QString& name, int width, F&& each) const {
         QFile file(Path(name));
         if (!file.open(QIODevice::ReadOnly))
-            Fail(QStringLiteral("%1: cannot open: %2").arg(Path(name), file.errorString()));
+            Fail(QCoreApplication::translate("Import", "%1: cannot open: %2")
+                     .arg(Path(name), file.errorString()));
         const auto size = static_cast<std::uint64_t>(file.size());
         if (size % static_cast<std::uint64_t>(width) != 0)
             Damaged(name,
-                    QStringLiteral("%1 bytes is no whole number of %2-byte entries").arg(size).arg(width));
+                    QCoreApplication::translate("Import", "%1 bytes is no whole number of %2-byte entries")
+                        .arg(size)
+                        .arg(width));
         if (size / static_cast<std::uint64_t>(width) > kMaxIndexEntries)
-            Damaged(name, QStringLiteral("more entries than any versification has verses"));
+            Damaged(name,
+                    QCoreApplication::translate("Import", "more entries than any versification has verses"));
         std::uint64_t index = 0;
         while (!file.atEnd()) {
             const QByteArray piece = file.read(static_cast<qint64>(width) * 4096);
             if (piece.isEmpty() || piece.size() % width != 0)
-                Fail(QStringLiteral("%1: cannot read: %2").arg(Path(name), file.errorString()));
+                Fail(QCoreApplication::translate("Import", "%1: cannot read: %2")
+                         .arg(Path(name), file.errorString()));
             for (qsizetype at = 0; at < piece.size(); at += width)
                 each(index++, reinterpret_cast<const unsigned char*>(piece.constData() + at));
         }
@@ -198,7 +209,7 @@ private:
         for (const QString& name : names)
             present += QFileInfo::exists(Path(name)) ? 1 : 0;
         if (present != 0 && present != names.size())
-            Fail(QStringLiteral("%1: %2: the module's files %3 are not all there")
+            Fail(QCoreApplication::translate("Import", "%1: %2: the module's files %3 are not all there")
                      .arg(FSource, FFolder, names.join(QStringLiteral(", "))));
         return present != 0;
     }
@@ -206,9 +217,13 @@ private:
     void CheckVerse(const QString& index, std::uint64_t n, std::uint64_t offset, std::uint64_t size,
                     std::uint64_t limit, const QString& within) const {
         if (size > kMaxVerseEntryBytes)
-            Damaged(index, QStringLiteral("entry %1 gives a verse of %2 bytes").arg(n).arg(size));
+            Damaged(
+                index,
+                QCoreApplication::translate("Import", "entry %1 gives a verse of %2 bytes").arg(n).arg(size));
         if (offset + size > limit)
-            Damaged(index, QStringLiteral("entry %1 points past the end of %2").arg(n).arg(within));
+            Damaged(index, QCoreApplication::translate("Import", "entry %1 points past the end of %2")
+                               .arg(n)
+                               .arg(within));
     }
 
     // zText: blocks of verses compressed together (*.bzs: start, size and
@@ -224,12 +239,15 @@ private:
         ForEachEntry(blocks, 12, [&](std::uint64_t n, const unsigned char* e) {
             const TBlock block{Number(e, 4), Number(e + 4, 4), Number(e + 8, 4)};
             if (block.size > kMaxBlockBytes || block.length > kMaxBlockBytes)
-                Damaged(blocks, QStringLiteral("block %1 is given %2 bytes, %3 uncompressed")
-                                    .arg(n)
-                                    .arg(block.size)
-                                    .arg(block.length));
+                Damaged(blocks,
+                        QCoreApplication::translate("Import", "block %1 is given %2 bytes, %3 uncompressed")
+                            .arg(n)
+                            .arg(block.size)
+                            .arg(block.length));
             if (block.start + block.size > dataSize)
-                Damaged(blocks, QStringLiteral("block %1 lies past the end of %2").arg(n).arg(data));
+                Damaged(blocks, QCoreApplication::translate("Import", "block %1 lies past the end of %2")
+                                    .arg(n)
+                                    .arg(data));
             list.push_back(block);
         });
         ForEachEntry(verses, 8 + verseSizeWidth, [&](std::uint64_t n, const unsigned char* e) {
@@ -238,9 +256,12 @@ private:
             if (size == 0)
                 return; // an empty verse reads nothing
             if (block >= list.size())
-                Damaged(verses,
-                        QStringLiteral("entry %1 names block %2 of %3").arg(n).arg(block).arg(list.size()));
-            CheckVerse(verses, n, Number(e + 4, 4), size, list[block].length, QStringLiteral("its block"));
+                Damaged(verses, QCoreApplication::translate("Import", "entry %1 names block %2 of %3")
+                                    .arg(n)
+                                    .arg(block)
+                                    .arg(list.size()));
+            CheckVerse(verses, n, Number(e + 4, 4), size, list[block].length,
+                       QCoreApplication::translate("Import", "its block"));
         });
         if (FZlib)
             Inflate(data, list);
@@ -250,7 +271,8 @@ private:
     void Inflate(const QString& data, const std::vector<TBlock>& blocks) const {
         QFile file(Path(data));
         if (!file.open(QIODevice::ReadOnly))
-            Fail(QStringLiteral("%1: cannot open: %2").arg(Path(data), file.errorString()));
+            Fail(QCoreApplication::translate("Import", "%1: cannot open: %2")
+                     .arg(Path(data), file.errorString()));
         QByteArray out;
         for (std::size_t n = 0; n < blocks.size(); ++n) {
             const TBlock& block = blocks[n];
@@ -258,25 +280,29 @@ private:
                 continue;
             CheckCancelled(FLog);
             if (!file.seek(static_cast<qint64>(block.start)))
-                Fail(QStringLiteral("%1: cannot read: %2").arg(Path(data), file.errorString()));
+                Fail(QCoreApplication::translate("Import", "%1: cannot read: %2")
+                         .arg(Path(data), file.errorString()));
             const QByteArray in = file.read(static_cast<qint64>(block.size));
             if (static_cast<std::uint64_t>(in.size()) != block.size)
-                Fail(QStringLiteral("%1: cannot read: %2").arg(Path(data), file.errorString()));
+                Fail(QCoreApplication::translate("Import", "%1: cannot read: %2")
+                         .arg(Path(data), file.errorString()));
             out.resize(static_cast<qsizetype>(block.length) + 1);
             uLongf length = static_cast<uLongf>(out.size());
             const int result =
                 uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
                            reinterpret_cast<const Bytef*>(in.constData()), static_cast<uLong>(in.size()));
             if (result == Z_BUF_ERROR && length == static_cast<uLongf>(out.size()))
-                Damaged(data, QStringLiteral("block %1 decompresses past the %2 bytes its index gives")
+                Damaged(data, QCoreApplication::translate(
+                                  "Import", "block %1 decompresses past the %2 bytes its index gives")
                                   .arg(n)
                                   .arg(block.length));
             if (result != Z_OK)
-                Damaged(data, QStringLiteral("block %1 does not decompress (%2)")
+                Damaged(data, QCoreApplication::translate("Import", "block %1 does not decompress (%2)")
                                   .arg(n)
                                   .arg(QString::fromUtf8(zError(result))));
             if (length != block.length)
-                Damaged(data, QStringLiteral("block %1 decompresses to %2 bytes, not the %3 its index gives")
+                Damaged(data, QCoreApplication::translate(
+                                  "Import", "block %1 decompresses to %2 bytes, not the %3 its index gives")
                                   .arg(n)
                                   .arg(length)
                                   .arg(block.length));
@@ -419,12 +445,13 @@ QString InstalledBibles(sword::SWMgr& manager) {
         if (module && IsBibleModule(*module))
             names += QString::fromUtf8(name.c_str());
     }
-    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+    return names.isEmpty() ? QCoreApplication::translate("Import", "none") : names.join(QStringLiteral(", "));
 }
 
 [[noreturn]] void FailEmpty(const QString& source, const QString& book, int empty, int verses) {
-    Fail(QStringLiteral("%1: %2: %3 of the first %4 verses read are empty, more than %5 and one in %6: the "
-                        "module's data is damaged")
+    Fail(QCoreApplication::translate(
+             "Import", "%1: %2: %3 of the first %4 verses read are empty, more than %5 and one in %6: the "
+                       "module's data is damaged")
              .arg(source, book)
              .arg(empty)
              .arg(verses)
@@ -441,7 +468,7 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
     std::unique_ptr<sword::SWKey> created(module.createKey());
     auto* key = dynamic_cast<sword::VerseKey*>(created.get());
     if (!key)
-        Fail(QStringLiteral("%1: the module has no verse keys").arg(source));
+        Fail(QCoreApplication::translate("Import", "%1: the module has no verse keys").arg(source));
     key->setIntros(false);
     const QString versification = QString::fromUtf8(key->getVersificationSystem());
     module.setKey(*key);
@@ -460,8 +487,9 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
     int bookVerses = 0, bookEmpty = 0, verses = 0, empty = 0;
     const auto endBook = [&] {
         if (book != 0 && bookVerses > 0 && bookEmpty == bookVerses)
-            Fail(QStringLiteral("%1: %2: every verse of the book is empty: the module has no text for it, or "
-                                "its data is damaged")
+            Fail(QCoreApplication::translate(
+                     "Import", "%1: %2: every verse of the book is empty: the module has no text for it, or "
+                               "its data is damaged")
                      .arg(source, builder.CurrentBookText()));
         bookVerses = 0;
         bookEmpty = 0;
@@ -469,7 +497,7 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
     for (module.setPosition(sword::TOP); !module.popError(); module.increment()) {
         const auto* at = dynamic_cast<const sword::VerseKey*>(module.getKey());
         if (!at)
-            Fail(QStringLiteral("%1: the module has no verse keys").arg(source));
+            Fail(QCoreApplication::translate("Import", "%1: the module has no verse keys").arg(source));
         const QString name = QString::fromUtf8(at->getOSISBookName());
         const int c = at->getChapter();
         const int v = at->getVerse();
@@ -481,7 +509,8 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
             if (book == 0) {
                 if (!skipped.contains(name)) {
                     skipped.insert(name);
-                    warn(QStringLiteral("%1: book \"%2\" is not one of the 66 books and is skipped")
+                    warn(QCoreApplication::translate(
+                             "Import", "%1: book \"%2\" is not one of the 66 books and is skipped")
                              .arg(source, name));
                 }
                 continue;
@@ -490,7 +519,8 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
             builder.SetOwnName(QString::fromUtf8(at->getBookName()));
             chapter = 0;
             if (book == kPsalterBook && !versification.startsWith(QLatin1String("Synodal")))
-                warn(QStringLiteral(
+                warn(QCoreApplication::translate(
+                         "Import",
                          "%1: the Psalms keep the module's numbering (%2 versification), which differs "
                          "from the Synodal one")
                          .arg(source, versification));
@@ -536,10 +566,11 @@ TImportedBible ReadSword(const QString& input, const TImportLog& log) {
         // .conf names relative to the library.
         const QFileInfo conf(input);
         if (!conf.isFile())
-            Fail(QStringLiteral("%1: no such file").arg(input));
+            Fail(QCoreApplication::translate("Import", "%1: no such file").arg(input));
         const QDir modsDir = conf.absoluteDir();
         if (modsDir.dirName() != QLatin1String("mods.d"))
-            Fail(QStringLiteral("%1: a module's .conf file lies in the mods.d folder of its library")
+            Fail(QCoreApplication::translate(
+                     "Import", "%1: a module's .conf file lies in the mods.d folder of its library")
                      .arg(input));
         name = ModuleNameOfConf(input);
         QDir root = modsDir;
@@ -551,7 +582,7 @@ TImportedBible ReadSword(const QString& input, const TImportLog& log) {
         source = input;
     } else {
         if (name.isEmpty())
-            Fail(QStringLiteral("sword: needs a module name, e.g. sword:KJV"));
+            Fail(QCoreApplication::translate("Import", "sword: needs a module name, e.g. sword:KJV"));
         // The library looks in SWORD_PATH, ~/.sword and the system's folders.
         manager =
             std::make_unique<sword::SWMgr>(new sword::MarkupFilterMgr(sword::FMT_PLAIN, sword::ENC_UTF8));
@@ -563,10 +594,11 @@ TImportedBible ReadSword(const QString& input, const TImportLog& log) {
     const QByteArray moduleName = name.toUtf8();
     sword::SWModule* module = manager->getModule(moduleName.constData());
     if (!module)
-        Fail(QStringLiteral("%1: no SWORD module \"%2\" installed (Bible modules found: %3)")
+        Fail(QCoreApplication::translate("Import",
+                                         "%1: no SWORD module \"%2\" installed (Bible modules found: %3)")
                  .arg(source, name, InstalledBibles(*manager)));
     if (!IsBibleModule(*module))
-        Fail(QStringLiteral("%1: \"%2\" is not a Bible module (%3)")
+        Fail(QCoreApplication::translate("Import", "%1: \"%2\" is not a Bible module (%3)")
                  .arg(source, name, QString::fromUtf8(module->getType())));
     TModuleFiles(*module, source, log).Check();
     TBibleBuilder builder(log);
@@ -594,8 +626,9 @@ bool SwordAvailable() {
 }
 
 TImportedBible ReadSword(const QString& input, const TImportLog&) {
-    Fail(QStringLiteral("%1: this build of Lumeria reads no SWORD modules (built without libsword; "
-                        "install libsword-dev and build again)")
+    Fail(QCoreApplication::translate(
+             "Import", "%1: this build of Lumeria reads no SWORD modules (built without libsword; "
+                       "install libsword-dev and build again)")
              .arg(input.endsWith(QLatin1String(".conf"), Qt::CaseInsensitive)
                       ? input
                       : QStringLiteral("sword:") + input));

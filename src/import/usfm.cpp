@@ -2,6 +2,7 @@
 
 #include "import/builder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,7 +101,7 @@ QString DecodeUtf8(const QByteArray& bytes, const QString& source) {
         start = end + 1;
         ++line;
     }
-    Fail(QStringLiteral("%1:%2: the line is not valid UTF-8").arg(source).arg(line));
+    Fail(QCoreApplication::translate("Import", "%1:%2: the line is not valid UTF-8").arg(source).arg(line));
 }
 
 // One USFM file read into the builder.
@@ -192,14 +193,17 @@ private:
         if (name == QLatin1String("id"))
             return Id(i);
         if (!FInBook)
-            Fail(QStringLiteral("%1: \\%2 before the \\id line that names the book").arg(Where(), name));
+            Fail(QCoreApplication::translate("Import", "%1: \\%2 before the \\id line that names the book")
+                     .arg(Where(), name));
         if (name == QLatin1String("c") || name == QLatin1String("v")) {
             if (!FSpan.name.isEmpty())
-                Fail(QStringLiteral("%1: \\%2 inside \\%3 opened on line %4 and not closed with \\%3*")
+                Fail(QCoreApplication::translate(
+                         "Import", "%1: \\%2 inside \\%3 opened on line %4 and not closed with \\%3*")
                          .arg(Where(), name, FSpan.name)
                          .arg(FSpan.line));
             if (FSpan.milestone)
-                Fail(QStringLiteral("%1: \\%2 inside \\%3 opened on line %4 and not closed with \\*")
+                Fail(QCoreApplication::translate(
+                         "Import", "%1: \\%2 inside \\%3 opened on line %4 and not closed with \\*")
                          .arg(Where(), name, FSpan.marker)
                          .arg(FSpan.line));
             return name == QLatin1String("c") ? Chapter(i) : Verse(i);
@@ -245,7 +249,8 @@ private:
         }
         if (!FUnknown.contains(name.toString())) {
             FUnknown.insert(name.toString());
-            FWarn(QStringLiteral("%1: unknown marker \\%2 left out (its text is kept)").arg(Where(), name));
+            FWarn(QCoreApplication::translate("Import", "%1: unknown marker \\%2 left out (its text is kept)")
+                      .arg(Where(), name));
         }
         return i;
     }
@@ -281,12 +286,13 @@ private:
         const QString key = name.toString() + u'*';
         if (!FUnknown.contains(key)) {
             FUnknown.insert(key);
-            FWarn(QStringLiteral("%1: \\%2* closes nothing and is left out").arg(Where(), name));
+            FWarn(QCoreApplication::translate("Import", "%1: \\%2* closes nothing and is left out")
+                      .arg(Where(), name));
         }
     }
 
     qsizetype Id(qsizetype i) {
-        CheckClosed(QStringLiteral("the next \\id"));
+        CheckClosed(QCoreApplication::translate("Import", "the next \\id"));
         EndBook();
         const int line = FLine;
         const QString code = Word(i);
@@ -294,7 +300,8 @@ private:
         FInBook = true;
         FMode = EMode::Drop; // the rest of the \id line describes the file
         if (book == 0) {
-            FWarn(QStringLiteral("%1: book \"%2\" is not one of the 66 books and is skipped")
+            FWarn(QCoreApplication::translate("Import",
+                                              "%1: book \"%2\" is not one of the 66 books and is skipped")
                       .arg(Where(line), code));
             FMode = EMode::Skipped;
             return i;
@@ -316,7 +323,8 @@ private:
         const QString word = Word(i);
         const int c = PositiveNumber(word);
         if (c == 0)
-            Fail(QStringLiteral("%1: %2: \\c needs a chapter number from 1, found \"%3\"")
+            Fail(QCoreApplication::translate("Import",
+                                             "%1: %2: \\c needs a chapter number from 1, found \"%3\"")
                      .arg(Where(), FBuilder.CurrentBookText(), word));
         FBuilder.BeginChapter(c, Where());
         FChapter = c;
@@ -331,16 +339,17 @@ private:
         const int v = PositiveNumber(dash < 0 ? QStringView(word) : QStringView(word).first(dash));
         const int last = dash < 0 ? v : PositiveNumber(QStringView(word).sliced(dash + 1));
         if (v == 0 || last < v)
-            Fail(QStringLiteral("%1: %2 %3: \\v needs a verse number or a range such as 3-4, found \"%4\"")
+            Fail(QCoreApplication::translate(
+                     "Import", "%1: %2 %3: \\v needs a verse number or a range such as 3-4, found \"%4\"")
                      .arg(Where(), FBuilder.CurrentBookText())
                      .arg(FChapter)
                      .arg(word));
         if (FChapter == 0)
-            Fail(QStringLiteral("%1: %2: verse %3 before the first \\c")
+            Fail(QCoreApplication::translate("Import", "%1: %2: verse %3 before the first \\c")
                      .arg(Where(), FBuilder.CurrentBookText())
                      .arg(v));
         if (last - v > kMaxVerse)
-            Fail(QStringLiteral("%1: %2 %3: verse range %4 is too long")
+            Fail(QCoreApplication::translate("Import", "%1: %2 %3: verse range %4 is too long")
                      .arg(Where(), FBuilder.CurrentBookText())
                      .arg(FChapter)
                      .arg(word));
@@ -359,7 +368,8 @@ private:
     void Text(QStringView text) {
         if (!FInBook) {
             if (!Joined(text).isEmpty())
-                Fail(QStringLiteral("%1: text before the \\id line: not a USFM book").arg(Where()));
+                Fail(QCoreApplication::translate("Import", "%1: text before the \\id line: not a USFM book")
+                         .arg(Where()));
             return;
         }
         if (FCapture && FMode == EMode::Drop && FSpan.name.isEmpty() && !FSpan.milestone) {
@@ -392,7 +402,7 @@ private:
             if (!IsBlank(ch)) {
                 if (!FOutsideWarned) {
                     FOutsideWarned = true;
-                    FWarn(QStringLiteral("%1: %2: text outside any verse is left out")
+                    FWarn(QCoreApplication::translate("Import", "%1: %2: text outside any verse is left out")
                               .arg(Where(), FBuilder.InBook() ? FBuilder.CurrentBookText() : FSource));
                 }
                 return;
@@ -418,9 +428,10 @@ private:
 
     void EndChapter() {
         if (!FTitle.Take().isEmpty())
-            FWarn(QStringLiteral("%1: %2 %3: a title with no verse after it is left out")
-                      .arg(Where(), FBuilder.CurrentBookText())
-                      .arg(FChapter));
+            FWarn(
+                QCoreApplication::translate("Import", "%1: %2 %3: a title with no verse after it is left out")
+                    .arg(Where(), FBuilder.CurrentBookText())
+                    .arg(FChapter));
     }
 
     // The first line of a captured front line, blanks made one.
@@ -452,25 +463,28 @@ private:
         if (FMode == EMode::Skipped)
             return;
         if (FSpan.milestone)
-            Fail(QStringLiteral(
+            Fail(QCoreApplication::translate(
+                     "Import",
                      "%1: \\%2 opened here is not closed by \\* before %3: the file may be cut short")
                      .arg(Where(FSpan.line), FSpan.marker, end));
         if (!FSpan.name.isEmpty())
-            Fail(QStringLiteral(
+            Fail(QCoreApplication::translate(
+                     "Import",
                      "%1: \\%2 opened here is not closed before %3 (\\%2* missing): the file may be "
                      "cut short")
                      .arg(Where(FSpan.line), FSpan.name, end));
         if (!FCharacters.empty())
-            Fail(QStringLiteral(
+            Fail(QCoreApplication::translate(
+                     "Import",
                      "%1: \\%2 opened here is not closed before %3 (\\%2* missing): the file may be "
                      "cut short")
                      .arg(Where(FCharacters.back().line), FCharacters.back().name, end));
     }
 
     void EndOfFile() {
-        CheckClosed(QStringLiteral("the end of the file"));
+        CheckClosed(QCoreApplication::translate("Import", "the end of the file"));
         if (!FInBook)
-            Fail(QStringLiteral("%1: no \\id line: not a USFM book").arg(FSource));
+            Fail(QCoreApplication::translate("Import", "%1: no \\id line: not a USFM book").arg(FSource));
         EndBook();
     }
 
@@ -529,14 +543,18 @@ QByteArray ReadZipEntry(zip_t* zip, zip_uint64_t index, const QString& source) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        Fail(QStringLiteral("%1: cannot read: %2").arg(source, QString::fromUtf8(zip_strerror(zip))));
+        Fail(QCoreApplication::translate("Import", "%1: cannot read: %2")
+                 .arg(source, QString::fromUtf8(zip_strerror(zip))));
     if (stat.size > kMaxInputFileBytes)
         FailTooLarge(source);
     std::unique_ptr<zip_file_t, TZipFileCloser> file(zip_fopen_index(zip, index, 0));
     if (!file)
-        Fail(QStringLiteral("%1: cannot open: %2").arg(source, QString::fromUtf8(zip_strerror(zip))));
+        Fail(QCoreApplication::translate("Import", "%1: cannot open: %2")
+                 .arg(source, QString::fromUtf8(zip_strerror(zip))));
     const auto damaged = [&source](const QString& why) {
-        Fail(QStringLiteral("%1: the zip entry is damaged (%2); the archive is refused").arg(source, why));
+        Fail(
+            QCoreApplication::translate("Import", "%1: the zip entry is damaged (%2); the archive is refused")
+                .arg(source, why));
     };
     // One byte more than stated is asked for: the read that finds the end
     // is the one that checks the CRC.
@@ -550,10 +568,14 @@ QByteArray ReadZipEntry(zip_t* zip, zip_uint64_t index, const QString& source) {
             break;
         have += static_cast<zip_uint64_t>(read);
         if (have > stat.size)
-            damaged(QStringLiteral("it holds more than the %1 bytes the archive states").arg(stat.size));
+            damaged(
+                QCoreApplication::translate("Import", "it holds more than the %1 bytes the archive states")
+                    .arg(stat.size));
     }
     if (have != stat.size)
-        damaged(QStringLiteral("%1 bytes where the archive states %2").arg(have).arg(stat.size));
+        damaged(QCoreApplication::translate("Import", "%1 bytes where the archive states %2")
+                    .arg(have)
+                    .arg(stat.size));
     bytes.truncate(static_cast<qsizetype>(have));
     return bytes;
 }
@@ -576,14 +598,14 @@ void TUsfmReader::ReadFile(const QByteArray& bytes, const QString& source) {
 TImportedBible ReadUsfmFolder(const QString& folder, const TImportLog& log) {
     const QDir dir(folder);
     if (!dir.exists())
-        Fail(QStringLiteral("%1: no such folder").arg(folder));
+        Fail(QCoreApplication::translate("Import", "%1: no such folder").arg(folder));
     QStringList names;
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
         if (IsUsfmFileName(name))
             names += name;
     }
     if (names.isEmpty())
-        Fail(QStringLiteral("%1: no .usfm or .sfm files in the folder").arg(folder));
+        Fail(QCoreApplication::translate("Import", "%1: no .usfm or .sfm files in the folder").arg(folder));
     TBibleBuilder builder(log);
     TUsfmReader reader(builder, log);
     for (const QString& name : names) {
@@ -602,7 +624,7 @@ TImportedBible ReadUsfmZip(const QString& path, const TImportLog& log) {
         zip_error_init_with_code(&ze, error);
         const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
         zip_error_fini(&ze);
-        Fail(QStringLiteral("%1: cannot open the zip file: %2").arg(path, reason));
+        Fail(QCoreApplication::translate("Import", "%1: cannot open the zip file: %2").arg(path, reason));
     }
 
     // The book files, at the top of the archive or in one folder inside it.
@@ -626,13 +648,14 @@ TImportedBible ReadUsfmZip(const QString& path, const TImportLog& log) {
         if (entries.empty())
             folder = dir;
         else if (dir != folder)
-            Fail(QStringLiteral(
+            Fail(QCoreApplication::translate(
+                     "Import",
                      "%1: USFM files in more than one folder (\"%2\" and \"%3\"); give one text a zip")
                      .arg(path, folder.isEmpty() ? QStringLiteral("/") : folder, dir));
         entries.push_back({name, static_cast<zip_uint64_t>(i)});
     }
     if (entries.empty())
-        Fail(QStringLiteral("%1: no .usfm or .sfm files in the zip file").arg(path));
+        Fail(QCoreApplication::translate("Import", "%1: no .usfm or .sfm files in the zip file").arg(path));
     std::sort(entries.begin(), entries.end(),
               [](const TEntry& a, const TEntry& b) { return a.name < b.name; });
 

@@ -2,6 +2,8 @@
 
 #include "core/limits.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace lumeria::import {
@@ -23,7 +25,7 @@ qint64 TXmlGuard::readData(char* data, qint64 maxSize) {
         return -1;
     const qint64 read = FSource.read(data, maxSize);
     if (read < 0) {
-        Refuse(QStringLiteral("cannot read: %1").arg(FSource.errorString()));
+        Refuse(QCoreApplication::translate("Import", "cannot read: %1").arg(FSource.errorString()));
         return -1;
     }
     // The bytes before a refusal go on, so that the reader sees all there
@@ -95,23 +97,25 @@ bool TXmlGuard::Refuse(const QString& why) {
 
 bool TXmlGuard::Unit(char32_t unit) {
     if (unit == 0)
-        return Refuse(QStringLiteral("a NUL character, which XML does not allow: the file is damaged or not "
-                                     "XML"));
+        return Refuse(QCoreApplication::translate(
+            "Import", "a NUL character, which XML does not allow: the file is damaged or not "
+                      "XML"));
     if (unit == u'\n')
         ++FLine;
     FTokenBytes += static_cast<std::size_t>(FWidth);
     if (FTokenBytes > kMaxXmlTokenBytes) {
-        const char* what = FState == EState::Text      ? "text without markup"
-                           : FState == EState::Comment ? "a comment"
-                           : FState == EState::CData   ? "a CDATA section"
-                           : FState == EState::Doctype ? "a document type declaration"
-                           : FState == EState::Pi      ? "a processing instruction"
-                                                       : "a tag";
-        return Refuse(
-            QStringLiteral("%1 longer than %2 bytes (a verse holds at most %3): the file is refused")
-                .arg(QLatin1String(what))
-                .arg(kMaxXmlTokenBytes)
-                .arg(kMaxVerseBytes));
+        const char* what = FState == EState::Text      ? QT_TRANSLATE_NOOP("Import", "text without markup")
+                           : FState == EState::Comment ? QT_TRANSLATE_NOOP("Import", "a comment")
+                           : FState == EState::CData   ? QT_TRANSLATE_NOOP("Import", "a CDATA section")
+                           : FState == EState::Doctype
+                               ? QT_TRANSLATE_NOOP("Import", "a document type declaration")
+                           : FState == EState::Pi ? QT_TRANSLATE_NOOP("Import", "a processing instruction")
+                                                  : QT_TRANSLATE_NOOP("Import", "a tag");
+        return Refuse(QCoreApplication::translate(
+                          "Import", "%1 longer than %2 bytes (a verse holds at most %3): the file is refused")
+                          .arg(QCoreApplication::translate("Import", what))
+                          .arg(kMaxXmlTokenBytes)
+                          .arg(kMaxVerseBytes));
     }
     const char32_t last = FLast;
     const char32_t beforeLast = FBeforeLast;
@@ -150,7 +154,8 @@ bool TXmlGuard::Unit(char32_t unit) {
             FQuote = unit;
         } else if (unit == u'=') {
             if (++FAttributes > kMaxXmlAttributes)
-                return Refuse(QStringLiteral("an element with more than %1 attributes: the file is refused")
+                return Refuse(QCoreApplication::translate(
+                                  "Import", "an element with more than %1 attributes: the file is refused")
                                   .arg(kMaxXmlAttributes));
         } else if (unit == u'>') {
             Enter(EState::Text);

@@ -6,11 +6,14 @@
 #include "ImportText.h"
 #include "Main.h"
 #include "SearchWindow.h"
+#include "TextsWindow.h"
 #include "VerseList.h"
 #include "core/settings.h"
 #include "english_book_names.h"
 #include "import/importer.h"
+#include "import/library.h"
 #include "import/locations.h"
+#include "import/manifest.h"
 #include "reader_fixture.h"
 
 #include <QApplication>
@@ -50,6 +53,17 @@ QStringList GenesisVerses(const QString& tag, int chapter) {
     for (int v = 1; v <= 3; ++v)
         out << Verse(tag, "Gen", chapter, v);
     return out;
+}
+
+// How many book files (BookN.boo) a folder holds.
+std::size_t BookFileCount(const std::filesystem::path& folder) {
+    std::size_t count = 0;
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            count += name.rfind("Book", 0) == 0 && entry.path().extension() == ".boo" ? 1 : 0;
+        }
+    return count;
 }
 
 // Every file of a folder with its bytes.
@@ -388,6 +402,7 @@ private slots:
         QVERIFY(!w->NoBooksPanel->isVisible());
         app::Guarded([&] { w->ShowChapter(2); });
         QCOMPARE(ListItems(*w).first(), QStringLiteral("Старый 2:1"));
+        w->AskImportPlace = [](const QString&) { return TfLumeria::TImportPlace::Replace; };
 
         Answer answer;
         AnswerFileDialog(Path("text"), answer);
@@ -395,7 +410,7 @@ private slots:
         QVERIFY(answer.dialogSeen);
         QVERIFY(shown.isEmpty());
         QCOMPARE(w->BooksFolder(), Path("inuse"));
-        QCOMPARE(Snapshot(dir.Path() / "inuse").size(), std::size_t(66));
+        QCOMPARE(BookFileCount(dir.Path() / "inuse"), std::size_t(66));
         QVERIFY(!QFileInfo::exists(userBooks));
         QCOMPARE(w->CurBook(), 1);
         QCOMPARE(w->CurChapter(), 2);
@@ -424,7 +439,7 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings.first().contains(QStringLiteral("verse 2 missing, written as a blank line")),
                  qPrintable(warnings.first()));
-        QCOMPARE(Snapshot(dir.Path() / "warned").size(), std::size_t(66));
+        QCOMPARE(BookFileCount(dir.Path() / "warned"), std::size_t(66));
         QCOMPARE(ListItems(*w).value(2), Verse(QStringLiteral("Текст"), "Gen", 1, 3));
 
         // The real message box, closed as soon as it is up.
@@ -499,6 +514,7 @@ private slots:
         auto w = Open(Path("inuse"));
         app::Guarded([&] { w->ShowChapter(3); });
         const QStringList items = ListItems(*w);
+        w->AskImportPlace = [](const QString&) { return TfLumeria::TImportPlace::Replace; };
 
         ProgressWatch canceller;
         canceller.cancel = cancel;
@@ -543,7 +559,7 @@ private slots:
         // An import that waits to be cancelled, then for the test.
         std::atomic<bool> sawCancel{false};
         std::atomic<bool> release{false};
-        app::SetImportRunner([&](const QString&, const QString&, const import::TImportLog& log) {
+        app::SetImportRunner([&](const QString&, const app::TImportTarget&, const import::TImportLog& log) {
             log.progress(
                 {import::TImportProgress::EPhase::Reading, 1, lumeria::kBookCount, QStringLiteral("Gen")});
             QDeadlineTimer deadline(20000);
@@ -634,12 +650,116 @@ private slots:
         QCOMPARE(shown, QStringList());
     }
 
+    // Ctrl+O over a main text asks first whether the new text replaces it or
+    // joins the library beside it (then under the names given), or neither.
+    void ctrlOAsksWhetherTheNewTextReplacesTheMainOne_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("replace") << QStringLiteral("ReplaceButton");
+        QTest::newRow("join the library") << QStringLiteral("LibraryButton");
+        QTest::newRow("cancel") << QStringLiteral("CancelButton");
+    }
+    void ctrlOAsksWhetherTheNewTextReplacesTheMainOne() {
+        QFETCH(QString, button);
+        WriteOldBooks("inuse");
+        std::filesystem::remove_all(dir.Path() / "Texts");
+        const auto before = Snapshot(dir.Path() / "inuse");
+        auto w = Open(Path("inuse"));
+        QString question;
+        bool namesAsked = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal);
+                box && box->objectName() == QStringLiteral("ImportPlace")) {
+                question = box->text() + u' ' + box->informativeText();
+                if (auto* b = box->findChild<QPushButton*>(button))
+                    b->click();
+                else
+                    box->reject();
+            } else if (modal && modal->objectName() == QStringLiteral("TextNamesDialog")) {
+                namesAsked = true;
+                modal->findChild<QLineEdit*>(QStringLiteral("Name"))->setText(QStringLiteral("Мой текст"));
+                modal->findChild<QLineEdit*>(QStringLiteral("ShortName"))->setText(QStringLiteral("Мой"));
+                static_cast<QDialog*>(modal)->accept();
+            }
+        });
+        poll.start(10);
+        Answer answer;
+        AnswerFileDialog(Path("text"), answer);
+        QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
+        poll.stop();
+        QVERIFY(answer.dialogSeen);
+        QCOMPARE(shown, QStringList());
+        QVERIFY2(question.contains(QStringLiteral("«Синодальный перевод»")), qPrintable(question));
+        QCOMPARE(namesAsked, button == QStringLiteral("LibraryButton"));
+        const auto joined = dir.Path() / "Texts" / "moy";
+        if (button == QStringLiteral("ReplaceButton")) {
+            QCOMPARE(BookFileCount(dir.Path() / "inuse"), std::size_t(66));
+            // The main text is written with its manifest.
+            QVERIFY(QFileInfo::exists(Path("inuse/Text.ini")));
+            QCOMPARE(ListItems(*w), GenesisVerses(QStringLiteral("Текст"), 1));
+        } else {
+            QVERIFY(Snapshot(dir.Path() / "inuse") == before);
+            QCOMPARE(ListItems(*w).first(), QStringLiteral("Старый 1:1"));
+        }
+        if (button == QStringLiteral("LibraryButton")) {
+            QCOMPARE(BookFileCount(joined), std::size_t(66));
+            QCOMPARE(import::ReadManifest(QString::fromStdString(joined.string())).name,
+                     QStringLiteral("Мой текст"));
+            // The texts window shows it beside the main text.
+            QVERIFY(w->TextsWindow() != nullptr && w->TextsWindow()->isVisible());
+            QCOMPARE(w->TextsWindow()->MainId(), QStringLiteral("main"));
+            QCOMPARE(w->TextsWindow()->ParallelIds(), QStringList{QStringLiteral("moy")});
+        } else {
+            QVERIFY(!std::filesystem::exists(joined));
+        }
+        QVERIFY(!QFileInfo::exists(userBooks));
+    }
+
+    // A text file chosen in the dialog: one of a folder of per-book files
+    // imports that folder; one alone, or one of another name, says what it
+    // is and what the import expected, and nothing about XML.
+    void aTextFileChosenInTheDialog_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("message"); // part of the one message shown; empty: imported
+        QTest::newRow("one of the per-book files") << Path("text/101-Gen.txt") << QString();
+        QTest::newRow("a text file alone")
+            << Path("alone/notes.txt") << QStringLiteral("expected \"Abbr C:V text\"");
+        QTest::newRow("a text file of another name")
+            << Path("other/notes.text")
+            << QStringLiteral("not an XML file, nor any other input the import reads: a folder of per-book "
+                              "text files (or one of its .txt files)");
+    }
+    void aTextFileChosenInTheDialog() {
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        dir.Write("alone/notes.txt", "In the beginning was a note.\nAnd another.\n");
+        dir.Write("other/notes.text", "In the beginning was a note.\n");
+        auto w = Open(Path("missing"));
+        Answer answer;
+        AnswerFileDialog(input, answer);
+        w->aImportText->trigger();
+        QVERIFY(answer.dialogSeen);
+        QVERIFY(answer.closed);
+        if (message.isEmpty()) {
+            QCOMPARE(shown, QStringList());
+            QCOMPARE(ListItems(*w), GenesisVerses(QStringLiteral("Текст"), 1));
+        } else {
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].contains(input) && shown[0].contains(message), qPrintable(shown[0]));
+            QVERIFY2(!shown[0].contains(QStringLiteral("XML error")), qPrintable(shown[0]));
+            QVERIFY(!QFileInfo::exists(userBooks + QStringLiteral("/Book1.boo")));
+            QVERIFY(w->NoBooksPanel->isVisible());
+        }
+    }
+
     // The reader speaks Russian: the import's messages, and Qt's own
     // buttons. (Last: the translations stay installed.)
     void importMessagesInRussian() {
         app::InstallRussianTranslations();
         WriteOldBooks("inuse");
         auto w = Open(Path("inuse"));
+        w->AskImportPlace = [](const QString&) { return TfLumeria::TImportPlace::Replace; };
         Answer answer;
         AnswerFileDialog(Path("bad"), answer);
         QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);

@@ -87,7 +87,8 @@ const ItemDef kVisibleItems[] = {
     {"bClipboard", 8, 225, false, "Поместить в буфер обмена"},
     {"SpeedItem1", 9, 262, false, "О программе..."},
     {"bSearch", 10, 299, false, "Поиск (Ctrl+F)"},
-    {"bBookmarks", 11, 336, false, "Закладки (Ctrl+B)"},
+    {"bTexts", 12, 336, false, "Тексты (Ctrl+T)"},
+    {"bBookmarks", 11, 373, false, "Закладки (Ctrl+B)"},
 };
 
 } // namespace
@@ -656,9 +657,9 @@ private slots:
             TDockEdge edge;
         } moves[] = {
             {{500, 20}, {5, 240}, TDockEdge::deLeft},     // from the top
-            {{20, 400}, {320, 475}, TDockEdge::deBottom}, // from the left
+            {{20, 445}, {320, 475}, TDockEdge::deBottom}, // from the left
             {{500, 455}, {635, 200}, TDockEdge::deRight}, // from the bottom
-            {{620, 400}, {320, 5}, TDockEdge::deTop},     // from the right, home again
+            {{620, 445}, {320, 5}, TDockEdge::deTop},     // from the right, home again
         };
         for (const auto& m : moves) {
             Move(m.press);

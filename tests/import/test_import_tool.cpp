@@ -196,6 +196,95 @@ TEST(ImportTool, MessagesFollowTheLocale) {
     }
 }
 
+// Each reader of the import and the library's commands speak the locale's
+// language too: one message from each, in Russian and in English.
+TEST(ImportTool, EveryReadersMessagesFollowTheLocale) {
+    TempDir dir;
+    for (std::size_t i = 0; i < lumeria::test::kEnglishBookNames.size(); ++i) {
+        const std::string abbr = lumeria::test::kEnglishBookNames[i];
+        dir.Write("good/" + std::to_string(100 + i) + "-" + abbr + ".txt", abbr + " 1:1 Стих\n");
+    }
+    dir.Write("usfm/01-GEN.usfm", "Text before any marker\n\\id GEN\n");
+    dir.Write("osis.xml", "<?xml version=\"1.0\"?>\n<osis><osisText><verse osisID=\"Gen.one.1\">In the "
+                          "beginning</verse></osisText></osis>\n");
+    dir.Write("nul.xml", std::string("<?xml version=\"1.0\"?>\n<osis>") + '\0' + "</osis>\n");
+    const QString books = Q(dir.Path() / "data" / "Books");
+    const struct {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        std::string russian; // in stderr (stdout on success) under a Russian locale
+        std::string english; // the same under any other
+    } cases[] = {
+        {"USFM",
+         {Q(dir.Path() / "usfm"), books},
+         1,
+         "текст до строки \\id: это не книга USFM",
+         "text before the \\id line: not a USFM book"},
+        {"OSIS",
+         {Q(dir.Path() / "osis.xml"), books},
+         1,
+         "osisID стиха «Gen.one.1» не имеет вида Книга.Глава.Стих",
+         "verse osisID \"Gen.one.1\" is not"},
+        {"XML",
+         {Q(dir.Path() / "nul.xml"), books},
+         1,
+         "символ NUL, недопустимый в XML",
+         "a NUL character, which XML does not allow"},
+#ifdef LUMERIA_WITH_SWORD
+        {"SWORD",
+         {QStringLiteral("sword:NoSuchModule"), books},
+         1,
+         "модуль SWORD «NoSuchModule» не установлен",
+         "no SWORD module \"NoSuchModule\" installed"},
+        {"numbering",
+         {"--text", "x", "--versification", "Klingon", Q(dir.Path() / "good"), books},
+         1,
+         "«Klingon»: такой нумерации стихов программа не знает",
+         "\"Klingon\": not a numbering this program knows"},
+#endif
+        {"a missing text",
+         {"--remove", "nkjv", books},
+         1,
+         "в библиотеке нет текста «nkjv»",
+         "no text \"nkjv\" in the library"},
+        {"the main text",
+         {"--remove", "main", books},
+         1,
+         "основной текст не удаляется",
+         "the main text is not removed"},
+        {"a bad id",
+         {"--remove", "a/b", books},
+         2,
+         "«a/b» — не идентификатор текста",
+         "\"a/b\" is not a text id"},
+        {"listing with an input",
+         {"--list", Q(dir.Path() / "good"), books},
+         2,
+         "--list и --remove не принимают входных данных",
+         "--list and --remove take no input"},
+        // Last: it removes the text.
+        {"a removal", {"--remove", "gone", books}, 0, "Текст gone удалён", "Removed text gone"},
+    };
+    for (const char* lang : {"ru_RU.UTF-8", "C"}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
+        const bool russian = std::string(lang) == "ru_RU.UTF-8";
+        for (const auto& tc : cases) {
+            SCOPED_TRACE(std::string(lang) + ": " + tc.name);
+            if (tc.exitCode == 0) // the text to remove
+                dir.Write("data/Texts/gone/Book1.boo", "x\r\n");
+            const ToolRun run = RunTool(tc.args, QStringLiteral(LUMERIA_IMPORT_TOOL), environment);
+            EXPECT_EQ(run.exitCode, tc.exitCode) << run.out << run.err;
+            const std::string& said = tc.exitCode == 0 ? run.out : run.err;
+            const std::string& expected = russian ? tc.russian : tc.english;
+            EXPECT_NE(said.find(expected), std::string::npos) << "'" << expected << "' not in: " << said;
+        }
+    }
+}
+
 // Without a target the tool writes beside itself when a Books folder can be
 // made there, otherwise into the per-user data folder; its last line names
 // the folder written.

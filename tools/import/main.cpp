@@ -139,8 +139,8 @@ int main(int argc, char* argv[]) {
     const bool listing = parser.isSet(listOption) || parser.isSet(removeOption);
     if (listing && (args.size() > 1 || parser.isSet(textOption) ||
                     (parser.isSet(listOption) && parser.isSet(removeOption)))) {
-        Print(stderr, QStringLiteral("lumeria-import: --list and --remove take no input, only the books "
-                                     "folder, and not each other\n"));
+        Print(stderr, TTool::tr("lumeria-import: --list and --remove take no input, only the books "
+                                "folder, and not each other\n"));
         Print(stderr, parser.helpText());
         return 2;
     }
@@ -165,8 +165,8 @@ int main(int argc, char* argv[]) {
                                                 : QString::fromLatin1(lumeria::import::kMainTextId);
     for (const QString& given : {parser.isSet(textOption) ? id : QString(), parser.value(removeOption)}) {
         if (!given.isEmpty() && !lumeria::import::IsTextId(given)) {
-            Print(stderr, QStringLiteral("lumeria-import: \"%1\" is not a text id: 1 to 32 letters a-z, "
-                                         "digits, - or _, from a letter or digit\n")
+            Print(stderr, TTool::tr("lumeria-import: \"%1\" is not a text id: 1 to 32 letters a-z, "
+                                    "digits, - or _, from a letter or digit\n")
                               .arg(given));
             return 2;
         }
@@ -191,7 +191,7 @@ int main(int argc, char* argv[]) {
         }
         if (parser.isSet(removeOption)) {
             lumeria::import::RemoveText(books, parser.value(removeOption), log);
-            Print(stdout, QStringLiteral("Removed text %1").arg(parser.value(removeOption)));
+            Print(stdout, TTool::tr("Removed text %1").arg(parser.value(removeOption)));
             return 0;
         }
         const lumeria::import::TTextOptions options{parser.value(nameOption), parser.value(shortNameOption),

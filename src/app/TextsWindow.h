@@ -1,0 +1,104 @@
+// The "Тексты" window: the texts of the library (the main text in the Books
+// folder and the others beside it), each with its name, short name,
+// language and verse numbering. The user chooses the main text, ticks the
+// texts shown beside it (up to kMaxParallelTexts, in the order of the list,
+// which the buttons and dragging change), imports a new text into the
+// library and removes one after a confirmation. Every change of the choice
+// is given out at once through TextsChosen().
+#pragma once
+
+#include "import/library.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace lumeria::app {
+
+// How many texts are shown beside the main one at most.
+inline constexpr int kMaxParallelTexts = 4;
+
+class TTextsWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The library beside `booksFolder`.
+    explicit TTextsWindow(const QString& booksFolder, QWidget* parent = nullptr);
+
+    // The folder whose library is shown; the list is read again.
+    void SetBooksFolder(const QString& booksFolder);
+    QString BooksFolder() const { return FBooksFolder; }
+
+    // The choice in force: shown as given (texts the library lacks left
+    // out), without giving it out again.
+    void SetChoice(const QString& mainId, const QStringList& parallelIds);
+    QString MainId() const { return FMainId; }
+    QStringList ParallelIds() const;
+
+    // Reads the library again, keeping the choice of the texts still there.
+    void Reload();
+
+    // Ticks text `id` (one just imported) when there is room beside the
+    // main text, and gives out the choice.
+    void ShowBeside(const QString& id);
+
+    // Components.
+    QListWidget* List = nullptr; // one row a text; the check box: shown beside the main text
+    QLabel* Message = nullptr;   // why a tick was refused, and the like
+    QPushButton* MainButton = nullptr;
+    QPushButton* UpButton = nullptr;
+    QPushButton* DownButton = nullptr;
+    QPushButton* ImportButton = nullptr;
+    QPushButton* RemoveButton = nullptr;
+    QPushButton* CloseButton = nullptr;
+
+    // Asks whether a text may be removed (by default a message box);
+    // `name` is the text's name. Tests put their own answer here.
+    std::function<bool(const QString& name)> Confirm;
+    // Asks for the input of an import (by default the import's file
+    // dialog); empty when cancelled.
+    std::function<QString()> AskInput;
+    // Imports `input` into the library; returns the new text's id, empty
+    // when cancelled (by default ImportIntoLibrary, which asks the text's
+    // names).
+    std::function<QString(const QString& input)> Import;
+
+    // The row of text `id`; -1 when it is not listed.
+    int RowOf(const QString& id) const;
+    // The id of the text of `row`.
+    QString IdAt(int row) const;
+
+signals:
+    // The main text and the texts shown beside it, in order.
+    void TextsChosen(const QString& mainId, const QStringList& parallelIds);
+
+public:
+    // The commands of the buttons, on the current row.
+    void MakeCurrentMain();
+    void MoveCurrent(int by);
+    void ImportNew();
+    void RemoveCurrent();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Fill(const std::vector<import::TLibraryText>& texts, const QStringList& parallel);
+    void ItemChanged(QListWidgetItem* item);
+    void RowsMoved();
+    void UpdateRow(QListWidgetItem* item);
+    void UpdateButtons();
+    void Choose();
+
+    QString FBooksFolder;
+    QString FMainId;
+    bool FFilling = false; // the list is being filled: its changes are no user's
+};
+
+} // namespace lumeria::app

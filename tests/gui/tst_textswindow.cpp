@@ -1,0 +1,345 @@
+// The "Тексты" window over a small library made at test time: the list with
+// its manifests, the choice of the main text and of the texts beside it
+// given out as the user changes it, removal after a confirmation, a new
+// text imported into the library, the ids new texts get, and the ways the
+// reading window opens it.
+#include "Guard.h"
+#include "ImportText.h"
+#include "Main.h"
+#include "SpeedBar.h"
+#include "SpeedItem.h"
+#include "TextsWindow.h"
+#include "english_book_names.h"
+#include "import/library.h"
+#include "import/manifest.h"
+#include "reader_fixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+using namespace lumeria;
+using namespace lumeria::test;
+
+class TestTextsWindow : public QObject {
+    Q_OBJECT
+
+    TempDir dir;
+    QStringList shown;
+
+    QString Books() const { return QString::fromStdString((dir.Path() / "data" / "Books").string()); }
+
+    // A text of the library: one book file, and its manifest.
+    void WriteText(const std::string& folder, const import::TTextManifest& manifest) {
+        dir.Write(folder + "/Book1.boo", BookBytes(Chapters("Стих", 1, 2)));
+        dir.Write(folder + "/Text.ini", import::ManifestBytes(manifest));
+    }
+
+    // The main text and five texts beside it.
+    void WriteLibrary() {
+        std::filesystem::remove_all(dir.Path() / "data");
+        WriteText("data/Books", {"Синодальный перевод", "СП", "ru", "Synodal", "", ""});
+        WriteText("data/Texts/kjv",
+                  {"King James Version", "KJV", "en", "KJV", "sword:KJV", "2026-12-01T10:00:00Z"});
+        WriteText("data/Texts/web", {"World English Bible", "WEB", "en", "KJV", "", ""});
+        WriteText("data/Texts/ukr", {"Українська Біблія", "УБ", "uk", "Synodal", "", ""});
+        WriteText("data/Texts/bbe", {"Basic English", "BBE", "en", "KJV", "", ""});
+        WriteText("data/Texts/asv", {"American Standard", "ASV", "en", "KJV", "", ""});
+    }
+
+    static QStringList Ids(const app::TTextsWindow& w) {
+        QStringList ids;
+        for (int row = 0; row < w.List->count(); ++row)
+            ids << w.IdAt(row);
+        return ids;
+    }
+    static void Tick(app::TTextsWindow& w, const char* id, bool on = true) {
+        w.List->item(w.RowOf(QString::fromLatin1(id)))->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+    static void Select(app::TTextsWindow& w, const char* id) {
+        w.List->setCurrentRow(w.RowOf(QString::fromLatin1(id)));
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(QString::fromStdString((dir.Path() / "xdg").string())));
+        RedirectSettings(QString::fromStdString((dir.Path() / "config").string()));
+    }
+    void init() {
+        shown.clear();
+        app::SetErrorPresenter([this](const QString& text) { shown << text; });
+        WriteLibrary();
+    }
+    void cleanup() { app::SetErrorPresenter({}); }
+
+    // Each text with its name, short name, language and numbering; the main
+    // text first and without a check box, then the texts beside it in their
+    // order, then the rest.
+    void listsTheLibrary() {
+        app::TTextsWindow w(Books());
+        w.SetChoice(QStringLiteral("main"),
+                    {QStringLiteral("web"), QStringLiteral("kjv"), QStringLiteral("gone")});
+        QCOMPARE(Ids(w), (QStringList{"main", "web", "kjv", "asv", "bbe", "ukr"}));
+        QCOMPARE(w.ParallelIds(), (QStringList{"web", "kjv"}));
+        const QListWidgetItem* main = w.List->item(0);
+        QCOMPARE(main->text(), QStringLiteral("Синодальный перевод (СП) — ru, Synodal — основной текст"));
+        QVERIFY(!main->data(Qt::CheckStateRole).isValid());
+        QVERIFY(!(main->flags() & Qt::ItemIsUserCheckable));
+        const QListWidgetItem* kjv = w.List->item(2);
+        QCOMPARE(kjv->text(), QStringLiteral("King James Version (KJV) — en, KJV"));
+        QVERIFY(kjv->toolTip().contains(QStringLiteral("sword:KJV")));
+        QCOMPARE(w.List->item(5)->checkState(), Qt::Unchecked);
+        // The Books folder's text is never removed, the others are.
+        Select(w, "main");
+        QVERIFY(!w.RemoveButton->isEnabled());
+        QVERIFY(!w.MainButton->isEnabled());
+        Select(w, "kjv");
+        QVERIFY(w.RemoveButton->isEnabled());
+        QVERIFY(w.MainButton->isEnabled());
+    }
+
+    // Every change the user makes gives out the whole choice at once.
+    void eachChangeGivesOutTheChoice() {
+        app::TTextsWindow w(Books());
+        w.SetChoice(QStringLiteral("main"), {});
+        QSignalSpy chosen(&w, &app::TTextsWindow::TextsChosen);
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            QString main;
+            QStringList parallel;
+        };
+        const std::vector<Step> steps = {
+            {"tick one", [&] { Tick(w, "kjv"); }, "main", {"kjv"}},
+            {"tick another", [&] { Tick(w, "ukr"); }, "main", {"kjv", "ukr"}},
+            {"move it up",
+             [&] {
+                 Select(w, "ukr");
+                 QTest::mouseClick(w.UpButton, Qt::LeftButton);
+             },
+             "main",
+             {"ukr", "kjv"}},
+            {"untick", [&] { Tick(w, "kjv", false); }, "main", {"ukr"}},
+            // The new main text was beside the old one: they change places.
+            {"make one main",
+             [&] {
+                 Select(w, "ukr");
+                 QTest::mouseClick(w.MainButton, Qt::LeftButton);
+             },
+             "ukr",
+             {"main"}},
+            {"tick up to four",
+             [&] {
+                 for (const char* id : {"kjv", "web", "bbe"})
+                     Tick(w, id);
+             },
+             "ukr",
+             {"main", "bbe", "kjv", "web"}},
+        };
+        for (const Step& step : steps) {
+            chosen.clear();
+            step.act();
+            QVERIFY2(!chosen.isEmpty(), step.name);
+            QCOMPARE(chosen.last().at(0).toString(), step.main);
+            QCOMPARE(chosen.last().at(1).toStringList(), step.parallel);
+            QCOMPARE(w.MainId(), step.main);
+            QCOMPARE(w.ParallelIds(), step.parallel);
+        }
+        // A fifth is refused, with the reason, and nothing given out.
+        chosen.clear();
+        Tick(w, "asv");
+        QCOMPARE(chosen.count(), 0);
+        QCOMPARE(w.List->item(w.RowOf(QStringLiteral("asv")))->checkState(), Qt::Unchecked);
+        QVERIFY2(w.Message->text().contains(QStringLiteral("не больше 4")), qPrintable(w.Message->text()));
+        // The main text's row leads the list, without a box.
+        QCOMPARE(w.IdAt(0), QStringLiteral("ukr"));
+        QVERIFY(!w.List->item(0)->data(Qt::CheckStateRole).isValid());
+        // The choice outlives reading the list again.
+        w.Reload();
+        QCOMPARE(w.MainId(), QStringLiteral("ukr"));
+        QCOMPARE(w.ParallelIds(), (QStringList{"main", "bbe", "kjv", "web"}));
+    }
+
+    // A text goes only after the user confirms, and leaves the choice; the
+    // main text, removed, gives its place back to the Books folder's text.
+    void removesATextAfterAConfirmation() {
+        app::TTextsWindow w(Books());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.SetChoice(QStringLiteral("kjv"), {QStringLiteral("web"), QStringLiteral("main")});
+        QSignalSpy chosen(&w, &app::TTextsWindow::TextsChosen);
+        QStringList asked;
+        bool answer = false;
+        w.Confirm = [&](const QString& name) {
+            asked << name;
+            return answer;
+        };
+        Select(w, "web");
+        QTest::mouseClick(w.RemoveButton, Qt::LeftButton);
+        QCOMPARE(asked, QStringList{QStringLiteral("World English Bible")});
+        QVERIFY(std::filesystem::exists(dir.Path() / "data/Texts/web/Book1.boo"));
+        QCOMPARE(chosen.count(), 0);
+
+        answer = true;
+        w.List->setFocus();
+        QTest::keyClick(w.List, Qt::Key_Delete);
+        QVERIFY(!std::filesystem::exists(dir.Path() / "data/Texts/web"));
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.last().at(0).toString(), QStringLiteral("kjv"));
+        QCOMPARE(chosen.last().at(1).toStringList(), QStringList{QStringLiteral("main")});
+        QCOMPARE(w.RowOf(QStringLiteral("web")), -1);
+
+        Select(w, "kjv");
+        QTest::mouseClick(w.RemoveButton, Qt::LeftButton);
+        QVERIFY(!std::filesystem::exists(dir.Path() / "data/Texts/kjv"));
+        QCOMPARE(chosen.last().at(0).toString(), QStringLiteral("main"));
+        QCOMPARE(chosen.last().at(1).toStringList(), QStringList());
+        QCOMPARE(w.IdAt(0), QStringLiteral("main"));
+        QCOMPARE(shown, QStringList());
+    }
+
+    // A removal that fails says why, and the list and the choice follow
+    // what is on the disk: here the text went meanwhile.
+    void aFailedRemovalIsReported() {
+        app::TTextsWindow w(Books());
+        w.SetChoice(QStringLiteral("main"), {QStringLiteral("bbe"), QStringLiteral("kjv")});
+        w.Confirm = [](const QString&) { return true; };
+        QSignalSpy chosen(&w, &app::TTextsWindow::TextsChosen);
+        Select(w, "bbe");
+        std::filesystem::remove_all(dir.Path() / "data/Texts/bbe");
+        QTest::mouseClick(w.RemoveButton, Qt::LeftButton);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(QStringLiteral("no text \"bbe\"")), qPrintable(shown[0]));
+        QCOMPARE(w.RowOf(QStringLiteral("bbe")), -1);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.last().at(1).toStringList(), QStringList{QStringLiteral("kjv")});
+    }
+
+    // A text imported from the window joins the library under the names
+    // the user gives, and is shown beside the main text.
+    void importsANewTextIntoTheLibrary() {
+        for (std::size_t i = 0; i < kEnglishBookNames.size(); ++i) {
+            const std::string abbr = kEnglishBookNames[i];
+            dir.Write("input/" + std::to_string(100 + i) + "-" + abbr + ".txt",
+                      abbr + " 1:1 Verse of " + abbr + "\n");
+        }
+        app::TTextsWindow w(Books());
+        w.SetChoice(QStringLiteral("main"), {QStringLiteral("kjv")});
+        QSignalSpy chosen(&w, &app::TTextsWindow::TextsChosen);
+        const QString input = QString::fromStdString((dir.Path() / "input").string());
+        w.AskInput = [&] { return input; };
+        // The names dialog as the user fills it in.
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = nullptr;
+            (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; },
+                                  10000);
+            if (!modal)
+                return;
+            seen = modal->objectName();
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("Name"));
+            auto* shortName = modal->findChild<QLineEdit*>(QStringLiteral("ShortName"));
+            if (name && shortName) {
+                name->setText(QStringLiteral("Новый перевод"));
+                shortName->setText(QStringLiteral("Новый перевод")); // cut at 8
+            }
+            static_cast<QDialog*>(modal)->accept();
+        });
+        QTest::mouseClick(w.ImportButton, Qt::LeftButton);
+        QCOMPARE(shown, QStringList());
+        QCOMPARE(seen, QStringLiteral("TextNamesDialog"));
+        const auto folder = dir.Path() / "data/Texts/novyy-pe";
+        QVERIFY(std::filesystem::exists(folder / "Book66.boo"));
+        const import::TTextManifest manifest = import::ReadManifest(QString::fromStdString(folder.string()));
+        QCOMPARE(manifest.name, QStringLiteral("Новый перевод"));
+        QCOMPARE(manifest.shortName, QStringLiteral("Новый пе"));
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.last().at(1).toStringList(), (QStringList{"kjv", "novyy-pe"}));
+        QVERIFY(w.RowOf(QStringLiteral("novyy-pe")) >= 0);
+
+        // Cancelled at the names: nothing is written, nothing given out.
+        chosen.clear();
+        QTimer::singleShot(0, [] {
+            QWidget* modal = nullptr;
+            (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; },
+                                  10000);
+            if (modal)
+                QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w.ImportButton, Qt::LeftButton);
+        QCOMPARE(chosen.count(), 0);
+        QCOMPARE(import::ListTexts(Books()).size(), std::size_t(7));
+        QCOMPARE(shown, QStringList());
+    }
+
+    // The id of a new text: the name in an id's letters, never one taken.
+    void derivesAnIdOfItsOwn_data() {
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("Latin words") << "King James Version" << QStringList() << "king-james-version";
+        QTest::newRow("Cyrillic") << "Синодальный" << QStringList() << "sinodalnyy";
+        QTest::newRow("Ukrainian") << "Їжак щастя" << QStringList() << "izhak-shchastya";
+        QTest::newRow("accents") << "Écriture Sainte" << QStringList() << "ecriture-sainte";
+        QTest::newRow("taken") << "KJV" << QStringList{"kjv"} << "kjv-2";
+        QTest::newRow("taken twice, letter case aside") << "kjv" << QStringList{"KJV", "kjv-2"} << "kjv-3";
+        QTest::newRow("the main text's") << "Main" << QStringList() << "main-2";
+        QTest::newRow("a path") << "../../etc/passwd" << QStringList() << "etc-passwd";
+        QTest::newRow("nothing usable") << "日本語 ***" << QStringList() << "text";
+        QTest::newRow("empty") << "" << QStringList{"text"} << "text-2";
+        QTest::newRow("long") << QString(40, u'a') << QStringList() << QString(24, u'a');
+    }
+    void derivesAnIdOfItsOwn() {
+        QFETCH(QString, wanted);
+        QFETCH(QStringList, taken);
+        QFETCH(QString, id);
+        const QString derived = app::DeriveTextId(wanted, taken);
+        QCOMPARE(derived, id);
+        QVERIFY(import::IsTextId(derived));
+    }
+
+    // Ctrl+T and the toolbar's button after the search button open the
+    // window on the library of the books in use.
+    void theReadingWindowOpensIt_data() {
+        QTest::addColumn<bool>("button");
+        QTest::newRow("Ctrl+T") << false;
+        QTest::newRow("toolbar") << true;
+    }
+    void theReadingWindowOpensIt() {
+        QFETCH(bool, button);
+        auto w = std::make_unique<TfLumeria>(nullptr, Books());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        TSpeedItem* item = w->SpeedBar->FindItem(QStringLiteral("bTexts"));
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->Tag(), int(lumeria::cmTexts));
+        QVERIFY(item->Left() > w->bSearch->Left());
+        QCOMPARE(item->Left() - w->bSearch->Left(), 37);
+        if (button)
+            QTest::mouseClick(item, Qt::LeftButton);
+        else
+            QTest::keyClick(w.get(), Qt::Key_T, Qt::ControlModifier);
+        app::TTextsWindow* texts = w->TextsWindow();
+        QVERIFY(texts != nullptr);
+        QVERIFY(texts->isVisible());
+        QCOMPARE(texts->windowTitle(), QStringLiteral("Тексты"));
+        QCOMPARE(texts->BooksFolder(), Books());
+        QCOMPARE(texts->List->count(), 6);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(texts));
+        QTest::keyClick(texts->List, Qt::Key_Escape);
+        QVERIFY(!texts->isVisible());
+        QCOMPARE(shown, QStringList());
+    }
+};
+
+QTEST_MAIN(TestTextsWindow)
+#include "tst_textswindow.moc"
