@@ -7,6 +7,8 @@
 //
 // The reader opens a book of our own (one chapter of the 180 verses, written
 // at start) with settings in a private folder; nothing of the user's is read.
+// A second run restores a text of the library beside it (the same verses,
+// its own book file and manifest): the window painted with two columns.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise (for a
 // virtual display: xvfb-run -a env QT_QPA_PLATFORM=xcb bench_startup).
 #include "core/cp1251.h"
@@ -59,6 +61,8 @@ double Median(std::vector<double> v) {
 struct TFixture {
     lumeria::test::TempDir dir;
     QString books, config;
+    // The same with a text beside it, restored from the settings.
+    QString parallelBooks, parallelConfig;
     TFixture() {
         std::string book = lumeria::Cp1251("Бытие") + "\r\n\r\n";
         for (const std::string& verse : lumeria::bench::StartupVerses())
@@ -66,14 +70,26 @@ struct TFixture {
         dir.Write("Books/Book1.boo", book + "-\r\n");
         books = QString::fromStdString((dir.Path() / "Books").string());
         config = QString::fromStdString((dir.Path() / "config").string());
+        dir.Write("parallel/Books/Book1.boo", book + "-\r\n");
+        dir.Write("parallel/Texts/second/Book1.boo", book + "-\r\n");
+        dir.Write("parallel/Texts/second/Text.ini",
+                  "[Text]\nName=Second\nShortName=2\nLanguage=ru\nVersification=Synodal\n");
+        dir.Write("parallel/config/Orlentis/Lumeria.conf", "[Texts]\nMain=main\nParallel=second\n");
+        parallelBooks = QString::fromStdString((dir.Path() / "parallel" / "Books").string());
+        parallelConfig = QString::fromStdString((dir.Path() / "parallel" / "config").string());
     }
 };
 
 TFixture* gFixture = nullptr;
 
-// Each iteration starts the two programs `pairs` times in turns.
+// Each iteration starts the two programs `pairs` times in turns; the reader
+// alone (range 1 = 0) or with a text beside it (1).
 void BM_StartUpAgainstAPlainWindow(benchmark::State& state) {
     const int pairs = static_cast<int>(state.range(0));
+    const bool parallel = state.range(1) != 0;
+    const QStringList readerArgs =
+        parallel ? QStringList{gFixture->parallelBooks, gFixture->parallelConfig, QStringLiteral("2")}
+                 : QStringList{gFixture->books, gFixture->config};
     std::vector<double> refMapped, refPainted, mapped, painted, refCpu, cpu;
     for (auto _ : state) {
         for (int i = 0; i < pairs; ++i) {
@@ -84,8 +100,7 @@ void BM_StartUpAgainstAPlainWindow(benchmark::State& state) {
             bool ok = true;
             if (refFirst)
                 ok = RunOnce(QStringLiteral(LUMERIA_STARTUP_REFERENCE), {}, ref);
-            ok = ok &&
-                 RunOnce(QStringLiteral(LUMERIA_STARTUP_READER), {gFixture->books, gFixture->config}, ours);
+            ok = ok && RunOnce(QStringLiteral(LUMERIA_STARTUP_READER), readerArgs, ours);
             if (!refFirst)
                 ok = ok && RunOnce(QStringLiteral(LUMERIA_STARTUP_REFERENCE), {}, ref);
             if (!ok) {
@@ -110,7 +125,11 @@ void BM_StartUpAgainstAPlainWindow(benchmark::State& state) {
     state.counters["cpu_ms"] = Median(cpu);
     state.counters["cpu_ratio"] = Median(cpu) / Median(refCpu);
 }
-BENCHMARK(BM_StartUpAgainstAPlainWindow)->Arg(21)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpAgainstAPlainWindow)
+    ->Args({21, 0})
+    ->Args({21, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

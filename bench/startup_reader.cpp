@@ -2,7 +2,9 @@
 // given Books folder, with its settings in a given folder, reporting as the
 // probe does. Linked as the program is, so that loading it costs the same.
 //
-//     bench_startup_reader <books> <settings folder>
+//     bench_startup_reader <books> <settings folder> [<columns>]
+//
+// With <columns>, the window must show that many texts side by side.
 #include "Application.h"
 #include "Guard.h"
 #include "Main.h"
@@ -15,8 +17,8 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: bench_startup_reader <books> <settings folder>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: bench_startup_reader <books> <settings folder> [<columns>]\n");
         return 2;
     }
     lumeria::bench::TStartupProbe app(argc, argv);
@@ -33,6 +35,12 @@ int main(int argc, char* argv[]) {
         lumeria::app::StartReadingWindow(QString::fromLocal8Bit(argv[1]));
     if (window->ListBox->Count() != 180) {
         std::fprintf(stderr, "the window shows %d verses, not 180\n", window->ListBox->Count());
+        return 3;
+    }
+    const int columns = argc == 4 ? std::atoi(argv[3]) : 1;
+    if (window->ListBox->ColumnCount() != columns) {
+        std::fprintf(stderr, "the window shows %d columns, not %d\n", window->ListBox->ColumnCount(),
+                     columns);
         return 3;
     }
     app.Watch(window->ListBox->viewport());

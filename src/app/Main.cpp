@@ -18,6 +18,7 @@
 #include "VerseList.h"
 #include "core/bible.h"
 #include "core/clipboard_text.h"
+#include "core/cp1251.h"
 #include "import/library.h"
 #include "import/locations.h"
 
@@ -38,6 +39,17 @@
 using lumeria::app::Guarded;
 
 namespace {
+
+// A text's short name in Windows-1251, as the copied lines carry it; a
+// letter the code page lacks becomes "?".
+std::string ShortNameBytes(const QString& name) {
+    std::string bytes;
+    for (const char32_t code : name.toUcs4()) {
+        const int byte = lumeria::UnicodeToCp1251(code);
+        bytes += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    return bytes;
+}
 
 TfLumeria::TImportPlace AskImportPlaceBox(QWidget* parent, const QString& mainName) {
     QMessageBox box(QMessageBox::Question, lumeria::app::ApplicationTitle(),
@@ -94,6 +106,7 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     AskImportPlace = [this](const QString& mainName) { return AskImportPlaceBox(this, mainName); };
     CreateMarks();
     FCreating = true;
+    Guarded([&] { RestoreTexts(); });
     Guarded([&] { FormCreate(); });
     FCreating = false;
     UpdateNoBooksPanel();
@@ -111,8 +124,8 @@ void TfLumeria::FormCreate() {
     FSpareBook = 0;
     // No folder of books at all: nothing was ever imported. The window opens
     // on its empty panel, with nothing to report.
-    FReader.FormCreate(lumeria::BookFileMask(QDir::toNativeSeparators(FBooksFolder).toStdString()),
-                       QFileInfo(FBooksFolder).isDir());
+    FReader.FormCreate(lumeria::BookFileMask(QDir::toNativeSeparators(MainTextFolder()).toStdString()),
+                       QFileInfo(MainTextFolder()).isDir());
 }
 
 void TfLumeria::FormDestroy() {
@@ -229,6 +242,8 @@ void TfLumeria::ImportFrom(const QString& input) {
         notKept = std::current_exception();
     }
     FBooksFolder = folder;
+    // The texts are those of the library beside the folder written.
+    SelectTexts(FMainId, ParallelTextIds(), false);
     // The search window's index holds the books it was opened on: a new
     // window indexes the new ones (and is shown again if it was on show).
     if (FSearchWindow != nullptr) {
@@ -253,6 +268,32 @@ void TfLumeria::ImportFrom(const QString& input) {
 }
 
 void TfLumeria::CopySelectedVerses() {
+    if (ListBox->ColumnCount() > 1) {
+        // Each verse with the verses beside it, each text's line naming it.
+        std::vector<std::string> shortNames;
+        for (int c = 1; c < ListBox->ColumnCount(); ++c)
+            shortNames.push_back(ShortNameBytes(ListBox->Header(c)));
+        std::vector<lumeria::TSelectedRow> rows;
+        for (int row : ListBox->SelectedRows()) {
+            lumeria::TSelectedRow& selected = rows.emplace_back();
+            selected.index = row;
+            selected.text = ListBox->Item(row);
+            for (int c = 1; c < ListBox->ColumnCount(); ++c) {
+                lumeria::TParallelCell& cell = selected.cells.emplace_back();
+                const auto column = static_cast<std::size_t>(c - 1);
+                cell.bookName =
+                    column < FParallelBookNames.size() ? FParallelBookNames[column] : std::string_view();
+                cell.shortName = shortNames[column];
+                for (const lumeria::app::TCellVerse& verse : ListBox->Cell(row, c)) {
+                    cell.refs.push_back(verse.Ref);
+                    cell.texts.push_back(verse.Item);
+                }
+            }
+        }
+        lumeria::app::PlaceTextOnClipboard(lumeria::BuildParallelClipboardText(
+            lumeria::GetBookName(CurBook()), CurChapter(), std::move(rows)));
+        return;
+    }
     std::vector<lumeria::TSelectedVerse> verses;
     for (int row : ListBox->SelectedRows())
         verses.push_back({row, ListBox->Item(row)});
@@ -263,7 +304,7 @@ void TfLumeria::CopySelectedVerses() {
 void TfLumeria::OpenSearch() {
     if (FSearchWindow == nullptr) {
         FSearchWindow = new lumeria::app::TSearchWindow(
-            lumeria::BookFileMask(QDir::toNativeSeparators(FBooksFolder).toStdString()),
+            lumeria::BookFileMask(QDir::toNativeSeparators(MainTextFolder()).toStdString()),
             [this] { return CurBook(); },
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
@@ -336,6 +377,11 @@ void TfLumeria::CreateStatusBar() {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(StatusPanel0, 0);
     statusBar()->addWidget(StatusPanel1, 1);
+    StatusPanel2 = new QLabel(this);
+    StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+    StatusPanel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StatusPanel2->setToolTip(QStringLiteral("Основной текст"));
+    statusBar()->addWidget(StatusPanel2, 0);
 }
 
 // The import command: Ctrl+O at any time, and the button of the panel an
@@ -364,7 +410,10 @@ void TfLumeria::UpdateNoBooksPanel() {
 }
 
 void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
-    ListBox->Fill(verses);
+    if (FParallel.empty())
+        ListBox->Fill(verses);
+    else
+        ListBox->Fill(verses, FMainShortName, ParallelColumns(static_cast<int>(verses.size())));
     UpdateMarks();
 }
 

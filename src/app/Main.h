@@ -7,9 +7,13 @@
 #include "marks/marks_store.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -25,6 +29,7 @@ class TNoBooksPanel;
 class TSearchWindow;
 class TTextsWindow;
 class TVerseList;
+struct TListColumn;
 } // namespace lumeria::app
 
 class TfLumeria : public QMainWindow, private lumeria::TReaderView {
@@ -41,8 +46,23 @@ public:
 
     // The folder the books are looked for in when none is given.
     static QString DefaultBooksFolder();
-    // The folder in use.
+    // The folder of the main text as imported (the "Books" folder), beside
+    // which the library keeps its further texts.
     QString BooksFolder() const { return FBooksFolder; }
+
+    // The texts on show: `mainId` as the main text ("main": the Books
+    // folder, else a text of the library), and beside it each of
+    // `parallelIds` in its column, in their order (those the library lacks,
+    // the main text and repeats left out; at most four). The reading place is
+    // kept, carried over to the new main text's numbering; the choice is kept
+    // in the settings for the next run. A main text the library lacks, or
+    // whose books cannot be read, fails and leaves the window as it was.
+    void ApplyTexts(const QString& mainId, const QStringList& parallelIds);
+    QString MainTextId() const { return FMainId; }
+    // The texts shown beside the main one, in column order.
+    QStringList ParallelTextIds() const;
+    // The folder of the main text's books.
+    QString MainTextFolder() const;
 
     // The import command (Ctrl+O, and the button of an empty window): asks
     // for a text and imports it. ImportFrom imports `input` into the folder
@@ -86,6 +106,7 @@ public:
     lumeria::app::TVerseList* ListBox = nullptr;
     QLabel* StatusPanel0 = nullptr; // the chapter
     QLabel* StatusPanel1 = nullptr; // the book
+    QLabel* StatusPanel2 = nullptr; // the main text's short name
     QAction* aImportText = nullptr;
     // Over the verse list while no book is open; hidden otherwise.
     lumeria::app::TNoBooksPanel* NoBooksPanel = nullptr;
@@ -134,6 +155,28 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A text shown beside the main one.
+    struct TParallelText {
+        QString id;
+        QString shortName;
+        std::string versification;
+        std::unique_ptr<lumeria::TBible> bible;
+    };
+
+    // Reads the texts kept in the settings, before the books are opened;
+    // what the library no longer holds is left out.
+    void RestoreTexts();
+    // Takes `mainId` and `parallelIds` as the texts on show, without showing
+    // them; a main text the library lacks fails when `strict`, else the Books
+    // folder's is taken.
+    void SelectTexts(const QString& mainId, const QStringList& parallelIds, bool strict);
+    void StoreTexts();
+    // Opens the main text's books anew and shows the place `here` of the
+    // previous main text, numbered by `from`. Throws when the new text shows
+    // nothing; returns the failure to keep the previous place, if any.
+    std::exception_ptr SwitchMainText(const lumeria::marks::THistoryPlace& here, const std::string& from);
+    // The columns beside the chapter on show of `verseCount` verses.
+    std::vector<lumeria::app::TListColumn> ParallelColumns(int verseCount);
     void CreateMarks();
     void RunNavigation(int command);
     void ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse);
@@ -165,4 +208,11 @@ private:
     lumeria::app::TBookmarksWindow* FBookmarksWindow = nullptr;
     lumeria::app::TTextsWindow* FTextsWindow = nullptr;
     int FSpareBook = 0; // a book read for the bookmarks, besides the one on show
+    QString FMainId;    // the main text: import::kMainTextId or a library text
+    QString FMainShortName;
+    std::string FMainVersification;
+    std::vector<TParallelText> FParallel;
+    // The book names of the texts beside the main one, for the chapter on
+    // show (Windows-1251, empty where a text lacks the book).
+    std::vector<std::string> FParallelBookNames;
 };

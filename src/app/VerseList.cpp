@@ -3,6 +3,7 @@
 #include "Cp1251Text.h"
 #include "Geometry.h"
 #include "Guard.h"
+#include "core/parallel.h"
 #include "core/verse_layout.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,70 @@ constexpr qint64 kSliceNanoseconds = 5'000'000;
 // (for its scroll bar) at most this often, and when measuring ends.
 constexpr qint64 kLayoutIntervalMs = 100;
 
+// The names of the texts over their columns.
+class TColumnHeader : public QWidget {
+public:
+    explicit TColumnHeader(TVerseList* list) : QWidget(list), FList(list) {
+        setObjectName(QStringLiteral("ColumnHeader"));
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Button);
+        setForegroundRole(QPalette::ButtonText);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        Guarded([&] {
+            QPainter painter(this);
+            painter.setFont(FList->font());
+            const std::vector<QRect> cells = FList->CellRects(QRect(0, 0, width(), height()));
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                if (i > 0) {
+                    const int x = cells[i].left() - kColumnGap / 2;
+                    painter.setPen(palette().color(QPalette::Mid));
+                    painter.drawLine(x, 0, x, height() - 1);
+                }
+                painter.setPen(palette().color(QPalette::ButtonText));
+                const QString header = FList->Header(static_cast<int>(i));
+                painter.drawText(cells[i], Qt::AlignLeft | Qt::AlignVCenter,
+                                 painter.fontMetrics().elidedText(header, Qt::ElideRight, cells[i].width()));
+            }
+            painter.setPen(palette().color(QPalette::Mid));
+            painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+        });
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            // Pointing at a header names the text in full, and says why its
+            // column is empty when it is.
+            auto* help = static_cast<QHelpEvent*>(event);
+            const std::vector<QRect> cells = FList->CellRects(QRect(0, 0, width(), height()));
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                if (!cells[i].contains(help->pos()))
+                    continue;
+                const int column = static_cast<int>(i);
+                QString tip = FList->Header(column);
+                const QString note = column > 0 ? FList->ColumnNote(column) : QString();
+                if (!note.isEmpty())
+                    tip += QLatin1Char('\n') + note;
+                QToolTip::showText(help->globalPos(), tip, this, cells[i]);
+                return true;
+            }
+            QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    TVerseList* FList;
+};
+
+// The height of the header in `list`'s font.
+int HeaderHeight(const QWidget& list) {
+    return list.fontMetrics().height() + 6;
+}
+
 } // namespace
 
 QFont VerseFont() {
@@ -63,9 +128,15 @@ QVariant TVerseModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return v.Text;
-    case Qt::AccessibleTextRole:
-        // What a screen reader says for the verse: its number, then its text.
-        return QString::number(index.row() + 1) + QLatin1Char(' ') + v.Text;
+    case Qt::AccessibleTextRole: {
+        // What a screen reader says for the verse: its number, then its text,
+        // then the verses beside it, each with its number.
+        QString said = QString::number(index.row() + 1) + QLatin1Char(' ') + v.Text;
+        for (const auto& cell : v.Cells)
+            for (const TCellVerse& beside : cell)
+                said += QStringLiteral("; ") + beside.Label + QLatin1Char(' ') + beside.Text;
+        return said;
+    }
     case HeightRole:
         return v.Height;
     default:
@@ -113,9 +184,33 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 
         // The text follows the palette, so dark and high-contrast themes keep
         // it readable; the number stays red on any background.
-        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(ToQRect(VerseTextRect(item, w)), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+        const QColor textColor =
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        painter->setPen(textColor);
+        const std::vector<QRect> cells = list->CellRects(option.rect);
+        painter->drawText(cells.front(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                           index.data(Qt::DisplayRole).toString());
+        // The texts beside it, each verse under its own number, with a rule
+        // between the columns.
+        for (int column = 1; column < static_cast<int>(cells.size()); ++column) {
+            const QRect& cell = cells[static_cast<std::size_t>(column)];
+            const int x = cell.left() - kColumnGap / 2;
+            painter->setPen(option.palette.color(group, QPalette::Mid));
+            painter->drawLine(x, option.rect.top(), x, option.rect.bottom());
+            const int gutter = list->Gutter(column);
+            int top = 0;
+            for (const TCellVerse& verse : list->Cell(index.row(), column)) {
+                const TRect text = ParallelVerseTextRect(ToTRect(cell), gutter, top, verse.Height);
+                painter->setPen(QColor(255, 0, 0));
+                // The number right-aligned in the gutter, before the gap.
+                const int numberWidth = std::max(0, gutter - std::max(kMinTextGap, w / 3));
+                painter->drawText(QRect(cell.left(), cell.top() + top, numberWidth, verse.Height),
+                                  Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, verse.Label);
+                painter->setPen(textColor);
+                painter->drawText(ToQRect(text), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, verse.Text);
+                top += verse.Height;
+            }
+        }
 
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
@@ -143,7 +238,9 @@ QSize TVerseDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelI
     return size;
 }
 
-TVerseList::TVerseList(QWidget* parent) : QListView(parent), FModel(new TVerseModel(this)) {
+TVerseList::TVerseList(QWidget* parent)
+    : QListView(parent), FModel(new TVerseModel(this)), FHeader(new TColumnHeader(this)) {
+    FHeader->hide();
     setObjectName(QStringLiteral("ListBox"));
     setFont(VerseFont());
     setModel(FModel);
@@ -180,22 +277,43 @@ int TVerseList::WrappedHeight(const QString& text, int width) const {
         .height();
 }
 
-void TVerseList::Fill(const std::vector<std::string_view>& verses) {
+void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString& mainHeader,
+                      std::vector<TListColumn> columns) {
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     FMarks.clear();
+    for (TListColumn& column : columns)
+        column.Rows.resize(verses.size());
+    const auto sameColumns = [&] {
+        if (columns.size() != FColumns.size() || mainHeader != FMainHeader)
+            return false;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c].Header != FColumns[c].Header)
+                return false;
+            for (std::size_t row = 0; row < verses.size(); ++row)
+                if (columns[c].Rows[row] != FModel->Verses()[row].Cells[c])
+                    return false;
+        }
+        return true;
+    };
+    // The same chapter again (the window shows it anew on every resize)
+    // keeps its decoded text, and its heights when the width is the same.
+    const bool same =
+        static_cast<std::size_t>(Count()) == verses.size() &&
+        std::equal(verses.begin(), verses.end(), FModel->Verses().begin(),
+                   [](std::string_view v, const TVerseModel::TVerse& item) { return v == item.Item; }) &&
+        sameColumns();
+    if (!same) {
+        FMainHeader = mainHeader;
+        FColumns = std::move(columns);
+        UpdateHeader();
+    }
     {
         // The list's own pending resize is of no use to the verses replaced here.
         QScopedValueRollback<bool> adjusting(FAdjusting, true);
         SyncViewport();
     }
     const int width = TextWidth();
-    // The same chapter again (the window shows it anew on every resize)
-    // keeps its decoded text, and its heights when the width is the same.
-    const bool same =
-        static_cast<std::size_t>(Count()) == verses.size() &&
-        std::equal(verses.begin(), verses.end(), FModel->Verses().begin(),
-                   [](std::string_view v, const TVerseModel::TVerse& item) { return v == item.Item; });
     if (same && width == FMeasuredWidth) {
         // Nothing to measure or lay out again: the selection and the place
         // start afresh as after a reset, and measuring goes on where it was.
@@ -209,14 +327,20 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses) {
                 items.clear();
                 items.shrink_to_fit();
                 items.reserve(verses.size());
-                for (std::string_view v : verses)
-                    items.push_back({std::string(v), FromCp1251(v), 0, false});
+                for (std::size_t row = 0; row < verses.size(); ++row) {
+                    auto& item = items.emplace_back();
+                    item.Item = std::string(verses[row]);
+                    item.Text = FromCp1251(verses[row]);
+                    for (TListColumn& column : FColumns)
+                        item.Cells.push_back(std::move(column.Rows[row]));
+                }
+                for (TListColumn& column : FColumns)
+                    column.Rows.clear();
             }
             FMeasuredWidth = width;
-            for (auto& item : items) {
-                item.Height = GuessHeight(item.Text);
-                item.Measured = false;
-            }
+            UpdateCellWidths();
+            for (auto& item : items)
+                GuessRow(item);
             FPending = static_cast<int>(items.size());
             FNextRow = 0;
         });
@@ -273,16 +397,103 @@ void TVerseList::UpdateFontMetrics() {
     FCharAdvance = static_cast<double>(fontMetrics().horizontalAdvance(sample)) / sample.size();
 }
 
-int TVerseList::GuessHeight(const QString& text) const {
-    return EstimateWrappedHeight(static_cast<std::size_t>(text.size()), FCharAdvance, FMeasuredWidth,
-                                 FFirstLine, FLineStep, kUnboundedHeight);
+int TVerseList::GuessHeight(const QString& text, int width) const {
+    return EstimateWrappedHeight(static_cast<std::size_t>(text.size()), FCharAdvance, width, FFirstLine,
+                                 FLineStep, kUnboundedHeight);
+}
+
+void TVerseList::GuessRow(TVerseModel::TVerse& verse) const {
+    std::vector<std::vector<int>> cells;
+    cells.reserve(verse.Cells.size());
+    for (std::size_t c = 0; c < verse.Cells.size(); ++c) {
+        auto& heights = cells.emplace_back();
+        for (TCellVerse& beside : verse.Cells[c]) {
+            beside.Height = GuessHeight(beside.Text, FCellWidths[c + 1]);
+            heights.push_back(beside.Height);
+        }
+    }
+    verse.Height = ParallelRowHeight(GuessHeight(verse.Text, FCellWidths.front()), cells);
+    verse.Measured = false;
+}
+
+void TVerseList::UpdateCellWidths() {
+    const int w = NumberWidth();
+    // The item as wide as the list's text width was measured for.
+    const std::vector<TRect> cells =
+        ParallelCellRects(TRect::Sized(0, 0, FMeasuredWidth + VerseTextOffset(w), 0), w, ColumnCount());
+    FGutters.assign(cells.size(), 0);
+    FCellWidths.assign(cells.size(), 0);
+    FCellWidths.front() = cells.front().Width();
+    const QFontMetrics metrics = fontMetrics();
+    for (std::size_t c = 1; c < cells.size(); ++c) {
+        int widest = 0;
+        for (const auto& verse : FModel->Verses())
+            for (const TCellVerse& beside : verse.Cells[c - 1])
+                widest = std::max(widest, metrics.horizontalAdvance(beside.Label));
+        FGutters[c] = ParallelGutter(widest, w);
+        FCellWidths[c] = ParallelVerseTextRect(cells[c], FGutters[c], 0, 0).Width();
+    }
+}
+
+std::vector<QRect> TVerseList::CellRects(const QRect& item) const {
+    std::vector<QRect> rects;
+    for (const TRect& r : ParallelCellRects(ToTRect(item), NumberWidth(), ColumnCount()))
+        rects.push_back(ToQRect(r));
+    return rects;
+}
+
+int TVerseList::Gutter(int column) const {
+    return column >= 1 && column < static_cast<int>(FGutters.size())
+               ? FGutters[static_cast<std::size_t>(column)]
+               : 0;
+}
+
+QString TVerseList::Header(int column) const {
+    if (FColumns.empty())
+        return {};
+    return column == 0 ? FMainHeader : FColumns.at(static_cast<std::size_t>(column - 1)).Header;
+}
+
+QString TVerseList::ColumnNote(int column) const {
+    return FColumns.at(static_cast<std::size_t>(column - 1)).Note;
+}
+
+const std::vector<TCellVerse>& TVerseList::Cell(int row, int column) const {
+    return FModel->Verse(row).Cells.at(static_cast<std::size_t>(column - 1));
+}
+
+QString TVerseList::CellText(int row, int column) const {
+    if (column == 0)
+        return Text(row);
+    QStringList lines;
+    for (const TCellVerse& verse : Cell(row, column))
+        lines << verse.Label + QLatin1Char(' ') + verse.Text;
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TVerseList::UpdateHeader() {
+    const bool shown = !FColumns.empty();
+    const int height = shown ? HeaderHeight(*this) : 0;
+    setViewportMargins(0, height, 0, 0);
+    FHeader->setGeometry(viewport()->x(), viewport()->y() - height, viewport()->width(), height);
+    FHeader->setVisible(shown);
+    FHeader->update();
 }
 
 bool TVerseList::Measure(int row) {
     TVerseModel::TVerse& verse = FModel->Verse(row);
     if (verse.Measured)
         return false;
-    const int height = WrappedHeight(verse.Text, FMeasuredWidth);
+    std::vector<std::vector<int>> cells;
+    cells.reserve(verse.Cells.size());
+    for (std::size_t c = 0; c < verse.Cells.size(); ++c) {
+        auto& heights = cells.emplace_back();
+        for (TCellVerse& beside : verse.Cells[c]) {
+            beside.Height = WrappedHeight(beside.Text, FCellWidths[c + 1]);
+            heights.push_back(beside.Height);
+        }
+    }
+    const int height = ParallelRowHeight(WrappedHeight(verse.Text, FCellWidths.front()), cells);
     verse.Measured = true;
     --FPending;
     const bool changed = height != verse.Height;
@@ -395,12 +606,10 @@ bool TVerseList::HasUnmeasuredOnShow() const {
 void TVerseList::Remeasure() {
     const TAnchor anchor = TopAnchor();
     FMeasuredWidth = TextWidth();
+    UpdateCellWidths();
     const int count = Count();
-    for (int row = 0; row < count; ++row) {
-        TVerseModel::TVerse& verse = FModel->Verse(row);
-        verse.Height = GuessHeight(verse.Text);
-        verse.Measured = false;
-    }
+    for (int row = 0; row < count; ++row)
+        GuessRow(FModel->Verse(row));
     FPending = count;
     FNextRow = 0;
     MeasureFromStart(kMeasureAtOnce);
@@ -438,6 +647,8 @@ void TVerseList::verticalScrollbarValueChanged(int value) {
 void TVerseList::resizeEvent(QResizeEvent* event) {
     Guarded([&] {
         QListView::resizeEvent(event);
+        if (!FColumns.empty())
+            UpdateHeader();
         // A new width, whatever changed it (the window, the toolbar docked at
         // a side, a scroll bar), wraps every verse anew.
         if (!FAdjusting && Count() > 0 && TextWidth() != FMeasuredWidth)
@@ -450,6 +661,8 @@ void TVerseList::changeEvent(QEvent* event) {
         QListView::changeEvent(event);
         if (event->type() == QEvent::FontChange) {
             UpdateFontMetrics();
+            if (!FColumns.empty())
+                UpdateHeader();
             if (Count() > 0)
                 Remeasure();
         }

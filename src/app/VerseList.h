@@ -9,7 +9,15 @@
 // sooner when they come into view. Whenever heights change, the verse at the
 // top of the view keeps its place on screen. A change of the list's width,
 // whatever caused it, measures the verses again at the new width.
+//
+// Beside the main text the list can show other texts in columns of their
+// own, under a header naming each text: a row is still one verse of the main
+// text, and holds in each further column the verses of that text that the
+// numberings line up with it, each under its own number, the row as tall as
+// its tallest cell.
 #pragma once
+
+#include "core/versification.h"
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
@@ -17,6 +25,7 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -24,6 +33,25 @@
 #include <vector>
 
 namespace lumeria::app {
+
+// A verse of a text shown beside the main one, in one cell of the list.
+struct TCellVerse {
+    std::string Item; // its line, Windows-1251
+    QString Label;    // its number in its own text: "1", or "23:1"
+    QString Text;     // its line, decoded
+    int Height = 0;   // the text's wrapped height in the cell (or a guess)
+    TVerseRef Ref;    // where it is in its text
+
+    bool operator==(const TCellVerse& o) const { return Item == o.Item && Label == o.Label; }
+};
+
+// A text beside the main one: its header, and for each verse of the main
+// chapter the verses of its cell (none where it has none).
+struct TListColumn {
+    QString Header;
+    QString Note; // shown when pointing at the header: why the column is empty
+    std::vector<std::vector<TCellVerse>> Rows;
+};
 
 // The verses of the chapter on show, decoded once, with the height of each:
 // measured, or guessed until it is.
@@ -33,10 +61,12 @@ public:
     enum { HeightRole = Qt::UserRole + 1 };
 
     struct TVerse {
-        std::string Item; // the verse line as the store gave it, Windows-1251
-        QString Text;     // the same, decoded for display
-        int Height = 0;
+        std::string Item;      // the verse line as the store gave it, Windows-1251
+        QString Text;          // the same, decoded for display
+        int Height = 0;        // the row's: the tallest of its cells
         bool Measured = false; // Height is the text's wrapped height, not a guess
+        // The cells of the texts beside the main one, in column order.
+        std::vector<std::vector<TCellVerse>> Cells;
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -74,7 +104,30 @@ public:
     // Replaces every item by the given verses (Windows-1251), at the list's
     // present width; the list then shows the first verse and no verse is
     // selected. The verses on show are measured before this returns.
-    void Fill(const std::vector<std::string_view>& verses);
+    // With `columns`, each a text beside the main one with a row for each of
+    // `verses`, the list shows them in columns under a header, the main
+    // text's first under `mainHeader`.
+    void Fill(const std::vector<std::string_view>& verses, const QString& mainHeader = QString(),
+              std::vector<TListColumn> columns = {});
+
+    // The columns on show: 1 for the main text alone.
+    int ColumnCount() const { return 1 + static_cast<int>(FColumns.size()); }
+    // The header of column `column` (0: the main text); empty for a list of
+    // one text.
+    QString Header(int column) const;
+    // Why column `column` (from 1) is empty; empty when it is not.
+    QString ColumnNote(int column) const;
+    // The verses of the cell of row `row` in column `column` (from 1).
+    const std::vector<TCellVerse>& Cell(int row, int column) const;
+    // The cell as shown: column 0 the verse's text, a further column each
+    // of its verses as "<number> <text>", one a line.
+    QString CellText(int row, int column) const;
+    // Where the cells of a row lie across the list, at the present width.
+    std::vector<QRect> CellRects(const QRect& item) const;
+    // The gutter of column `column` (from 1): its widest number and a gap.
+    int Gutter(int column) const;
+    // The header over the columns; hidden for a list of one text.
+    QWidget* HeaderWidget() const { return FHeader; }
 
     int Count() const;
     // The text of item i, as shown.
@@ -131,7 +184,13 @@ private:
 
     void SyncViewport();
     void UpdateFontMetrics();
-    int GuessHeight(const QString& text) const;
+    int GuessHeight(const QString& text, int width) const;
+    // Guesses the heights of row `row` and its cells at the widths measured for.
+    void GuessRow(TVerseModel::TVerse& verse) const;
+    // The widths of the cells and the gutters, for FMeasuredWidth.
+    void UpdateCellWidths();
+    // Shows the header over the columns, or hides it.
+    void UpdateHeader();
     // Drops every height measured at another width; the item at the top of
     // the view stays there.
     void Remeasure();
@@ -152,6 +211,13 @@ private:
     bool HasUnmeasuredOnShow() const;
 
     TVerseModel* FModel;
+    QWidget* FHeader;
+    QString FMainHeader;
+    // The texts beside the main one: their headers and notes (the cells are
+    // in the model's rows).
+    std::vector<TListColumn> FColumns;
+    std::vector<int> FCellWidths; // the text width of each column's cells
+    std::vector<int> FGutters;    // the gutter of each column (0: the main text's)
     QHash<int, QString> FMarks;
     QTimer FIdleMeasure;
     int FMeasuredWidth = -1; // the text width the heights are measured at

@@ -172,6 +172,20 @@ std::vector<TVerseRef> MapVerse(std::string_view from, const TVerseRef& ref, std
     return verses;
 }
 
+TVerseRef MapPlace(std::string_view from, const TVerseRef& ref, std::string_view to) {
+    const int first = std::max(ref.verse, 1);
+    const int last = std::max(first, VersificationVerseCount(from, ref.book, ref.chapter));
+    for (int v = first; v <= last; ++v) {
+        const std::vector<TVerseRef> verses = MapVerse(from, {ref.book, ref.chapter, v}, to);
+        if (!verses.empty())
+            return verses.front();
+    }
+    const std::vector<TVerseRef> start = MapVerse(from, {ref.book, ref.chapter, 1}, to);
+    if (!start.empty())
+        return {start.front().book, start.front().chapter, 0};
+    return {ref.book, ref.chapter, 0};
+}
+
 std::vector<std::vector<TVerseRef>> AlignChapter(std::string_view from, int book, int chapter, int verseCount,
                                                  std::string_view to, const TVerseCounter& toVerses) {
     std::vector<std::vector<TVerseRef>> rows(static_cast<std::size_t>(std::max(verseCount, 0)));

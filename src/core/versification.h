@@ -61,6 +61,14 @@ int VersificationChapterCount(std::string_view system, int book);
 // verse to itself.
 std::vector<TVerseRef> MapVerse(std::string_view from, const TVerseRef& ref, std::string_view to);
 
+// Where a reader at verse `ref` of a text numbered `from` is in a text
+// numbered `to`: the first verse that holds it; for a verse `to` lacks (a
+// Psalm title), the first verse that holds one of the verses after it in its
+// chapter; failing those (a verse outside `from`'s tables), verse 0 of the
+// chapter that verse 1 of the chapter goes to, else of the same book and
+// chapter. Verse 0 of `ref` (no verse) is taken for verse 1.
+TVerseRef MapPlace(std::string_view from, const TVerseRef& ref, std::string_view to);
+
 // One chapter of a text in the numbering `from`, aligned row by row with a
 // text in the numbering `to`: row i (0-based) holds the verses of `to` shown
 // beside verse i + 1 of the chapter. Every verse of `to` appears at most once,

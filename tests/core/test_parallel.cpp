@@ -1,6 +1,7 @@
 #include "book_bytes.h"
 #include "core/cp1251.h"
 #include "core/parallel.h"
+#include "core/verse_layout.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,107 @@ TEST(ParallelChapter, LinesUpTheVersesOfAnotherNumbering) {
     EXPECT_NE(genesis[0].error.find("Book1.boo"), std::string::npos) << genesis[0].error;
     EXPECT_EQ(genesis[0].rows.size(), 31u);
     EXPECT_EQ(Cell(genesis[0], 1), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChooseParallelTexts, KeepsTheOrderAndDropsWhatCannotBeShown) {
+    const auto known = [](std::string_view id) { return id != "gone"; };
+    struct Case {
+        std::vector<std::string> wanted;
+        std::string main;
+        std::vector<std::string> chosen;
+    };
+    const Case cases[] = {
+        {{"kjv", "ubt"}, "main", {"kjv", "ubt"}},
+        {{"ubt", "kjv"}, "main", {"ubt", "kjv"}},
+        {{"kjv", "gone", "ubt"}, "main", {"kjv", "ubt"}}, // the library lost one
+        {{"kjv", "main", "ubt"}, "main", {"kjv", "ubt"}}, // not beside itself
+        {{"main", "kjv"}, "kjv", {"main"}},               // the Books folder's beside another
+        {{"kjv", " kjv ", "kjv"}, "main", {"kjv"}},       // once each
+        {{"", "  ", "a"}, "main", {"a"}},                 //
+        {{"a", "b", "gone", "c", "d", "e"}, "main", {"a", "b", "c", "d"}}, // four at most
+        {{}, "main", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseParallelTexts(c.wanted, c.main, known), c.chosen) << c.main;
+}
+
+TEST(TextList, SplitsAndJoinsTheStoredValue) {
+    struct Case {
+        const char* stored;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"kjv", {"kjv"}},
+        {"kjv,ubt", {"kjv", "ubt"}},
+        {" kjv , ubt ", {"kjv", "ubt"}},
+        {",,kjv,", {"kjv"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitTextList(c.stored), c.ids) << c.stored;
+    EXPECT_EQ(JoinTextList({"kjv", "ubt", "web"}), "kjv,ubt,web");
+    EXPECT_EQ(SplitTextList(JoinTextList({"a", "b"})), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(ParallelVerseLabel, NamesTheChapterWhereItDiffersFromTheMainOne) {
+    EXPECT_EQ(ParallelVerseLabel({kPsalterBook, 22, 5}, kPsalterBook, 22), "5");
+    EXPECT_EQ(ParallelVerseLabel({kPsalterBook, 23, 1}, kPsalterBook, 22), "23:1");
+    EXPECT_EQ(ParallelVerseLabel({kPsalterBook + 1, 1, 1}, kPsalterBook, 1), "1:1");
+}
+
+TEST(ParallelCellRects, ShareTheWidthAfterTheNumberColumn) {
+    // "999" 21 pixels wide: the text starts at 2 + 21 + 7 = 30.
+    const int w = 21;
+    struct Case {
+        int width;
+        int columns;
+        std::vector<std::pair<int, int>> cells; // left, right
+    };
+    const Case cases[] = {
+        {430, 1, {{30, 430}}},
+        {430, 2, {{30, 226}, {234, 430}}},                                     // 392 / 2
+        {431, 2, {{30, 227}, {235, 431}}},                                     // the odd pixel to the first
+        {430, 3, {{30, 158}, {166, 294}, {302, 430}}},                         // 384 / 3
+        {432, 3, {{30, 159}, {167, 296}, {304, 432}}},                         // 386 = 128 * 3 + 2
+        {430, 5, {{30, 104}, {112, 186}, {194, 268}, {276, 349}, {357, 430}}}, // 368 = 73 * 5 + 3
+        {40, 3, {{30, 30}, {38, 38}, {40, 40}}},                               // too narrow for the gaps
+        {10, 2, {{10, 10}, {10, 10}}},                                         // narrower than the numbers
+    };
+    for (const Case& c : cases) {
+        const std::vector<TRect> cells = ParallelCellRects(TRect::Sized(0, 5, c.width, 17), w, c.columns);
+        ASSERT_EQ(cells.size(), c.cells.size()) << c.width << " " << c.columns;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_EQ(cells[i].Left, c.cells[i].first) << c.width << " " << c.columns << " cell " << i;
+            EXPECT_EQ(cells[i].Right, c.cells[i].second) << c.width << " " << c.columns << " cell " << i;
+            EXPECT_EQ(cells[i].Top, 5);
+            EXPECT_EQ(cells[i].Bottom, 22);
+            EXPECT_GE(cells[i].Width(), 0);
+        }
+    }
+    // One column is exactly the list of one text.
+    EXPECT_EQ(ParallelCellRects(TRect::Sized(3, 0, 300, 9), w, 1).front(),
+              VerseTextRect(TRect::Sized(3, 0, 300, 9), w));
+    EXPECT_TRUE(ParallelCellRects(TRect::Sized(0, 0, 300, 9), w, 0).empty());
+}
+
+TEST(ParallelCell, StacksItsVersesAfterTheirNumbers) {
+    const TRect cell{200, 40, 400, 100};
+    EXPECT_EQ(ParallelVerseTextRect(cell, 28, 0, 17), (TRect{228, 40, 400, 57}));
+    EXPECT_EQ(ParallelVerseTextRect(cell, 28, 17, 34), (TRect{228, 57, 400, 91}));
+    EXPECT_EQ(ParallelVerseTextRect(cell, 300, 0, 17), (TRect{400, 40, 400, 57})) << "never narrower than 0";
+    // The gutter: the widest number or "999", then the gap after the main
+    // column's numbers.
+    EXPECT_EQ(ParallelGutter(10, 21), 28);
+    EXPECT_EQ(ParallelGutter(35, 21), 42);
+    EXPECT_EQ(ParallelGutter(0, 9), 13);
+    EXPECT_EQ(ParallelRowHeight(17, {}), 17);
+    EXPECT_EQ(ParallelRowHeight(17, {{}, {34}}), 34);
+    EXPECT_EQ(ParallelRowHeight(51, {{17, 17}, {34}}), 51);
+    EXPECT_EQ(ParallelRowHeight(17, {{17, 34}, {17}}), 51) << "a merged cell holds both verses";
 }
 
 } // namespace

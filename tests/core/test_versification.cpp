@@ -193,4 +193,39 @@ TEST(GuessVersification, FindsTheNumberingTheVerseCountsFit) {
     EXPECT_EQ(GuessVersification({}), "");
 }
 
+struct PlaceCase {
+    const char* from;
+    TVerseRef at;
+    const char* to;
+    TVerseRef place;
+};
+
+class MapPlaceTable : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(MapPlaceTable, KeepsTheReadersPlace) {
+    REQUIRE_MAPPING();
+    const PlaceCase& c = GetParam();
+    EXPECT_EQ(MapPlace(c.from, c.at, c.to), c.place);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MapPlaceTable,
+                         ::testing::Values(PlaceCase{"Synodal", V("Ps", 22, 3), "KJV", V("Ps", 23, 3)},
+                                           // A title the KJV does not count: the verse after it.
+                                           PlaceCase{"Synodal", V("Ps", 3, 1), "KJV", V("Ps", 3, 1)},
+                                           PlaceCase{"Synodal", V("Ps", 50, 2), "KJV", V("Ps", 51, 1)},
+                                           // No verse on show: the chapter's first.
+                                           PlaceCase{"Synodal", V("Ps", 22, 0), "KJV", V("Ps", 23, 1)},
+                                           PlaceCase{"Synodal", V("Rom", 14, 24), "KJV", V("Rom", 16, 25)},
+                                           PlaceCase{"KJV", V("Ps", 23, 1), "Synodal", V("Ps", 22, 1)},
+                                           PlaceCase{"KJV", V("Ps", 119, 176), "Synodal", V("Ps", 118, 176)},
+                                           // A verse beyond the numbering's table: the chapter it
+                                           // goes to, no verse.
+                                           PlaceCase{"Synodal", V("Ps", 22, 40), "KJV", V("Ps", 23, 0)},
+                                           PlaceCase{"KJV", V("Gen", 1, 1), "KJV", V("Gen", 1, 1)}));
+
+TEST(MapPlace, KeepsTheNumbersWhereNoMappingIsKnown) {
+    EXPECT_EQ(MapPlace("Synodal", V("Ps", 22, 3), "NoSuchNumbering"), V("Ps", 22, 3));
+    EXPECT_EQ(MapPlace("NoSuchNumbering", V("Ps", 22, 0), "KJV"), V("Ps", 22, 1));
+}
+
 } // namespace

@@ -1,0 +1,157 @@
+// Parallel reading: Psalm 118 (176 verses) shown alone, with one text beside
+// it and with three, and the change of the main text against its yardstick,
+// loading the Psalter and showing one chapter.
+//
+// The shared Synodal text is imported at start, through the import library,
+// as the main text and once more as a library text; the Debian SWORD modules
+// sword-text-kjv and sword-text-web as two more (KJV numbering: Psalm 118 is
+// their Psalm 119). Everything lives in a private folder; nothing is kept.
+#include "Application.h"
+#include "Guard.h"
+#include "Main.h"
+#include "VerseList.h"
+#include "core/bible.h"
+#include "import/library.h"
+#include "reader_fixture.h"
+#include "temp_dir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kPsalm = 118;
+
+struct Fixture {
+    lumeria::test::TempDir dir;
+    QString books, config;
+    Fixture() {
+        const QString source = QStringLiteral(LUMERIA_TEST_DATA_DIR "/synodal");
+        books = QString::fromStdString((dir.Path() / "Books").string());
+        config = QString::fromStdString((dir.Path() / "config").string());
+        namespace import = lumeria::import;
+        import::ImportText(source, books, QString::fromLatin1(import::kMainTextId), {});
+        import::ImportText(source, books, QStringLiteral("syn"), {});
+        import::ImportText(QStringLiteral("sword:engKJV2006eb"), books, QStringLiteral("kjv"), {});
+        import::ImportText(QStringLiteral("sword:engWEB2015eb"), books, QStringLiteral("web"), {});
+    }
+};
+
+Fixture* gFixture = nullptr;
+
+void WaitExposed(QWidget& w) {
+    while (!w.windowHandle() || !w.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
+
+// The window at Psalm 118 with `parallel` beside the main text.
+std::unique_ptr<TfLumeria> OpenWindow(const QStringList& parallel) {
+    lumeria::test::RedirectSettings(gFixture->config);
+    lumeria::test::WriteSettingsFile(
+        QStringLiteral("[General]\nBook=19\nChapter=%1\n[Texts]\nMain=main\nParallel=\n")
+            .arg(kPsalm)
+            .toUtf8());
+    auto w = std::make_unique<TfLumeria>(nullptr, gFixture->books);
+    w->resize(1024, 768);
+    w->show();
+    WaitExposed(*w);
+    w->ApplyTexts(QString::fromLatin1(lumeria::import::kMainTextId), parallel);
+    if (w->CurBook() != 19 || w->CurChapter() != kPsalm || w->ListBox->Count() != 176 ||
+        w->ListBox->ColumnCount() != 1 + parallel.size()) {
+        std::fprintf(stderr, "the window is not at Psalm 118 with %d texts beside it\n",
+                     static_cast<int>(parallel.size()));
+        std::exit(2);
+    }
+    return w;
+}
+
+// ShowChapter(118), paired with the 2 verses of Psalm 117 so that 118 is not
+// the chapter on show (that call would be refused); the pair is timed, up to
+// the list painted.
+void ShowPsalm118(benchmark::State& state, const QStringList& parallel) {
+    auto w = OpenWindow(parallel);
+    for (auto _ : state) {
+        w->ShowChapter(kPsalm - 1);
+        w->ShowChapter(kPsalm);
+        w->ListBox->viewport()->repaint();
+    }
+}
+
+void BM_Psalm118Alone(benchmark::State& state) {
+    ShowPsalm118(state, {});
+}
+BENCHMARK(BM_Psalm118Alone)->Unit(benchmark::kMicrosecond);
+
+void BM_Psalm118WithOneText(benchmark::State& state) {
+    ShowPsalm118(state, {QStringLiteral("kjv")});
+}
+BENCHMARK(BM_Psalm118WithOneText)->Unit(benchmark::kMicrosecond);
+
+void BM_Psalm118WithThreeTexts(benchmark::State& state) {
+    ShowPsalm118(state, {QStringLiteral("kjv"), QStringLiteral("web"), QStringLiteral("syn")});
+}
+BENCHMARK(BM_Psalm118WithThreeTexts)->Unit(benchmark::kMicrosecond);
+
+// The main text changed to the KJV and back, each change timed: the books
+// opened anew, the place carried over (Psalm 118 is KJV Psalm 119), the
+// chapter shown and painted.
+void BM_ChangeMainText(benchmark::State& state) {
+    auto w = OpenWindow({});
+    bool kjv = false;
+    for (auto _ : state) {
+        kjv = !kjv;
+        w->ApplyTexts(kjv ? QStringLiteral("kjv") : QString::fromLatin1(lumeria::import::kMainTextId), {});
+        w->ListBox->viewport()->repaint();
+        if (w->CurChapter() != (kjv ? kPsalm + 1 : kPsalm)) {
+            state.SkipWithError("the place was not kept");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ChangeMainText)->Unit(benchmark::kMicrosecond);
+
+// Its yardstick, in two parts: the Psalter read into a new book store, and
+// one ShowChapter of Psalm 118 painted (BM_Psalm118Alone; its pair's 2 verses
+// of Psalm 117 add little).
+void BM_LoadPsalter(benchmark::State& state) {
+    const std::string mask = lumeria::BookFileMask(QDir::toNativeSeparators(gFixture->books).toStdString());
+    for (auto _ : state) {
+        lumeria::TBible bible(mask);
+        benchmark::DoNotOptimize(bible.LoadBook(19).Count());
+    }
+}
+BENCHMARK(BM_LoadPsalter)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    lumeria::app::SetUpApplication();
+    lumeria::app::SetErrorPresenter([](const QString& text) {
+        std::fprintf(stderr, "failure: %s\n", qPrintable(text));
+        std::exit(2);
+    });
+    if (!QFileInfo(QStringLiteral(LUMERIA_TEST_DATA_DIR "/synodal")).isDir() ||
+        !QFileInfo::exists(QStringLiteral("/usr/share/sword/mods.d/engKJV2006eb.conf")) ||
+        !QFileInfo::exists(QStringLiteral("/usr/share/sword/mods.d/engWEB2015eb.conf"))) {
+        std::fprintf(stderr, "needs the shared Synodal text and the SWORD modules sword-text-kjv and "
+                             "sword-text-web\n");
+        return 2;
+    }
+    Fixture fixture;
+    gFixture = &fixture;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

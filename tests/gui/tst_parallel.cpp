@@ -1,0 +1,344 @@
+// Parallel reading in the reading window: the main text and the texts of the
+// library beside it in columns lined up through their numberings, on small
+// texts made here, and the real Synodal text beside the Debian KJV module.
+#include "Guard.h"
+#include "Main.h"
+#include "SpeedBar.h"
+#include "SpeedItem.h"
+#include "VerseList.h"
+#include "core/bible.h"
+#include "core/book_names.h"
+#include "core/cp1251.h"
+#include "core/versification.h"
+#include "import/library.h"
+#include "reader_fixture.h"
+#include "reader_window.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+using namespace lumeria;
+using namespace lumeria::test;
+
+namespace {
+
+// A book file whose name line is `name` (UTF-8), its chapters holding
+// verses "<tag> c:v", as many as `system` counts in each of its first
+// `chapters` chapters of book `book`.
+std::string NumberedBook(const std::string& name, const std::string& tag, const char* system, int book,
+                         int chapters) {
+    std::vector<std::vector<std::string>> text;
+    for (int c = 1; c <= chapters; ++c) {
+        auto& verses = text.emplace_back();
+        for (int v = 1; v <= VersificationVerseCount(system, book, c); ++v)
+            verses.push_back(tag + " " + std::to_string(c) + ":" + std::to_string(v));
+    }
+    const std::string bytes = BookBytes(text);
+    return Cp1251(name) + bytes.substr(bytes.find("\r\n"));
+}
+
+// What the import writes for a book its source lacks: the name, no chapter.
+std::string EmptyBook(const std::string& name) {
+    return Cp1251(name) + "\r\n" + Cp1251(name) + "\r\n";
+}
+
+std::string Manifest(const char* shortName, const char* versification) {
+    return std::string("[Text]\r\nName=") + shortName + " text\r\nShortName=" + shortName +
+           "\r\nLanguage=en\r\nVersification=" + versification + "\r\n";
+}
+
+const int kRomans = BookFromSpelling("Rom");
+
+} // namespace
+
+class TestParallel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDir> dir;
+    QString books;
+    QStringList shown;
+
+    std::unique_ptr<TfLumeria> Open(const QByteArray& texts, int book, int chapter) {
+        WriteSettingsFile(QStringLiteral("[General]\nBook=%1\nChapter=%2\n").arg(book).arg(chapter).toUtf8() +
+                          texts);
+        return ShowReader(books);
+    }
+    static QStringList Headers(const TfLumeria& w) {
+        QStringList headers;
+        if (w.ListBox->ColumnCount() == 1)
+            return headers;
+        for (int c = 0; c < w.ListBox->ColumnCount(); ++c)
+            headers << w.ListBox->Header(c);
+        return headers;
+    }
+    static void Select(TfLumeria& w, int first, int last) {
+        w.ListBox->selectionModel()->select(
+            QItemSelection(w.ListBox->model()->index(first, 0), w.ListBox->model()->index(last, 0)),
+            QItemSelectionModel::ClearAndSelect);
+    }
+
+private slots:
+    void initTestCase() {
+        dir = std::make_unique<TempDir>();
+        RedirectSettings(QString::fromStdString((dir->Path() / "settings").string()));
+        books = QString::fromStdString((dir->Path() / "Books").string());
+        // The main text, Synodal numbering (no manifest: read as the
+        // Synodal text); a KJV-numbered text with its own book names and
+        // without Genesis; a second Synodal-numbered text of the Psalms only.
+        dir->Write("Books/Book1.boo", BookBytes(Chapters("Быт", 2, 3)));
+        dir->Write("Books/Book19.boo", NumberedBook("Псалтирь", "С", "Synodal", kPsalterBook, 24));
+        dir->Write("Books/" + BookFileName(kRomans), NumberedBook("Римлянам", "Рим", "Synodal", kRomans, 16));
+        dir->Write("Texts/kjv/Text.ini", Manifest("KJV", "KJV"));
+        std::string psalms = NumberedBook("Psalms", "K", "KJV", kPsalterBook, 24);
+        // KJV Psalm 23:3 runs long: its row grows to hold it.
+        const std::string short3 = "K 23:3\r\n";
+        psalms.replace(psalms.find(short3), short3.size(), Cp1251(LongVerse(60)) + "\r\n");
+        dir->Write("Texts/kjv/Book19.boo", psalms);
+        dir->Write("Texts/kjv/" + BookFileName(kRomans), NumberedBook("Romans", "K", "KJV", kRomans, 16));
+        dir->Write("Texts/ubt/Text.ini", Manifest("UBT", "Synodal"));
+        dir->Write("Texts/ubt/Book19.boo", NumberedBook("Псалми", "У", "Synodal", kPsalterBook, 24));
+        for (int n = 1; n <= kBookCount; ++n) {
+            const std::string file = BookFileName(n);
+            for (const char* text : {"kjv", "ubt"}) {
+                const auto path = dir->Path() / "Texts" / text / file;
+                if (!std::filesystem::exists(path))
+                    dir->Write(std::string("Texts/") + text + "/" + file, EmptyBook("Book"));
+            }
+        }
+        app::SetErrorPresenter([this](const QString& text) { shown << text; });
+    }
+    void cleanupTestCase() {
+        app::SetErrorPresenter({});
+        dir.reset();
+    }
+    void init() {
+        shown.clear();
+        if (!VersificationMappingAvailable())
+            QSKIP("built without libsword: no numbering is mapped");
+    }
+
+    void storedTextsAreRestored_data() {
+        QTest::addColumn<QByteArray>("texts");
+        QTest::addColumn<QString>("main");
+        QTest::addColumn<QStringList>("parallel");
+        QTest::addColumn<QStringList>("headers");
+        QTest::newRow("none: the Books folder's text alone")
+            << QByteArray() << "main" << QStringList{} << QStringList{};
+        QTest::newRow("one beside") << QByteArray("[Texts]\nMain=main\nParallel=kjv\n") << "main"
+                                    << QStringList{"kjv"} << QStringList{"СП", "KJV"};
+        QTest::newRow("order kept") << QByteArray("[Texts]\nParallel=ubt,kjv\n") << "main"
+                                    << QStringList{"ubt", "kjv"} << QStringList{"СП", "UBT", "KJV"};
+        QTest::newRow("unknown, repeated and the main one dropped")
+            << QByteArray("[Texts]\nMain=kjv\nParallel=gone, main,kjv,main,../Books,ubt\n") << "kjv"
+            << QStringList{"main", "ubt"} << QStringList{"KJV", "СП", "UBT"};
+        QTest::newRow("an unknown main text: the Books folder's")
+            << QByteArray("[Texts]\nMain=gone\nParallel=kjv\n") << "main" << QStringList{"kjv"}
+            << QStringList{"СП", "KJV"};
+    }
+    void storedTextsAreRestored() {
+        QFETCH(QByteArray, texts);
+        QFETCH(QString, main);
+        QFETCH(QStringList, parallel);
+        QFETCH(QStringList, headers);
+        auto w = Open(texts, kPsalterBook, 22);
+        QCOMPARE(w->MainTextId(), main);
+        QCOMPARE(w->ParallelTextIds(), parallel);
+        QCOMPARE(Headers(*w), headers);
+        QCOMPARE(w->StatusPanel2->text(), main == "kjv" ? QStringLiteral("KJV") : QStringLiteral("СП"));
+        QCOMPARE(w->ListBox->Text(0), main == "kjv" ? QStringLiteral("K 22:1") : QStringLiteral("С 22:1"));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    void columnsLineUpAcrossTheNumberings() {
+        auto w = Open({}, kPsalterBook, 22);
+        w->ApplyTexts("main", {"kjv", "ubt"});
+        QCOMPARE(Headers(*w), (QStringList{"СП", "KJV", "UBT"}));
+        QCOMPARE(w->CurChapter(), 22);
+        // Psalm 22 beside KJV Psalm 23, each cell numbered in its own text.
+        QCOMPARE(w->ListBox->CellText(0, 0), QStringLiteral("С 22:1"));
+        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("23:1 K 23:1"));
+        QCOMPARE(w->ListBox->CellText(1, 1), QStringLiteral("23:2 K 23:2"));
+        QCOMPARE(w->ListBox->CellText(1, 2), QStringLiteral("2 У 22:2"));
+        // Each row as tall as its tallest cell: the long KJV verse's.
+        QVERIFY(w->ListBox->IsMeasured(2));
+        const std::vector<QRect> cells =
+            w->ListBox->CellRects(QRect(0, 0, w->ListBox->viewport()->width(), 1));
+        const int kjvWidth = cells[1].width() - w->ListBox->Gutter(1);
+        const int tall = w->ListBox->WrappedHeight(w->ListBox->Cell(2, 1).front().Text, kjvWidth);
+        QVERIFY(tall > 3 * w->ListBox->MeasuredHeight(1));
+        QCOMPARE(w->ListBox->MeasuredHeight(2), tall);
+        QCOMPARE(w->ListBox->visualRect(w->ListBox->model()->index(2, 0)).height(), tall);
+
+        // The title of Psalm 3 has no KJV verse: an empty cell.
+        w->ShowVerses(kPsalterBook, 3, 0, 0);
+        QCOMPARE(w->ListBox->CellText(0, 1), QString());
+        QCOMPARE(w->ListBox->CellText(1, 1), QStringLiteral("1 K 3:1"));
+        // Psalm 9:22 is KJV Psalm 10:1.
+        w->ShowVerses(kPsalterBook, 9, 0, 0);
+        QCOMPARE(w->ListBox->CellText(21, 1), QStringLiteral("10:1 K 10:1"));
+        // Romans 14:24-26 is the end of KJV Romans 16.
+        w->ShowVerses(kRomans, 14, 0, 0);
+        QCOMPARE(w->ListBox->Count(), VersificationVerseCount("Synodal", kRomans, 14));
+        QCOMPARE(w->ListBox->CellText(22, 1), QStringLiteral("23 K 14:23"));
+        QCOMPARE(w->ListBox->CellText(23, 1), QStringLiteral("16:25 K 16:25"));
+        QCOMPARE(w->ListBox->CellText(25, 1), QStringLiteral("16:27 K 16:27"));
+        QCOMPARE(w->ListBox->CellText(0, 2), QString()); // a book the text lacks
+        // A book a text lacks: its column stays, empty, saying why.
+        w->ShowVerses(1, 1, 0, 0);
+        QCOMPARE(Headers(*w), (QStringList{"СП", "KJV", "UBT"}));
+        QCOMPARE(w->ListBox->CellText(0, 1), QString());
+        QVERIFY(!w->ListBox->ColumnNote(1).isEmpty());
+        QVERIFY(w->ListBox->HeaderWidget()->isVisible());
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    void aVerseMergedInAnotherNumberingShowsBothInOneCell() {
+        // The KJV as the main text, the Synodal beside it: KJV Psalm 3:1
+        // holds the Synodal title and first verse, each with its number.
+        auto w = Open("[Texts]\nMain=kjv\nParallel=main\n", kPsalterBook, 3);
+        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("1 С 3:1\n2 С 3:2"));
+        QCOMPARE(w->ListBox->CellText(1, 1), QStringLiteral("3 С 3:3"));
+        QVERIFY(w->ListBox->MeasuredHeight(0) >= 2 * w->ListBox->MeasuredHeight(1));
+    }
+
+    void copyNamesEachTextsOwnPlace() {
+        auto w = Open("[Texts]\nParallel=kjv\n", kPsalterBook, 22);
+        Select(*w, 0, 1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
+        QTest::mouseClick(w->bClipboard, Qt::LeftButton);
+        const QString expected = QStringLiteral("[Псалтирь 22:1] С 22:1\r\n[Psalms 23:1 KJV] K 23:1\r\n"
+                                                "[Псалтирь 22:2] С 22:2\r\n[Psalms 23:2 KJV] K 23:2\r\n");
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
+        QTest::keySequence(w->ListBox, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        // The title beside nothing: the main line alone.
+        w->ShowVerses(kPsalterBook, 3, 1, 2);
+        QTest::keySequence(w->ListBox, QKeySequence::Copy);
+        QCOMPARE(
+            QGuiApplication::clipboard()->text(),
+            QStringLiteral("[Псалтирь 3:1] С 3:1\r\n[Псалтирь 3:2] С 3:2\r\n[Psalms 3:1 KJV] K 3:1\r\n"));
+    }
+
+    void everyCommandMovesAllColumns() {
+        auto w = Open("[Texts]\nParallel=kjv\n", kPsalterBook, 22);
+        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("23:1 K 23:1"));
+        QTest::mouseClick(w->bNextChapter, Qt::LeftButton);
+        QCOMPARE(w->CurChapter(), 23);
+        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("24:1 K 24:1"));
+        QTest::mouseClick(w->bPrevChapter, Qt::LeftButton);
+        QTest::mouseClick(w->bPrevChapter, Qt::LeftButton);
+        QCOMPARE(w->CurChapter(), 21);
+        QCOMPARE(w->ListBox->CellText(1, 1), QStringLiteral("22:1 K 22:1"));
+        QTest::mouseClick(w->bFirstChapter, Qt::LeftButton);
+        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("1 K 1:1"));
+        // A reference, a search result, a bookmark: all open the place.
+        w->ShowVerses(kRomans, 14, 24, 24);
+        QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{23});
+        QCOMPARE(w->ListBox->CellText(23, 1), QStringLiteral("16:25 K 16:25"));
+        // Back through the history.
+        w->GoBack();
+        QCOMPARE(w->CurBook(), kPsalterBook);
+        QCOMPARE(w->CurChapter(), 1);
+        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("1 K 1:1"));
+        // The window's size changes: the columns stay.
+        w->resize(500, 400);
+        QTest::qWait(0);
+        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("1 K 1:1"));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    void aNewMainTextKeepsTheReadingPlace() {
+        auto w = Open({}, kPsalterBook, 22);
+        w->ShowVerses(kPsalterBook, 22, 3, 4);
+        QCOMPARE(w->StatusPanel2->text(), QStringLiteral("СП"));
+        w->ApplyTexts("kjv", {"main"});
+        // Synodal Psalm 22:3-4 is KJV Psalm 23:3-4.
+        QCOMPARE(w->MainTextId(), QStringLiteral("kjv"));
+        QCOMPARE(w->CurChapter(), 23);
+        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{2, 3}));
+        QCOMPARE(w->ListBox->Text(0), QStringLiteral("K 23:1"));
+        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("22:1 С 22:1"));
+        QCOMPARE(w->StatusPanel2->text(), QStringLiteral("KJV"));
+        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 23"));
+        QVERIFY(ReadSettingsFile().contains("Main=kjv"));
+        // And back, the columns dropped.
+        w->ApplyTexts("main", {});
+        QCOMPARE(w->CurChapter(), 22);
+        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{2, 3}));
+        QCOMPARE(w->ListBox->ColumnCount(), 1);
+        QVERIFY(!w->ListBox->HeaderWidget()->isVisible());
+        // A text the main text lacks the book of: the first book it holds.
+        w->ShowVerses(1, 2, 0, 0);
+        w->ApplyTexts("kjv", {});
+        QCOMPARE(w->CurBook(), kPsalterBook);
+        QCOMPARE(w->CurChapter(), 1);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    void anUnknownMainTextChangesNothing() {
+        auto w = Open("[Texts]\nParallel=kjv\n", kPsalterBook, 22);
+        const QByteArray stored = ReadSettingsFile();
+        bool failed = false;
+        try {
+            w->ApplyTexts("gone", {"ubt"});
+        } catch (const std::exception& e) {
+            failed = QString::fromUtf8(e.what()).contains("gone");
+        }
+        QVERIFY(failed);
+        QCOMPARE(w->MainTextId(), QStringLiteral("main"));
+        QCOMPARE(w->ParallelTextIds(), QStringList{"kjv"});
+        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("23:1 K 23:1"));
+        QCOMPARE(ReadSettingsFile(), stored);
+    }
+
+    void theChoiceIsKeptForTheNextRun() {
+        {
+            auto w = Open({}, kPsalterBook, 22);
+            w->ApplyTexts("kjv", {"ubt", "main"});
+        }
+        const QByteArray stored = ReadSettingsFile();
+        QVERIFY2(stored.contains("[Texts]"), stored.constData());
+        auto w = ShowReader(books);
+        QCOMPARE(w->MainTextId(), QStringLiteral("kjv"));
+        QCOMPARE(w->ParallelTextIds(), (QStringList{"ubt", "main"}));
+        QCOMPARE(w->CurChapter(), 23); // the place in the main text's numbering
+        QCOMPARE(Headers(*w), (QStringList{"KJV", "UBT", "СП"}));
+        QCOMPARE(w->ListBox->CellText(0, 2), QStringLiteral("22:1 С 22:1"));
+    }
+
+    // The shared Synodal text as the main text, the Debian KJV module beside
+    // it, both imported here through the import library.
+    void realSynodalBesideTheKjvModule() {
+        const QString source = QStringLiteral(LUMERIA_TEST_DATA_DIR "/synodal");
+        if (!QFileInfo(source).isDir())
+            QSKIP("the real text is not there (../shared/data/synodal)");
+        if (!QFileInfo::exists(QStringLiteral("/usr/share/sword/mods.d/engKJV2006eb.conf")))
+            QSKIP("needs the SWORD module sword-text-kjv");
+        TempDir real;
+        const QString realBooks = QString::fromStdString((real.Path() / "Books").string());
+        import::ImportText(source, realBooks, QString::fromLatin1(import::kMainTextId), {});
+        import::ImportText(QStringLiteral("sword:engKJV2006eb"), realBooks, QStringLiteral("kjv"), {});
+        WriteSettingsFile("[General]\nBook=19\nChapter=22\n[Texts]\nParallel=kjv\n");
+        auto w = ShowReader(realBooks);
+        QCOMPARE(Headers(*w), (QStringList{"СП", "KJV"}));
+        QVERIFY(w->ListBox->Text(0).startsWith(QStringLiteral("Псалом Давида. Господь – Пастырь мой")));
+        QCOMPARE(w->ListBox->CellText(0, 1),
+                 QStringLiteral("23:1 The LORD is my shepherd; I shall not want."));
+        QVERIFY2(w->ListBox->CellText(1, 1).startsWith(QStringLiteral("23:2 He maketh me to lie down")),
+                 qPrintable(w->ListBox->CellText(1, 1)));
+        w->ShowVerses(kPsalterBook, 3, 0, 0);
+        QCOMPARE(w->ListBox->CellText(0, 1), QString());
+        QVERIFY(w->ListBox->CellText(1, 1).startsWith(QStringLiteral("1 LORD, how are they increased")));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestParallel)
+#include "tst_parallel.moc"
