@@ -173,8 +173,8 @@ private:
     void StoreTexts();
     // Opens the main text's books anew and shows the place `here` of the
     // previous main text, numbered by `from`. Throws when the new text shows
-    // nothing; returns the failure to keep the previous place, if any.
-    std::exception_ptr SwitchMainText(const lumeria::marks::THistoryPlace& here, const std::string& from);
+    // nothing.
+    void SwitchMainText(const lumeria::marks::THistoryPlace& here, const std::string& from);
     // The columns beside the chapter on show of `verseCount` verses.
     std::vector<lumeria::app::TListColumn> ParallelColumns(int verseCount);
     void CreateMarks();

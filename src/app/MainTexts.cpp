@@ -115,6 +115,12 @@ void TfLumeria::SelectTexts(const QString& mainId, const QStringList& parallelId
 
 void TfLumeria::StoreTexts() {
     const auto settings = lumeria::app::TQtSettingsStore::OpenSettings();
+    // The place on show goes with the texts, in one write: a stored place is
+    // always in the stored main text's numbering.
+    if (CurBook() >= 1 && CurChapter() >= 1 && CurChapter() <= ChapterCount()) {
+        settings->setValue(QString::fromLatin1(lumeria::kBookValue), CurBook());
+        settings->setValue(QString::fromLatin1(lumeria::kChapterValue), CurChapter());
+    }
     settings->setValue(kMainTextKey, FMainId);
     const QStringList ids = ParallelTextIds();
     // Stored as "a, b"; one id, or none, as a plain value.
@@ -134,10 +140,9 @@ void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds
     const std::string oldVersification = FMainVersification;
     const QStringList oldParallel = ParallelTextIds();
     SelectTexts(mainId, parallelIds, true);
-    std::exception_ptr notKept;
     if (FMainId != oldMain) {
         try {
-            notKept = SwitchMainText(here, oldVersification);
+            SwitchMainText(here, oldVersification);
         } catch (...) {
             // The new main text cannot be shown: the previous one comes back.
             SelectTexts(oldMain, oldParallel, false);
@@ -158,12 +163,9 @@ void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds
         ShowPlace(here);
     }
     StoreTexts();
-    if (notKept)
-        std::rethrow_exception(notKept);
 }
 
-std::exception_ptr TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here,
-                                             const std::string& from) {
+void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const std::string& from) {
     const QString folder = MainTextFolder();
     // The place carried over: the top verse on show and the selection, each
     // where the new numbering puts it.
@@ -172,12 +174,8 @@ std::exception_ptr TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace
     const auto map = [&](int verse) {
         return lumeria::MapPlace(from, {here.Place.Book, here.Place.Chapter, verse}, FMainVersification);
     };
-    std::exception_ptr notKept;
-    try {
-        FormDestroy();
-    } catch (...) {
-        notKept = std::current_exception();
-    }
+    // The previous text's place is not stored: the new one is, with the
+    // texts, once it is on show.
     FSpareBook = 0;
     ListBox->Fill({});
     StatusPanel0->clear();
@@ -241,7 +239,6 @@ std::exception_ptr TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace
     }
     UpdateNoBooksPanel();
     UpdateMarks();
-    return notKept;
 }
 
 std::vector<lumeria::app::TListColumn> TfLumeria::ParallelColumns(int verseCount) {
