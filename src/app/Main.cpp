@@ -217,11 +217,28 @@ void TfLumeria::ImportText() {
 void TfLumeria::OpenTexts() {
     if (FTextsWindow == nullptr) {
         FTextsWindow = new lumeria::app::TTextsWindow(FBooksFolder, this);
-        // The choice is given out by the window; the reading window shows the
-        // main text alone until it shows texts side by side.
+        connect(FTextsWindow, &lumeria::app::TTextsWindow::TextsChosen, this,
+                [this](const QString& mainId, const QStringList& parallelIds) {
+                    const bool active = FTextsWindow->isActiveWindow();
+                    Guarded([&] { ApplyTexts(mainId, parallelIds); });
+                    // The user goes on choosing there.
+                    if (active)
+                        FTextsWindow->activateWindow();
+                    // The window shows what is in force, whatever became of
+                    // the choice; once its own event is done.
+                    QMetaObject::invokeMethod(
+                        FTextsWindow,
+                        [this] {
+                            if (FTextsWindow->MainId() != MainTextId() ||
+                                FTextsWindow->ParallelIds() != ParallelTextIds())
+                                Guarded([&] { FTextsWindow->SetChoice(MainTextId(), ParallelTextIds()); });
+                        },
+                        Qt::QueuedConnection);
+                });
     } else if (FTextsWindow->BooksFolder() != FBooksFolder) {
         FTextsWindow->SetBooksFolder(FBooksFolder);
     }
+    FTextsWindow->SetChoice(MainTextId(), ParallelTextIds());
     FTextsWindow->show();
     FTextsWindow->raise();
     FTextsWindow->activateWindow();

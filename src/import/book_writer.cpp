@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Native(const fs::path& path) {
-    return path.u8string();
+    return NativePath(path);
 }
 
 QString Shown(const fs::path& path) {
@@ -33,16 +33,12 @@ QString Shown(const fs::path& path) {
 }
 
 // Whether `name` is one of the 66 book files.
-bool IsBookFileName(const std::string& name) {
+bool IsBookFileName(const fs::path& name) {
     for (int n = 1; n <= kBookCount; ++n) {
-        if (name == BookFileName(n))
+        if (name == fs::u8path(BookFileName(n)))
             return true;
     }
     return false;
-}
-
-fs::path Sibling(const fs::path& target, const char* tail) {
-    return target.parent_path() / ("." + target.filename().string() + tail);
 }
 
 bool Exists(const fs::path& path) {
@@ -56,7 +52,8 @@ bool Exists(const fs::path& path) {
 class TBookWriter {
 public:
     TBookWriter(TFileOps& ops, const fs::path& target)
-        : FOps(ops), FTarget(target), FNew(Sibling(target, ".new")), FOld(Sibling(target, ".old")) {}
+        : FOps(ops), FTarget(target), FNew(BesideFolder(target, ".new")), FOld(BesideFolder(target, ".old")) {
+    }
 
     // An import that stopped before its end (the program was killed, the
     // power failed, a step failed and its undoing failed too) leaves one of
@@ -102,27 +99,26 @@ public:
             RemoveTree(FNew);
     }
 
-    // Builds the new folder: the other files of the target carried over,
-    // then the book files, each written in full and synced.
-    void Build(const TImportedBible& bible, const TImportLog& log) {
+    // Makes the new folder, which the book files go into one by one.
+    void Open() {
         if (const int error = FOps.MakeFolder(Native(FNew)))
             FailCall(FNew, QCoreApplication::translate("Import", "cannot create the folder"), error);
         FBuilding = true;
+    }
+
+    // Writes the book file of `book` in full into the new folder, synced.
+    void Write(const TImportedBook& book) {
+        const std::string bytes = BookFileBytes(book);
+        WriteFile(FNew / BookFileName(book.number), bytes.data(), bytes.size());
+    }
+
+    // Completes the new folder: the other files of the target carried over,
+    // then `extraFiles`, and the folder's entries saved.
+    void Close(const std::vector<std::pair<std::string, std::string>>& extraFiles) {
         std::error_code ec;
         if (fs::is_directory(FTarget, ec))
-            CarryOver(FTarget, FNew, bible.extraFiles);
-        int written = 0;
-        for (const TImportedBook& book : bible.books) {
-            CheckCancelled(log);
-            const std::string bytes = BookFileBytes(book);
-            WriteFile(FNew / BookFileName(book.number), bytes.data(), bytes.size());
-            TImportProgress progress;
-            progress.phase = TImportProgress::EPhase::Writing;
-            progress.step = ++written;
-            progress.total = kBookCount;
-            Report(log, progress);
-        }
-        for (const auto& [name, bytes] : bible.extraFiles)
+            CarryOver(FTarget, FNew, extraFiles);
+        for (const auto& [name, bytes] : extraFiles)
             WriteFile(FNew / fs::u8path(name), bytes.data(), bytes.size());
         SyncFolder(FNew);
     }
@@ -261,7 +257,7 @@ private:
                 }))
                 continue;
             const fs::file_status status = fs::symlink_status(source, ec);
-            const bool isBook = from == FTarget && IsBookFileName(source.filename().string());
+            const bool isBook = from == FTarget && IsBookFileName(source.filename());
             if (isBook && (fs::is_regular_file(status) || fs::is_symlink(status)))
                 continue;
             if (isBook)
@@ -306,15 +302,7 @@ private:
         WriteFile(copy, bytes.data(), bytes.size());
     }
 
-    void RemoveTree(const fs::path& path) {
-        std::error_code ec;
-        if (fs::is_directory(fs::symlink_status(path, ec))) {
-            for (const fs::directory_entry& entry : fs::directory_iterator(path, ec))
-                RemoveTree(entry.path());
-        }
-        if (const int error = FOps.Remove(Native(path)))
-            FailCall(path, QCoreApplication::translate("Import", "cannot remove"), error);
-    }
+    void RemoveTree(const fs::path& path) { import::RemoveTree(FOps, path); }
 
     // The new set is in place: the old one is only in the way now, and a
     // failure to remove it is left to the next import.
@@ -368,11 +356,50 @@ void WriteBooks(const TImportedBible& bible, const QString& folder, const TImpor
         if (bible.books[i].number == 0)
             Fail(QCoreApplication::translate("Import", "%1: no text for book %2").arg(folder).arg(i + 1));
     }
-    const fs::path target = TargetPath(folder);
+    TBookSetWriter writer(folder, log, ops);
+    for (const TImportedBook& book : bible.books)
+        writer.Add(book);
+    writer.Finish(bible.extraFiles);
+}
+
+// What a writer holds from its first book on: the locked target and the
+// folder being built.
+class TBookSetWriter::TState {
+public:
+    TState(TFileOps& ops, const fs::path& target) : lock(target), writer(ops, target) {}
+
+    TImportLock lock;
+    TBookWriter writer;
+    bool done = false;
+};
+
+TBookSetWriter::TBookSetWriter(const QString& folder, const TImportLog& log)
+    : TBookSetWriter(folder, log, SystemFileOps()) {}
+
+TBookSetWriter::TBookSetWriter(const QString& folder, const TImportLog& log, TFileOps& ops)
+    : FFolder(folder), FLog(log), FOps(ops), FAdded(kBookCount, false) {}
+
+TBookSetWriter::~TBookSetWriter() {
+    if (!FState || FState->done)
+        return;
+    FState->writer.Abandon();
+    if (!FState->writer.Clean())
+        return; // the next import mends what is left
+    FState->lock.Release();
+    // Only what is empty goes: what another program put there meanwhile stays.
+    std::error_code ec;
+    for (const std::string& folder : FMadeFolders) {
+        if (!fs::remove(fs::u8path(folder), ec))
+            break;
+    }
+}
+
+void TBookSetWriter::Open() {
+    const fs::path target = TargetPath(FFolder);
     std::error_code ec;
     const fs::file_status status = fs::status(target, ec);
     if (fs::exists(status) && !fs::is_directory(status))
-        Fail(QCoreApplication::translate("Import", "%1: not a folder").arg(folder));
+        Fail(QCoreApplication::translate("Import", "%1: not a folder").arg(FFolder));
     // A folder whose entries cannot be changed would take the new set and
     // then keep the old one beside it for ever: it is refused before
     // anything changes. One marked read-only is refused for every user.
@@ -384,43 +411,62 @@ void WriteBooks(const TImportedBible& bible, const QString& folder, const TImpor
             Fail(QCoreApplication::translate(
                      "Import", "%1: the books folder is read-only; make it writable, or import into another "
                                "folder")
-                     .arg(folder));
+                     .arg(FFolder));
+    }
+    for (fs::path above = target.parent_path(); !above.empty() && !Exists(above);
+         above = above.parent_path()) {
+        FMadeFolders.push_back(Native(above));
+        if (above == above.parent_path())
+            break;
     }
     if (!QDir().mkpath(Shown(target.parent_path())))
         Fail(QCoreApplication::translate("Import", "%1: cannot create the folder")
                  .arg(Shown(target.parent_path())));
-    TImportProgress start;
-    start.phase = TImportProgress::EPhase::Writing;
-    start.total = kBookCount;
-    start.text =
-        QCoreApplication::translate("Import", "Writing %1 book files into %2").arg(kBookCount).arg(folder);
-    Report(log, start);
 
     // One import at a time into a folder: the tool and the reader's import
     // dialog would otherwise mend each other's half-built folder away.
-    TImportLock lock(target);
-    if (lock.Error() != 0)
+    auto state = std::make_unique<TState>(FOps, target);
+    if (state->lock.Error() != 0)
         FailCall(TImportLock::MarkPath(target), QCoreApplication::translate("Import", "cannot create"),
-                 lock.Error());
-    if (!lock.Held())
+                 state->lock.Error());
+    if (!state->lock.Held())
         Fail(QCoreApplication::translate("Import", "%1: another import is writing into this folder")
-                 .arg(folder));
-    TBookWriter writer(ops, target);
-    try {
-        writer.Recover(lock.Interrupted(), log);
-        writer.Build(bible, log);
-        CheckCancelled(log);
-        writer.Swap();
-    } catch (...) {
-        writer.Abandon();
-        if (writer.Clean())
-            lock.Release();
-        throw;
+                 .arg(FFolder));
+    FState = std::move(state); // from here on, the destructor cleans up
+    FState->writer.Recover(FState->lock.Interrupted(), FLog);
+    FState->writer.Open();
+}
+
+void TBookSetWriter::Add(const TImportedBook& book) {
+    if (book.number < 1 || book.number > kBookCount)
+        Fail(QCoreApplication::translate("Import", "%1: no text for book %2").arg(FFolder).arg(book.number));
+    CheckCancelled(FLog);
+    if (!FState)
+        Open();
+    FState->writer.Write(book);
+    FAdded[static_cast<std::size_t>(book.number - 1)] = true;
+}
+
+void TBookSetWriter::Finish(const std::vector<std::pair<std::string, std::string>>& extraFiles) {
+    for (std::size_t i = 0; i < FAdded.size(); ++i) {
+        if (!FAdded[i])
+            Fail(QCoreApplication::translate("Import", "%1: no text for book %2").arg(FFolder).arg(i + 1));
     }
-    if (writer.Clean())
-        lock.Release();
-    for (const QString& warning : writer.Warnings)
-        Warn(log, warning);
+    TImportProgress writing;
+    writing.phase = TImportProgress::EPhase::Writing;
+    writing.step = kBookCount;
+    writing.total = kBookCount;
+    writing.text =
+        QCoreApplication::translate("Import", "Writing %1 book files into %2").arg(kBookCount).arg(FFolder);
+    Report(FLog, writing);
+    FState->writer.Close(extraFiles);
+    CheckCancelled(FLog);
+    FState->writer.Swap();
+    FState->done = true;
+    if (FState->writer.Clean())
+        FState->lock.Release();
+    for (const QString& warning : FState->writer.Warnings)
+        Warn(FLog, warning);
 }
 
 QString InterruptedImportBooks(const QString& folder) {
@@ -430,7 +476,7 @@ QString InterruptedImportBooks(const QString& folder) {
     const fs::path target = fs::absolute(fs::u8path(folder.toStdString()), ec).lexically_normal();
     if (ec || target.filename().empty())
         return {};
-    const fs::path old = Sibling(target, ".old");
+    const fs::path old = BesideFolder(target, ".old");
     if (Exists(target) || !Exists(TImportLock::MarkPath(target)) || !fs::is_directory(old, ec))
         return {};
     {
@@ -440,10 +486,7 @@ QString InterruptedImportBooks(const QString& folder) {
         if (lock.Held() && lock.Interrupted()) {
             TFileOps& ops = SystemFileOps();
             if (!Exists(target) && ops.Rename(Native(old), Native(target)) == 0) {
-                if (const int fd = ops.OpenFolder(Native(target.parent_path())); fd >= 0) {
-                    ops.Sync(fd);
-                    ops.Close(fd);
-                }
+                SyncFolderIfPossible(ops, target.parent_path());
                 return Shown(target);
             }
         }

@@ -6,7 +6,14 @@
 
 #include <QString>
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace lumeria::import {
+
+class TImportLock;
 
 // Writes the 66 book files into `folder`, creating it when needed, all or
 // nothing. The new set is built in a folder beside it (".<name>.new"), every
@@ -30,6 +37,40 @@ namespace lumeria::import {
 void WriteBooks(const TImportedBible& bible, const QString& folder, const TImportLog& log = {});
 // The same with the file system calls of `ops` (tests make them fail).
 void WriteBooks(const TImportedBible& bible, const QString& folder, const TImportLog& log, TFileOps& ops);
+
+// The same step taken a book at a time, as the books are read, so that no
+// more than one book is held: each book is written into the new folder as
+// it comes, and Finish() puts the whole set in place. The folder is checked,
+// locked and the new folder made when the first book comes. Destroyed
+// before Finish() has put the set in place (a fault in the input, a cancel,
+// a failed step), the writer removes what it built, the folders above the
+// target it made included, and leaves the old set as it was.
+class TBookSetWriter {
+public:
+    TBookSetWriter(const QString& folder, const TImportLog& log);
+    TBookSetWriter(const QString& folder, const TImportLog& log, TFileOps& ops);
+    ~TBookSetWriter();
+    TBookSetWriter(const TBookSetWriter&) = delete;
+    TBookSetWriter& operator=(const TBookSetWriter&) = delete;
+
+    // Writes the book file of `book` into the new folder.
+    void Add(const TImportedBook& book);
+    // Carries the folder's other files over, writes `extraFiles` (by name,
+    // replacing files of that name), and puts the new set in place. Every
+    // one of the 66 books must have been added.
+    void Finish(const std::vector<std::pair<std::string, std::string>>& extraFiles = {});
+
+private:
+    class TState;
+    void Open();
+
+    QString FFolder;
+    const TImportLog& FLog;
+    TFileOps& FOps;
+    std::unique_ptr<TState> FState;
+    std::vector<bool> FAdded;
+    std::vector<std::string> FMadeFolders; // the folders above the target Open() made, deepest first
+};
 
 // Where the books of `folder` are when the folder is missing because an
 // import stopped between its two renames (the old set moved aside, the new

@@ -57,11 +57,20 @@ inline QByteArray ReadInputFile(const QString& path) {
         Fail(QCoreApplication::translate("Import", "%1: cannot open: %2").arg(path, file.errorString()));
     if (!file.isSequential() && static_cast<std::uint64_t>(file.size()) > kMaxInputFileBytes)
         FailTooLarge(path);
-    QByteArray bytes = file.read(static_cast<qint64>(kMaxInputFileBytes) + 1);
-    if (file.error() != QFileDevice::NoError)
+    // Read in pieces into a buffer of the file's size, never one of the
+    // limit's: that is held for every file.
+    QByteArray bytes;
+    if (!file.isSequential())
+        bytes.reserve(static_cast<qsizetype>(file.size()) + 1);
+    char piece[1 << 16];
+    qint64 n = 0;
+    while ((n = file.read(piece, sizeof piece)) > 0) {
+        bytes.append(piece, static_cast<qsizetype>(n));
+        if (static_cast<std::size_t>(bytes.size()) > kMaxInputFileBytes)
+            FailTooLarge(path);
+    }
+    if (n < 0 || file.error() != QFileDevice::NoError)
         Fail(QCoreApplication::translate("Import", "%1: cannot read: %2").arg(path, file.errorString()));
-    if (static_cast<std::size_t>(bytes.size()) > kMaxInputFileBytes)
-        FailTooLarge(path);
     return bytes;
 }
 
@@ -290,17 +299,25 @@ public:
             Fail(QCoreApplication::translate("Import", "%1: %2: the book has no chapters")
                      .arg(FWhere, BookText(*FBook)));
         ++FBooksRead;
+        if (FLog.book) {
+            // The book goes on (to be written) at once; of its text only the
+            // verse counts stay.
+            FLog.book(*FBook);
+            FBook->verseCounts = FBook->VerseCounts();
+            std::vector<std::vector<std::string>>().swap(FBook->chapters);
+        }
         if (FLog.progress) {
+            const std::vector<int> counts = FBook->VerseCounts();
             int verses = 0;
-            for (const auto& chapter : FBook->chapters)
-                verses += static_cast<int>(chapter.size());
+            for (const int count : counts)
+                verses += count;
             TImportProgress progress;
             progress.step = FBooksRead;
             progress.total = kBookCount;
             progress.text = QCoreApplication::translate("Import", "%1 %2: %3 chapters, %4 verses (%5)")
                                 .arg(FBook->number, 2)
                                 .arg(BookName(FBook->number))
-                                .arg(FBook->chapters.size())
+                                .arg(counts.size())
                                 .arg(verses)
                                 .arg(QFileInfo(FBook->source).fileName());
             FLog.progress(progress);

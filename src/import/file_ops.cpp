@@ -1,5 +1,10 @@
 #include "import/file_ops.h"
 
+#include "import/imported.h"
+
+#include <QDir>
+#include <QString>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -186,6 +191,32 @@ std::string ErrorText(int error) {
     if (error == 0)
         return "the system gave no reason";
     return std::strerror(error);
+}
+
+std::string NativePath(const std::filesystem::path& path) {
+    return path.u8string();
+}
+
+void RemoveTree(TFileOps& ops, const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ec))) {
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(path, ec))
+            RemoveTree(ops, entry.path());
+    }
+    if (const int error = ops.Remove(NativePath(path)))
+        throw EImportError(QStringLiteral("%1: %2: %3")
+                               .arg(QDir::toNativeSeparators(QString::fromStdString(NativePath(path))),
+                                    QCoreApplication::translate("Import", "cannot remove"),
+                                    QString::fromStdString(ErrorText(error)))
+                               .toStdString());
+}
+
+void SyncFolderIfPossible(TFileOps& ops, const std::filesystem::path& folder) {
+    const int fd = ops.OpenFolder(NativePath(folder));
+    if (fd < 0)
+        return;
+    ops.Sync(fd);
+    ops.Close(fd);
 }
 
 } // namespace lumeria::import

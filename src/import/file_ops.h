@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 namespace lumeria::import {
@@ -44,6 +45,17 @@ TFileOps& SystemFileOps();
 
 // Whether an Exchange() error means only that the system has no such call.
 bool ExchangeUnsupported(int error);
+
+// `path` in the native form the calls above take.
+std::string NativePath(const std::filesystem::path& path);
+
+// Removes `path` and all it holds through `ops`; throws EImportError naming
+// the first entry that cannot be removed.
+void RemoveTree(TFileOps& ops, const std::filesystem::path& path);
+
+// Saves the entries of `folder` to the disk where the system lets it; a
+// failure is let pass: the change stands, only its trip to the disk waits.
+void SyncFolderIfPossible(TFileOps& ops, const std::filesystem::path& folder);
 
 // The text of an errno value for a message: a full disk is called so, and
 // no value gives "Unknown error".

@@ -17,8 +17,15 @@ namespace lumeria::import {
 
 namespace fs = std::filesystem;
 
+fs::path BesideFolder(const fs::path& target, const char* tail) {
+    fs::path name(".");
+    name += target.filename();
+    name += tail;
+    return target.parent_path() / name;
+}
+
 fs::path TImportLock::MarkPath(const fs::path& target) {
-    return target.parent_path() / ("." + target.filename().string() + ".import");
+    return BesideFolder(target, ".import");
 }
 
 #ifndef _WIN32

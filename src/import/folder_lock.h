@@ -6,6 +6,10 @@
 
 namespace lumeria::import {
 
+// The entry ".<name><tail>" beside the folder `target` ("<name>" its name):
+// where an import into it keeps its mark and its new and old sets.
+std::filesystem::path BesideFolder(const std::filesystem::path& target, const char* tail);
+
 // An exclusive lock on the books folder `target` for as long as the object
 // lives, taken on the file ".<name>.import" beside it, so that imports into
 // other folders of the same parent go on side by side. The file stays while

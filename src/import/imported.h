@@ -41,11 +41,18 @@ struct TImportedBook {
     QString inputName; // how the input called it ("Gen", "Genesis", "1")
     QString source;    // the file it was read from
     // Verses in Windows-1251, never empty and free of line breaks and NULs.
+    // Emptied once the book has gone to TImportLog::book.
     std::vector<std::vector<std::string>> chapters;
+    // The number of verses of each chapter, kept when the text has gone.
+    std::vector<int> verseCounts;
     // The text's own name for the book, where its source has one ("Psalms").
     QString ownName;
     // The name line of the book file, Windows-1251; empty: the catalogue's.
     std::string fileName;
+
+    // The number of verses of each chapter: of the text where it is held,
+    // else as kept when it went.
+    std::vector<int> VerseCounts() const;
 };
 
 struct TImportedBible {
@@ -78,6 +85,10 @@ struct TImportLog {
     // Asked between books and before the book files are put in place; true
     // stops the import with EImportCancelled, leaving the books as they were.
     std::function<bool()> cancelled;
+    // Takes each book as soon as it has been read in full and checked, in
+    // the input's order; the reader then drops its text and keeps only its
+    // verse counts, so that an import holds one book's text at a time.
+    std::function<void(TImportedBook&)> book;
 };
 
 // Throws EImportCancelled when the caller asked to stop.

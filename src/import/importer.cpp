@@ -11,18 +11,28 @@
 
 namespace lumeria::import {
 
+std::vector<int> TImportedBook::VerseCounts() const {
+    if (chapters.empty())
+        return verseCounts;
+    std::vector<int> counts;
+    counts.reserve(chapters.size());
+    for (const auto& chapter : chapters)
+        counts.push_back(static_cast<int>(chapter.size()));
+    return counts;
+}
+
 int TImportedBible::ChapterCount() const {
     int count = 0;
     for (const auto& book : books)
-        count += static_cast<int>(book.chapters.size());
+        count += static_cast<int>(book.VerseCounts().size());
     return count;
 }
 
 int TImportedBible::VerseCount() const {
     int count = 0;
     for (const auto& book : books) {
-        for (const auto& chapter : book.chapters)
-            count += static_cast<int>(chapter.size());
+        for (const int verses : book.VerseCounts())
+            count += verses;
     }
     return count;
 }
@@ -96,8 +106,11 @@ TImportedBible ReadInput(const QString& path, const TImportLog& log) {
 }
 
 TImportSummary ImportBible(const QString& input, const QString& folder, const TImportLog& log) {
-    const TImportedBible bible = ReadInput(input, log);
-    WriteBooks(bible, folder, log);
+    TBookSetWriter writer(folder, log);
+    TImportLog reading = log;
+    reading.book = [&writer](TImportedBook& book) { writer.Add(book); };
+    const TImportedBible bible = ReadInput(input, reading);
+    writer.Finish(bible.extraFiles);
     return {kBookCount, bible.ChapterCount(), bible.VerseCount()};
 }
 

@@ -51,8 +51,10 @@ struct TImportSummary {
     int verses = 0;
 };
 
-// Reads `input` in full, then writes the book files into `folder`. Nothing is
-// written when the input has a fault.
+// Reads `input` and writes the book files into `folder`, each book as soon
+// as it has been read (see TBookSetWriter); the new set takes the old one's
+// place only once all of the input has been read and checked, so nothing
+// changes when the input has a fault.
 TImportSummary ImportBible(const QString& input, const QString& folder, const TImportLog& log = {});
 
 } // namespace lumeria::import

@@ -2,7 +2,9 @@
 
 #include "core/cp1251.h"
 #include "core/versification.h"
+#include "import/book_writer.h"
 #include "import/builder.h"
+#include "import/folder_lock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,12 +17,6 @@
 #include <filesystem>
 #include <system_error>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
-
 namespace lumeria::import {
 
 namespace fs = std::filesystem;
@@ -30,49 +26,8 @@ namespace {
 constexpr char kTextsFolderName[] = "Texts";
 constexpr char kRemovedTail[] = ".removed";
 
-std::string Native(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdString();
-}
-
-// An exclusive lock on the library's folder while a text is removed, where
-// the system has one: the import of a text holds the same.
-class TLibraryLock {
-public:
-    explicit TLibraryLock(const QString& folder) {
-#ifndef _WIN32
-        FFd = ::open(Native(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (FFd >= 0 && ::flock(FFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-            FHeld = false;
-#else
-        (void)folder;
-#endif
-    }
-    ~TLibraryLock() {
-#ifndef _WIN32
-        if (FFd >= 0)
-            ::close(FFd);
-#endif
-    }
-    TLibraryLock(const TLibraryLock&) = delete;
-    TLibraryLock& operator=(const TLibraryLock&) = delete;
-    bool Held() const {
-        return FHeld;
-    }
-
-private:
-    int FFd = -1;
-    bool FHeld = true;
-};
-
-void RemoveTree(const fs::path& path, TFileOps& ops) {
-    std::error_code ec;
-    if (fs::is_directory(fs::symlink_status(path, ec))) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(path, ec))
-            RemoveTree(entry.path(), ops);
-    }
-    if (const int error = ops.Remove(path.string()))
-        Fail(QCoreApplication::translate("Import", "%1: cannot remove: %2")
-                 .arg(QString::fromStdString(path.u8string()), QString::fromStdString(ErrorText(error))));
+fs::path PathOf(const QString& path) {
+    return fs::u8path(path.toStdString());
 }
 
 // What removals that stopped half-way left in the library: the folders of
@@ -83,20 +38,12 @@ void RemoveLeftovers(const QString& texts, TFileOps& ops, const TImportLog& log)
                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         try {
-            RemoveTree(fs::u8path(dir.filePath(name).toStdString()), ops);
+            RemoveTree(ops, PathOf(dir.filePath(name)));
         } catch (const EImportError& e) {
             if (log.warning)
                 log.warning(QString::fromUtf8(e.what()));
         }
     }
-}
-
-void SyncFolder(const QString& folder, TFileOps& ops) {
-    const int fd = ops.OpenFolder(Native(folder));
-    if (fd < 0)
-        return; // the rename stands; only its trip to the disk may wait
-    ops.Sync(fd);
-    ops.Close(fd);
 }
 
 bool HasBooks(const QString& folder) {
@@ -122,11 +69,8 @@ TLibraryText LibraryText(const QString& id, const QString& folder) {
 // The verse counts of each chapter of each book of `bible`.
 std::vector<std::vector<int>> VerseCounts(const TImportedBible& bible) {
     std::vector<std::vector<int>> counts;
-    for (const TImportedBook& book : bible.books) {
-        counts.emplace_back();
-        for (const auto& chapter : book.chapters)
-            counts.back().push_back(static_cast<int>(chapter.size()));
-    }
+    for (const TImportedBook& book : bible.books)
+        counts.push_back(book.VerseCounts());
     return counts;
 }
 
@@ -235,20 +179,22 @@ TTextManifest MakeManifest(const TImportedBible& bible, const QString& id, const
 TImportSummary ImportText(const QString& input, const QString& booksFolder, const QString& id,
                           const TTextOptions& options, const TImportLog& log) {
     const QString folder = TextFolder(booksFolder, id); // checks the id first
-    TImportedBible bible = ReadInput(input, log);
-    const TTextManifest manifest = MakeManifest(bible, id, input, options);
-    if (id != QLatin1String(kMainTextId)) {
-        for (TImportedBook& book : bible.books) {
-            // A name the book files cannot hold leaves the catalogue's.
-            std::string name;
-            if (!book.ownName.isEmpty() && Utf8ToCp1251(book.ownName.toUtf8().toStdString(), name))
-                book.fileName = name;
-        }
-    }
-    bible.extraFiles.emplace_back(kManifestFileName, ManifestBytes(manifest));
     if (id != QLatin1String(kMainTextId))
         RemoveLeftovers(TextsFolder(booksFolder), SystemFileOps(), log);
-    WriteBooks(bible, folder, log);
+    TBookSetWriter writer(folder, log);
+    TImportLog reading = log;
+    const bool ownNames = id != QLatin1String(kMainTextId);
+    reading.book = [&writer, ownNames](TImportedBook& book) {
+        // A name the book files cannot hold leaves the catalogue's.
+        std::string name;
+        if (ownNames && !book.ownName.isEmpty() && Utf8ToCp1251(book.ownName.toUtf8().toStdString(), name))
+            book.fileName = name;
+        writer.Add(book);
+    };
+    TImportedBible bible = ReadInput(input, reading);
+    const TTextManifest manifest = MakeManifest(bible, id, input, options);
+    bible.extraFiles.emplace_back(kManifestFileName, ManifestBytes(manifest));
+    writer.Finish(bible.extraFiles);
     return {kBookCount, bible.ChapterCount(), bible.VerseCount()};
 }
 
@@ -265,18 +211,37 @@ void RemoveText(const QString& booksFolder, const QString& id, const TImportLog&
     if (!QFileInfo(folder).isDir())
         Fail(QCoreApplication::translate("Import", "%1: no text \"%2\" in the library")
                  .arg(QDir::toNativeSeparators(texts), id));
-    const TLibraryLock lock(texts);
+    // The lock an import of this text takes: the two never run at once.
+    const fs::path target = PathOf(folder);
+    TImportLock lock(target);
+    if (lock.Error() != 0)
+        Fail(QStringLiteral("%1: %2: %3")
+                 .arg(QDir::toNativeSeparators(
+                          QString::fromStdString(TImportLock::MarkPath(target).u8string())),
+                      QCoreApplication::translate("Import", "cannot create"),
+                      QString::fromStdString(ErrorText(lock.Error()))));
     if (!lock.Held())
         Fail(QCoreApplication::translate("Import", "%1: another import is writing into this folder")
                  .arg(texts));
     RemoveLeftovers(texts, ops, log);
+    // What an import of it left half-way goes with it.
+    if (lock.Interrupted()) {
+        for (const char* tail : {".new", ".old"}) {
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(BesideFolder(target, tail), ec)))
+                RemoveTree(ops, BesideFolder(target, tail));
+        }
+    }
     const QString removed = QDir(texts).filePath(u'.' + id + QLatin1String(kRemovedTail));
-    if (const int error = ops.Rename(Native(folder), Native(removed)))
+    if (const int error = ops.Rename(NativePath(target), NativePath(PathOf(removed)))) {
+        lock.Release();
         Fail(QCoreApplication::translate("Import", "%1: cannot remove the text: %2")
                  .arg(QDir::toNativeSeparators(folder), QString::fromStdString(ErrorText(error))));
-    SyncFolder(texts, ops);
+    }
+    SyncFolderIfPossible(ops, PathOf(texts));
+    lock.Release();
     try {
-        RemoveTree(fs::u8path(removed.toStdString()), ops);
+        RemoveTree(ops, PathOf(removed));
     } catch (const EImportError& e) {
         if (log.warning)
             log.warning(QString::fromUtf8(e.what()) +

@@ -78,6 +78,7 @@ private slots:
         shown.clear();
         app::SetErrorPresenter([this](const QString& text) { shown << text; });
         WriteLibrary();
+        WriteSettingsFile({});
     }
     void cleanup() { app::SetErrorPresenter({}); }
 
@@ -334,6 +335,18 @@ private slots:
         QCOMPARE(texts->windowTitle(), QStringLiteral("Тексты"));
         QCOMPARE(texts->BooksFolder(), Books());
         QCOMPARE(texts->List->count(), 6);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(texts));
+        // The window's choice is the reading window's, and it keeps the
+        // keyboard while the user chooses.
+        QCOMPARE(texts->MainId(), w->MainTextId());
+        texts->List->item(texts->RowOf(QStringLiteral("ukr")))->setCheckState(Qt::Checked);
+        texts->List->item(texts->RowOf(QStringLiteral("kjv")))->setCheckState(Qt::Checked);
+        QCOMPARE(w->ParallelTextIds(), (QStringList{"kjv", "ukr"}));
+        texts->List->setCurrentRow(texts->RowOf(QStringLiteral("kjv")));
+        QTest::mouseClick(texts->MainButton, Qt::LeftButton);
+        QCOMPARE(w->MainTextId(), QStringLiteral("kjv"));
+        QCOMPARE(w->ParallelTextIds(), (QStringList{"main", "ukr"}));
+        QCOMPARE(shown, QStringList());
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(texts));
         QTest::keyClick(texts->List, Qt::Key_Escape);
         QVERIFY(!texts->isVisible());

@@ -12,6 +12,7 @@
 #include "import/sword.h"
 #include "import/usfm.h"
 #include "import/xml.h"
+#include "memory_limit.h"
 #include "qt_path.h"
 #include "temp_dir.h"
 
@@ -33,20 +34,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define LUMERIA_NO_MEMORY_LIMIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define LUMERIA_NO_MEMORY_LIMIT 1
-#endif
-#endif
-
 namespace imp = lumeria::import;
 namespace fs = std::filesystem;
+using lumeria::test::InChildWithLimit;
 using lumeria::test::Q;
 using lumeria::test::ReadBytes;
 using lumeria::test::TempDir;
@@ -61,54 +51,6 @@ std::string ErrorOf(const std::function<void()>& read) {
     } catch (const imp::EImportError& e) {
         return e.what();
     }
-}
-
-// The address space this process holds now, in bytes.
-[[maybe_unused]] std::uint64_t AddressSpace() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoull(line.substr(7)) * 1024;
-    }
-    return 0;
-}
-
-// Runs `body` in a child process whose address space may grow by `extra`
-// bytes at most, and gives what it returned (an exception's text, when it
-// threw one), or how it died. Under the sanitizers, which reserve far more
-// address space than they use, the child runs without the limit.
-std::string InChildWithLimit([[maybe_unused]] std::uint64_t extra, const std::function<std::string()>& body) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "pipe failed";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-#ifndef LUMERIA_NO_MEMORY_LIMIT
-        const rlimit limit{AddressSpace() + extra, AddressSpace() + extra};
-        setrlimit(RLIMIT_AS, &limit);
-#endif
-        std::string out;
-        try {
-            out = body();
-        } catch (const std::exception& e) {
-            out = std::string("exception: ") + e.what();
-        }
-        const ssize_t written = write(fds[1], out.data(), out.size());
-        _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
-    }
-    close(fds[1]);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        out += " [the child died: status " + std::to_string(status) + "]";
-    return out;
 }
 
 // What the tests hold the reading of a hostile input to: 256 MiB above what

@@ -5,6 +5,7 @@
 #include "format_writer.h"
 #include "qt_path.h"
 #include "temp_dir.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -26,29 +27,13 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+using lumeria::test::ExpectRun;
 using lumeria::test::Q;
+using lumeria::test::RunTool;
 using lumeria::test::TempDir;
+using lumeria::test::ToolRun;
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun RunTool(const QStringList& args, const QString& program = QStringLiteral(LUMERIA_IMPORT_TOOL),
-                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess tool;
-    tool.setProcessEnvironment(environment);
-    tool.start(program, args);
-    tool.waitForFinished(60000);
-    ToolRun run;
-    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.out = tool.readAllStandardOutput().toStdString();
-    run.err = tool.readAllStandardError().toStdString();
-    return run;
-}
 
 TEST(ImportTool, ArgumentsExitStatusAndMessages) {
     TempDir dir;
@@ -154,11 +139,7 @@ TEST(ImportTool, ArgumentsExitStatusAndMessages) {
         SCOPED_TRACE(tc.name);
         std::filesystem::remove_all(dir.Path() / "out");
         const ToolRun run = RunTool(tc.args);
-        EXPECT_EQ(run.exitCode, tc.exitCode) << run.out << run.err;
-        for (const std::string& part : tc.out)
-            EXPECT_NE(run.out.find(part), std::string::npos) << "'" << part << "' not in stdout: " << run.out;
-        for (const std::string& part : tc.err)
-            EXPECT_NE(run.err.find(part), std::string::npos) << "'" << part << "' not in stderr: " << run.err;
+        ExpectRun(run, tc.exitCode, tc.out, tc.err);
         for (const std::string& part : tc.notOut)
             EXPECT_EQ(run.out.find(part), std::string::npos) << "'" << part << "' in stdout: " << run.out;
         EXPECT_EQ(std::filesystem::exists(books / "Book66.boo"), tc.written);

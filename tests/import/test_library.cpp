@@ -4,6 +4,7 @@
 #include "core/versification.h"
 #include "english_book_names.h"
 #include "format_writer.h"
+#include "import/folder_lock.h"
 #include "import/library.h"
 #include "import/manifest.h"
 #include "qt_path.h"
@@ -181,6 +182,15 @@ protected:
         return log;
     }
 
+    std::string Remove(const char* id, imp::TFileOps& ops = imp::SystemFileOps()) {
+        try {
+            imp::RemoveText(Q(Books()), QString::fromUtf8(id), Log(), ops);
+            return {};
+        } catch (const imp::EImportError& e) {
+            return e.what();
+        }
+    }
+
     std::vector<std::string> Ids() const {
         std::vector<std::string> ids;
         for (const auto& text : imp::ListTexts(Q(Books())))
@@ -255,18 +265,10 @@ TEST_F(Library, RemovalIsAllOrNothing) {
     ASSERT_EQ(Import(dir.Path() / "in", QStringLiteral("x")), "");
     ASSERT_EQ(Import(dir.Path() / "in", QStringLiteral("y")), "");
 
-    auto remove = [this](const char* id, imp::TFileOps& ops) -> std::string {
-        try {
-            imp::RemoveText(Q(Books()), QString::fromUtf8(id), Log(), ops);
-            return {};
-        } catch (const imp::EImportError& e) {
-            return e.what();
-        }
-    };
     TFailingOps ops;
     // The folder cannot be moved out of the library: all of it stays.
     ops.failRename = EACCES;
-    EXPECT_NE(remove("x", ops).find("cannot remove the text"), std::string::npos);
+    EXPECT_NE(Remove("x", ops).find("cannot remove the text"), std::string::npos);
     EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "x", "y"}));
     EXPECT_TRUE(std::filesystem::exists(Texts() / "x" / "Book66.boo"));
     ops.failRename = 0;
@@ -274,20 +276,46 @@ TEST_F(Library, RemovalIsAllOrNothing) {
     // Moved out, but not deleted: the text is gone from the library with a
     // warning, and what is left goes at the next removal.
     ops.failRemove = EIO;
-    EXPECT_EQ(remove("x", ops), "");
+    EXPECT_EQ(Remove("x", ops), "");
     EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "y"}));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("next removal"), std::string::npos) << warnings[0];
     EXPECT_TRUE(std::filesystem::exists(Texts() / ".x.removed"));
     ops.failRemove = 0;
-    EXPECT_EQ(remove("y", ops), "");
+    EXPECT_EQ(Remove("y", ops), "");
     EXPECT_EQ(Ids(), std::vector<std::string>{"main"});
     EXPECT_TRUE(std::filesystem::is_empty(Texts()));
 
-    EXPECT_NE(remove("y", ops).find("no text \"y\""), std::string::npos);
-    EXPECT_NE(remove("main", ops).find("main text"), std::string::npos);
-    EXPECT_NE(remove("../data", ops).find("not a text id"), std::string::npos);
+    EXPECT_NE(Remove("y", ops).find("no text \"y\""), std::string::npos);
+    EXPECT_NE(Remove("main", ops).find("main text"), std::string::npos);
+    EXPECT_NE(Remove("../data", ops).find("not a text id"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(Books() / "Book1.boo"));
+}
+
+// A removal and an import of the same text never run at once: the removal
+// is refused while the import holds the text, and takes with the text what
+// an import of it killed half-way left beside it.
+TEST_F(Library, RemovalAndAnImportOfTheTextExcludeEachOther) {
+    ASSERT_EQ(Import(WriteInput("in", "Verse"), QStringLiteral("main")), "");
+    ASSERT_EQ(Import(dir.Path() / "in", QStringLiteral("x")), "");
+    {
+        const imp::TImportLock running(Texts() / "x");
+        ASSERT_TRUE(running.Held());
+        EXPECT_NE(Remove("x").find("another import is writing"), std::string::npos);
+        EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "x"}));
+    }
+    {
+        // Killed half-way: its mark stays, and the new set it was building.
+        const imp::TImportLock killed(Texts() / "x");
+        ASSERT_TRUE(killed.Held());
+        dir.Write("data/Texts/.x.new/Book1.boo", "half");
+    }
+    ASSERT_TRUE(std::filesystem::exists(Texts() / ".x.import"));
+    EXPECT_EQ(Remove("x"), "");
+    EXPECT_EQ(Ids(), std::vector<std::string>{"main"});
+    EXPECT_TRUE(std::filesystem::is_empty(Texts()));
+    EXPECT_EQ(Import(dir.Path() / "in", QStringLiteral("x")), "");
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "x"}));
 }
 
 // What each format says of the text reaches the manifest, and its book names

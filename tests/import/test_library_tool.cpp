@@ -5,8 +5,10 @@
 #include "core/cp1251.h"
 #include "core/versification.h"
 #include "english_book_names.h"
+#include "format_writer.h"
 #include "qt_path.h"
 #include "temp_dir.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -18,28 +20,14 @@
 #include <string>
 #include <vector>
 
+using lumeria::test::ExpectRun;
 using lumeria::test::Q;
 using lumeria::test::ReadBytes;
+using lumeria::test::RunTool;
 using lumeria::test::TempDir;
+using lumeria::test::ToolRun;
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun RunTool(const QStringList& args) {
-    QProcess tool;
-    tool.start(QStringLiteral(LUMERIA_IMPORT_TOOL), args);
-    tool.waitForFinished(120000);
-    ToolRun run;
-    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.out = tool.readAllStandardOutput().toStdString();
-    run.err = tool.readAllStandardError().toStdString();
-    return run;
-}
 
 TEST(ImportToolLibrary, AddsListsAndRemovesTexts) {
     TempDir dir;
@@ -88,18 +76,68 @@ TEST(ImportToolLibrary, AddsListsAndRemovesTexts) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        const ToolRun run = RunTool(step.args);
-        EXPECT_EQ(run.exitCode, step.exitCode) << run.out << run.err;
-        for (const std::string& part : step.out)
-            EXPECT_NE(run.out.find(part), std::string::npos) << "'" << part << "' not in stdout: " << run.out;
-        for (const std::string& part : step.err)
-            EXPECT_NE(run.err.find(part), std::string::npos) << "'" << part << "' not in stderr: " << run.err;
+        ExpectRun(RunTool(step.args), step.exitCode, step.out, step.err);
     }
     EXPECT_FALSE(std::filesystem::exists(texts / "kjv"));
     EXPECT_FALSE(std::filesystem::exists(texts / "x"));
     EXPECT_TRUE(std::filesystem::exists(books / "Book66.boo"));
     const ToolRun list = RunTool({"--list", Q(books)});
     EXPECT_EQ(list.out.find("kjv"), std::string::npos) << list.out;
+}
+
+// Book files are Windows-1251: a text with a letter that code page lacks is
+// refused in every format, as the main text and as a text of the library,
+// naming the first such letter and where it stands, and nothing is changed;
+// the letters it has (Ukrainian, Serbian) are taken.
+TEST(ImportToolLibrary, LettersOutsideWindows1251AreRefusedInEveryFormat) {
+    struct Case {
+        std::string format;
+        std::string file; // the input's file that holds the last verse
+        std::string last; // the last verse of Revelation
+        std::string code; // the first letter refused; empty: the text is taken
+    };
+    const std::vector<Case> cases = {
+        {"text", "66-Rev.txt", "Ἐν ἀρχῇ ἦν ὁ λόγος", "U+1F18"},
+        {"usfm", "66-REV.usfm", "слово בְּרֵאשִׁית", "U+05D1"},
+        {"zip", "text.zip", "Ісус і її «λόγος»", "U+03BB"},
+        {"osis", "osis.xml", "Ё ё — λόγος", "U+03BB"},
+        {"zefania", "zefania.xml", "שָׁלוֹם", "U+05E9"},
+        {"text", {}, "Їжак, ґанок, єдність, Ђорђе, љубав", {}},
+        {"osis", {}, "Їжак, ґанок, єдність, Ђорђе, љубав", {}},
+    };
+    const std::string oldBook = "old\r\n\r\nverse\r\nold\r\n";
+    for (const Case& tc : cases) {
+        for (const bool library : {false, true}) {
+            SCOPED_TRACE(tc.format + (library ? " as a text of the library" : " as the main text") + ": " +
+                         tc.last);
+            TempDir dir;
+            const auto input =
+                lumeria::test::WriteMadeUpText(tc.format, dir.Path() / "in", 2, 3, "слово", tc.last);
+            const auto books = dir.Path() / "data" / "Books";
+            for (int n = 1; n <= 66; ++n)
+                dir.Write("data/Books/Book" + std::to_string(n) + ".boo", oldBook);
+            QStringList args = {"-q", Q(input), Q(books)};
+            if (library)
+                args = QStringList{"--text", "other"} + args;
+            const ToolRun run = RunTool(args);
+            const auto written = library ? dir.Path() / "data" / "Texts" / "other" : books;
+            if (tc.code.empty()) {
+                ExpectRun(run, 0, {"Imported 66 books"}, {});
+                lumeria::TBible bible((written / "Book%d.boo").string());
+                const lumeria::TLines& lines = bible.LoadBook(66);
+                EXPECT_EQ(lumeria::Cp1251ToUtf8(lines[bible.GetChapterStart(66, 2) + 2]),
+                          "66 2:3 " + tc.last);
+                continue;
+            }
+            ExpectRun(run, 1, {}, {tc.code, "is not in Windows-1251", tc.file, "2:3"});
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path() / "data"))
+                left.push_back(entry.path().lexically_relative(dir.Path() / "data").string());
+            EXPECT_EQ(left.size(), 67u) << "the old books and their folder, and nothing else";
+            for (int n : {1, 66})
+                EXPECT_EQ(ReadBytes(books / ("Book" + std::to_string(n) + ".boo")), oldBook);
+        }
+    }
 }
 
 // Verse v of chapter c of book n, as the store holds it (UTF-8).

@@ -4,6 +4,8 @@
 // data at run time; nothing it writes is kept.
 #pragma once
 
+#include "english_book_names.h"
+
 #include <zip.h>
 
 #include <algorithm>
@@ -241,6 +243,84 @@ inline void WriteOsis(const std::vector<TSourceBook>& books, const std::filesyst
         out << "</div>\n";
     }
     out << "</osisText>\n</osis>\n";
+}
+
+// A whole text of 66 books made up here, each of `chapters` chapters of
+// `verses` verses, verse c:v of Western book w reading "w c:v " and then
+// `verse` (the very last verse of Revelation, `last` where given), written
+// as `format` ("text", "usfm", "zip", "osis" or "zefania") into `dir`, one
+// file at a time as it goes. Gives the path to import.
+inline std::filesystem::path WriteMadeUpText(const std::string& format, const std::filesystem::path& dir,
+                                             int chapters, int verses, const std::string& verse,
+                                             const std::string& last = {}) {
+    namespace fs = std::filesystem;
+    auto text = [&](int w, int c, int v) {
+        const bool isLast = w == 66 && c == chapters && v == verses && !last.empty();
+        return std::to_string(w) + " " + std::to_string(c) + ":" + std::to_string(v) + " " +
+               (isLast ? last : verse);
+    };
+    auto western = [](int w) { return (w < 10 ? "0" : "") + std::to_string(w); };
+    fs::create_directories(dir);
+    if (format == "text" || format == "usfm" || format == "zip") {
+        const fs::path folder = dir / format;
+        fs::create_directories(folder);
+        std::map<std::string, std::string> entries;
+        for (int w = 1; w <= 66; ++w) {
+            const char* code = kUsfmCodes[static_cast<std::size_t>(w - 1)];
+            const char* name = kEnglishBookNames[static_cast<std::size_t>(w - 1)];
+            std::string out = format == "text" ? std::string() : std::string("\\id ") + code + "\n";
+            for (int c = 1; c <= chapters; ++c) {
+                if (format != "text")
+                    out += "\\c " + std::to_string(c) + "\n\\p\n";
+                for (int v = 1; v <= verses; ++v) {
+                    if (format == "text")
+                        out += std::string(name) + " " + std::to_string(c) + ":" + std::to_string(v) + " ";
+                    else
+                        out += "\\v " + std::to_string(v) + " ";
+                    out += text(w, c, v) + "\n";
+                }
+            }
+            const std::string file =
+                western(w) + "-" +
+                (format == "text" ? std::string(name) + ".txt" : code + std::string(".usfm"));
+            if (format == "zip")
+                entries[file] = std::move(out);
+            else
+                std::ofstream(folder / file, std::ios::binary) << out;
+        }
+        if (format != "zip")
+            return folder;
+        fs::remove_all(folder);
+        WriteZip(dir / "text.zip", entries);
+        return dir / "text.zip";
+    }
+    const bool osis = format == "osis";
+    if (!osis && format != "zefania")
+        throw std::runtime_error("no such format: " + format);
+    const fs::path file = dir / (format + ".xml");
+    std::ofstream out(file, std::ios::binary);
+    out << (osis ? "<osis><osisText>\n" : "<XMLBIBLE>\n");
+    for (int w = 1; w <= 66; ++w) {
+        const std::string name = kEnglishBookNames[static_cast<std::size_t>(w - 1)];
+        out << (osis ? "<div type=\"book\" osisID=\"" + name + "\">\n"
+                     : "<BIBLEBOOK bnumber=\"" + std::to_string(w) + "\">\n");
+        for (int c = 1; c <= chapters; ++c) {
+            const std::string chapter = name + "." + std::to_string(c);
+            out << (osis ? "<chapter osisID=\"" + chapter + "\">\n"
+                         : "<CHAPTER cnumber=\"" + std::to_string(c) + "\">\n");
+            for (int v = 1; v <= verses; ++v) {
+                if (osis)
+                    out << "<verse osisID=\"" << chapter << "." << v << "\">" << XmlEscaped(text(w, c, v))
+                        << "</verse>\n";
+                else
+                    out << "<VERS vnumber=\"" << v << "\">" << XmlEscaped(text(w, c, v)) << "</VERS>\n";
+            }
+            out << (osis ? "</chapter>\n" : "</CHAPTER>\n");
+        }
+        out << (osis ? "</div>\n" : "</BIBLEBOOK>\n");
+    }
+    out << (osis ? "</osisText></osis>\n" : "</XMLBIBLE>\n");
+    return file;
 }
 
 } // namespace lumeria::test
