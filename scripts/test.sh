@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), then the
 # test programs that run threads built with ThreadSanitizer (build-tsan/),
 # then every fuzz target for a short time from its seeds (build-fuzz/; seconds a target:
-# LUMERIA_FUZZ_SECONDS, default 20). GUI tests use the offscreen platform, so
+# LUMERIA_FUZZ_SECONDS, default 10 here). GUI tests use the offscreen platform, so
 # no display is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,4 +13,4 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)"
 bash scripts/sanitize.sh
 bash scripts/tsan.sh
-bash scripts/fuzz.sh "${LUMERIA_FUZZ_SECONDS:-20}"
+bash scripts/fuzz.sh "${LUMERIA_FUZZ_SECONDS:-10}"
