@@ -17,4 +17,11 @@ export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stac
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # LeakSanitizer is on for every test, GUI tests included: none needs a
 # suppression.
-ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$(nproc)"
+# Left out here: the imports of whole real SWORD modules with notes and
+# markup, whose time goes into libsword (not built with the sanitizers), at 20
+# to 25 times their plain-build time (over three minutes for one), and the
+# package check, which runs none of this program's code. Damaged modules
+# (HostileSword) and a whole module read through the library still run here,
+# and the left-out tests run in the plain build.
+ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$(nproc)" \
+    -E '^(Formats\.SwordModuleSkipsBooksOutsideTheSixtySix|EveryFormat/StreamedImport\.EachBookIsWrittenAsItIsRead/"sword"|ImportToolLibrary\.RealSynodalBesideTheKjvModule|debian_package)$'
