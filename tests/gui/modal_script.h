@@ -61,6 +61,14 @@ inline ModalRun RunModal(QDialog* dialog, const std::function<void()>& script,
     return run;
 }
 
+// The modal window that comes up next (a message box, a dialog), waited for
+// from a timer started before the call that opens it; null when none came.
+inline QWidget* WaitForModal() {
+    QWidget* modal = nullptr;
+    (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; }, 10000);
+    return modal;
+}
+
 // The main window stand-in: a shown window that owns the dialog under test.
 inline std::unique_ptr<QWidget> ShownOwner() {
     auto owner = std::make_unique<QWidget>();

@@ -14,6 +14,7 @@
 #include "import/library.h"
 #include "import/locations.h"
 #include "import/manifest.h"
+#include "modal_script.h"
 #include "reader_fixture.h"
 
 #include <QApplication>
@@ -158,9 +159,7 @@ class TestImport : public QObject {
     };
     static void AnswerFileDialog(const QString& input, Answer& answer) {
         QTimer::singleShot(0, [input, &answer] {
-            QWidget* modal = nullptr;
-            (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; },
-                                  10000);
+            QWidget* const modal = WaitForModal();
             auto* dialog = qobject_cast<app::TImportInputDialog*>(modal);
             answer.dialogSeen = dialog != nullptr;
             if (!dialog) {
@@ -306,9 +305,7 @@ private slots:
         auto w = Open(Path("missing"));
         bool clicked = false;
         QTimer::singleShot(0, [&] {
-            QWidget* modal = nullptr;
-            (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; },
-                                  10000);
+            QWidget* const modal = WaitForModal();
             auto* dialog = qobject_cast<app::TImportInputDialog*>(modal);
             if (!dialog) {
                 if (modal)
@@ -637,9 +634,7 @@ private slots:
         QVERIFY(w->NoBooksPanel->isVisible());
         QCOMPARE(shown, QStringList());
         QTimer::singleShot(0, [] {
-            QWidget* modal = nullptr;
-            (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; },
-                                  10000);
+            QWidget* const modal = WaitForModal();
             if (modal)
                 QTest::keyClick(modal, Qt::Key_Escape);
         });

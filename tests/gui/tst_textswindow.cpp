@@ -12,6 +12,7 @@
 #include "english_book_names.h"
 #include "import/library.h"
 #include "import/manifest.h"
+#include "modal_script.h"
 #include "reader_fixture.h"
 
 #include <QApplication>
@@ -241,9 +242,7 @@ private slots:
         // The names dialog as the user fills it in.
         QString seen;
         QTimer::singleShot(0, [&] {
-            QWidget* modal = nullptr;
-            (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; },
-                                  10000);
+            QWidget* const modal = WaitForModal();
             if (!modal)
                 return;
             seen = modal->objectName();
@@ -270,9 +269,7 @@ private slots:
         // Cancelled at the names: nothing is written, nothing given out.
         chosen.clear();
         QTimer::singleShot(0, [] {
-            QWidget* modal = nullptr;
-            (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; },
-                                  10000);
+            QWidget* const modal = WaitForModal();
             if (modal)
                 QTest::keyClick(modal, Qt::Key_Escape);
         });
