@@ -44,6 +44,8 @@ using TVersesText = std::function<std::string(const TPlace& place)>;
 
 // "Бытие 1:3" or "Бытие 1:3-5" (UTF-8).
 std::string PlaceReference(const TPlace& place);
+// The same numbers after another name of the book ("Psalms 23:1").
+std::string PlaceReference(const TPlace& place, std::string_view bookName);
 // Reads a reference as PlaceReference writes it, or any spelling of the
 // book the references typed elsewhere accept. False when it is not one.
 bool ParsePlaceReference(std::string_view text, TPlace& place);

@@ -49,6 +49,10 @@ struct PlaceCase {
     TPlace shown;
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PlaceInTable : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(PlaceInTable, ShowsTheSameVerses) {
