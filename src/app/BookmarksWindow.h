@@ -34,6 +34,8 @@ class TMarksController;
 // How the reading window's main text shows a stored place (made, perhaps,
 // under a text of another numbering).
 struct TPlaceShown {
+    // The main text's numbering.
+    std::string Numbering;
     // The place in the main text's numbering.
     std::function<marks::TPlace(const marks::TPlace&)> Place;
     // Its reference in the list and the edit dialog.
@@ -109,6 +111,7 @@ public:
     // How the places are shown, numbered and copied: as the main text has
     // them. The list is read again.
     void SetPlaceShown(TPlaceShown shown);
+    const TPlaceShown& PlaceShown() const { return FPlaceShown; }
 
     // Reads the bookmarks again when the database changed since last read
     // (always when `force`).

@@ -198,6 +198,8 @@ private:
     // After a jump from `before`: the history keeps it when the place changed.
     void Jumped(const lumeria::marks::THistoryPlace& before);
     void ShowVerseMenu(const QPoint& pos);
+    // Tells the bookmarks window how the main text numbers and names places.
+    void UpdateBookmarksNumbering();
 
     void FormCreate();
     void FormDestroy();

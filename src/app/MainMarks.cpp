@@ -146,7 +146,21 @@ void TfLumeria::AddBookmark(bool ask) {
         FMarks->Add(p, note, labels);
 }
 
+void TfLumeria::UpdateBookmarksNumbering() {
+    // Places as the main text on show numbers and names them; the list is
+    // put in its order again when the main text's numbering changed.
+    if (FBookmarksWindow == nullptr || FBookmarksWindow->PlaceShown().Numbering == MarksVersification())
+        return;
+    lumeria::app::TPlaceShown shown;
+    shown.Numbering = MarksVersification();
+    shown.Place = [this](const marks::TPlace& place) { return marks::PlaceIn(place, MarksVersification()); };
+    shown.Text = [this](const marks::TPlace& place) { return MarkPlaceText(place); };
+    shown.BookName = [this](int book) { return MainBookName(book); };
+    FBookmarksWindow->SetPlaceShown(std::move(shown));
+}
+
 void TfLumeria::UpdateMarks() {
+    UpdateBookmarksNumbering();
     if (!FMarks || !FMarks->IsOpen() || CurBook() < 1) {
         ListBox->SetMarks({});
         return;
@@ -184,12 +198,7 @@ void TfLumeria::OpenBookmarks() {
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
     }
-    // Places as the main text on show numbers and names them.
-    lumeria::app::TPlaceShown shown;
-    shown.Place = [this](const marks::TPlace& place) { return marks::PlaceIn(place, MarksVersification()); };
-    shown.Text = [this](const marks::TPlace& place) { return MarkPlaceText(place); };
-    shown.BookName = [this](int book) { return MainBookName(book); };
-    FBookmarksWindow->SetPlaceShown(std::move(shown));
+    UpdateBookmarksNumbering();
     FBookmarksWindow->show();
     FBookmarksWindow->raise();
     FBookmarksWindow->activateWindow();

@@ -386,8 +386,18 @@ private slots:
         QCOMPARE(b->ClipboardText({synodal}), QStringLiteral("[Psalms 23:1] K 23:1\r\n"));
         QCOMPARE(b->Model().data(b->Model().index(row("KJV", 23), app::TBookmarksModel::colPlace)).toString(),
                  QStringLiteral("Psalms 23:2"));
+        // In the order of the verses the KJV text shows.
+        w->Marks()->Add(Place(22, 5, 5, "KJV"), {}, {});
+        const auto places = [&] {
+            QStringList texts;
+            for (int r = 0; r < b->Model().rowCount(); ++r)
+                texts << b->Model().data(b->Model().index(r, app::TBookmarksModel::colPlace)).toString();
+            return texts;
+        };
+        QCOMPARE(places(), (QStringList{"Psalms 3:1 (Псалтирь 3:1, Synodal)", "Psalms 22:5",
+                                        "Psalms 23:1 (Псалтирь 22:1, Synodal)", "Psalms 23:2"}));
         w->ShowVerses(1, 1, 0, 0);
-        b->List->setCurrentIndex(b->Model().index(synodal, 0));
+        b->List->setCurrentIndex(b->Model().index(row("Synodal", 22), 0));
         b->OpenCurrent();
         QCOMPARE(w->CurChapter(), 23);
         QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{0});
@@ -399,6 +409,8 @@ private slots:
         QVERIFY2(w->ListBox->MarkText(1).startsWith(QStringLiteral("Псалтирь 22:2 (Псалтирь 23:2, KJV)")),
                  qPrintable(w->ListBox->MarkText(1)));
         QCOMPARE(w->VersesOf(Place(23, 2, 2, "KJV")), std::vector<std::string>{Cp1251("С 22:2")});
+        QCOMPARE(places(), (QStringList{"Псалтирь 3:1", "Псалтирь 21:6 (Псалтирь 22:5, KJV)", "Псалтирь 22:1",
+                                        "Псалтирь 22:2 (Псалтирь 23:2, KJV)"}));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
