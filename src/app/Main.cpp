@@ -436,7 +436,12 @@ void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {
-    (panel == 0 ? StatusPanel0 : StatusPanel1)->setText(lumeria::app::FromCp1251(text));
+    // The book panel names the book as the main text does.
+    const bool ownName =
+        panel == 1 && CurBook() >= 1 && MainBookName(CurBook()) != lumeria::GetBookName(CurBook());
+    (panel == 0 ? StatusPanel0 : StatusPanel1)
+        ->setText(lumeria::app::FromCp1251(
+            ownName ? lumeria::BookStatusText(MainBookName(CurBook()), ChapterCount()) : text));
 }
 
 void TfLumeria::SetChapterCommands(const lumeria::TChapterCommands& commands) {

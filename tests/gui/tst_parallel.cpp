@@ -442,6 +442,7 @@ private slots:
     // The search window and the copies name the books as the main text does.
     void searchNamesTheMainTextsBooks() {
         auto w = Open("[Texts]\nMain=kjv\n", kPsalterBook, 23);
+        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Psalms (24 гл.)"));
         w->OpenSearch();
         app::TSearchWindow* s = w->SearchWindow();
         QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 10000);
