@@ -102,21 +102,37 @@ BENCHMARK(BM_Psalm118WithThreeTexts)->Unit(benchmark::kMicrosecond);
 
 // The main text changed to the KJV and back, each change timed: the books
 // opened anew, the place carried over (Psalm 118 is KJV Psalm 119), the
-// chapter shown and painted.
-void BM_ChangeMainText(benchmark::State& state) {
+// chapter shown and painted. With `stored`, up to the events that follow
+// handled too, the choice written to the settings among them; without, those
+// events are handled between the changes, untimed.
+void ChangeMainText(benchmark::State& state, bool stored) {
     auto w = OpenWindow({});
     bool kjv = false;
     for (auto _ : state) {
         kjv = !kjv;
         w->ApplyTexts(kjv ? QStringLiteral("kjv") : QString::fromLatin1(lumeria::import::kMainTextId), {});
         w->ListBox->viewport()->repaint();
+        if (!stored)
+            state.PauseTiming();
+        QCoreApplication::processEvents();
+        if (!stored)
+            state.ResumeTiming();
         if (w->CurChapter() != (kjv ? kPsalm + 1 : kPsalm)) {
             state.SkipWithError("the place was not kept");
             return;
         }
     }
 }
+
+void BM_ChangeMainText(benchmark::State& state) {
+    ChangeMainText(state, false);
+}
 BENCHMARK(BM_ChangeMainText)->Unit(benchmark::kMicrosecond);
+
+void BM_ChangeMainTextStored(benchmark::State& state) {
+    ChangeMainText(state, true);
+}
+BENCHMARK(BM_ChangeMainTextStored)->Unit(benchmark::kMicrosecond);
 
 // Its yardstick, in two parts: the Psalter read into a new book store, and
 // one ShowChapter of Psalm 118 painted (BM_Psalm118Alone; its pair's 2 verses
