@@ -182,6 +182,8 @@ private:
     // previous main text, numbered by `from`. Throws when the new text shows
     // nothing.
     void SwitchMainText(const lumeria::marks::THistoryPlace& here, const std::string& from);
+    // Empties the verse list and the chapter's panels of the status bar.
+    void ClearChapter();
     // The columns beside the chapter on show of `verseCount` verses.
     std::vector<lumeria::app::TListColumn> ParallelColumns(int verseCount);
     void CreateMarks();

@@ -215,12 +215,10 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
     // The previous text's place is not stored: the new one is, with the
     // texts, once it is on show.
     FSpareBook = 0;
-    ListBox->Fill({});
-    StatusPanel0->clear();
-    StatusPanel1->clear();
     const std::string mask = lumeria::BookFileMask(QDir::toNativeSeparators(folder).toStdString());
     if (here.Place.Book < 1) {
         // Nothing was on show: the stored place, as at start-up.
+        ClearChapter();
         FReader.FormCreate(mask, QFileInfo(folder).isDir());
     } else {
         FReader.FormCreate(mask, false);
@@ -250,8 +248,10 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
                 }
             }
         }
-        if (CurBook() < 1)
+        if (CurBook() < 1) {
+            ClearChapter();
             std::rethrow_exception(failed);
+        }
         if (!lacksBook) {
             lumeria::marks::THistoryPlace there;
             there.Place.Book = first.book;
@@ -264,6 +264,9 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
                 there.TopVerse = top.verse;
             ShowPlace(there);
         }
+        // A text without a chapter of any book shows none.
+        if (CurChapter() < 1 || CurChapter() > ChapterCount())
+            ClearChapter();
     }
     // The search window indexes the new main text, off the GUI thread.
     if (FSearchWindow != nullptr)
@@ -271,6 +274,12 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
                                    MainTextLanguage());
     UpdateNoBooksPanel();
     UpdateMarks();
+}
+
+void TfLumeria::ClearChapter() {
+    ListBox->Fill({});
+    StatusPanel0->clear();
+    StatusPanel1->clear();
 }
 
 std::vector<lumeria::app::TListColumn> TfLumeria::ParallelColumns(int verseCount) {
