@@ -29,12 +29,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace lumeria::app {
 
 namespace {
 
-QString PlaceText(const marks::TPlace& place) {
+QString StoredPlaceText(const marks::TPlace& place) {
     QString text = ToQ(marks::PlaceReference(place));
     if (place.Versification != marks::kSynodal)
         text += QStringLiteral(" (") + ToQ(place.Versification) + QLatin1Char(')');
@@ -48,6 +50,14 @@ QString FirstLine(const std::string& note) {
 }
 
 } // namespace
+
+TPlaceShown TPlaceShown::AsStored() {
+    TPlaceShown shown;
+    shown.Place = [](const marks::TPlace& place) { return place; };
+    shown.Text = StoredPlaceText;
+    shown.BookName = [](int book) { return GetBookName(book); };
+    return shown;
+}
 
 void TBookmarksModel::Reset(std::vector<marks::TBookmark> bookmarks) {
     beginResetModel();
@@ -118,7 +128,7 @@ QVariant TBookmarksModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case colPlace:
-            return PlaceText(b.Place);
+            return FPlaceText ? FPlaceText(b.Place) : StoredPlaceText(b.Place);
         case colNote:
             return FirstLine(b.Note);
         case colLabels:
@@ -242,6 +252,13 @@ TBookmarksWindow::TBookmarksWindow(TMarksController& marks, VersesFunction verse
     UpdateButtons();
 }
 
+void TBookmarksWindow::SetPlaceShown(TPlaceShown shown) {
+    FPlaceShown = std::move(shown);
+    FModel->SetPlaceText(FPlaceShown.Text);
+    if (FSeenChange != -1)
+        Reload(true);
+}
+
 void TBookmarksWindow::Reload(bool force) {
     marks::TMarksStore& store = FMarks.Store();
     const std::int64_t change = store.ChangeCount();
@@ -249,7 +266,32 @@ void TBookmarksWindow::Reload(bool force) {
         return;
     const std::int64_t current =
         List->currentIndex().isValid() ? FModel->Bookmark(List->currentIndex().row()).Id : 0;
-    FModel->Reset(store.List());
+    std::vector<marks::TBookmark> list = store.List();
+    // In the order of the main text's numbering, where places made under
+    // another one fall in among its own.
+    {
+        std::vector<std::pair<marks::TPlace, std::size_t>> shown;
+        shown.reserve(list.size());
+        bool moved = false;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            shown.emplace_back(FPlaceShown.Place(list[i].Place), i);
+            moved = moved || !(shown.back().first == list[i].Place);
+        }
+        if (moved) {
+            std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+                const marks::TPlace& x = a.first;
+                const marks::TPlace& y = b.first;
+                return std::tie(x.Book, x.Chapter, x.FirstVerse, x.LastVerse) <
+                       std::tie(y.Book, y.Chapter, y.FirstVerse, y.LastVerse);
+            });
+            std::vector<marks::TBookmark> ordered;
+            ordered.reserve(list.size());
+            for (const auto& s : shown)
+                ordered.push_back(std::move(list[s.second]));
+            list = std::move(ordered);
+        }
+    }
+    FModel->Reset(std::move(list));
     FSeenChange = change;
     // The labels on offer follow the labels in use; the one chosen stays
     // while it is in use.
@@ -300,7 +342,7 @@ void TBookmarksWindow::OpenCurrent() {
     const QModelIndex index = List->currentIndex();
     if (!index.isValid())
         return;
-    const marks::TPlace place = FModel->Bookmark(index.row()).Place;
+    const marks::TPlace place = FPlaceShown.Place(FModel->Bookmark(index.row()).Place);
     FOpen(place.Book, place.Chapter, place.FirstVerse, place.LastVerse);
 }
 
@@ -311,7 +353,7 @@ void TBookmarksWindow::EditCurrent() {
     const marks::TBookmark b = FModel->Bookmark(index.row());
     QString note = ToQ(b.Note);
     QStringList labels = ToQ(b.Labels);
-    if (!Ask(this, PlaceText(b.Place), ToQ(FMarks.Store().Labels()), note, labels))
+    if (!Ask(this, FPlaceShown.Text(b.Place), ToQ(FMarks.Store().Labels()), note, labels))
         return;
     FMarks.Update(b.Id, note, labels);
     Reload(true);
@@ -335,14 +377,17 @@ QString TBookmarksWindow::ClipboardText(const std::vector<int>& rows) const {
     QString text;
     for (int r : rows) {
         const marks::TBookmark& b = FModel->Bookmark(r);
+        // The verses as the main text numbers them (VersesFunction reads
+        // the same place there).
         const std::vector<std::string> verses = FVerses ? FVerses(b.Place) : std::vector<std::string>();
         if (verses.empty()) {
-            text += QLatin1Char('[') + PlaceText(b.Place) + QStringLiteral("]\r\n");
+            text += QLatin1Char('[') + FPlaceShown.Text(b.Place) + QStringLiteral("]\r\n");
         } else {
+            const marks::TPlace shown = FPlaceShown.Place(b.Place);
             std::vector<TSelectedVerse> selected;
             for (std::size_t i = 0; i < verses.size(); ++i)
-                selected.push_back({b.Place.FirstVerse - 1 + static_cast<int>(i), verses[i]});
-            text += FromCp1251(BuildClipboardText(GetBookName(b.Place.Book), b.Place.Chapter, selected));
+                selected.push_back({shown.FirstVerse - 1 + static_cast<int>(i), verses[i]});
+            text += FromCp1251(BuildClipboardText(FPlaceShown.BookName(shown.Book), shown.Chapter, selected));
         }
         if (!b.Note.empty()) {
             QString note = ToQ(b.Note);

@@ -31,6 +31,23 @@ namespace lumeria::app {
 
 class TMarksController;
 
+// How the reading window's main text shows a stored place (made, perhaps,
+// under a text of another numbering).
+struct TPlaceShown {
+    // The main text's numbering.
+    std::string Numbering;
+    // The place in the main text's numbering.
+    std::function<marks::TPlace(const marks::TPlace&)> Place;
+    // Its reference in the list and the edit dialog.
+    std::function<QString(const marks::TPlace&)> Text;
+    // The main text's name of a book (Windows-1251), for the copies.
+    std::function<std::string(int book)> BookName;
+
+    // As stored: the catalogue's names, the stored numbers, a numbering
+    // other than the Synodal one named after them.
+    static TPlaceShown AsStored();
+};
+
 class TBookmarksModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -39,8 +56,10 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // All bookmarks, in Bible order.
+    // All bookmarks, in the order given (the main text's Bible order).
     void Reset(std::vector<marks::TBookmark> bookmarks);
+    // The text of the place column.
+    void SetPlaceText(std::function<QString(const marks::TPlace&)> text) { FPlaceText = std::move(text); }
     // Shows the bookmarks carrying `label` (all when empty) whose note holds
     // every word of `words` (letter case aside), in `order`.
     void Filter(const QString& words, const QString& label, TOrder order);
@@ -59,14 +78,16 @@ private:
     std::vector<marks::TBookmark> FAll;
     std::vector<QString> FFolded; // each note in lower case, made when first filtered
     std::vector<int> FShown;      // indexes into FAll
+    std::function<QString(const marks::TPlace&)> FPlaceText;
 };
 
 class TBookmarksWindow : public QWidget {
     Q_OBJECT
 public:
     using OpenHandler = std::function<void(int book, int chapter, int firstVerse, int lastVerse)>;
-    // The verses of a place (Windows-1251), in order; empty when the books
-    // at hand lack them.
+    // The verses of a stored place (Windows-1251), in order, as the main
+    // text numbers them (TPlaceShown::Place); empty when the books at hand
+    // lack them.
     using VersesFunction = std::function<std::vector<std::string>(const marks::TPlace& place)>;
 
     TBookmarksWindow(TMarksController& marks, VersesFunction verses, OpenHandler open,
@@ -86,6 +107,11 @@ public:
     QPushButton* ImportButton = nullptr;
 
     const TBookmarksModel& Model() const { return *FModel; }
+
+    // How the places are shown, numbered and copied: as the main text has
+    // them. The list is read again.
+    void SetPlaceShown(TPlaceShown shown);
+    const TPlaceShown& PlaceShown() const { return FPlaceShown; }
 
     // Reads the bookmarks again when the database changed since last read
     // (always when `force`).
@@ -124,6 +150,7 @@ private:
     TMarksController& FMarks;
     VersesFunction FVerses;
     OpenHandler FOpen;
+    TPlaceShown FPlaceShown = TPlaceShown::AsStored();
     TBookmarksModel* FModel;
     std::int64_t FSeenChange = -1;
 };

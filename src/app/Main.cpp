@@ -319,15 +319,15 @@ void TfLumeria::CopySelectedVerses() {
                 }
             }
         }
-        lumeria::app::PlaceTextOnClipboard(lumeria::BuildParallelClipboardText(
-            lumeria::GetBookName(CurBook()), CurChapter(), std::move(rows)));
+        lumeria::app::PlaceTextOnClipboard(
+            lumeria::BuildParallelClipboardText(MainBookName(CurBook()), CurChapter(), std::move(rows)));
         return;
     }
     std::vector<lumeria::TSelectedVerse> verses;
     for (int row : ListBox->SelectedRows())
         verses.push_back({row, ListBox->Item(row)});
     lumeria::app::PlaceTextOnClipboard(
-        lumeria::BuildClipboardText(lumeria::GetBookName(CurBook()), CurChapter(), std::move(verses)));
+        lumeria::BuildClipboardText(MainBookName(CurBook()), CurChapter(), std::move(verses)));
 }
 
 void TfLumeria::OpenSearch() {
@@ -338,6 +338,7 @@ void TfLumeria::OpenSearch() {
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
         FTextSize->AddWidget(FSearchWindow->Results);
+        FSearchWindow->SetBookName([this](int book) { return MainBookName(book); });
     }
     // The menu and toolbar, above the verses: the search window keeps off them.
     FSearchWindow->SetKeepClear(
@@ -446,7 +447,12 @@ void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {
-    (panel == 0 ? StatusPanel0 : StatusPanel1)->setText(lumeria::app::FromCp1251(text));
+    // The book panel names the book as the main text does.
+    const bool ownName =
+        panel == 1 && CurBook() >= 1 && MainBookName(CurBook()) != lumeria::GetBookName(CurBook());
+    (panel == 0 ? StatusPanel0 : StatusPanel1)
+        ->setText(lumeria::app::FromCp1251(
+            ownName ? lumeria::BookStatusText(MainBookName(CurBook()), ChapterCount()) : text));
 }
 
 void TfLumeria::SetChapterCommands(const lumeria::TChapterCommands& commands) {

@@ -153,6 +153,16 @@ public:
     std::vector<std::string> VersesOf(const lumeria::marks::TPlace& place);
     // Shows the marks of the chapter on show in the verse list.
     void UpdateMarks();
+    // The numbering places are stored in while this main text is on show:
+    // its own (the Synodal one when it states none).
+    std::string MarksVersification() const;
+    // The main text's own name of book n (Windows-1251): a library text's
+    // from its book file, the Books folder's text the catalogue's.
+    std::string MainBookName(int book) const;
+    // A stored place as the main text shows it: the reference in its
+    // numbering and with its book name, followed by the place as stored
+    // when that was another numbering.
+    QString MarkPlaceText(const lumeria::marks::TPlace& place) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -194,6 +204,8 @@ private:
     // After a jump from `before`: the history keeps it when the place changed.
     void Jumped(const lumeria::marks::THistoryPlace& before);
     void ShowVerseMenu(const QPoint& pos);
+    // Tells the bookmarks window how the main text numbers and names places.
+    void UpdateBookmarksNumbering();
 
     void FormCreate();
     void FormDestroy();
@@ -225,4 +237,8 @@ private:
     // The book names of the texts beside the main one, for the chapter on
     // show (Windows-1251, empty where a text lacks the book).
     std::vector<std::string> FParallelBookNames;
+    // The main text's own book names read so far, for the folder and
+    // version of the books they were read from (see MainBookName).
+    mutable QString FBookNamesKey;
+    mutable std::vector<std::string> FBookNames;
 };

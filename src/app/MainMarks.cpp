@@ -3,6 +3,7 @@
 // size.
 #include "BookmarkDialog.h"
 #include "BookmarksWindow.h"
+#include "Cp1251Text.h"
 #include "Guard.h"
 #include "Main.h"
 #include "MarksController.h"
@@ -10,9 +11,15 @@
 #include "VerseList.h"
 #include "core/bible.h"
 #include "core/errors.h"
+#include "import/library.h"
 #include "marks/marks_exchange.h"
+#include "marks/place_mapping.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -122,6 +129,7 @@ void TfLumeria::AddBookmark(bool ask) {
         p.Book = CurBook();
         p.Chapter = CurChapter();
         p.FirstVerse = p.LastVerse = row + 1;
+        p.Versification = MarksVersification();
         places.push_back(p);
     }
     QString note;
@@ -129,7 +137,7 @@ void TfLumeria::AddBookmark(bool ask) {
     if (ask) {
         QStringList refs;
         for (const marks::TPlace& p : places)
-            refs << lumeria::app::ToQ(marks::PlaceReference(p));
+            refs << MarkPlaceText(p);
         const QStringList known = lumeria::app::ToQ(FMarks->Store().Labels());
         if (!lumeria::app::AskNote(this, refs.join(QStringLiteral("; ")), known, note, labels))
             return;
@@ -138,20 +146,43 @@ void TfLumeria::AddBookmark(bool ask) {
         FMarks->Add(p, note, labels);
 }
 
+void TfLumeria::UpdateBookmarksNumbering() {
+    // Places as the main text on show numbers and names them; the list is
+    // put in its order again when the main text's numbering changed.
+    if (FBookmarksWindow == nullptr || FBookmarksWindow->PlaceShown().Numbering == MarksVersification())
+        return;
+    lumeria::app::TPlaceShown shown;
+    shown.Numbering = MarksVersification();
+    shown.Place = [this](const marks::TPlace& place) { return marks::PlaceIn(place, MarksVersification()); };
+    shown.Text = [this](const marks::TPlace& place) { return MarkPlaceText(place); };
+    shown.BookName = [this](int book) { return MainBookName(book); };
+    FBookmarksWindow->SetPlaceShown(std::move(shown));
+}
+
 void TfLumeria::UpdateMarks() {
+    UpdateBookmarksNumbering();
     if (!FMarks || !FMarks->IsOpen() || CurBook() < 1) {
         ListBox->SetMarks({});
         return;
     }
     QHash<int, QString> shown;
     const int count = ListBox->Count();
-    for (const marks::TBookmark& b : FMarks->ChapterMarks(CurBook(), CurChapter())) {
-        QString text = lumeria::app::ToQ(marks::PlaceReference(b.Place));
+    const std::string numbering = MarksVersification();
+    for (const marks::TBookmark& b : FMarks->ChapterMarks(CurBook(), CurChapter(), numbering)) {
+        // A place made under another numbering marks the verses that hold
+        // it in this one (a Psalm title this numbering lacks: the verse
+        // after it).
+        const std::vector<int> verses = marks::VersesInChapter(b.Place, numbering, CurBook(), CurChapter());
+        if (verses.empty())
+            continue;
+        QString text = MarkPlaceText(b.Place);
         if (!b.Labels.empty())
             text += QStringLiteral(" [") + lumeria::app::ToQ(marks::JoinLabels(b.Labels)) + QLatin1Char(']');
         if (!b.Note.empty())
             text += QLatin1Char('\n') + lumeria::app::ToQ(b.Note);
-        for (int v = b.Place.FirstVerse; v <= b.Place.LastVerse && v <= count; ++v) {
+        for (int v : verses) {
+            if (v < 1 || v > count)
+                continue;
             QString& at = shown[v - 1];
             at += (at.isEmpty() ? QString() : QStringLiteral("\n\n")) + text;
         }
@@ -167,16 +198,17 @@ void TfLumeria::OpenBookmarks() {
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
     }
+    UpdateBookmarksNumbering();
     FBookmarksWindow->show();
     FBookmarksWindow->raise();
     FBookmarksWindow->activateWindow();
     FBookmarksWindow->List->setFocus();
 }
 
-std::vector<std::string> TfLumeria::VersesOf(const marks::TPlace& place) {
+std::vector<std::string> TfLumeria::VersesOf(const marks::TPlace& stored) {
     lumeria::TBible* bible = Bible();
-    if (!bible || place.Versification != marks::kSynodal || place.Book < 1 ||
-        place.Book > lumeria::kBookCount)
+    const marks::TPlace place = marks::PlaceIn(stored, MarksVersification());
+    if (!bible || place.Book < 1 || place.Book > lumeria::kBookCount)
         return {};
     const bool loaded = bible->IsBookLoaded(place.Book);
     try {
@@ -203,6 +235,7 @@ std::vector<std::string> TfLumeria::VersesOf(const marks::TPlace& place) {
 
 marks::THistoryPlace TfLumeria::HerePlace() const {
     marks::THistoryPlace here;
+    here.Place.Versification = MarksVersification();
     here.Place.Book = CurBook();
     here.Place.Chapter = CurChapter();
     const std::vector<int> rows = ListBox->SelectedRows();
@@ -240,10 +273,80 @@ void TfLumeria::GoForward() {
     FMarks->SaveHistory();
 }
 
-void TfLumeria::ShowPlace(const marks::THistoryPlace& place) {
+void TfLumeria::ShowPlace(const marks::THistoryPlace& stored) {
+    // A place recorded under a main text of another numbering is shown
+    // where this one has it.
+    const std::string numbering = MarksVersification();
+    marks::THistoryPlace place = stored;
+    if (stored.Place.Versification != numbering) {
+        const marks::TPlace& from = stored.Place;
+        const lumeria::TVerseRef anchor{
+            from.Book, from.Chapter, from.FirstVerse >= 1 ? from.FirstVerse : std::max(stored.TopVerse, 1)};
+        const lumeria::TVerseRef at = lumeria::MapPlace(from.Versification, anchor, numbering);
+        place.Place.Book = at.book;
+        place.Place.Chapter = at.chapter;
+        place.Place.Versification = numbering;
+        place.Place.FirstVerse = place.Place.LastVerse = 0;
+        if (from.FirstVerse >= 1) {
+            const marks::TPlace selection = marks::PlaceIn(from, numbering);
+            if (selection.Book == at.book && selection.Chapter == at.chapter) {
+                place.Place.FirstVerse = selection.FirstVerse;
+                place.Place.LastVerse = selection.LastVerse;
+            }
+        }
+        place.TopVerse = 0;
+        if (stored.TopVerse >= 1) {
+            const lumeria::TVerseRef top =
+                lumeria::MapPlace(from.Versification, {from.Book, from.Chapter, stored.TopVerse}, numbering);
+            if (top.book == at.book && top.chapter == at.chapter)
+                place.TopVerse = top.verse;
+        }
+    }
     ShowVersesNow(place.Place.Book, place.Place.Chapter, place.Place.FirstVerse, place.Place.LastVerse);
     if (CurBook() != place.Place.Book || CurChapter() != place.Place.Chapter)
         return;
     if (place.TopVerse >= 1 && place.TopVerse <= ListBox->Count())
         ListBox->scrollTo(ListBox->model()->index(place.TopVerse - 1, 0), QAbstractItemView::PositionAtTop);
+}
+
+std::string TfLumeria::MarksVersification() const {
+    return marks::StoredVersification(FMainVersification);
+}
+
+std::string TfLumeria::MainBookName(int book) const {
+    if (book < 1 || book > lumeria::kBookCount || FMainId.isEmpty() ||
+        FMainId == QLatin1String(lumeria::import::kMainTextId))
+        return lumeria::GetBookName(book);
+    // A library text names its books on the first line of each book file.
+    // The names are read once per version of its folder (an import
+    // replaces the folder whole).
+    const QString folder = MainTextFolder();
+    const QFileInfo info(folder);
+    const QString key = info.absoluteFilePath() + QLatin1Char('\n') +
+                        QString::number(info.lastModified().toMSecsSinceEpoch());
+    if (key != FBookNamesKey) {
+        FBookNamesKey = key;
+        FBookNames.assign(lumeria::kBookCount + 1, std::string());
+    }
+    std::string& name = FBookNames[static_cast<std::size_t>(book)];
+    if (name.empty()) {
+        QFile file(QDir(folder).filePath(QString::fromStdString(lumeria::BookFileName(book))));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray line = file.readLine(256).trimmed();
+            name.assign(line.constData(), static_cast<std::size_t>(line.size()));
+        }
+        if (name.empty())
+            name = lumeria::GetBookName(book);
+    }
+    return name;
+}
+
+QString TfLumeria::MarkPlaceText(const marks::TPlace& place) const {
+    const std::string numbering = MarksVersification();
+    const marks::TPlace shown = marks::PlaceIn(place, numbering);
+    QString text = lumeria::app::FromCp1251(marks::PlaceReference(shown, MainBookName(shown.Book)));
+    if (place.Versification != numbering)
+        text += QStringLiteral(" (") + lumeria::app::ToQ(marks::PlaceReference(place)) +
+                QStringLiteral(", ") + lumeria::app::ToQ(place.Versification) + QLatin1Char(')');
+    return text;
 }

@@ -254,6 +254,7 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
         }
         if (!lacksBook) {
             lumeria::marks::THistoryPlace there;
+            there.Place.Versification = MarksVersification();
             there.Place.Book = first.book;
             there.Place.Chapter = first.chapter;
             if (here.Place.FirstVerse >= 1 && first.verse >= 1) {

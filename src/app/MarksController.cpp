@@ -58,10 +58,11 @@ marks::TMarksStore& TMarksController::Store() {
     return *FStore;
 }
 
-std::vector<marks::TBookmark> TMarksController::ChapterMarks(int book, int chapter) {
+std::vector<marks::TBookmark> TMarksController::ChapterMarks(int book, int chapter,
+                                                             const std::string& versification) {
     if (!FStore)
         return {};
-    return FStore->InChapter(book, chapter, marks::kSynodal);
+    return FStore->ForChapter(book, chapter, versification);
 }
 
 marks::TBookmark TMarksController::Add(const marks::TPlace& place, const QString& note,

@@ -37,9 +37,10 @@ public:
     marks::TMarksStore& Store();
     bool IsOpen() const { return FStore != nullptr; }
 
-    // The bookmarks of a chapter of the main text; none while the database
-    // is not open yet.
-    std::vector<marks::TBookmark> ChapterMarks(int book, int chapter);
+    // The bookmarks that may touch a chapter of the main text, numbered
+    // `versification` (TMarksStore::ForChapter: those of other numberings
+    // are the caller's to map); none while the database is not open yet.
+    std::vector<marks::TBookmark> ChapterMarks(int book, int chapter, const std::string& versification);
 
     marks::TBookmark Add(const marks::TPlace& place, const QString& note, const QStringList& labels);
     void Update(std::int64_t id, const QString& note, const QStringList& labels);

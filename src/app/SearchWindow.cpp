@@ -69,7 +69,7 @@ TVersePlace TSearchResultModel::Place(int row) const {
 QString TSearchResultModel::Reference(int row) const {
     const TVersePlace p = Place(row);
     return QStringLiteral("%1 %2:%3")
-        .arg(Utf8(BookNames[static_cast<std::size_t>(p.book - 1)]))
+        .arg(FromCp1251(FBookName ? FBookName(p.book) : GetBookName(p.book)))
         .arg(p.chapter)
         .arg(p.verse);
 }
@@ -229,6 +229,8 @@ TSearchWindow::TSearchWindow(const std::string& fileMask, const std::string& lan
     CountLabel->setWordWrap(true);
 
     FModel = new TSearchResultModel(this);
+    FBookName = [](int book) { return GetBookName(book); };
+    FModel->SetBookName(FBookName);
     Results = new QListView(this);
     Results->setObjectName(QStringLiteral("Results"));
     Results->setModel(FModel);
@@ -431,7 +433,7 @@ void TSearchWindow::UpdateBookScope() {
     const int book = FCurrentBook ? FCurrentBook() : 0;
     QString text = QStringLiteral("Текущая книга");
     if (book >= 1 && book <= kBookCount)
-        text += QStringLiteral(" (%1)").arg(Utf8(BookNames[static_cast<std::size_t>(book - 1)]));
+        text += QStringLiteral(" (%1)").arg(FromCp1251(FBookName(book)));
     Scope->setItemText(static_cast<int>(TSearchScope::Book), text);
 }
 
@@ -481,14 +483,22 @@ TSearchOptions TSearchWindow::Options() const {
     return options;
 }
 
+void TSearchWindow::SetBookName(std::function<std::string(int book)> name) {
+    FBookName = name ? std::move(name) : [](int book) { return GetBookName(book); };
+    FModel->SetBookName(FBookName);
+    UpdateBookScope();
+    RunSearch();
+}
+
 void TSearchWindow::RunSearch() {
     FTypingTimer.stop();
     UpdateBookScope();
     if (!FIndex)
         return;
     const QByteArray query = Query->text().toUtf8();
-    TSearchResult result = FIndex->Search(
-        std::string_view(query.constData(), static_cast<std::size_t>(query.size())), Options());
+    TSearchResult result =
+        FIndex->Search(std::string_view(query.constData(), static_cast<std::size_t>(query.size())), Options(),
+                       [this](int book) { return FromCp1251(FBookName(book)).toStdString(); });
     QString count;
     if (result.IsReference() && !result.Problem().empty() && result.Count() > 0)
         count = QStringLiteral("Найдено стихов: %1. ").arg(result.Count()) + Utf8(result.Problem());
@@ -540,7 +550,7 @@ void TSearchWindow::CopySelected() {
     for (const QModelIndex& row : rows) {
         const std::uint32_t id = FModel->Result().Verses()[static_cast<std::size_t>(row.row())];
         const TVersePlace place = FModel->Index()->Place(id);
-        text += BuildClipboardText(GetBookName(place.book), place.chapter,
+        text += BuildClipboardText(FBookName(place.book), place.chapter,
                                    {{place.verse - 1, FModel->Index()->Text(id)}});
     }
     PlaceTextOnClipboard(text);

@@ -27,8 +27,12 @@ std::string ChapterStatusText(int book, int chapter) {
 }
 
 std::string BookStatusText(int book, int chapterCount) {
+    return BookStatusText(GetBookName(book), chapterCount);
+}
+
+std::string BookStatusText(const std::string& bookName, int chapterCount) {
     static const std::string tail = Cp1251(" гл.)");
-    return GetBookName(book) + " (" + std::to_string(chapterCount) + tail;
+    return bookName + " (" + std::to_string(chapterCount) + tail;
 }
 
 TChapterCommands ChapterCommandsFor(int c, int count) {

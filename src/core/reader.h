@@ -124,8 +124,10 @@ private:
 
 // Status bar texts, Windows-1251: "Глава 3", or "Псалом 23" in the Psalter.
 std::string ChapterStatusText(int book, int chapter);
-// "Бытие (50 гл.)".
+// "Бытие (50 гл.)"; the second with a text's own name of the book
+// (Windows-1251), "Genesis (50 гл.)".
 std::string BookStatusText(int book, int chapterCount);
+std::string BookStatusText(const std::string& bookName, int chapterCount);
 // The available chapter commands while chapter c of a book of `count` chapters is on show.
 TChapterCommands ChapterCommandsFor(int c, int count);
 // The verses of a chapter's text: the lines between its CR LF pairs.

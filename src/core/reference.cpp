@@ -174,8 +174,8 @@ bool ParseListItem(std::string_view item, int& book, std::vector<TReference>& re
     return numbers.AtEnd();
 }
 
-std::string Quoted(int book) {
-    return "«" + std::string(BookNames[static_cast<std::size_t>(book - 1)]) + "»";
+std::string Quoted(std::string_view name) {
+    return "«" + std::string(name) + "»";
 }
 
 } // namespace
@@ -208,19 +208,20 @@ bool ParseReference(std::string_view utf8, TReference& ref) {
 }
 
 std::string ReferenceProblem(const TReference& ref, int chapterCount,
-                             const std::function<int(int)>& verseCount) {
+                             const std::function<int(int)>& verseCount, std::string_view bookName) {
     if (ref.book < 1 || ref.book > kBookCount)
         return "Нет такой книги.";
+    const std::string_view name =
+        bookName.empty() ? std::string_view(BookNames[static_cast<std::size_t>(ref.book - 1)]) : bookName;
     if (chapterCount < 0)
-        return "Книга " + Quoted(ref.book) + " не загружена.";
+        return "Книга " + Quoted(name) + " не загружена.";
     if (ref.chapter < 1 || ref.chapter > chapterCount)
-        return "В книге " + Quoted(ref.book) + " нет главы " + std::to_string(ref.chapter) +
+        return "В книге " + Quoted(name) + " нет главы " + std::to_string(ref.chapter) +
                " (глав в ней: " + std::to_string(chapterCount) + ").";
     if (ref.firstVerse == 0 && ref.lastVerse == 0)
         return {};
     const int verses = verseCount(ref.chapter);
-    const std::string where =
-        std::string(BookNames[static_cast<std::size_t>(ref.book - 1)]) + " " + std::to_string(ref.chapter);
+    const std::string where = std::string(name) + " " + std::to_string(ref.chapter);
     for (int v : {ref.firstVerse, ref.lastVerse})
         if (v < 1 || v > verses)
             return "В главе " + where + " нет стиха " + std::to_string(v) +

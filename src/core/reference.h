@@ -41,8 +41,9 @@ bool ParseReferences(std::string_view utf8, std::vector<TReference>& refs);
 // What is wrong with `ref` in a book of `chapterCount` chapters whose
 // chapter c holds verseCount(c) verses (a negative chapter count: the book
 // could not be read): a message for the user (UTF-8), or an empty text when
-// the reference is in range.
+// the reference is in range. The book is named `bookName` (UTF-8), else by
+// the catalogue's name.
 std::string ReferenceProblem(const TReference& ref, int chapterCount,
-                             const std::function<int(int)>& verseCount);
+                             const std::function<int(int)>& verseCount, std::string_view bookName = {});
 
 } // namespace lumeria

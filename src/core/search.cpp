@@ -436,14 +436,16 @@ std::vector<std::uint32_t> TSearchIndex::MatchingForms(const std::string& folded
     return forms;
 }
 
-void TSearchIndex::FindReferences(const std::vector<TReference>& refs, TSearchResult& result) const {
+void TSearchIndex::FindReferences(const std::vector<TReference>& refs, const TBookNamer& bookName,
+                                  TSearchResult& result) const {
     result.FIsReference = true;
     result.FReference = refs.front();
     result.FReferences = refs;
     std::vector<bool> listed(FPlaces.size());
     for (const TReference& ref : refs) {
-        std::string problem = ReferenceProblem(ref, ChapterCount(ref.book),
-                                               [&](int chapter) { return VerseCountOf(ref.book, chapter); });
+        std::string problem = ReferenceProblem(
+            ref, ChapterCount(ref.book), [&](int chapter) { return VerseCountOf(ref.book, chapter); },
+            bookName ? bookName(ref.book) : std::string());
         if (!problem.empty()) {
             if (result.FProblem.empty())
                 result.FProblem = std::move(problem);
@@ -461,11 +463,12 @@ void TSearchIndex::FindReferences(const std::vector<TReference>& refs, TSearchRe
     }
 }
 
-TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOptions& options) const {
+TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOptions& options,
+                                   const TBookNamer& bookName) const {
     TSearchResult result;
     std::vector<TReference> refs;
     if (ParseReferences(utf8Query, refs)) {
-        FindReferences(refs, result);
+        FindReferences(refs, bookName, result);
         return result;
     }
     const std::vector<TQueryPart> parts = ParseQuery(utf8Query);

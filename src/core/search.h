@@ -45,6 +45,10 @@ struct TSearchOptions {
     bool wordForms = true; // false: exact words only
 };
 
+// The text's own name of a book (UTF-8), for the messages about a
+// reference; without one, or where it gives nothing, the catalogue's.
+using TBookNamer = std::function<std::string(int book)>;
+
 // Where a verse stands.
 struct TVersePlace {
     int book = 0;
@@ -112,8 +116,10 @@ public:
     // The number of distinct word forms in the text.
     int FormCount() const { return static_cast<int>(FForms.Count()); }
 
-    // Runs a query (UTF-8). A reference ignores the scope.
-    TSearchResult Search(std::string_view utf8Query, const TSearchOptions& options) const;
+    // Runs a query (UTF-8). A reference ignores the scope; its problem
+    // names the book as `bookName` does.
+    TSearchResult Search(std::string_view utf8Query, const TSearchOptions& options,
+                         const TBookNamer& bookName = {}) const;
     // The words of verse `id` that the result matched, in text order.
     std::vector<TWordSpan> Spans(const TSearchResult& result, std::uint32_t id) const;
 
@@ -134,7 +140,8 @@ private:
     std::string_view Form(std::uint32_t form) const;
     // The form of a folded word, or -1.
     std::int64_t FindForm(std::string_view folded) const;
-    void FindReferences(const std::vector<TReference>& refs, TSearchResult& result) const;
+    void FindReferences(const std::vector<TReference>& refs, const TBookNamer& bookName,
+                        TSearchResult& result) const;
 
     // The books' lines, which the verse texts below point into.
     std::vector<std::unique_ptr<TLines>> FBookLines;

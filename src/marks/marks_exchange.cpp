@@ -176,9 +176,13 @@ EMarksFormatError::EMarksFormatError(int line, const std::string& what)
       FLine(line) {}
 
 std::string PlaceReference(const TPlace& place) {
-    std::string out = place.Book >= 1 && place.Book <= kBookCount
-                          ? std::string(BookNames[static_cast<std::size_t>(place.Book - 1)])
-                          : "?";
+    return PlaceReference(place, place.Book >= 1 && place.Book <= kBookCount
+                                     ? std::string_view(BookNames[static_cast<std::size_t>(place.Book - 1)])
+                                     : std::string_view("?"));
+}
+
+std::string PlaceReference(const TPlace& place, std::string_view bookName) {
+    std::string out(bookName);
     out += ' ' + std::to_string(place.Chapter) + ':' + std::to_string(place.FirstVerse);
     if (place.LastVerse != place.FirstVerse)
         out += '-' + std::to_string(place.LastVerse);

@@ -4,8 +4,10 @@
 // The text file: each line is the bookmark's reference in brackets and the
 // verses' text, as the clipboard has them ("[Бытие 1:3-5] И сказал Бог…"),
 // then a tab and the note, a tab and the labels (", " between them), and,
-// for a place not in the main text's numbering, a tab and its
-// versification. In the note a backslash, a line break, a carriage return
+// for a place not in the Synodal numbering, a tab and its versification (a
+// line without one is read as Synodal). The reference keeps the place's own
+// numbering; the verses' text is the caller's (TVersesText is given the
+// place as stored). In the note a backslash, a line break, a carriage return
 // and a tab are written "\\", "\n", "\r" and "\t". A line of the reference
 // and text alone (a line of the clipboard) reads as a bookmark without a
 // note.
@@ -42,6 +44,8 @@ using TVersesText = std::function<std::string(const TPlace& place)>;
 
 // "Бытие 1:3" or "Бытие 1:3-5" (UTF-8).
 std::string PlaceReference(const TPlace& place);
+// The same numbers after another name of the book ("Psalms 23:1").
+std::string PlaceReference(const TPlace& place, std::string_view bookName);
 // Reads a reference as PlaceReference writes it, or any spelling of the
 // book the references typed elsewhere accept. False when it is not one.
 bool ParsePlaceReference(std::string_view text, TPlace& place);

@@ -590,12 +590,20 @@ std::vector<TBookmark> TMarksStore::List() const {
 }
 
 std::vector<TBookmark> TMarksStore::InChapter(int book, int chapter, const std::string& versification) const {
+    return Select(" WHERE book = ?1 AND chapter = ?2 AND versification = ?3", book, chapter, versification);
+}
+
+std::vector<TBookmark> TMarksStore::ForChapter(int book, int chapter,
+                                               const std::string& versification) const {
+    return Select(" WHERE book = ?1 AND ((chapter = ?2 AND versification = ?3) OR versification <> ?3)", book,
+                  chapter, versification);
+}
+
+std::vector<TBookmark> TMarksStore::Select(const char* where, int book, int chapter,
+                                           const std::string& versification) const {
     std::vector<TBookmark> out;
     {
-        TStatement s(
-            FDb,
-            (std::string(kBookmarkColumns) + " WHERE book = ? AND chapter = ? AND versification = ?").c_str(),
-            FPath);
+        TStatement s(FDb, (std::string(kBookmarkColumns) + where).c_str(), FPath);
         s.Bind(1, book).Bind(2, chapter).Bind(3, versification);
         while (s.Step())
             out.push_back(ReadBookmark(s));

@@ -138,6 +138,11 @@ public:
     // The bookmarks touching chapter `chapter` of `book` in `versification`,
     // in Bible order.
     std::vector<TBookmark> InChapter(int book, int chapter, const std::string& versification) const;
+    // The bookmarks that may touch chapter `chapter` of `book` in a text
+    // numbered `versification`: those of that chapter in that numbering,
+    // and every one of the book made in another numbering (for the caller
+    // to map), in Bible order.
+    std::vector<TBookmark> ForChapter(int book, int chapter, const std::string& versification) const;
     // Every label in use, sorted.
     std::vector<std::string> Labels() const;
     // A number that changes whenever another connection changed the
@@ -156,6 +161,10 @@ private:
     void OpenFile(bool readOnly, bool immutable = false);
     void Close();
     void Transaction(const std::function<void()>& body);
+    // The bookmarks matching `where` (parameters ?1 book, ?2 chapter, ?3
+    // versification), with their labels, in Bible order.
+    std::vector<TBookmark> Select(const char* where, int book, int chapter,
+                                  const std::string& versification) const;
 
     std::string FPath;
     std::string FRecovery;

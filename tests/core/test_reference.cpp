@@ -94,6 +94,7 @@ struct ProblemCase {
     TReference ref;
     int chapters;
     std::string problem;
+    std::string bookName = {}; // the text's own name of the book, when it has one
 };
 
 class ReferenceProblems : public ::testing::TestWithParam<ProblemCase> {};
@@ -101,7 +102,9 @@ class ReferenceProblems : public ::testing::TestWithParam<ProblemCase> {};
 TEST_P(ReferenceProblems, AreToldPlainly) {
     // Chapter c of the book holds 10 + c verses.
     const ProblemCase& c = GetParam();
-    EXPECT_EQ(ReferenceProblem(c.ref, c.chapters, [](int chapter) { return 10 + chapter; }), c.problem);
+    EXPECT_EQ(ReferenceProblem(
+                  c.ref, c.chapters, [](int chapter) { return 10 + chapter; }, c.bookName),
+              c.problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,7 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
             "RangePastTheEnd", {43, 3, 12, 40}, 21, "В главе От Иоанна 3 нет стиха 40 (стихов в ней: 13)."},
         ProblemCase{"VerseZero", {43, 3, 0, 2}, 21, "В главе От Иоанна 3 нет стиха 0 (стихов в ней: 13)."},
         ProblemCase{"Backwards", {43, 3, 12, 10}, 21, "Стихи 12–10 идут в обратном порядке."},
-        ProblemCase{"BookNotRead", {5, 1, 1, 1}, -1, "Книга «Второзаконие» не загружена."}),
+        ProblemCase{"BookNotRead", {5, 1, 1, 1}, -1, "Книга «Второзаконие» не загружена."},
+        // A text with names of its own is named so.
+        ProblemCase{
+            "OwnNameChapter", {43, 22, 1, 1}, 21, "В книге «John» нет главы 22 (глав в ней: 21).", "John"},
+        ProblemCase{
+            "OwnNameVerse", {43, 3, 14, 14}, 21, "В главе John 3 нет стиха 14 (стихов в ней: 13).", "John"},
+        ProblemCase{"OwnNameNotRead", {5, 1, 1, 1}, -1, "Книга «Deuteronomy» не загружена.", "Deuteronomy"}),
     [](const ::testing::TestParamInfo<ProblemCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(BookSpellings, RussianAndEnglishNamesShareOneTable) {

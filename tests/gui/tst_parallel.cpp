@@ -1,8 +1,11 @@
 // Parallel reading in the reading window: the main text and the texts of the
 // library beside it in columns lined up through their numberings, on small
 // texts made here, and the real Synodal text beside the Debian KJV module.
+#include "BookmarksWindow.h"
 #include "Guard.h"
 #include "Main.h"
+#include "MarksController.h"
+#include "SearchWindow.h"
 #include "SpeedBar.h"
 #include "SpeedItem.h"
 #include "VerseList.h"
@@ -15,10 +18,14 @@
 #include "reader_window.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QTest>
+#include <QTreeView>
 
 #include <filesystem>
 #include <memory>
@@ -93,7 +100,24 @@ class TestParallel : public QObject {
             headers << w.ListBox->Header(c);
         return headers;
     }
+    static std::vector<int> Marked(const TfLumeria& w) {
+        std::vector<int> rows;
+        for (int r = 0; r < w.ListBox->Count(); ++r)
+            if (w.ListBox->IsMarked(r))
+                rows.push_back(r);
+        return rows;
+    }
+    static marks::TPlace Place(int chapter, int first, int last, const char* versification) {
+        marks::TPlace p;
+        p.Book = kPsalterBook;
+        p.Chapter = chapter;
+        p.FirstVerse = first;
+        p.LastVerse = last;
+        p.Versification = versification;
+        return p;
+    }
     static void Select(TfLumeria& w, int first, int last) {
+        w.ListBox->setCurrentIndex(w.ListBox->model()->index(first, 0));
         w.ListBox->selectionModel()->select(
             QItemSelection(w.ListBox->model()->index(first, 0), w.ListBox->model()->index(last, 0)),
             QItemSelectionModel::ClearAndSelect);
@@ -379,6 +403,133 @@ private slots:
         QCOMPARE(w->CurChapter(), 23); // the place in the main text's numbering
         QCOMPARE(Headers(*w), (QStringList{"KJV", "UBT", "СП"}));
         QCOMPARE(w->ListBox->CellText(0, 2), QStringLiteral("22:1 С 22:1"));
+    }
+
+    // Bookmarks keep the numbering of the text they were made in, and show
+    // on the same verses under a main text of another numbering.
+    void bookmarksShowOnTheSameVersesUnderAnotherNumbering() {
+        auto w = Open({}, kPsalterBook, 22);
+        w->Marks()->SetPath(QString::fromStdString((dir->Path() / "marks-mapped" / "marks.sqlite").string()));
+        app::Guarded([&] { w->OpenMarks(); });
+        Select(*w, 0, 0);
+        QTest::keyClick(w->ListBox, Qt::Key_D, Qt::ControlModifier);
+        w->Marks()->Add(Place(3, 1, 1, "Synodal"), QStringLiteral("title"), {});
+        auto stored = w->Marks()->Store().List();
+        QCOMPARE(stored.size(), std::size_t{2});
+        QVERIFY(stored[1].Place == Place(22, 1, 1, "Synodal"));
+
+        // Synodal Psalm 22:1 is KJV Psalm 23:1.
+        w->ApplyTexts("kjv", {});
+        QCOMPARE(w->CurChapter(), 23);
+        QCOMPARE(Marked(*w), std::vector<int>{0});
+        QVERIFY2(w->ListBox->MarkText(0).startsWith(QStringLiteral("Psalms 23:1 (Псалтирь 22:1, Synodal)")),
+                 qPrintable(w->ListBox->MarkText(0)));
+        // A title the KJV has no verse for marks the verse after it.
+        w->ShowVerses(kPsalterBook, 3, 0, 0);
+        QCOMPARE(Marked(*w), std::vector<int>{0});
+        // One made here is stored in the KJV numbering.
+        w->ShowVerses(kPsalterBook, 23, 2, 2);
+        QTest::keyClick(w->ListBox, Qt::Key_D, Qt::ControlModifier);
+        stored = w->Marks()->Store().List();
+        QCOMPARE(stored.size(), std::size_t{3});
+        QVERIFY(stored[2].Place == Place(23, 2, 2, "KJV"));
+        QCOMPARE(Marked(*w), (std::vector<int>{0, 1}));
+
+        // The bookmarks window numbers, copies and opens them as the KJV
+        // text has them.
+        w->OpenBookmarks();
+        app::TBookmarksWindow* b = w->BookmarksWindow();
+        QVERIFY(b);
+        const auto row = [&](const char* versification, int chapter) {
+            for (int r = 0; r < b->Model().rowCount(); ++r)
+                if (b->Model().Bookmark(r).Place.Versification == versification &&
+                    b->Model().Bookmark(r).Place.Chapter == chapter)
+                    return r;
+            return -1;
+        };
+        const int synodal = row("Synodal", 22);
+        QVERIFY(synodal >= 0);
+        QCOMPARE(b->Model().data(b->Model().index(synodal, app::TBookmarksModel::colPlace)).toString(),
+                 QStringLiteral("Psalms 23:1 (Псалтирь 22:1, Synodal)"));
+        QCOMPARE(b->ClipboardText({synodal}), QStringLiteral("[Psalms 23:1] K 23:1\r\n"));
+        QCOMPARE(b->Model().data(b->Model().index(row("KJV", 23), app::TBookmarksModel::colPlace)).toString(),
+                 QStringLiteral("Psalms 23:2"));
+        // In the order of the verses the KJV text shows.
+        w->Marks()->Add(Place(22, 5, 5, "KJV"), {}, {});
+        const auto places = [&] {
+            QStringList texts;
+            for (int r = 0; r < b->Model().rowCount(); ++r)
+                texts << b->Model().data(b->Model().index(r, app::TBookmarksModel::colPlace)).toString();
+            return texts;
+        };
+        QCOMPARE(places(), (QStringList{"Psalms 3:1 (Псалтирь 3:1, Synodal)", "Psalms 22:5",
+                                        "Psalms 23:1 (Псалтирь 22:1, Synodal)", "Psalms 23:2"}));
+        w->ShowVerses(1, 1, 0, 0);
+        b->List->setCurrentIndex(b->Model().index(row("Synodal", 22), 0));
+        b->OpenCurrent();
+        QCOMPARE(w->CurChapter(), 23);
+        QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{0});
+
+        // Back to the Synodal text: the KJV bookmark on Psalm 22:2.
+        w->ApplyTexts("main", {});
+        QCOMPARE(w->CurChapter(), 22);
+        QCOMPARE(Marked(*w), (std::vector<int>{0, 1}));
+        QVERIFY2(w->ListBox->MarkText(1).startsWith(QStringLiteral("Псалтирь 22:2 (Псалтирь 23:2, KJV)")),
+                 qPrintable(w->ListBox->MarkText(1)));
+        QCOMPARE(w->VersesOf(Place(23, 2, 2, "KJV")), std::vector<std::string>{Cp1251("С 22:2")});
+        QCOMPARE(places(), (QStringList{"Псалтирь 3:1", "Псалтирь 21:6 (Псалтирь 22:5, KJV)", "Псалтирь 22:1",
+                                        "Псалтирь 22:2 (Псалтирь 23:2, KJV)"}));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    // Back and forward across a change of the main text land on the same
+    // verses, in the numbering of the text on show.
+    void historyCrossesAChangeOfNumbering() {
+        auto w = Open({}, kPsalterBook, 22);
+        w->ShowVerses(kPsalterBook, 22, 3, 3);
+        w->ShowVerses(kRomans, 14, 24, 24);
+        w->ApplyTexts("kjv", {});
+        QCOMPARE(w->CurChapter(), 16);
+        w->GoBack(); // Synodal Psalm 22:3 is KJV Psalm 23:3
+        QCOMPARE(w->CurBook(), kPsalterBook);
+        QCOMPARE(w->CurChapter(), 23);
+        QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{2});
+        w->ApplyTexts("main", {});
+        QCOMPARE(w->CurChapter(), 22);
+        w->GoForward(); // KJV Romans 16:25, left by that step back, is Synodal Romans 14:24
+        QCOMPARE(w->CurBook(), kRomans);
+        QCOMPARE(w->CurChapter(), 14);
+        QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{23});
+        w->GoBack();
+        QCOMPARE(w->CurBook(), kPsalterBook);
+        QCOMPARE(w->CurChapter(), 22);
+        QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{2});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    // The search window and the copies name the books as the main text does.
+    void searchNamesTheMainTextsBooks() {
+        auto w = Open("[Texts]\nMain=kjv\n", kPsalterBook, 23);
+        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Psalms (24 гл.)"));
+        w->OpenSearch();
+        app::TSearchWindow* s = w->SearchWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 10000);
+        s->Query->setText(QStringLiteral("Пс 23:1-2"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 2);
+        QCOMPARE(s->Model().data(s->Model().index(0, 0)).toString(), QStringLiteral("Psalms 23:1  K 23:1"));
+        QCOMPARE(s->Scope->itemText(3), QStringLiteral("Текущая книга (Psalms)"));
+        s->Results->selectionModel()->select(s->Model().index(1, 0), QItemSelectionModel::ClearAndSelect);
+        s->CopySelected();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[Psalms 23:2] K 23:2\r\n"));
+        s->Query->setText(QStringLiteral("Пс 23:99"));
+        s->RunSearch();
+        QCOMPARE(s->CountLabel->text(), QStringLiteral("В главе Psalms 23 нет стиха 99 (стихов в ней: 6)."));
+        // And the reading window's own copy.
+        Select(*w, 0, 0);
+        w->CopySelectedVerses();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[Psalms 23:1] K 23:1\r\n"));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
     // The shared Synodal text as the main text, the Debian KJV module beside

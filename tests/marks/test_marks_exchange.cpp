@@ -109,6 +109,36 @@ TEST(MarksExchange, ClipboardLinesAndOtherSpellingsRead) {
     EXPECT_EQ(marks[2].Place.Book, 19);
 }
 
+TEST(MarksExchange, APlaceOfAnotherNumberingKeepsIt) {
+    // Whatever else the bookmark lacks, its numbering goes out and comes
+    // back; the verses' text is asked for with the place as stored, for the
+    // caller to find in its own text.
+    TBookmark kjv;
+    kjv.Place.Book = 19;
+    kjv.Place.Chapter = 23;
+    kjv.Place.FirstVerse = kjv.Place.LastVerse = 1;
+    kjv.Place.Versification = "KJV";
+    TBookmark synodal = kjv;
+    synodal.Place.Chapter = 22;
+    synodal.Place.Versification = kSynodal;
+    std::vector<TPlace> asked;
+    const TVersesText verses = [&asked](const TPlace& p) {
+        asked.push_back(p);
+        return std::string("x");
+    };
+    for (const bool csv : {false, true}) {
+        SCOPED_TRACE(csv ? "csv" : "text");
+        asked.clear();
+        const std::vector<TBookmark> read = csv ? ImportCsv(ExportCsv({kjv, synodal}, verses))
+                                                : ImportText(ExportText({kjv, synodal}, verses));
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[0].Place, kjv.Place);
+        EXPECT_EQ(read[1].Place, synodal.Place);
+        EXPECT_EQ(asked, (std::vector<TPlace>{kjv.Place, synodal.Place}));
+    }
+    EXPECT_EQ(ExportText({kjv}, {}), "[Псалтирь 23:1] \t\t\tKJV\n");
+}
+
 TEST(MarksExchange, BadFileIsRefusedAtItsLine) {
     struct Case {
         const char* name;

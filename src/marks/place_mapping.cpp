@@ -1,0 +1,66 @@
+#include "marks/place_mapping.h"
+
+#include <algorithm>
+
+namespace lumeria::marks {
+
+std::string StoredVersification(const std::string& textVersification) {
+    return IsValidVersificationName(textVersification) ? textVersification : std::string(kSynodal);
+}
+
+std::vector<TVerseRef> VersesIn(const TPlace& place, std::string_view to) {
+    std::vector<TVerseRef> verses;
+    if (place.Versification == to) {
+        for (int v = place.FirstVerse; v <= place.LastVerse; ++v)
+            verses.push_back({place.Book, place.Chapter, v});
+        return verses;
+    }
+    for (int v = place.FirstVerse; v <= place.LastVerse; ++v)
+        for (const TVerseRef& ref : MapVerse(place.Versification, {place.Book, place.Chapter, v}, to))
+            verses.push_back(ref);
+    if (verses.empty()) {
+        // None of its verses is counted there (a Psalm title), or the place
+        // lies beyond its numbering's tables.
+        const TVerseRef at = MapPlace(place.Versification, {place.Book, place.Chapter, place.FirstVerse}, to);
+        if (at.verse >= 1)
+            verses.push_back(at);
+        else
+            // Beyond the tables: the same numbers in the chapter its first
+            // verse goes to.
+            for (int v = place.FirstVerse; v <= place.LastVerse; ++v)
+                verses.push_back({at.book, at.chapter, v});
+        return verses;
+    }
+    std::sort(verses.begin(), verses.end());
+    verses.erase(std::unique(verses.begin(), verses.end()), verses.end());
+    return verses;
+}
+
+std::vector<int> VersesInChapter(const TPlace& place, std::string_view to, int book, int chapter) {
+    std::vector<int> out;
+    for (const TVerseRef& ref : VersesIn(place, to))
+        if (ref.book == book && ref.chapter == chapter)
+            out.push_back(ref.verse);
+    return out;
+}
+
+TPlace PlaceIn(const TPlace& place, std::string_view to) {
+    const std::string name(to);
+    if (place.Versification == name || !IsValidVersificationName(name))
+        return place;
+    const std::vector<TVerseRef> verses = VersesIn(place, to);
+    TPlace out = place;
+    out.Versification = name;
+    if (verses.empty())
+        return out;
+    const TVerseRef& first = verses.front();
+    out.Book = first.book;
+    out.Chapter = first.chapter;
+    out.FirstVerse = out.LastVerse = first.verse;
+    for (const TVerseRef& ref : verses)
+        if (ref.book == first.book && ref.chapter == first.chapter)
+            out.LastVerse = std::max(out.LastVerse, ref.verse);
+    return out;
+}
+
+} // namespace lumeria::marks

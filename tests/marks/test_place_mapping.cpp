@@ -1,0 +1,126 @@
+// Stored places shown in a text of another numbering, through libsword's
+// mappings: where a bookmark's verses are, and which bookmarks a chapter
+// shows.
+#include "core/book_names.h"
+#include "marks/marks_store.h"
+#include "marks/place_mapping.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lumeria {
+void PrintTo(const TVerseRef& r, std::ostream* os) {
+    *os << StandardBookAbbreviation(r.book) << ' ' << r.chapter << ':' << r.verse;
+}
+namespace marks {
+void PrintTo(const TPlace& p, std::ostream* os) {
+    *os << StandardBookAbbreviation(p.Book) << ' ' << p.Chapter << ':' << p.FirstVerse << '-' << p.LastVerse
+        << ' ' << p.Versification;
+}
+} // namespace marks
+} // namespace lumeria
+
+namespace lumeria::marks {
+namespace {
+
+TPlace P(const char* book, int chapter, int first, int last, const char* versification) {
+    TPlace p;
+    p.Book = BookFromSpelling(book);
+    EXPECT_NE(p.Book, 0) << book;
+    p.Chapter = chapter;
+    p.FirstVerse = first;
+    p.LastVerse = last;
+    p.Versification = versification;
+    return p;
+}
+
+#define REQUIRE_MAPPING()                                                                                    \
+    if (!VersificationMappingAvailable())                                                                    \
+    GTEST_SKIP() << "built without libsword: no numbering is mapped"
+
+struct PlaceCase {
+    const char* name;
+    TPlace stored;
+    const char* to;
+    TPlace shown;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlaceInTable : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlaceInTable, ShowsTheSameVerses) {
+    REQUIRE_MAPPING();
+    const PlaceCase& c = GetParam();
+    EXPECT_EQ(PlaceIn(c.stored, c.to), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlaceInTable,
+    ::testing::Values(
+        PlaceCase{"TitleAndFirstVerse", P("Ps", 22, 1, 1, "Synodal"), "KJV", P("Ps", 23, 1, 1, "KJV")},
+        PlaceCase{"Back", P("Ps", 23, 1, 1, "KJV"), "Synodal", P("Ps", 22, 1, 1, "Synodal")},
+        PlaceCase{"Range", P("Ps", 22, 2, 4, "Synodal"), "KJV", P("Ps", 23, 2, 4, "KJV")},
+        // A title the KJV has no verse for: the verse after it.
+        PlaceCase{"Title", P("Ps", 3, 1, 1, "Synodal"), "KJV", P("Ps", 3, 1, 1, "KJV")},
+        PlaceCase{"TitleAndVerse", P("Ps", 3, 1, 2, "Synodal"), "KJV", P("Ps", 3, 1, 1, "KJV")},
+        PlaceCase{"OtherChapter", P("Rom", 14, 24, 24, "Synodal"), "KJV", P("Rom", 16, 25, 25, "KJV")},
+        // Across two chapters there: the first chapter's part.
+        PlaceCase{"Split", P("Rom", 14, 22, 24, "Synodal"), "KJV", P("Rom", 14, 22, 23, "KJV")},
+        PlaceCase{"Unchanged", P("Gen", 1, 1, 3, "Synodal"), "KJV", P("Gen", 1, 1, 3, "KJV")},
+        PlaceCase{"SameNumbering", P("Ps", 22, 1, 1, "KJV"), "KJV", P("Ps", 22, 1, 1, "KJV")},
+        // Beyond the numbering's table: the numbers, in the chapter its
+        // verse 1 goes to.
+        PlaceCase{"Beyond", P("Ps", 22, 40, 41, "Synodal"), "KJV", P("Ps", 23, 40, 41, "KJV")}),
+    [](const ::testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.name); });
+
+TEST(VersesInChapter, MarksEachVerseOfTheChapterThatHoldsThePlace) {
+    REQUIRE_MAPPING();
+    // Synodal Romans 14:23-26 is KJV Romans 14:23 and 16:25-27.
+    const TPlace end = P("Rom", 14, 23, 26, "Synodal");
+    EXPECT_EQ(VersesInChapter(end, "KJV", BookFromSpelling("Rom"), 14), std::vector<int>{23});
+    EXPECT_EQ(VersesInChapter(end, "KJV", BookFromSpelling("Rom"), 16), (std::vector<int>{25, 26, 27}));
+    EXPECT_EQ(VersesInChapter(end, "Synodal", BookFromSpelling("Rom"), 14),
+              (std::vector<int>{23, 24, 25, 26}));
+    // KJV Psalm 3:1 holds the Synodal title and first verse; its title
+    // alone is marked on KJV 3:1 too.
+    EXPECT_EQ(VersesInChapter(P("Ps", 3, 1, 1, "KJV"), "Synodal", 19, 3), (std::vector<int>{2}));
+    EXPECT_EQ(VersesInChapter(P("Ps", 3, 1, 1, "Synodal"), "KJV", 19, 3), (std::vector<int>{1}));
+    EXPECT_TRUE(VersesInChapter(P("Ps", 22, 1, 1, "Synodal"), "KJV", 19, 22).empty());
+}
+
+TEST(StoredVersification, KeepsANameTheStoreTakes) {
+    EXPECT_EQ(StoredVersification("KJV"), "KJV");
+    EXPECT_EQ(StoredVersification(""), kSynodal);
+    EXPECT_EQ(StoredVersification("two words"), kSynodal);
+}
+
+TEST(ForChapter, GivesTheChapterAndTheBooksPlacesOfOtherNumberings) {
+    test::TempDir dir;
+    TMarksStore store((dir.Path() / "marks.sqlite").string());
+    store.Add(P("Ps", 22, 1, 1, "Synodal"), "synodal 22", {"a"});
+    store.Add(P("Ps", 23, 1, 1, "Synodal"), "synodal 23", {});
+    store.Add(P("Ps", 23, 2, 2, "KJV"), "kjv 23", {});
+    store.Add(P("Ps", 50, 1, 1, "KJV"), "kjv 50", {});
+    store.Add(P("Prov", 1, 1, 1, "KJV"), "other book", {});
+    const auto notes = [](const std::vector<TBookmark>& marks) {
+        std::vector<std::string> out;
+        for (const TBookmark& b : marks)
+            out.push_back(b.Note);
+        return out;
+    };
+    EXPECT_EQ(notes(store.ForChapter(19, 23, "KJV")),
+              (std::vector<std::string>{"synodal 22", "synodal 23", "kjv 23"}));
+    EXPECT_EQ(notes(store.ForChapter(19, 22, "Synodal")),
+              (std::vector<std::string>{"synodal 22", "kjv 23", "kjv 50"}));
+    EXPECT_EQ(store.ForChapter(19, 22, "Synodal").front().Labels, std::vector<std::string>{"a"});
+}
+
+} // namespace
+} // namespace lumeria::marks
