@@ -446,7 +446,9 @@ int TBookmarksWindow::ImportFrom(const QString& path) {
     const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) || csvHeader;
     std::vector<marks::TBookmark> read;
     try {
-        read = csv ? marks::ImportCsv(contents) : marks::ImportText(contents);
+        read = csv ? marks::ImportCsv(contents)
+                   : marks::ImportText(contents, FPlaceShown.Numbering.empty() ? std::string(marks::kSynodal)
+                                                                               : FPlaceShown.Numbering);
     } catch (const marks::EMarksFormatError& e) {
         throw marks::EMarksError(path.toStdString() + ": " + e.what());
     }

@@ -156,7 +156,10 @@ void TfLumeria::UpdateBookmarksNumbering() {
     shown.Place = [this](const marks::TPlace& place) { return marks::PlaceIn(place, MarksVersification()); };
     shown.Text = [this](const marks::TPlace& place) { return MarkPlaceText(place); };
     shown.BookName = [this](int book) { return MainBookName(book); };
-    FBookmarksWindow->SetPlaceShown(std::move(shown));
+    // The list read again is the window's own business: a failure of the
+    // database there is shown, and never undoes the change of text that
+    // led here.
+    Guarded([&] { FBookmarksWindow->SetPlaceShown(std::move(shown)); });
 }
 
 void TfLumeria::UpdateMarks() {

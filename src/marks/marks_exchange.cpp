@@ -243,7 +243,7 @@ std::string ExportText(const std::vector<TBookmark>& bookmarks, const TVersesTex
     return out;
 }
 
-std::vector<TBookmark> ImportText(std::string_view data) {
+std::vector<TBookmark> ImportText(std::string_view data, const std::string& copyVersification) {
     data = StripBom(data);
     std::vector<TBookmark> out;
     int line = 0;
@@ -266,6 +266,10 @@ std::vector<TBookmark> ImportText(std::string_view data) {
             throw EMarksFormatError(line, "лишние поля");
         TBookmark b;
         ReadBracketReference(fields[0], line, b.Place);
+        // An exported line always has its note and labels fields; a line
+        // without them is a copy of verses, numbered as the text on show.
+        if (fields.size() == 1 && IsValidVersificationName(copyVersification))
+            b.Place.Versification = copyVersification;
         if (fields.size() > 1 && !UnescapeNote(fields[1], b.Note))
             throw EMarksFormatError(line, "неверная обратная косая черта в заметке");
         if (fields.size() > 2)

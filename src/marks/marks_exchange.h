@@ -53,8 +53,11 @@ bool ParsePlaceReference(std::string_view text, TPlace& place);
 std::string ExportText(const std::vector<TBookmark>& bookmarks, const TVersesText& versesText);
 std::string ExportCsv(const std::vector<TBookmark>& bookmarks, const TVersesText& versesText);
 
-// Read a whole file; throw EMarksFormatError at the first fault.
-std::vector<TBookmark> ImportText(std::string_view data);
+// Read a whole file; throw EMarksFormatError at the first fault. In the text
+// form, a line of the reference and text alone (a line of the reading
+// window's copy, which names no numbering) is read in `copyVersification`:
+// the numbering of the main text it was copied from.
+std::vector<TBookmark> ImportText(std::string_view data, const std::string& copyVersification = kSynodal);
 std::vector<TBookmark> ImportCsv(std::string_view data);
 
 // The first line of an exported CSV file, without its line end.

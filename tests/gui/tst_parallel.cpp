@@ -19,6 +19,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -464,6 +465,14 @@ private slots:
         };
         QCOMPARE(places(), (QStringList{"Psalms 3:1 (Псалтирь 3:1, Synodal)", "Psalms 22:5",
                                         "Psalms 23:1 (Псалтирь 22:1, Synodal)", "Psalms 23:2"}));
+        // A copy of KJV verses imported here is a KJV place.
+        const QString copy = QString::fromStdString((dir->Path() / "copied.txt").string());
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Psalms 23:4] K 23:4\r\n");
+        file.close();
+        QCOMPARE(b->ImportFrom(copy), 1);
+        QVERIFY(w->Marks()->Store().List().back().Place == Place(23, 4, 4, "KJV"));
         w->ShowVerses(1, 1, 0, 0);
         b->List->setCurrentIndex(b->Model().index(row("Synodal", 22), 0));
         b->OpenCurrent();
@@ -473,12 +482,13 @@ private slots:
         // Back to the Synodal text: the KJV bookmark on Psalm 22:2.
         w->ApplyTexts("main", {});
         QCOMPARE(w->CurChapter(), 22);
-        QCOMPARE(Marked(*w), (std::vector<int>{0, 1}));
+        QCOMPARE(Marked(*w), (std::vector<int>{0, 1, 3}));
         QVERIFY2(w->ListBox->MarkText(1).startsWith(QStringLiteral("Псалтирь 22:2 (Псалтирь 23:2, KJV)")),
                  qPrintable(w->ListBox->MarkText(1)));
         QCOMPARE(w->VersesOf(Place(23, 2, 2, "KJV")), std::vector<std::string>{Cp1251("С 22:2")});
-        QCOMPARE(places(), (QStringList{"Псалтирь 3:1", "Псалтирь 21:6 (Псалтирь 22:5, KJV)", "Псалтирь 22:1",
-                                        "Псалтирь 22:2 (Псалтирь 23:2, KJV)"}));
+        QCOMPARE(places(),
+                 (QStringList{"Псалтирь 3:1", "Псалтирь 21:6 (Псалтирь 22:5, KJV)", "Псалтирь 22:1",
+                              "Псалтирь 22:2 (Псалтирь 23:2, KJV)", "Псалтирь 22:4 (Псалтирь 23:4, KJV)"}));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 

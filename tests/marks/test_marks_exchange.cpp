@@ -139,6 +139,18 @@ TEST(MarksExchange, APlaceOfAnotherNumberingKeepsIt) {
     EXPECT_EQ(ExportText({kjv}, {}), "[Псалтирь 23:1] \t\t\tKJV\n");
 }
 
+TEST(MarksExchange, ACopiedLineIsReadInTheNumberingItWasCopiedFrom) {
+    // A copy of verses names no numbering: it is the text's it was copied
+    // from. An exported line names one, or is Synodal.
+    const std::vector<TBookmark> read =
+        ImportText("[Psalms 23:1] The LORD\n[Псалтирь 22:1] x\t\t\n[Psalms 23:2] y\t\t\tKJV\n", "KJV");
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].Place.Versification, "KJV");
+    EXPECT_EQ(read[1].Place.Versification, kSynodal);
+    EXPECT_EQ(read[2].Place.Versification, "KJV");
+    EXPECT_EQ(ImportText("[Psalms 23:1] The LORD").front().Place.Versification, kSynodal);
+}
+
 TEST(MarksExchange, BadFileIsRefusedAtItsLine) {
     struct Case {
         const char* name;
