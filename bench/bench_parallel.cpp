@@ -1,6 +1,6 @@
 // Parallel reading: Psalm 118 (176 verses) shown alone, with one text beside
 // it and with three, and the change of the main text against its yardstick,
-// loading the Psalter and showing one chapter.
+// loading the Psalter and showing the chapter the change shows.
 //
 // The shared Synodal text is imported at start, through the import library,
 // as the main text and once more as a library text; the Debian SWORD modules
@@ -90,6 +90,20 @@ void BM_Psalm118Alone(benchmark::State& state) {
 }
 BENCHMARK(BM_Psalm118Alone)->Unit(benchmark::kMicrosecond);
 
+// The other chapter the change of the main text shows: KJV Psalm 119 (the
+// Synodal Psalm 118) with the KJV as the main text, paired as Psalm 118 is
+// with the 2 verses of Psalm 117.
+void BM_Psalm119OfTheKjvAlone(benchmark::State& state) {
+    auto w = OpenWindow({});
+    w->ApplyTexts(QStringLiteral("kjv"), {});
+    for (auto _ : state) {
+        w->ShowChapter(kPsalm - 1);
+        w->ShowChapter(kPsalm + 1);
+        w->ListBox->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_Psalm119OfTheKjvAlone)->Unit(benchmark::kMicrosecond);
+
 void BM_Psalm118WithOneText(benchmark::State& state) {
     ShowPsalm118(state, {QStringLiteral("kjv")});
 }
@@ -102,25 +116,42 @@ BENCHMARK(BM_Psalm118WithThreeTexts)->Unit(benchmark::kMicrosecond);
 
 // The main text changed to the KJV and back, each change timed: the books
 // opened anew, the place carried over (Psalm 118 is KJV Psalm 119), the
-// chapter shown and painted.
-void BM_ChangeMainText(benchmark::State& state) {
+// chapter shown and painted. With `stored`, up to the events that follow
+// handled too, the choice written to the settings among them; without, those
+// events are handled between the changes, untimed.
+void ChangeMainText(benchmark::State& state, bool stored) {
     auto w = OpenWindow({});
     bool kjv = false;
     for (auto _ : state) {
         kjv = !kjv;
         w->ApplyTexts(kjv ? QStringLiteral("kjv") : QString::fromLatin1(lumeria::import::kMainTextId), {});
         w->ListBox->viewport()->repaint();
+        if (!stored)
+            state.PauseTiming();
+        QCoreApplication::processEvents();
+        if (!stored)
+            state.ResumeTiming();
         if (w->CurChapter() != (kjv ? kPsalm + 1 : kPsalm)) {
             state.SkipWithError("the place was not kept");
             return;
         }
     }
 }
+
+void BM_ChangeMainText(benchmark::State& state) {
+    ChangeMainText(state, false);
+}
 BENCHMARK(BM_ChangeMainText)->Unit(benchmark::kMicrosecond);
 
+void BM_ChangeMainTextStored(benchmark::State& state) {
+    ChangeMainText(state, true);
+}
+BENCHMARK(BM_ChangeMainTextStored)->Unit(benchmark::kMicrosecond);
+
 // Its yardstick, in two parts: the Psalter read into a new book store, and
-// one ShowChapter of Psalm 118 painted (BM_Psalm118Alone; its pair's 2 verses
-// of Psalm 117 add little).
+// one ShowChapter of the chapter shown, painted: Psalm 118 of the Synodal text
+// (BM_Psalm118Alone; its pair's 2 verses of Psalm 117 add little) and Psalm
+// 119 of the KJV (BM_Psalm119OfTheKjvAlone), one change each.
 void BM_LoadPsalter(benchmark::State& state) {
     const std::string mask = lumeria::BookFileMask(QDir::toNativeSeparators(gFixture->books).toStdString());
     for (auto _ : state) {

@@ -129,7 +129,19 @@ void TfLumeria::FormCreate() {
 }
 
 void TfLumeria::FormDestroy() {
+    // A choice of texts not yet stored goes first: the place stored next is
+    // in its main text's numbering.
+    std::exception_ptr failed;
+    if (FTextsUnstored) {
+        try {
+            StoreTexts();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }
     FReader.FormDestroy();
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 void TfLumeria::FormResize() {
@@ -344,9 +356,8 @@ void TfLumeria::ShowVerses(int book, int chapter, int firstVerse, int lastVerse)
 }
 
 void TfLumeria::ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse) {
-    if (book != CurBook())
-        OpenBook(book);
-    ShowChapter(chapter);
+    // One chapter shown, also from another book.
+    FReader.OpenBookAt(book, chapter);
     if (CurBook() != book || CurChapter() != chapter)
         return;
     QAbstractItemModel* model = ListBox->model();

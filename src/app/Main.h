@@ -183,11 +183,17 @@ private:
     // them; a main text the library lacks fails when `strict`, else the Books
     // folder's is taken.
     void SelectTexts(const QString& mainId, const QStringList& parallelIds, bool strict);
+    // Stores the texts on show and the place (in the main text's numbering)
+    // in one write; StoreTextsLater once the event in hand is done, or when
+    // the window closes, whichever comes first.
     void StoreTexts();
+    void StoreTextsLater();
     // Opens the main text's books anew and shows the place `here` of the
     // previous main text, numbered by `from`. Throws when the new text shows
     // nothing.
     void SwitchMainText(const lumeria::marks::THistoryPlace& here, const std::string& from);
+    // Empties the verse list and the chapter's panels of the status bar.
+    void ClearChapter();
     // The columns beside the chapter on show of `verseCount` verses.
     std::vector<lumeria::app::TListColumn> ParallelColumns(int verseCount);
     void CreateMarks();
@@ -216,7 +222,8 @@ private:
     QString FBooksFolder;
     std::unique_ptr<lumeria::TSettingsStore> FSettings;
     lumeria::TReader FReader;
-    bool FCreating = false; // FormCreate is running
+    bool FCreating = false;      // FormCreate is running
+    bool FTextsUnstored = false; // a choice of texts waits to be stored
     lumeria::app::TSearchWindow* FSearchWindow = nullptr;
     lumeria::app::TMarksController* FMarks = nullptr;
     lumeria::app::TTextSize* FTextSize = nullptr;

@@ -3,6 +3,7 @@
 #include "Main.h"
 
 #include "Cp1251Text.h"
+#include "Guard.h"
 #include "SearchWindow.h"
 #include "Settings.h"
 #include "VerseList.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -38,11 +41,22 @@ QStringList StoredList(const QVariant& value) {
     return ids;
 }
 
-const import::TLibraryText* FindText(const std::vector<import::TLibraryText>& texts, const QString& id) {
-    const auto it =
-        std::find_if(texts.begin(), texts.end(), [&](const import::TLibraryText& t) { return t.id == id; });
-    return it == texts.end() ? nullptr : &*it;
-}
+// The texts of a library, each read when first asked for (a library may
+// hold many texts; a choice names a few).
+class TTextLookup {
+public:
+    explicit TTextLookup(const QString& booksFolder) : FBooksFolder(booksFolder) {}
+    const import::TLibraryText* operator()(const QString& id) {
+        auto it = FFound.find(id);
+        if (it == FFound.end())
+            it = FFound.emplace(id, import::FindText(FBooksFolder, id)).first;
+        return it->second ? &*it->second : nullptr;
+    }
+
+private:
+    QString FBooksFolder;
+    std::map<QString, std::optional<import::TLibraryText>> FFound;
+};
 
 } // namespace
 
@@ -75,15 +89,15 @@ void TfLumeria::RestoreTexts() {
 }
 
 void TfLumeria::SelectTexts(const QString& mainId, const QStringList& parallelIds, bool strict) {
-    const std::vector<import::TLibraryText> texts = import::ListTexts(FBooksFolder);
+    TTextLookup findText(FBooksFolder);
     const QString mainTextId = QString::fromLatin1(import::kMainTextId);
-    const import::TLibraryText* main = FindText(texts, mainId);
+    const import::TLibraryText* main = findText(mainId);
     if (!main && mainId != mainTextId && strict)
         throw lumeria::Exception(QStringLiteral("Текста «%1» нет в библиотеке %2.")
                                      .arg(mainId, QDir::toNativeSeparators(import::TextsFolder(FBooksFolder)))
                                      .toStdString());
     if (!main)
-        main = FindText(texts, mainTextId);
+        main = findText(mainTextId);
     // The Books folder's text is the main one even before it holds books.
     const import::TTextManifest manifest = main ? main->manifest : import::DefaultManifest(mainTextId);
     std::vector<std::string> wanted;
@@ -92,14 +106,14 @@ void TfLumeria::SelectTexts(const QString& mainId, const QStringList& parallelId
     const QString newMain = main ? main->id : mainTextId;
     const std::vector<std::string> chosen =
         lumeria::ChooseParallelTexts(wanted, newMain.toStdString(), [&](std::string_view id) {
-            return FindText(texts, QString::fromUtf8(id.data(), qsizetype(id.size())));
+            return findText(QString::fromUtf8(id.data(), qsizetype(id.size()))) != nullptr;
         });
 
     // The texts kept on show keep their books read.
     std::vector<TParallelText> parallel;
     for (const std::string& idText : chosen) {
         const QString id = QString::fromStdString(idText);
-        const import::TLibraryText& text = *FindText(texts, id);
+        const import::TLibraryText& text = *findText(id);
         TParallelText& shown = parallel.emplace_back();
         shown.id = id;
         shown.shortName = text.manifest.shortName;
@@ -121,7 +135,21 @@ void TfLumeria::SelectTexts(const QString& mainId, const QStringList& parallelId
         StatusPanel2->setText(FMainShortName);
 }
 
+void TfLumeria::StoreTextsLater() {
+    if (FTextsUnstored)
+        return;
+    FTextsUnstored = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (FTextsUnstored)
+                lumeria::app::Guarded([&] { StoreTexts(); });
+        },
+        Qt::QueuedConnection);
+}
+
 void TfLumeria::StoreTexts() {
+    FTextsUnstored = false;
     const auto settings = lumeria::app::TQtSettingsStore::OpenSettings();
     // The place on show goes with the texts, in one write: a stored place is
     // always in the stored main text's numbering.
@@ -170,7 +198,9 @@ void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds
         FReader.FormResize();
         ShowPlace(here);
     }
-    StoreTexts();
+    // Written once the chapter is on show; at the latest with the place, when
+    // the window closes.
+    StoreTextsLater();
 }
 
 void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const std::string& from) {
@@ -185,12 +215,10 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
     // The previous text's place is not stored: the new one is, with the
     // texts, once it is on show.
     FSpareBook = 0;
-    ListBox->Fill({});
-    StatusPanel0->clear();
-    StatusPanel1->clear();
     const std::string mask = lumeria::BookFileMask(QDir::toNativeSeparators(folder).toStdString());
     if (here.Place.Book < 1) {
         // Nothing was on show: the stored place, as at start-up.
+        ClearChapter();
         FReader.FormCreate(mask, QFileInfo(folder).isDir());
     } else {
         FReader.FormCreate(mask, false);
@@ -204,7 +232,8 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
         }
         std::exception_ptr failed;
         try {
-            OpenBook(first.book);
+            // The chapter carried over is the one shown.
+            FReader.OpenBookAt(first.book, first.chapter);
         } catch (const lumeria::Exception&) {
             failed = std::current_exception();
         }
@@ -219,8 +248,10 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
                 }
             }
         }
-        if (CurBook() < 1)
+        if (CurBook() < 1) {
+            ClearChapter();
             std::rethrow_exception(failed);
+        }
         if (!lacksBook) {
             lumeria::marks::THistoryPlace there;
             there.Place.Versification = MarksVersification();
@@ -234,6 +265,9 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
                 there.TopVerse = top.verse;
             ShowPlace(there);
         }
+        // A text without a chapter of any book shows none.
+        if (CurChapter() < 1 || CurChapter() > ChapterCount())
+            ClearChapter();
     }
     // The search window indexes the new main text, off the GUI thread.
     if (FSearchWindow != nullptr)
@@ -241,6 +275,12 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
                                    MainTextLanguage());
     UpdateNoBooksPanel();
     UpdateMarks();
+}
+
+void TfLumeria::ClearChapter() {
+    ListBox->Fill({});
+    StatusPanel0->clear();
+    StatusPanel1->clear();
 }
 
 std::vector<lumeria::app::TListColumn> TfLumeria::ParallelColumns(int verseCount) {

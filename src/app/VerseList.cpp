@@ -28,9 +28,10 @@ namespace {
 constexpr int kUnboundedHeight = 1 << 24;
 
 // Characters measured at once when a chapter is filled in or the width
-// changes: every real chapter (the largest holds about 12,000) is
-// measured whole before it is shown; a larger one is measured from there on
-// while the program is idle.
+// changes, the cells beside a verse counted with it: every real chapter (the
+// largest holds about 11,000) is measured whole before it is shown, alone or
+// beside one or two texts; the rest of a larger one, or of more texts side by
+// side, is measured from there on while the program is idle.
 constexpr qsizetype kMeasureAtOnce = 32 * 1024;
 // The time one idle slice of measuring may take.
 constexpr qint64 kSliceNanoseconds = 5'000'000;
@@ -344,16 +345,23 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString
             FPending = static_cast<int>(items.size());
             FNextRow = 0;
         });
-        MeasureFromStart(kMeasureAtOnce);
+        // A hidden list measures nothing yet: it is measured before it is
+        // first painted, at the width it then has (a window is filled in
+        // before it is shown, and is often shown at another size).
+        if (isVisible())
+            MeasureFromStart(kMeasureAtOnce);
         QScopedValueRollback<bool> adjusting(FAdjusting, true);
         LayOut();
         clearSelection();
         scrollToTop();
     }
-    MeasureShown(TopAnchor());
+    if (isVisible()) {
+        FMeasureOnPaint = false;
+        MeasureShown(TopAnchor());
+        if (FPending > 0)
+            FIdleMeasure.start();
+    }
     setUpdatesEnabled(updates);
-    if (FPending > 0)
-        FIdleMeasure.start();
 }
 
 void TVerseList::SetMarks(QHash<int, QString> marks) {
@@ -506,7 +514,15 @@ bool TVerseList::MeasureFromStart(qsizetype budget) {
     const int count = Count();
     qsizetype measured = 0;
     for (; FNextRow < count && measured < budget; ++FNextRow) {
-        measured += FModel->Verse(FNextRow).Measured ? 0 : FModel->Verse(FNextRow).Text.size();
+        const TVerseModel::TVerse& verse = FModel->Verse(FNextRow);
+        if (verse.Measured)
+            continue;
+        // The budget is the text laid out: the row's cells beside the verse
+        // count as much as the verse.
+        measured += verse.Text.size();
+        for (const auto& cell : verse.Cells)
+            for (const TCellVerse& beside : cell)
+                measured += beside.Text.size();
         changed |= Measure(FNextRow);
     }
     return changed;
@@ -612,11 +628,45 @@ void TVerseList::Remeasure() {
         GuessRow(FModel->Verse(row));
     FPending = count;
     FNextRow = 0;
+    if (!isVisible()) {
+        // Measured before it is painted.
+        Relayout(anchor);
+        return;
+    }
+    FMeasureOnPaint = false;
     MeasureFromStart(kMeasureAtOnce);
     Relayout(anchor);
     MeasureShown(anchor);
     if (FPending > 0)
         FIdleMeasure.start();
+}
+
+void TVerseList::MeasureBeforePaint() {
+    FMeasureOnPaint = false;
+    if (FPending == 0 || Count() == 0)
+        return;
+    if (TextWidth() != FMeasuredWidth) {
+        Remeasure();
+        return;
+    }
+    const TAnchor anchor = TopAnchor();
+    MeasureFromStart(kMeasureAtOnce);
+    Relayout(anchor);
+    MeasureShown(anchor);
+    if (FPending > 0)
+        FIdleMeasure.start();
+}
+
+void TVerseList::showEvent(QShowEvent* event) {
+    Guarded([&] {
+        QListView::showEvent(event);
+        // What was filled in or resized while hidden is measured before the
+        // list is first painted, as Fill would have measured it: not here,
+        // as a window shown maximized or at a size its platform chooses is
+        // often given its size only after it was shown.
+        if (FPending > 0)
+            FMeasureOnPaint = true;
+    });
 }
 
 void TVerseList::scrollTo(const QModelIndex& index, ScrollHint hint) {
@@ -671,6 +721,8 @@ void TVerseList::changeEvent(QEvent* event) {
 
 void TVerseList::paintEvent(QPaintEvent* event) {
     Guarded([&] {
+        if (FMeasureOnPaint && !FAdjusting)
+            MeasureBeforePaint();
         QListView::paintEvent(event);
         // Every way into view measures what it shows; should one be missed,
         // the items are measured and laid out right after this paint.

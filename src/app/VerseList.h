@@ -4,9 +4,10 @@
 //
 // A chapter may hold thousands of long verses, so the list measures only
 // what it needs at once: the verses on show (and, for a chapter of ordinary
-// size, all of them). The others get a height guessed from their length
-// until they are measured, a slice at a time while the program is idle, or
-// sooner when they come into view. Whenever heights change, the verse at the
+// size, all of them); a hidden list measures nothing until it is painted.
+// The others get a height guessed from their length until they are measured,
+// a slice at a time while the program is idle, or sooner when they come into
+// view. Whenever heights change, the verse at the
 // top of the view keeps its place on screen. A change of the list's width,
 // whatever caused it, measures the verses again at the new width.
 //
@@ -103,7 +104,8 @@ public:
 
     // Replaces every item by the given verses (Windows-1251), at the list's
     // present width; the list then shows the first verse and no verse is
-    // selected. The verses on show are measured before this returns.
+    // selected. The verses on show are measured before this returns (on a
+    // hidden list, before it is first painted once shown).
     // With `columns`, each a text beside the main one with a row for each of
     // `verses`, the list shows them in columns under a header, the main
     // text's first under `mainHeader`.
@@ -169,6 +171,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void verticalScrollbarValueChanged(int value) override;
@@ -197,11 +200,15 @@ private:
     // Measures item `row` at the present width; true when its height changed.
     bool Measure(int row);
     // Measures items from the first not yet measured while fewer than
-    // `budget` characters have been measured; true when a height changed.
+    // `budget` characters (of verses and their cells) have been measured;
+    // true when a height changed.
     bool MeasureFromStart(qsizetype budget);
     // Measures the items on show until all of them are measured, laying the
     // list out again with `anchor` in place after each change.
     void MeasureShown(const TAnchor& anchor);
+    // Measures what was filled in or resized while the list was hidden, as
+    // Fill would have; runs before the list is first painted once shown.
+    void MeasureBeforePaint();
     // Measures a slice of the items not yet measured; runs while idle.
     void MeasureSlice();
     // Lays the list out again with `anchor` in place.
@@ -224,6 +231,8 @@ private:
     int FPending = 0;        // items not yet measured
     int FNextRow = 0;        // every item above it is measured
     bool FAdjusting = false; // the list is laying itself out again
+    // Shown with items not measured: they are measured before its next paint.
+    bool FMeasureOnPaint = false;
     // Verses below the view changed height since the last layout.
     bool FLayoutStale = false;
     QElapsedTimer FLastLayout;

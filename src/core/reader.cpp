@@ -97,6 +97,14 @@ void TReader::FormResize() {
 void TReader::OpenBook(int n) {
     if (n == FCurBook)
         return;
+    OpenBookAt(n, 1);
+}
+
+void TReader::OpenBookAt(int n, int c) {
+    if (n == FCurBook) {
+        ShowChapter(c);
+        return;
+    }
     if (!FBible)
         throw Exception("The books are not open");
     // The new book is read first: when it cannot be read, the book on show
@@ -107,9 +115,12 @@ void TReader::OpenBook(int n) {
     FCurBook = n;
     FChapterCount = FBible->GetChapterCount(n);
     FView.SetStatusText(1, BookStatusText(n, FChapterCount));
-    // 2 lets ShowChapter take chapter 1 even when chapter 1 was on show.
-    FCurChapter = 2;
-    ShowChapter(1);
+    if (c < 1 || c > FChapterCount)
+        c = 1;
+    // Another chapter than c counts as on show, so that ShowChapter takes c
+    // (2 for chapter 1, even when chapter 1 was on show).
+    FCurChapter = c == 1 ? 2 : 1;
+    ShowChapter(c);
 }
 
 void TReader::ShowChapter(int c) {
@@ -137,9 +148,20 @@ void TReader::LoadPosition() {
                 unreadable = std::current_exception();
             }
             if (book >= 1 && book <= kBookCount) {
-                OpenBook(book);
-                if (FSettings.ValueExists(kChapterValue))
-                    ShowChapter(FSettings.ReadInteger(kChapterValue));
+                int chapter = 1;
+                std::exception_ptr badChapter;
+                if (FSettings.ValueExists(kChapterValue)) {
+                    try {
+                        chapter = FSettings.ReadInteger(kChapterValue);
+                    } catch (const ERegistryException&) {
+                        badChapter = std::current_exception();
+                    }
+                }
+                // The stored chapter is the one shown (chapter 1 when the
+                // book has no such chapter).
+                OpenBookAt(book, chapter);
+                if (badChapter)
+                    std::rethrow_exception(badChapter);
             } else {
                 // No book has that number (0, one outside the books, or a
                 // value that is no number: only an outside edit makes one).

@@ -83,6 +83,10 @@ public:
     // before the previous one is released, so a book that cannot be read
     // leaves the window as it was.
     void OpenBook(int n);
+    // Makes book n current and shows its chapter c (chapter 1 when it has
+    // no such chapter): the one chapter shown, as OpenBook then ShowChapter
+    // would leave it. On the current book, the same as ShowChapter(c).
+    void OpenBookAt(int n, int c);
     // Shows chapter c of the current book when it lies in 1..chapter count
     // and is not the chapter on show; otherwise does nothing.
     void ShowChapter(int c);

@@ -89,10 +89,13 @@ bool Translate(const TSystem& from, const TVerseRef& ref, const TSystem& to, TRa
 // mapping is unknown. False when `from` lacks the verse.
 bool RawMap(std::string_view from, const TVerseRef& ref, std::string_view to, TRawVerse& out) {
 #ifdef LUMERIA_WITH_SWORD
-    const TSystem* a = System(from);
-    const TSystem* b = System(to);
-    if (a && b && a != b)
-        return Translate(*a, ref, *b, out);
+    // Texts of one numbering need no table (nor libsword's, built on first use).
+    if (from != to) {
+        const TSystem* a = System(from);
+        const TSystem* b = System(to);
+        if (a && b && a != b)
+            return Translate(*a, ref, *b, out);
+    }
 #else
     (void)from;
     (void)to;

@@ -125,6 +125,20 @@ std::vector<TLibraryText> ListTexts(const QString& booksFolder) {
     return texts;
 }
 
+std::optional<TLibraryText> FindText(const QString& booksFolder, const QString& id) {
+    if (id == QLatin1String(kMainTextId)) {
+        if (HasBooks(booksFolder))
+            return LibraryText(id, booksFolder);
+        return std::nullopt;
+    }
+    if (!IsTextId(id))
+        return std::nullopt;
+    const QString folder = QDir(TextsFolder(booksFolder)).filePath(id);
+    if (!QFileInfo(folder).isDir() || !HasBooks(folder))
+        return std::nullopt;
+    return LibraryText(id, folder);
+}
+
 TTextManifest MakeManifest(const TImportedBible& bible, const QString& id, const QString& input,
                            const TTextOptions& options) {
     TTextManifest m = bible.metadata;

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace lumeria::import {
@@ -41,6 +42,9 @@ TTextManifest DefaultManifest(const QString& id);
 // files, then the others by id. A missing manifest, or a missing key in one,
 // is filled from DefaultManifest().
 std::vector<TLibraryText> ListTexts(const QString& booksFolder);
+// Text `id` as ListTexts() would list it, read alone; none when the library
+// lacks it (or `id` names no text).
+std::optional<TLibraryText> FindText(const QString& booksFolder, const QString& id);
 
 // What the user says of a text, over what its source says: empty fields
 // leave the source's.

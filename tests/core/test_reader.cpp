@@ -244,9 +244,11 @@ TEST_F(Reading, RestoresTheStoredPosition) {
         EXPECT_EQ(r.ChapterCount(), tc.count);
         EXPECT_EQ(v.Status[0], tc.status0);
         EXPECT_EQ(v.Status[1], tc.status1);
-        if (tc.count > 0)
+        if (tc.count > 0) {
             EXPECT_EQ(v.Verses, Verses(tc.book, tc.chapter, tc.book == 19 ? 2 : tc.book == 1 ? 4 : 5));
-        else
+            // The chapter restored is the only one shown.
+            EXPECT_EQ(v.Fills, 1);
+        } else
             EXPECT_EQ(v.Fills, 0);
         // Only the open book is held.
         for (int n = 1; n <= kBookCount; ++n)
@@ -471,6 +473,48 @@ TEST_F(Reading, OpeningAnotherBookShowsItsFirstChapterEvenFromChapterOne) {
     EXPECT_EQ(view.Status[0], "Глава 1");
     EXPECT_EQ(view.Status[1], "От Матфея (2 гл.)");
     EXPECT_FALSE(r.Bible()->IsBookLoaded(1));
+}
+
+TEST_F(Reading, OpeningABookAtAChapterShowsThatChapterOnly) {
+    struct Case {
+        const char* name;
+        int book, chapter;       // asked for, from Genesis 2
+        int shownChapter, fills; // then on show, and the chapters shown
+    };
+    const std::vector<Case> cases = {
+        {"another book's chapter 2", 40, 2, 2, 1},
+        {"another book's chapter 1", 40, 1, 1, 1},
+        {"past its last chapter: chapter 1", 40, 3, 1, 1},
+        {"chapter 0: chapter 1", 40, 0, 1, 1},
+        {"the book on show: another chapter", 1, 3, 3, 1},
+        {"the book on show: the chapter on show", 1, 2, 2, 0},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        FakeView v;
+        FakeSettings s;
+        s.SetInt("Book", 1);
+        s.SetInt("Chapter", 2);
+        TReader r(v, s);
+        ASSERT_EQ(Create(r), "");
+        v.Fills = 0;
+        r.OpenBookAt(tc.book, tc.chapter);
+        EXPECT_EQ(r.CurBook(), tc.book);
+        EXPECT_EQ(r.CurChapter(), tc.shownChapter);
+        EXPECT_EQ(v.Fills, tc.fills);
+        EXPECT_EQ(v.Verses, Verses(tc.book, tc.shownChapter, tc.book == 1 ? 4 : 5));
+        EXPECT_EQ(v.Status[0], "Глава " + std::to_string(tc.shownChapter));
+        EXPECT_EQ(r.Bible()->IsBookLoaded(1), tc.book == 1);
+    }
+    // A book without chapters shows nothing, as OpenBook.
+    FakeView v;
+    TReader r(v, settings);
+    ASSERT_EQ(Create(r), "");
+    const int fills = v.Fills;
+    r.OpenBookAt(7, 1);
+    EXPECT_EQ(r.ChapterCount(), 0);
+    EXPECT_EQ(v.Fills, fills);
+    EXPECT_EQ(v.Status[1], "Судьи (0 гл.)");
 }
 
 TEST_F(Reading, ABookWithoutChaptersShowsNothingAndKeepsTheChapterOnShow) {

@@ -67,6 +67,22 @@ std::string Manifest(const char* shortName, const char* versification) {
 
 const int kRomans = BookFromSpelling("Rom");
 
+// The rows of a list as laid out, and the height each should have.
+struct TVerseListAccess {
+    const app::TVerseList* list;
+    QRect Rect(int row) const { return list->visualRect(list->model()->index(row, 0)); }
+    // The wrapped height of the tallest cell of a row of one verse a cell.
+    int TallestCell(int row) const {
+        const std::vector<QRect> cells = list->CellRects(QRect(0, 0, list->viewport()->width(), 1));
+        int tallest = list->WrappedHeight(list->Text(row), cells[0].width());
+        for (int c = 1; c < list->ColumnCount(); ++c)
+            for (const app::TCellVerse& verse : list->Cell(row, c))
+                tallest = std::max(tallest, list->WrappedHeight(verse.Text, cells[std::size_t(c)].width() -
+                                                                                list->Gutter(c)));
+        return tallest;
+    }
+};
+
 } // namespace
 
 class TestParallel : public QObject {
@@ -258,6 +274,57 @@ private slots:
             QStringLiteral("[Псалтирь 3:1] С 3:1\r\n[Псалтирь 3:2] С 3:2\r\n[Psalms 3:1 KJV] K 3:1\r\n"));
     }
 
+    void rowsFarDownAreMeasuredWhenShownAndCopiedUnpainted() {
+        // A chapter of 200 long verses beside a text of as many: far more
+        // than the list measures at once, so the rows far down are guessed
+        // until they come into view.
+        TempDir big;
+        std::vector<std::string> main, beside;
+        for (int v = 0; v < 200; ++v) {
+            main.push_back(LongVerse(30 + v % 40, v));
+            beside.push_back(LongVerse(20 + (v * 7) % 50, v + 5));
+        }
+        const auto book = [](const std::string& name, const std::vector<std::string>& verses) {
+            const std::string bytes = BookBytes({verses, {"x"}});
+            return Cp1251(name) + bytes.substr(bytes.find("\r\n"));
+        };
+        big.Write("Books/Book1.boo", book("Бытие", main));
+        big.Write("Texts/two/Book1.boo", book("Genesis", beside));
+        big.Write("Texts/two/Text.ini", Manifest("T2", "Synodal"));
+        WriteSettingsFile("[General]\nBook=1\nChapter=2\n[Texts]\nParallel=two\n");
+        auto w = ShowReader(QString::fromStdString((big.Path() / "Books").string()));
+        QCOMPARE(w->ListBox->ColumnCount(), 2);
+        TVerseListAccess list{w->ListBox};
+
+        w->ShowVerses(1, 1, 170, 170);
+        QVERIFY2(w->ListBox->PendingCount() > 0, "the fixture is larger than what is measured at once");
+        QVERIFY(!w->ListBox->IsMeasured(120));
+        // The verse asked for is at the top, measured, as tall as its
+        // tallest cell; so is every row on show below it, each cell numbered.
+        QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{169});
+        QCOMPARE(list.Rect(169).top(), 0);
+        const int bottom = w->ListBox->viewport()->height();
+        for (int row = 169; row < 200 && list.Rect(row).top() < bottom; ++row) {
+            QVERIFY2(w->ListBox->IsMeasured(row), qPrintable(QString::number(row)));
+            QCOMPARE(list.Rect(row).height(), list.TallestCell(row));
+            if (row > 169)
+                QCOMPARE(list.Rect(row).top(), list.Rect(row - 1).bottom() + 1);
+            QCOMPARE(w->ListBox->CellText(row, 1),
+                     QString::number(row + 1) + ' ' + QString::fromStdString(beside[std::size_t(row)]));
+        }
+        // Rows never measured nor painted copy with their own texts.
+        Select(*w, 119, 120);
+        QTest::keySequence(w->ListBox, QKeySequence::Copy);
+        QString expected;
+        for (int row : {119, 120})
+            expected += QStringLiteral("[Бытие 1:%1] %2\r\n[Genesis 1:%1 T2] %3\r\n")
+                            .arg(row + 1)
+                            .arg(QString::fromStdString(main[std::size_t(row)]),
+                                 QString::fromStdString(beside[std::size_t(row)]));
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
     void everyCommandMovesAllColumns() {
         auto w = Open("[Texts]\nParallel=kjv\n", kPsalterBook, 22);
         QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("23:1 K 23:1"));
@@ -299,7 +366,8 @@ private slots:
         QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("22:1 С 22:1"));
         QCOMPARE(w->StatusPanel2->text(), QStringLiteral("KJV"));
         QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 23"));
-        QVERIFY(ReadSettingsFile().contains("Main=kjv"));
+        // Stored once the chapter is on show.
+        QTRY_VERIFY(ReadSettingsFile().contains("Main=kjv"));
         // And back, the columns dropped.
         w->ApplyTexts("main", {});
         QCOMPARE(w->CurChapter(), 22);

@@ -204,6 +204,7 @@ protected:
 
 TEST_F(Library, TextsAreImportedBesideTheMainOneAndListed) {
     EXPECT_TRUE(Ids().empty());
+    EXPECT_FALSE(imp::FindText(Q(Books()), QStringLiteral("main")));
     ASSERT_EQ(Import(WriteInput("main-in", "Стих"), QStringLiteral("main")), "");
     ASSERT_EQ(Import(WriteInput("b-in", "Verse"), QStringLiteral("b"),
                      {QStringLiteral("Text B"), {}, QStringLiteral("en"), {}}),
@@ -233,6 +234,17 @@ TEST_F(Library, TextsAreImportedBesideTheMainOneAndListed) {
     std::filesystem::create_directories(Texts() / ".c.removed");
     std::filesystem::copy(Texts() / "a", Texts() / "bad id");
     EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "a", "b"}));
+
+    // A text read alone is the one listed; one not listed is not found.
+    for (const auto& text : imp::ListTexts(Q(Books()))) {
+        SCOPED_TRACE(text.id.toStdString());
+        const auto found = imp::FindText(Q(Books()), text.id);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->folder, text.folder);
+        EXPECT_TRUE(found->manifest == text.manifest);
+    }
+    for (const char* id : {"empty", ".c.removed", "bad id", "gone", "", "../Books"})
+        EXPECT_FALSE(imp::FindText(Q(Books()), QString::fromUtf8(id))) << id;
 }
 
 TEST_F(Library, ReplacingATextIsAllOrNothing) {
