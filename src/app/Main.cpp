@@ -171,7 +171,7 @@ void TfLumeria::RunNavigation(int command) {
     switch (command) {
     case lumeria::cmSelectBook: {
         int book = 0;
-        if (ExecSelectBook(book, this))
+        if (ExecSelectBook(book, this, [this](int n) { return MainBookName(n); }))
             OpenBook(book);
         break;
     }

@@ -386,8 +386,17 @@ void TSearchWindow::IndexBuilt(unsigned build, std::shared_ptr<const TSearchInde
         if (!FIndex->Failures().empty()) {
             QStringList names, reasons;
             for (const std::string& failure : FIndex->Failures()) {
-                reasons << Utf8(failure);
-                names << Utf8(failure.substr(0, failure.find(": ")));
+                const std::size_t colon = failure.find(": ");
+                QString name = Utf8(failure.substr(0, colon));
+                // The index names a book as the catalogue does; the window
+                // names it as the main text does.
+                for (int book = 1; book <= kBookCount; ++book)
+                    if (failure.compare(0, colon, BookNames[static_cast<std::size_t>(book - 1)]) == 0) {
+                        name = FromCp1251(FBookName(book));
+                        break;
+                    }
+                names << name;
+                reasons << (colon == std::string::npos ? name : name + Utf8(failure.substr(colon)));
             }
             // A few names in full; the reasons, and every name, in the tooltip.
             constexpr int kNamesShown = 5;

@@ -122,17 +122,30 @@ void TfSelectBook::BooksSelectionChange() {
     bSelect->setEnabled(SelectedBook() != 0);
 }
 
+void TfSelectBook::SetBookName(std::function<std::string(int book)> name) {
+    FBookName = std::move(name);
+    NameRows(Testament());
+}
+
 void TfSelectBook::FillBookList(int code) {
-    const std::vector<std::string> names = lumeria::TestamentBookNames(code);
     Books->clear();
-    const QFontMetrics metrics(Books->font());
-    for (const std::string& name : names) {
-        const QString text = lumeria::app::FromCp1251(name);
-        auto* item = new QListWidgetItem(text, Books);
-        item->setSizeHint(QSize(metrics.horizontalAdvance(text) + 6, kItemHeight));
-    }
+    for (int row = 0; row < lumeria::TestamentBooks(code).Count(); ++row)
+        new QListWidgetItem(Books);
+    NameRows(code);
     // Clearing the list drops the highlight without a selection signal.
     BooksSelectionChange();
+}
+
+void TfSelectBook::NameRows(int code) {
+    const QFontMetrics metrics(Books->font());
+    for (int row = 0; row < Books->count(); ++row) {
+        const int book = lumeria::BookOfRow(code, row);
+        const QString text =
+            lumeria::app::FromCp1251(FBookName ? FBookName(book) : lumeria::GetBookName(book));
+        QListWidgetItem* item = Books->item(row);
+        item->setText(text);
+        item->setSizeHint(QSize(metrics.horizontalAdvance(text) + 6, kItemHeight));
+    }
 }
 
 bool TfSelectBook::eventFilter(QObject* watched, QEvent* event) {
@@ -160,8 +173,9 @@ TfSelectBook* SelectBookDialog(QWidget* owner) {
     return fSelectBook;
 }
 
-bool ExecSelectBook(int& book, QWidget* owner) {
+bool ExecSelectBook(int& book, QWidget* owner, std::function<std::string(int book)> bookName) {
     QPointer<TfSelectBook> dialog = SelectBookDialog(owner);
+    dialog->SetBookName(std::move(bookName));
     lumeria::app::CentreOnScreen(dialog);
     const int result = dialog->exec();
     if (!dialog || result != QDialog::Accepted)

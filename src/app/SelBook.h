@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
+
 class QAbstractButton;
 class QListWidget;
 class QPushButton;
@@ -18,7 +21,7 @@ public:
     // carries its testament code in the property "Tag".
     QRadioButton* OldTestament; // "Ветхий Завет", Tag 1, checked at creation
     QRadioButton* NewTestament; // "Новый Завет", Tag 2
-    QListWidget* Books;         // the chosen testament's books, catalogue order
+    QListWidget* Books;         // the chosen testament's books, catalogue order, by BookName
     QPushButton* bSelect;       // "Выбрать": default; enabled while a row is highlighted
     QPushButton* bCancel;       // "Отказ": result Rejected, as Esc and the close box
 
@@ -26,6 +29,11 @@ public:
     int Testament() const;
     // The book of the highlighted row, or 0 while no row is highlighted.
     int SelectedBook() const;
+
+    // The names the list gives the books (Windows-1251), those of the main
+    // text on show; empty: the catalogue's. The rows are renamed in place,
+    // so the highlight and the scroll position stay.
+    void SetBookName(std::function<std::string(int book)> name);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -40,6 +48,10 @@ private:
     void BooksDblClick();
     void BooksSelectionChange();
     void FillBookList(int code);
+    // Names the rows of testament `code`'s list.
+    void NameRows(int code);
+
+    std::function<std::string(int book)> FBookName;
 };
 
 // The one book dialog, created on first use as a window of `owner` (the main
@@ -48,8 +60,9 @@ private:
 // openings. With no owner it lives until the program ends.
 TfSelectBook* SelectBookDialog(QWidget* owner = nullptr);
 
-// The book command's dialog, run modally. On "Выбрать", Enter or a
+// The book command's dialog, run modally, listing the books by `bookName`
+// (Windows-1251; empty: the catalogue's names). On "Выбрать", Enter or a
 // double-click sets `book` to the book of the highlighted row (always 1..66)
 // and returns true; on "Отказ", Esc or the close box returns false and leaves
 // `book` alone.
-bool ExecSelectBook(int& book, QWidget* owner = nullptr);
+bool ExecSelectBook(int& book, QWidget* owner = nullptr, std::function<std::string(int book)> bookName = {});

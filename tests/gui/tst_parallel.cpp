@@ -6,6 +6,7 @@
 #include "Main.h"
 #include "MarksController.h"
 #include "SearchWindow.h"
+#include "SelBook.h"
 #include "SpeedBar.h"
 #include "SpeedItem.h"
 #include "VerseList.h"
@@ -14,6 +15,7 @@
 #include "core/cp1251.h"
 #include "core/versification.h"
 #include "import/library.h"
+#include "modal_script.h"
 #include "reader_fixture.h"
 #include "reader_window.h"
 
@@ -25,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeView>
 
@@ -142,6 +146,9 @@ private slots:
         psalms.replace(psalms.find(short3), short3.size(), Cp1251(LongVerse(60)) + "\r\n");
         dir->Write("Texts/kjv/Book19.boo", psalms);
         dir->Write("Texts/kjv/" + BookFileName(kRomans), NumberedBook("Romans", "K", "KJV", kRomans, 16));
+        // A damaged book (a NUL byte) that the search leaves out and names.
+        dir->Write("Texts/kjv/Book2.boo",
+                   Cp1251("Exodus\r\nExodus\r\nK 1:1") + std::string(1, '\0') + "\r\n");
         dir->Write("Texts/ubt/Text.ini", Manifest("UBT", "Synodal"));
         dir->Write("Texts/ubt/Book19.boo", NumberedBook("Псалми", "У", "Synodal", kPsalterBook, 24));
         for (int n = 1; n <= kBookCount; ++n) {
@@ -524,6 +531,10 @@ private slots:
         w->OpenSearch();
         app::TSearchWindow* s = w->SearchWindow();
         QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 10000);
+        // The note on books left out names them as the main text does.
+        QCOMPARE(s->NoteLabel->text(), QStringLiteral("Не прочитаны и не участвуют в поиске: Exodus"));
+        QVERIFY2(s->NoteLabel->toolTip().startsWith(QStringLiteral("Exodus: File ")),
+                 qPrintable(s->NoteLabel->toolTip()));
         s->Query->setText(QStringLiteral("Пс 23:1-2"));
         s->RunSearch();
         QCOMPARE(s->Model().rowCount(), 2);
@@ -539,6 +550,59 @@ private slots:
         Select(*w, 0, 0);
         w->CopySelectedVerses();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[Psalms 23:1] K 23:1\r\n"));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    // The book dialog lists the books by the main text's names, on opening
+    // and when a testament is chosen, and the highlight follows what is
+    // typed over those names; the book chosen opens in the main text. One
+    // window, so the dialog made once follows each change of main text.
+    void bookDialogNamesTheMainTextsBooks() {
+        struct TStep {
+            const char* main;
+            QString psalms, romans, typed;
+            QString firstVerse;
+        };
+        const TStep steps[] = {
+            {"main", QStringLiteral("Псалтирь"), QStringLiteral("К Римлянам"), {}, QStringLiteral("С 1:1")},
+            {"kjv", QStringLiteral("Psalms"), QStringLiteral("Romans"), QStringLiteral("Ps"),
+             QStringLiteral("K 1:1")},
+            {"main", QStringLiteral("Псалтирь"), QStringLiteral("К Римлянам"), {}, QStringLiteral("С 1:1")},
+        };
+        auto w = Open({}, kRomans, 1);
+        QPointer<TfSelectBook> dialog = SelectBookDialog(w.get());
+        for (const TStep& step : steps) {
+            w->ApplyTexts(step.main, {});
+            w->ShowVerses(kRomans, 1, 0, 0);
+            const ModalRun run = RunModal(
+                dialog,
+                [&] {
+                    QListWidget* list = dialog->Books;
+                    QCOMPARE(list->item(kPsalterBook - 1)->text(), step.psalms);
+                    ClickButton(dialog->NewTestament);
+                    QCOMPARE(list->item(kRomans - kLastOldTestamentBook - 1)->text(), step.romans);
+                    ClickButton(dialog->OldTestament);
+                    QCOMPARE(list->item(kPsalterBook - 1)->text(), step.psalms);
+                    list->setFocus();
+                    if (step.typed.isEmpty()) {
+                        list->scrollToItem(list->item(kPsalterBook - 1));
+                        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                          list->visualItemRect(list->item(kPsalterBook - 1)).center());
+                    } else {
+                        PressKey(Qt::Key_Home);
+                        TypeText(step.typed);
+                    }
+                    PressKey(Qt::Key_Return);
+                },
+                [&] {
+                    w->Navigation(*w->bSelectBook);
+                    return true;
+                });
+            VERIFY_MODAL_RUN(run);
+            QCOMPARE(w->CurBook(), kPsalterBook);
+            QCOMPARE(w->ListBox->Text(0), step.firstVerse);
+            QCOMPARE(w->StatusPanel1->text(), step.psalms + QStringLiteral(" (24 гл.)"));
+        }
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
