@@ -29,8 +29,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so unseen by dpkg-shlibdeps: the SVG icon engine and
 # image plugins, which draw the program's icon and the toolbar's glyphs; the
 # Russian dictionary the search's word forms read (without it a word finds
-# the forms sharing its stem only).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, hunspell-ru")
+# the forms sharing its stem only). libsword is linked in, so its shared
+# files (the configuration that names where SWORD modules are installed) are
+# named here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, hunspell-ru, libsword-common")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orlentis.example/lumeria")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

@@ -11,7 +11,8 @@ packages=(
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
     libstemmer-dev libhunspell-dev hunspell-ru libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    pkg-config libzip-dev libsword-dev zlib1g-dev sword-text-web sword-text-kjv
+    pkg-config libzip-dev libsword-dev libclucene-dev libicu-dev liblzma-dev libbz2-dev zlib1g-dev
+    sword-text-web sword-text-kjv
     fonts-dejavu-core fonts-liberation
     clang-format
     desktop-file-utils appstream dpkg-dev lintian
