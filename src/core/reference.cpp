@@ -122,9 +122,21 @@ std::size_t NumbersStart(std::string_view item) {
     return start;
 }
 
+// The book the text on show names `name`, or 0.
+int BookFromOwnName(std::string_view name, const std::function<std::string(int book)>& ownName) {
+    const std::string key = NormalizedBookSpelling(name);
+    if (key.empty())
+        return 0;
+    for (int book = 1; book <= kBookCount; ++book)
+        if (NormalizedBookSpelling(ownName(book)) == key)
+            return book;
+    return 0;
+}
+
 // Reads one reference of a list; `book` is the book of the one before (0
 // for none) and becomes this one's.
-bool ParseListItem(std::string_view item, int& book, std::vector<TReference>& refs) {
+bool ParseListItem(std::string_view item, int& book, std::vector<TReference>& refs,
+                   const std::function<std::string(int book)>& ownName) {
     const std::size_t numbersStart = NumbersStart(item);
     const std::string_view name = item.substr(0, numbersStart);
     bool letter = false, blank = true;
@@ -141,6 +153,8 @@ bool ParseListItem(std::string_view item, int& book, std::vector<TReference>& re
         if (!letter)
             return false;
         book = BookFromSpelling(name);
+        if (book == 0 && ownName)
+            book = BookFromOwnName(name, ownName);
     }
     if (book == 0)
         return false;
@@ -180,7 +194,8 @@ std::string Quoted(std::string_view name) {
 
 } // namespace
 
-bool ParseReferences(std::string_view utf8, std::vector<TReference>& refs) {
+bool ParseReferences(std::string_view utf8, std::vector<TReference>& refs,
+                     const std::function<std::string(int book)>& ownName) {
     std::vector<TReference> found;
     int book = 0;
     for (std::size_t start = 0; start <= utf8.size();) {
@@ -189,7 +204,7 @@ bool ParseReferences(std::string_view utf8, std::vector<TReference>& refs) {
         TNumbers blanks(item);
         // An empty part, at the end of the list or between two ";", counts
         // for nothing.
-        if (!blanks.AtEnd() && !ParseListItem(item, book, found))
+        if (!blanks.AtEnd() && !ParseListItem(item, book, found, ownName))
             return false;
         start = end + 1;
     }

@@ -35,8 +35,11 @@ bool ParseReference(std::string_view utf8, TReference& ref);
 // of the one before it ("Мф 5:3-12; 6:9-13"), the first needs one. Each
 // verse or range named is one entry of `refs`, in the order written. False
 // when any part of the text is not shaped so (`refs` is then left as it
-// was); the numbers are not checked against the book here.
-bool ParseReferences(std::string_view utf8, std::vector<TReference>& refs);
+// was); the numbers are not checked against the book here. `ownName`, when
+// given, names the books as the text on show does (UTF-8): a book name the
+// book table does not know is looked for among those.
+bool ParseReferences(std::string_view utf8, std::vector<TReference>& refs,
+                     const std::function<std::string(int book)>& ownName = {});
 
 // What is wrong with `ref` in a book of `chapterCount` chapters whose
 // chapter c holds verseCount(c) verses (a negative chapter count: the book

@@ -467,7 +467,7 @@ TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOpti
                                    const TBookNamer& bookName) const {
     TSearchResult result;
     std::vector<TReference> refs;
-    if (ParseReferences(utf8Query, refs)) {
+    if (ParseReferences(utf8Query, refs, bookName)) {
         FindReferences(refs, bookName, result);
         return result;
     }

@@ -89,6 +89,43 @@ TEST(ReferenceLists, AnyPartNotAReferenceRefusesTheList) {
     EXPECT_FALSE(ParseReference("Ин 3:16,18", ref));
 }
 
+// A text's own book names, as a library text gives them: the reference
+// parser falls back on them for a name the book table does not know.
+TEST(ReferenceLists, TheTextsOwnBookNamesAreReadToo) {
+    const auto ownName = [](int book) -> std::string {
+        switch (book) {
+        case 1:
+            return "Буття";
+        case 19:
+            return "Псалми";
+        case 2:
+            return "Ин"; // the table's John: the table wins
+        default:
+            return {};
+        }
+    };
+    struct Case {
+        const char* text;
+        std::vector<TReference> refs; // empty: refused
+    };
+    const Case cases[] = {
+        {"Псалми 23:1", {{19, 23, 1, 1}}},
+        {"псалми  23", {{19, 23, 0, 0}}},
+        {"Буття 1:1-3; Пс 3", {{1, 1, 1, 3}, {19, 3, 0, 0}}},
+        {"Ин 3:16", {{43, 3, 16, 16}}},
+        {"Псалмы 23", {}},
+        {"Xyz 3:16", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TReference> refs;
+        EXPECT_EQ(ParseReferences(c.text, refs, ownName), !c.refs.empty()) << c.text;
+        EXPECT_EQ(refs, c.refs) << c.text;
+    }
+    // Without the names, those the table lacks are no book.
+    std::vector<TReference> refs;
+    EXPECT_FALSE(ParseReferences("Псалми 23:1", refs));
+}
+
 struct ProblemCase {
     const char* name;
     TReference ref;

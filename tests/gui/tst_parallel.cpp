@@ -550,6 +550,14 @@ private slots:
         Select(*w, 0, 0);
         w->CopySelectedVerses();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[Psalms 23:1] K 23:1\r\n"));
+        // A reference may name the book as the main text does, where the
+        // usual names and abbreviations do not know that name.
+        w->ApplyTexts("ubt", {});
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 10000);
+        s->Query->setText(QStringLiteral("Псалми 22:2"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 1);
+        QCOMPARE(s->Model().data(s->Model().index(0, 0)).toString(), QStringLiteral("Псалми 22:2  У 22:2"));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
