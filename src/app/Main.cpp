@@ -355,7 +355,7 @@ void TfLumeria::ShowVerses(int book, int chapter, int firstVerse, int lastVerse)
     Jumped(before);
 }
 
-void TfLumeria::ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse) {
+void TfLumeria::ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse, bool toFront) {
     // One chapter shown, also from another book.
     FReader.OpenBookAt(book, chapter);
     if (CurBook() != book || CurChapter() != chapter)
@@ -371,8 +371,10 @@ void TfLumeria::ShowVersesNow(int book, int chapter, int firstVerse, int lastVer
     } else if (model->rowCount() > 0) {
         ListBox->scrollToTop();
     }
-    raise();
-    activateWindow();
+    if (toFront) {
+        raise();
+        activateWindow();
+    }
 }
 
 // The toolbar, docked at the top of the window with the verse list beside it;

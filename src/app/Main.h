@@ -198,9 +198,11 @@ private:
     std::vector<lumeria::app::TListColumn> ParallelColumns(int verseCount);
     void CreateMarks();
     void RunNavigation(int command);
-    void ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse);
+    // `toFront`: the window raised and made active (not when the place
+    // follows a change made in another window).
+    void ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse, bool toFront = true);
     // Shows a place of the history: its selection, its top verse at the top.
-    void ShowPlace(const lumeria::marks::THistoryPlace& place);
+    void ShowPlace(const lumeria::marks::THistoryPlace& place, bool toFront = true);
     // After a jump from `before`: the history keeps it when the place changed.
     void Jumped(const lumeria::marks::THistoryPlace& before);
     void ShowVerseMenu(const QPoint& pos);

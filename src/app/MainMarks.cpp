@@ -276,7 +276,7 @@ void TfLumeria::GoForward() {
     FMarks->SaveHistory();
 }
 
-void TfLumeria::ShowPlace(const marks::THistoryPlace& stored) {
+void TfLumeria::ShowPlace(const marks::THistoryPlace& stored, bool toFront) {
     // A place recorded under a main text of another numbering is shown
     // where this one has it.
     const std::string numbering = MarksVersification();
@@ -305,7 +305,8 @@ void TfLumeria::ShowPlace(const marks::THistoryPlace& stored) {
                 place.TopVerse = top.verse;
         }
     }
-    ShowVersesNow(place.Place.Book, place.Place.Chapter, place.Place.FirstVerse, place.Place.LastVerse);
+    ShowVersesNow(place.Place.Book, place.Place.Chapter, place.Place.FirstVerse, place.Place.LastVerse,
+                  toFront);
     if (CurBook() != place.Place.Book || CurChapter() != place.Place.Chapter)
         return;
     if (place.TopVerse >= 1 && place.TopVerse <= ListBox->Count())

@@ -186,7 +186,7 @@ void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds
                 lumeria::BookFileMask(QDir::toNativeSeparators(MainTextFolder()).toStdString()), false);
             try {
                 if (here.Place.Book >= 1)
-                    ShowPlace(here);
+                    ShowPlace(here, false);
             } catch (...) {
             }
             UpdateNoBooksPanel();
@@ -196,7 +196,7 @@ void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds
         // The same main text: the chapter is shown again with its new columns,
         // at the same place.
         FReader.FormResize();
-        ShowPlace(here);
+        ShowPlace(here, false);
     }
     // Written once the chapter is on show; at the latest with the place, when
     // the window closes.
@@ -263,7 +263,7 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
             }
             if (top.book == first.book && top.chapter == first.chapter)
                 there.TopVerse = top.verse;
-            ShowPlace(there);
+            ShowPlace(there, false);
         }
         // A text without a chapter of any book shows none.
         if (CurChapter() < 1 || CurChapter() > ChapterCount())
@@ -274,7 +274,9 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
         FSearchWindow->SetMainText(lumeria::BookFileMask(QDir::toNativeSeparators(folder).toStdString()),
                                    MainTextLanguage());
     UpdateNoBooksPanel();
-    UpdateMarks();
+    // A chapter shown has its marks in the new numbering already.
+    if (ListBox->Count() == 0)
+        UpdateMarks();
 }
 
 void TfLumeria::ClearChapter() {
