@@ -10,6 +10,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -150,8 +152,10 @@ struct TBookHandOver {
 // that thread alone; the hand-overs pass under the lock.
 class TBookReading {
 public:
-    TBookReading(const std::string& fileMask, const std::function<bool()>& cancelled)
-        : FStore(fileMask), FCancelled(cancelled), FThread([this] { Run(); }) {}
+    // The books are read in the order `order` gives (each of 1..66 once).
+    TBookReading(const std::string& fileMask, const std::function<bool()>& cancelled,
+                 const std::array<int, kBookCount>& order)
+        : FStore(fileMask), FCancelled(cancelled), FOrder(order), FThread([this] { Run(); }) {}
 
     // However the build ends, the reading stops first.
     ~TBookReading() {
@@ -168,14 +172,14 @@ public:
     // Book n (1..66), once it is handed over; from then on the caller's.
     TBookHandOver Take(int n) {
         std::unique_lock<std::mutex> hold(FLock);
-        FChanged.wait(hold, [&] { return FHandedOver >= n; });
+        FChanged.wait(hold, [&] { return FHandedOver[static_cast<std::size_t>(n - 1)]; });
         return std::move(FBooks[static_cast<std::size_t>(n - 1)]);
     }
 
 private:
     void Run() noexcept {
         bool cancelled = false;
-        for (int n = 1; n <= kBookCount; ++n) {
+        for (const int n : FOrder) {
             TBookHandOver& book = FBooks[static_cast<std::size_t>(n - 1)];
             // Whatever goes wrong goes over with the book: nothing is built
             // here from a failure that could throw again.
@@ -189,7 +193,7 @@ private:
                 book.error = std::current_exception();
             }
             std::lock_guard<std::mutex> hold(FLock);
-            FHandedOver = n;
+            FHandedOver[static_cast<std::size_t>(n - 1)] = true;
             FChanged.notify_all();
             if (FStop)
                 return;
@@ -217,10 +221,32 @@ private:
     std::array<TBookHandOver, kBookCount> FBooks;
     std::mutex FLock;
     std::condition_variable FChanged;
-    int FHandedOver = 0; // books 1..FHandedOver are handed over
+    const std::array<int, kBookCount> FOrder;
+    std::array<bool, kBookCount> FHandedOver{};
     bool FStop = false;
     std::thread FThread; // last: starts once the rest is there
 };
+
+// The last book of the first half of the text, by the size of the books'
+// files: where the indexing is split between two threads.
+int HalfOfTheText(const std::string& fileMask) {
+    const TBible store(fileMask);
+    std::array<std::uintmax_t, kBookCount> sizes{};
+    std::uintmax_t total = 0;
+    for (int n = 1; n <= kBookCount; ++n) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(store.BookPath(n), error);
+        sizes[static_cast<std::size_t>(n - 1)] = error ? 0 : size;
+        total += sizes[static_cast<std::size_t>(n - 1)];
+    }
+    std::uintmax_t sum = 0;
+    for (int n = 1; n < kBookCount; ++n) {
+        sum += sizes[static_cast<std::size_t>(n - 1)];
+        if (sum * 2 >= total && sum > 0)
+            return n;
+    }
+    return kBookCount;
+}
 
 } // namespace
 
@@ -236,6 +262,84 @@ public:
         FVerseForms.reserve(std::size_t{1} << 19);
         FVerseFormsStart.reserve(std::size_t{1} << 15);
         FVerseFormsStart.push_back(0);
+        FSeen.reserve(std::size_t{1} << 16);
+    }
+
+    // Books first..last, as the reading hands them over.
+    void AddBooks(int first, int last, TBookReading& reading) {
+        TSearchIndex& index = FIndex;
+        for (int n = first; n <= last; ++n) {
+            index.FBookFirst[static_cast<std::size_t>(n - 1)] =
+                static_cast<std::uint32_t>(index.FPlaces.size());
+            TBookHandOver book = reading.Take(n);
+            if (book.skipped)
+                continue;
+            if (book.error) {
+                // A book that cannot be read is left out and named;
+                // anything else stops the build.
+                try {
+                    std::rethrow_exception(book.error);
+                } catch (const std::exception& e) {
+                    index.FFailures.push_back(std::string(BookNames[static_cast<std::size_t>(n - 1)]) + ": " +
+                                              e.what());
+                }
+                continue;
+            }
+            AddBook(n, std::move(book));
+        }
+    }
+
+    // Joins the books from `first` on, which `part` holds as `builder` built
+    // it, after those here: its forms found or added here, in the order
+    // the part first holds them, so the ids are those of one build.
+    void Join(TSearchIndex& part, TBuilder& builder, int first) {
+        TSearchIndex& index = FIndex;
+        const std::uint32_t partForms = part.FForms.Count();
+        const std::vector<TFormKey> keys = part.FForms.Keys();
+        std::vector<std::uint32_t> formOf(partForms);
+        constexpr std::uint32_t kAhead = 16;
+        for (std::uint32_t f = 0; f < std::min(kAhead, partForms); ++f)
+            index.FForms.Prefetch(keys[f]);
+        for (std::uint32_t f = 0; f < partForms; ++f) {
+            if (f + kAhead < partForms)
+                index.FForms.Prefetch(keys[f + kAhead]);
+            formOf[f] = index.FForms.Add(keys[f], part.FForms.Text(f).data());
+        }
+        FSeen.resize(std::max<std::size_t>(FSeen.size(), index.FForms.Count()));
+        for (std::uint32_t f = 0; f < partForms; ++f)
+            FSeen[formOf[f]].verses += builder.FSeen[f].verses;
+
+        const auto verseBase = static_cast<std::uint32_t>(index.FPlaces.size());
+        const auto tokenBase = static_cast<std::uint32_t>(index.FTokens.size());
+        const auto verseFormBase = static_cast<std::uint32_t>(FVerseForms.size());
+        index.FPlaces.insert(index.FPlaces.end(), part.FPlaces.begin(), part.FPlaces.end());
+        index.FTexts.insert(index.FTexts.end(), part.FTexts.begin(), part.FTexts.end());
+        const auto append = [](std::vector<std::uint32_t>& to, const std::vector<std::uint32_t>& from,
+                               std::size_t skip, auto map) {
+            const std::size_t base = to.size();
+            to.resize(base + from.size() - skip);
+            std::uint32_t* out = to.data() + base;
+            for (std::size_t i = skip; i < from.size(); ++i)
+                *out++ = map(from[i]);
+        };
+        append(index.FVerseTokens, part.FVerseTokens, 0, [&](std::uint32_t t) { return tokenBase + t; });
+        const std::uint32_t* const mapped = formOf.data();
+        append(index.FTokens, part.FTokens, 0, [&](std::uint32_t form) { return mapped[form]; });
+        append(FVerseForms, builder.FVerseForms, 0, [&](std::uint32_t form) { return mapped[form]; });
+        append(FVerseFormsStart, builder.FVerseFormsStart, 1,
+               [&](std::uint32_t k) { return verseFormBase + k; });
+        for (int n = first; n <= kBookCount; ++n) {
+            const auto b = static_cast<std::size_t>(n - 1);
+            index.FBookFirst[b] = verseBase + part.FBookFirst[b];
+            index.FBookRead[b] = part.FBookRead[b];
+            index.FChapterFirst[b] = std::move(part.FChapterFirst[b]);
+            for (std::uint32_t& verse : index.FChapterFirst[b])
+                verse += verseBase;
+        }
+        for (auto& lines : part.FBookLines)
+            index.FBookLines.push_back(std::move(lines));
+        for (auto& failure : part.FFailures)
+            index.FFailures.push_back(std::move(failure));
     }
 
     void AddBook(int n, TBookHandOver book) {
@@ -249,6 +353,7 @@ public:
             const TBookHandOver::TChapter& chapter = book.chapters[c];
             for (int v = 0; v < chapter.verses; ++v) {
                 const std::string_view text = (*book.lines)[chapter.firstLine + v];
+                const auto verse = static_cast<std::uint32_t>(index.FPlaces.size());
                 index.FPlaces.push_back({n, static_cast<int>(c + 1), v + 1});
                 index.FTexts.push_back(text);
                 index.FVerseTokens.push_back(static_cast<std::uint32_t>(index.FTokens.size()));
@@ -262,31 +367,42 @@ public:
                 // A word takes a letter and a break at least.
                 if (FWords.size() < text.size() / 2 + 1)
                     FWords.resize(std::max(text.size() / 2 + 1, FWords.size() * 2));
+                TVerseWord* const words = FWords.data();
+                const char* const folded = book.folded.bytes.data();
                 std::size_t count = 0;
                 while (more && wordStart < to) {
-                    const char* const word = book.folded.bytes.data() + wordStart;
+                    const char* const word = folded + wordStart;
                     const TFormKey key = TFormTable::Key(word, std::min(wordEnd - wordStart, kMaxWordLength));
                     index.FForms.Prefetch(key);
-                    FWords[count++] = {key, word};
+                    words[count++] = {key, word};
                     more = walk.Next(wordStart, wordEnd);
                 }
-                const std::size_t verseFormsStart = FVerseForms.size();
-                // Which of the form ids modulo 64 the verse holds.
-                std::uint64_t held = 0;
+                // Room for every word of the verse, written through plain
+                // pointers: the vectors' own ends would be reloaded after
+                // each store.
+                const std::size_t tokenBase = index.FTokens.size();
+                const std::size_t formBase = FVerseForms.size();
+                index.FTokens.resize(tokenBase + count);
+                FVerseForms.resize(formBase + count);
+                std::uint32_t* const tokens = index.FTokens.data() + tokenBase;
+                std::uint32_t* const verseForms = FVerseForms.data() + formBase;
+                std::uint32_t* formOut = verseForms;
+                // Room for the forms the verse may add.
+                const std::size_t mostForms = index.FForms.Count() + count;
+                if (FSeen.size() < mostForms)
+                    FSeen.resize(std::max(mostForms, FSeen.size() * 2));
+                TFormSeen* const seen = FSeen.data();
                 for (std::size_t k = 0; k < count; ++k) {
-                    const std::uint32_t form = index.FForms.Add(FWords[k].key, FWords[k].folded);
-                    index.FTokens.push_back(form);
-                    // Each form once a verse: most forms new to the verse
-                    // are told by their bit alone, the rest by its few
-                    // forms so far.
-                    const std::uint64_t bit = std::uint64_t{1} << (form & 63);
-                    if ((held & bit) != 0 &&
-                        std::find(FVerseForms.begin() + static_cast<std::ptrdiff_t>(verseFormsStart),
-                                  FVerseForms.end(), form) != FVerseForms.end())
-                        continue;
-                    held |= bit;
-                    FVerseForms.push_back(form);
+                    const std::uint32_t form = index.FForms.Add(words[k].key, words[k].folded);
+                    tokens[k] = form;
+                    // Each form once a verse.
+                    if (seen[form].lastVerse != verse) {
+                        seen[form].lastVerse = verse;
+                        ++seen[form].verses;
+                        *formOut++ = form;
+                    }
                 }
+                FVerseForms.resize(formBase + static_cast<std::size_t>(formOut - verseForms));
                 FVerseFormsStart.push_back(static_cast<std::uint32_t>(FVerseForms.size()));
             }
         }
@@ -299,22 +415,23 @@ public:
     void Finish() {
         TSearchIndex& index = FIndex;
         index.FVerseTokens.push_back(static_cast<std::uint32_t>(index.FTokens.size()));
-        // Each form's verses, from the forms of each verse: counted, then
-        // placed.
+        // The forms in the order of their text, sorted on a thread of their
+        // own meanwhile: nothing changes the table from here on.
+        std::future<std::vector<std::uint32_t>> sorted =
+            std::async(std::launch::async, [&forms = index.FForms] { return forms.SortedByText(); });
+        // Each form's verses, from the forms of each verse.
         const std::uint32_t forms = index.FForms.Count();
         std::vector<std::uint32_t>& start = index.FVersesOfFormStart;
         start.assign(forms + 1, 0);
-        for (const std::uint32_t form : FVerseForms)
-            ++start[form + 1];
         for (std::uint32_t f = 0; f < forms; ++f)
-            start[f + 1] += start[f];
+            start[f + 1] = start[f] + FSeen[f].verses;
         index.FVersesOfForm.resize(FVerseForms.size());
         std::vector<std::uint32_t> at(start.begin(), start.end() - 1);
         const auto verses = static_cast<std::uint32_t>(index.FPlaces.size());
         for (std::uint32_t v = 0; v < verses; ++v)
             for (std::uint32_t k = FVerseFormsStart[v]; k < FVerseFormsStart[v + 1]; ++k)
                 index.FVersesOfForm[at[FVerseForms[k]]++] = v;
-        index.FFormsByText = index.FForms.SortedByText();
+        index.FFormsByText = sorted.get();
     }
 
 private:
@@ -324,6 +441,13 @@ private:
         const char* folded;
     };
     std::vector<TVerseWord> FWords; // room for the words of a verse
+    // For each form, the last verse that held it, so that a verse lists it
+    // once, and how many verses did.
+    struct TFormSeen {
+        std::uint32_t lastVerse = ~std::uint32_t{0};
+        std::uint32_t verses = 0;
+    };
+    std::vector<TFormSeen> FSeen;
     // The forms of each verse, once each: verse v's are FVerseForms from
     // FVerseFormsStart[v] to FVerseFormsStart[v + 1].
     std::vector<std::uint32_t> FVerseForms;
@@ -332,25 +456,27 @@ private:
 
 TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled,
                            TWordFormsLanguage language) {
+    const int half = HalfOfTheText(fileMask);
     TBuilder builder(*this);
-    TBookReading reading(fileMask, cancelled);
-    for (int n = 1; n <= kBookCount; ++n) {
-        FBookFirst[static_cast<std::size_t>(n - 1)] = static_cast<std::uint32_t>(FPlaces.size());
-        TBookHandOver book = reading.Take(n);
-        if (book.skipped)
-            continue;
-        if (book.error) {
-            // A book that cannot be read is left out and named; anything
-            // else stops the build.
-            try {
-                std::rethrow_exception(book.error);
-            } catch (const std::exception& e) {
-                FFailures.push_back(std::string(BookNames[static_cast<std::size_t>(n - 1)]) + ": " +
-                                    e.what());
-            }
-            continue;
-        }
-        builder.AddBook(n, std::move(book));
+    // Read in turns, a book of each half, so both threads start at once.
+    std::array<int, kBookCount> order{};
+    for (int i = 0, first = 1, second = half + 1; i < kBookCount; ++i)
+        order[static_cast<std::size_t>(i)] =
+            (second <= kBookCount && (i % 2 == 1 || first > half)) ? second++ : first++;
+    TBookReading reading(fileMask, cancelled, order);
+    // The second half on a thread of its own, into an index of its own,
+    // joined to this one at the end; the first half here. Each takes its
+    // own books from the reading.
+    TSearchIndex rest{TPart{}};
+    TBuilder restBuilder(rest);
+    std::future<void> restDone;
+    if (half < kBookCount)
+        restDone =
+            std::async(std::launch::async, [&] { restBuilder.AddBooks(half + 1, kBookCount, reading); });
+    builder.AddBooks(1, half, reading);
+    if (restDone.valid()) {
+        restDone.get();
+        builder.Join(rest, restBuilder, half + 1);
     }
     FBookFirst[kBookCount] = static_cast<std::uint32_t>(FPlaces.size());
     builder.Finish();
@@ -359,6 +485,8 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
         forms[f] = Form(f);
     FWordForms = std::make_unique<TWordForms>(std::move(forms), std::move(language));
 }
+
+TSearchIndex::TSearchIndex(TPart) {}
 
 TSearchIndex::~TSearchIndex() = default;
 

@@ -454,6 +454,9 @@ TEST(SearchIndexThreads, WhatGoesWrongOnTheReadingThreadComesBackWithItsBook) {
         dir.Write("Book" + std::to_string(n) + ".boo", BookBytes({{"свет"}}));
     const std::string mask = (dir.Path() / "Book%d.boo").string();
 
+    // The books are not read in their order (the two halves of the text
+    // in turns), so which of them the second question comes before is
+    // not fixed: Genesis is read first.
     int asked = 0;
     const TSearchIndex index(mask, [&] {
         if (++asked == 2)
@@ -462,8 +465,11 @@ TEST(SearchIndexThreads, WhatGoesWrongOnTheReadingThreadComesBackWithItsBook) {
     });
     EXPECT_EQ(index.VerseCount(), 2);
     ASSERT_FALSE(index.Failures().empty());
-    EXPECT_EQ(index.Failures()[0], "Исход: no room");
+    const std::string& failure = index.Failures()[0];
+    EXPECT_TRUE(failure == "Исход: no room" || failure == "Левит: no room") << failure;
+    EXPECT_EQ(index.Failures().size(), 64u); // with the 63 books not there
     EXPECT_EQ(index.Search("свет", {}).Count(), 2);
+    EXPECT_EQ(index.Search("Быт 1:1", {}).Count(), 1);
 
     for (int failing : {1, 2, 66}) {
         asked = 0;
@@ -480,9 +486,10 @@ TEST(SearchIndexThreads, WhatGoesWrongOnTheReadingThreadComesBackWithItsBook) {
 
 // Words of every length around 8 and 16 bytes and past the longest kept
 // (255), most of them alike in their first bytes, and more of them than the
-// table of forms first has room for. Every word is found where a plain scan
-// of the text finds it, and every prefix finds the verses holding a word it
-// begins.
+// table of forms first has room for, in four books: the index's two halves,
+// built apart and joined, share most forms and each has its own. Every word
+// and every phrase of two words is found where a plain scan of the text
+// finds it, and every prefix finds the verses holding a word it begins.
 TEST(SearchIndexForms, AlikeAndLongWordsAreFoundWhereAScanFindsThem) {
     std::mt19937 random(20261216);
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
@@ -515,23 +522,31 @@ TEST(SearchIndexForms, AlikeAndLongWordsAreFoundWhereAScanFindsThem) {
     for (std::size_t c = 0; c < chapters.size(); ++c)
         for (const std::string& verse : chapters[c])
             utf8[c].push_back(Cp1251ToUtf8(verse));
-    dir.Write("Book1.boo", BookBytes(utf8));
+    for (std::size_t c = 0; c < chapters.size(); ++c)
+        dir.Write("Book" + std::to_string(c + 1) + ".boo", BookBytes({utf8[c]}));
     const TSearchIndex index((dir.Path() / "Book%d.boo").string());
 
     // The scan: each word folded and cut as the search does, with the verses
-    // holding it.
+    // holding it, and each two words in a row.
     std::map<std::string, std::set<std::uint32_t>> forms;
+    std::map<std::uint32_t, std::vector<std::string>> verseForms;
+    std::vector<std::pair<std::string, std::string>> somePairs;
     for (std::size_t c = 0; c < chapters.size(); ++c)
         for (std::size_t v = 0; v < chapters[c].size(); ++v) {
             const auto id = static_cast<std::uint32_t>(
-                index.VerseId(1, static_cast<int>(c + 1), static_cast<int>(v + 1)));
+                index.VerseId(static_cast<int>(c + 1), 1, static_cast<int>(v + 1)));
             std::string folded;
             for (const char ch : chapters[c][v] + " ") {
                 const unsigned char f = FoldWordByte(static_cast<unsigned char>(ch));
                 if (f != 0) {
                     folded += static_cast<char>(f);
                 } else if (!folded.empty()) {
-                    forms[folded.substr(0, 255)].insert(id);
+                    const std::string form = folded.substr(0, 255);
+                    forms[form].insert(id);
+                    std::vector<std::string>& inVerse = verseForms[id];
+                    if (!inVerse.empty() && pick(1000) == 0)
+                        somePairs.push_back({inVerse.back(), form});
+                    inVerse.push_back(form);
                     folded.clear();
                 }
             }
@@ -559,6 +574,18 @@ TEST(SearchIndexForms, AlikeAndLongWordsAreFoundWhereAScanFindsThem) {
         const TSearchResult r = index.Search(Cp1251ToUtf8(prefix) + "*", exact);
         EXPECT_EQ(std::vector<std::uint32_t>(expected.begin(), expected.end()), r.Verses())
             << Cp1251ToUtf8(prefix);
+    }
+    ASSERT_GT(somePairs.size(), 20u);
+    for (const auto& words : somePairs) {
+        std::set<std::uint32_t> verses;
+        for (const auto& [id, inVerse] : verseForms)
+            for (std::size_t k = 1; k < inVerse.size(); ++k)
+                if (inVerse[k - 1] == words.first && inVerse[k] == words.second)
+                    verses.insert(id);
+        const std::string phrase = "\"" + Cp1251ToUtf8(words.first) + " " + Cp1251ToUtf8(words.second) + "\"";
+        EXPECT_EQ(std::vector<std::uint32_t>(verses.begin(), verses.end()),
+                  index.Search(phrase, exact).Verses())
+            << phrase;
     }
 }
 
