@@ -447,8 +447,14 @@ int TBookmarksWindow::ImportFrom(const QString& path) {
     std::vector<marks::TBookmark> read;
     try {
         read = csv ? marks::ImportCsv(contents)
-                   : marks::ImportText(contents, FPlaceShown.Numbering.empty() ? std::string(marks::kSynodal)
-                                                                               : FPlaceShown.Numbering);
+                   : marks::ImportText(contents,
+                                       FPlaceShown.Numbering.empty() ? std::string(marks::kSynodal)
+                                                                     : FPlaceShown.Numbering,
+                                       [this](int book) {
+                                           return FPlaceShown.BookName
+                                                      ? FromCp1251(FPlaceShown.BookName(book)).toStdString()
+                                                      : std::string();
+                                       });
     } catch (const marks::EMarksFormatError& e) {
         throw marks::EMarksError(path.toStdString() + ": " + e.what());
     }

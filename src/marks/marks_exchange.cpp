@@ -159,13 +159,14 @@ std::string CsvField(const std::string& text) {
 }
 
 // The reference in brackets at the start of a line: "[Бытие 1:3-5] …".
-void ReadBracketReference(std::string_view field, int line, TPlace& place) {
+void ReadBracketReference(std::string_view field, int line, TPlace& place,
+                          const std::function<std::string(int book)>& ownName = {}) {
     if (field.empty() || field.front() != '[')
         throw EMarksFormatError(line, "ожидалась ссылка в квадратных скобках");
     const std::size_t close = field.find(']');
     if (close == std::string_view::npos)
         throw EMarksFormatError(line, "нет закрывающей скобки ссылки");
-    if (!ParsePlaceReference(field.substr(1, close - 1), place))
+    if (!ParsePlaceReference(field.substr(1, close - 1), place, ownName))
         throw EMarksFormatError(line, "неверная ссылка «" + std::string(field.substr(1, close - 1)) + "»");
 }
 
@@ -189,7 +190,8 @@ std::string PlaceReference(const TPlace& place, std::string_view bookName) {
     return out;
 }
 
-bool ParsePlaceReference(std::string_view text, TPlace& place) {
+bool ParsePlaceReference(std::string_view text, TPlace& place,
+                         const std::function<std::string(int book)>& ownName) {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ')
@@ -205,6 +207,12 @@ bool ParsePlaceReference(std::string_view text, TPlace& place) {
             book = i + 1;
     if (book == 0)
         book = BookFromSpelling(name);
+    if (book == 0 && ownName) {
+        const std::string key = NormalizedBookSpelling(name);
+        for (int n = 1; n <= kBookCount && book == 0 && !key.empty(); ++n)
+            if (NormalizedBookSpelling(ownName(n)) == key)
+                book = n;
+    }
     if (book == 0)
         return false;
     const std::size_t colon = numbers.find(':');
@@ -243,7 +251,8 @@ std::string ExportText(const std::vector<TBookmark>& bookmarks, const TVersesTex
     return out;
 }
 
-std::vector<TBookmark> ImportText(std::string_view data, const std::string& copyVersification) {
+std::vector<TBookmark> ImportText(std::string_view data, const std::string& copyVersification,
+                                  const std::function<std::string(int book)>& ownName) {
     data = StripBom(data);
     std::vector<TBookmark> out;
     int line = 0;
@@ -265,7 +274,7 @@ std::vector<TBookmark> ImportText(std::string_view data, const std::string& copy
         if (fields.size() > 4)
             throw EMarksFormatError(line, "лишние поля");
         TBookmark b;
-        ReadBracketReference(fields[0], line, b.Place);
+        ReadBracketReference(fields[0], line, b.Place, ownName);
         // An exported line always has its note and labels fields; a line
         // without them is a copy of verses, numbered as the text on show.
         if (fields.size() == 1 && IsValidVersificationName(copyVersification))

@@ -47,8 +47,10 @@ std::string PlaceReference(const TPlace& place);
 // The same numbers after another name of the book ("Psalms 23:1").
 std::string PlaceReference(const TPlace& place, std::string_view bookName);
 // Reads a reference as PlaceReference writes it, or any spelling of the
-// book the references typed elsewhere accept. False when it is not one.
-bool ParsePlaceReference(std::string_view text, TPlace& place);
+// book the references typed elsewhere accept, or (`ownName`, UTF-8, when
+// given) the name the text on show gives it. False when it is not one.
+bool ParsePlaceReference(std::string_view text, TPlace& place,
+                         const std::function<std::string(int book)>& ownName = {});
 
 std::string ExportText(const std::vector<TBookmark>& bookmarks, const TVersesText& versesText);
 std::string ExportCsv(const std::vector<TBookmark>& bookmarks, const TVersesText& versesText);
@@ -56,8 +58,10 @@ std::string ExportCsv(const std::vector<TBookmark>& bookmarks, const TVersesText
 // Read a whole file; throw EMarksFormatError at the first fault. In the text
 // form, a line of the reference and text alone (a line of the reading
 // window's copy, which names no numbering) is read in `copyVersification`:
-// the numbering of the main text it was copied from.
-std::vector<TBookmark> ImportText(std::string_view data, const std::string& copyVersification = kSynodal);
+// the numbering of the main text it was copied from, and its book may be
+// named as that text names it (`ownName`, UTF-8).
+std::vector<TBookmark> ImportText(std::string_view data, const std::string& copyVersification = kSynodal,
+                                  const std::function<std::string(int book)>& ownName = {});
 std::vector<TBookmark> ImportCsv(std::string_view data);
 
 // The first line of an exported CSV file, without its line end.

@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -496,6 +497,17 @@ private slots:
         QCOMPARE(places(),
                  (QStringList{"Псалтирь 3:1", "Псалтирь 21:6 (Псалтирь 22:5, KJV)", "Псалтирь 22:1",
                               "Псалтирь 22:2 (Псалтирь 23:2, KJV)", "Псалтирь 22:4 (Псалтирь 23:4, KJV)"}));
+        // A copy naming the book as the main text does, by a name the usual
+        // spellings lack.
+        w->ApplyTexts("ubt", {});
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Псалми 22:3] У 22:3\r\n");
+        file.close();
+        QCOMPARE(b->ImportFrom(copy), 1);
+        const std::vector<marks::TBookmark> all = w->Marks()->Store().List();
+        QVERIFY(std::any_of(all.begin(), all.end(), [&](const marks::TBookmark& m) {
+            return m.Place == Place(22, 3, 3, "Synodal");
+        }));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 

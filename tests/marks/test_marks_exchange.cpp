@@ -151,6 +151,19 @@ TEST(MarksExchange, ACopiedLineIsReadInTheNumberingItWasCopiedFrom) {
     EXPECT_EQ(ImportText("[Psalms 23:1] The LORD").front().Place.Versification, kSynodal);
 }
 
+TEST(MarksExchange, ACopiedLineMayNameTheBookAsTheMainTextDoes) {
+    // A name the spellings table lacks ("Псалми") is read by the main
+    // text's own names; the table's names still read as before.
+    const auto ownName = [](int book) { return std::string(book == 19 ? "Псалми" : book == 2 ? "Ин" : ""); };
+    const std::vector<TBookmark> read = ImportText("[Псалми 22:1-2] a\n[Ин 3:16] b\n", kSynodal, ownName);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].Place.Book, 19);
+    EXPECT_EQ(read[0].Place.Chapter, 22);
+    EXPECT_EQ(read[0].Place.LastVerse, 2);
+    EXPECT_EQ(read[1].Place.Book, 43);
+    EXPECT_THROW(ImportText("[Псалми 22:1] a\n"), EMarksFormatError);
+}
+
 TEST(MarksExchange, BadFileIsRefusedAtItsLine) {
     struct Case {
         const char* name;
