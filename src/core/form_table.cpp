@@ -60,14 +60,6 @@ void TFormTable::Grow() {
     FSlots.swap(slots);
 }
 
-std::vector<TFormKey> TFormTable::Keys() const {
-    std::vector<TFormKey> keys(FForms.size());
-    for (const TSlot& slot : FSlots)
-        if (slot.form != 0)
-            keys[slot.form - 1] = {slot.head, slot.next, slot.hash, FForms[slot.form - 1].length};
-    return keys;
-}
-
 std::vector<std::uint32_t> TFormTable::SortedByText() const {
     // By the first 8 bytes read as one big-endian number (a shorter word is
     // padded with zero bytes, which no word holds), in a radix sort a byte

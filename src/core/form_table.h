@@ -53,8 +53,6 @@ public:
         const TFormText& f = FForms[form];
         return {FText.data() + f.start, f.length};
     }
-    // Every form's key, by form.
-    std::vector<TFormKey> Keys() const;
     // Every form, in the order of its bytes (compared as unsigned).
     std::vector<std::uint32_t> SortedByText() const;
 

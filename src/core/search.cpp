@@ -10,7 +10,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -152,10 +151,8 @@ struct TBookHandOver {
 // that thread alone; the hand-overs pass under the lock.
 class TBookReading {
 public:
-    // The books are read in the order `order` gives (each of 1..66 once).
-    TBookReading(const std::string& fileMask, const std::function<bool()>& cancelled,
-                 const std::array<int, kBookCount>& order)
-        : FStore(fileMask), FCancelled(cancelled), FOrder(order), FThread([this] { Run(); }) {}
+    TBookReading(const std::string& fileMask, const std::function<bool()>& cancelled)
+        : FStore(fileMask), FCancelled(cancelled), FThread([this] { Run(); }) {}
 
     // However the build ends, the reading stops first.
     ~TBookReading() {
@@ -172,14 +169,14 @@ public:
     // Book n (1..66), once it is handed over; from then on the caller's.
     TBookHandOver Take(int n) {
         std::unique_lock<std::mutex> hold(FLock);
-        FChanged.wait(hold, [&] { return FHandedOver[static_cast<std::size_t>(n - 1)]; });
+        FChanged.wait(hold, [&] { return FHandedOver >= n; });
         return std::move(FBooks[static_cast<std::size_t>(n - 1)]);
     }
 
 private:
     void Run() noexcept {
         bool cancelled = false;
-        for (const int n : FOrder) {
+        for (int n = 1; n <= kBookCount; ++n) {
             TBookHandOver& book = FBooks[static_cast<std::size_t>(n - 1)];
             // Whatever goes wrong goes over with the book: nothing is built
             // here from a failure that could throw again.
@@ -193,7 +190,7 @@ private:
                 book.error = std::current_exception();
             }
             std::lock_guard<std::mutex> hold(FLock);
-            FHandedOver[static_cast<std::size_t>(n - 1)] = true;
+            FHandedOver = n;
             FChanged.notify_all();
             if (FStop)
                 return;
@@ -221,32 +218,10 @@ private:
     std::array<TBookHandOver, kBookCount> FBooks;
     std::mutex FLock;
     std::condition_variable FChanged;
-    const std::array<int, kBookCount> FOrder;
-    std::array<bool, kBookCount> FHandedOver{};
+    int FHandedOver = 0; // books 1..FHandedOver are handed over
     bool FStop = false;
     std::thread FThread; // last: starts once the rest is there
 };
-
-// The last book of the first half of the text, by the size of the books'
-// files: where the indexing is split between two threads.
-int HalfOfTheText(const std::string& fileMask) {
-    const TBible store(fileMask);
-    std::array<std::uintmax_t, kBookCount> sizes{};
-    std::uintmax_t total = 0;
-    for (int n = 1; n <= kBookCount; ++n) {
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(store.BookPath(n), error);
-        sizes[static_cast<std::size_t>(n - 1)] = error ? 0 : size;
-        total += sizes[static_cast<std::size_t>(n - 1)];
-    }
-    std::uintmax_t sum = 0;
-    for (int n = 1; n < kBookCount; ++n) {
-        sum += sizes[static_cast<std::size_t>(n - 1)];
-        if (sum * 2 >= total && sum > 0)
-            return n;
-    }
-    return kBookCount;
-}
 
 } // namespace
 
@@ -287,59 +262,6 @@ public:
             }
             AddBook(n, std::move(book));
         }
-    }
-
-    // Joins the books from `first` on, which `part` holds as `builder` built
-    // it, after those here: its forms found or added here, in the order
-    // the part first holds them, so the ids are those of one build.
-    void Join(TSearchIndex& part, TBuilder& builder, int first) {
-        TSearchIndex& index = FIndex;
-        const std::uint32_t partForms = part.FForms.Count();
-        const std::vector<TFormKey> keys = part.FForms.Keys();
-        std::vector<std::uint32_t> formOf(partForms);
-        constexpr std::uint32_t kAhead = 16;
-        for (std::uint32_t f = 0; f < std::min(kAhead, partForms); ++f)
-            index.FForms.Prefetch(keys[f]);
-        for (std::uint32_t f = 0; f < partForms; ++f) {
-            if (f + kAhead < partForms)
-                index.FForms.Prefetch(keys[f + kAhead]);
-            formOf[f] = index.FForms.Add(keys[f], part.FForms.Text(f).data());
-        }
-        FSeen.resize(std::max<std::size_t>(FSeen.size(), index.FForms.Count()));
-        for (std::uint32_t f = 0; f < partForms; ++f)
-            FSeen[formOf[f]].verses += builder.FSeen[f].verses;
-
-        const auto verseBase = static_cast<std::uint32_t>(index.FPlaces.size());
-        const auto tokenBase = static_cast<std::uint32_t>(index.FTokens.size());
-        const auto verseFormBase = static_cast<std::uint32_t>(FVerseForms.size());
-        index.FPlaces.insert(index.FPlaces.end(), part.FPlaces.begin(), part.FPlaces.end());
-        index.FTexts.insert(index.FTexts.end(), part.FTexts.begin(), part.FTexts.end());
-        const auto append = [](std::vector<std::uint32_t>& to, const std::vector<std::uint32_t>& from,
-                               std::size_t skip, auto map) {
-            const std::size_t base = to.size();
-            to.resize(base + from.size() - skip);
-            std::uint32_t* out = to.data() + base;
-            for (std::size_t i = skip; i < from.size(); ++i)
-                *out++ = map(from[i]);
-        };
-        append(index.FVerseTokens, part.FVerseTokens, 0, [&](std::uint32_t t) { return tokenBase + t; });
-        const std::uint32_t* const mapped = formOf.data();
-        append(index.FTokens, part.FTokens, 0, [&](std::uint32_t form) { return mapped[form]; });
-        append(FVerseForms, builder.FVerseForms, 0, [&](std::uint32_t form) { return mapped[form]; });
-        append(FVerseFormsStart, builder.FVerseFormsStart, 1,
-               [&](std::uint32_t k) { return verseFormBase + k; });
-        for (int n = first; n <= kBookCount; ++n) {
-            const auto b = static_cast<std::size_t>(n - 1);
-            index.FBookFirst[b] = verseBase + part.FBookFirst[b];
-            index.FBookRead[b] = part.FBookRead[b];
-            index.FChapterFirst[b] = std::move(part.FChapterFirst[b]);
-            for (std::uint32_t& verse : index.FChapterFirst[b])
-                verse += verseBase;
-        }
-        for (auto& lines : part.FBookLines)
-            index.FBookLines.push_back(std::move(lines));
-        for (auto& failure : part.FFailures)
-            index.FFailures.push_back(std::move(failure));
     }
 
     void AddBook(int n, TBookHandOver book) {
@@ -456,28 +378,9 @@ private:
 
 TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled,
                            TWordFormsLanguage language) {
-    const int half = HalfOfTheText(fileMask);
     TBuilder builder(*this);
-    // Read in turns, a book of each half, so both threads start at once.
-    std::array<int, kBookCount> order{};
-    for (int i = 0, first = 1, second = half + 1; i < kBookCount; ++i)
-        order[static_cast<std::size_t>(i)] =
-            (second <= kBookCount && (i % 2 == 1 || first > half)) ? second++ : first++;
-    TBookReading reading(fileMask, cancelled, order);
-    // The second half on a thread of its own, into an index of its own,
-    // joined to this one at the end; the first half here. Each takes its
-    // own books from the reading.
-    TSearchIndex rest{TPart{}};
-    TBuilder restBuilder(rest);
-    std::future<void> restDone;
-    if (half < kBookCount)
-        restDone =
-            std::async(std::launch::async, [&] { restBuilder.AddBooks(half + 1, kBookCount, reading); });
-    builder.AddBooks(1, half, reading);
-    if (restDone.valid()) {
-        restDone.get();
-        builder.Join(rest, restBuilder, half + 1);
-    }
+    TBookReading reading(fileMask, cancelled);
+    builder.AddBooks(1, kBookCount, reading);
     FBookFirst[kBookCount] = static_cast<std::uint32_t>(FPlaces.size());
     builder.Finish();
     std::vector<std::string_view> forms(FForms.Count());
@@ -485,8 +388,6 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
         forms[f] = Form(f);
     FWordForms = std::make_unique<TWordForms>(std::move(forms), std::move(language));
 }
-
-TSearchIndex::TSearchIndex(TPart) {}
 
 TSearchIndex::~TSearchIndex() = default;
 

@@ -93,8 +93,7 @@ public:
     // Reads and indexes every book of the store at `fileMask` (as TBible
     // takes it). A book that cannot be read is left out and named in
     // Failures(). The books are read on a thread of the index's own while
-    // this one indexes the first half of the text and one more thread the
-    // rest; `cancelled`, when given, is asked on the reading thread before
+    // this one indexes them; `cancelled`, when given, is asked there before
     // each book, and true stops the build with an index of the books read
     // so far. `language` gives the sources of the word forms.
     explicit TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled = {},
@@ -134,10 +133,6 @@ public:
 
 private:
     class TBuilder;
-    // An empty index, which a builder fills with a run of books to be
-    // joined to another.
-    struct TPart {};
-    explicit TSearchIndex(TPart);
     // Whether the tokens of verse v hold the phrase whose word k may be any
     // form of forms[k].
     bool HoldsPhrase(std::uint32_t v, const std::vector<std::vector<std::uint32_t>>& forms) const;
