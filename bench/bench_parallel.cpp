@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "Guard.h"
 #include "Main.h"
+#include "SearchWindow.h"
 #include "VerseList.h"
 #include "core/bible.h"
 #include "import/library.h"
@@ -21,8 +22,10 @@
 #include <QFileInfo>
 #include <QWindow>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -160,6 +163,88 @@ void BM_LoadPsalter(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadPsalter)->Unit(benchmark::kMicrosecond);
+
+// The change and its yardstick measured side by side, a few milliseconds
+// apart, so that the machine's speed, which drifts from minute to minute on
+// a shared one, weighs on both alike. Each round changes the main text of
+// one window (to the KJV and back, painted, the events that follow handled
+// untimed), shows Psalm 118 in a window of the Synodal text and Psalm 119 in
+// one of the KJV (each paired with Psalm 117, painted), and reads the Psalter
+// of the text changed to into a new book store. Counters: the times of the
+// change and of its yardstick (the mean of the two chapters shown plus the
+// Psalter read) per round, and their ratio, wall and the GUI thread's CPU.
+void BM_ChangeMainTextPaired(benchmark::State& state) {
+    const bool searching = state.range(0) != 0;
+    auto changed = OpenWindow({});
+    // With the search window open, the change also builds the new text's
+    // index, off the GUI thread; each round waits for it, untimed.
+    const auto waitForSearch = [&] {
+        const lumeria::app::TSearchWindow* search = changed->SearchWindow();
+        while (search && !(search->IsIndexReady() && search->AreWordFormsReady()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    if (searching)
+        changed->OpenSearch();
+    waitForSearch();
+    auto synodal = OpenWindow({});
+    auto kjv = OpenWindow({});
+    kjv->ApplyTexts(QStringLiteral("kjv"), {});
+    const std::string masks[] = {
+        lumeria::BookFileMask(QDir::toNativeSeparators(gFixture->books).toStdString()),
+        lumeria::BookFileMask(
+            QDir::toNativeSeparators(lumeria::import::TextFolder(gFixture->books, QStringLiteral("kjv")))
+                .toStdString())};
+    using Clock = std::chrono::steady_clock;
+    const auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    };
+    double change = 0, yardstick = 0, changeCpu = 0, yardstickCpu = 0;
+    const auto timed = [&](double& wall, double& cpu, double share, const auto& work) {
+        const double cpuStart = cpuNow();
+        const Clock::time_point start = Clock::now();
+        work();
+        wall += share * std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        cpu += share * (cpuNow() - cpuStart);
+    };
+    bool toKjv = false;
+    for (auto _ : state) {
+        toKjv = !toKjv;
+        timed(change, changeCpu, 1.0, [&] {
+            changed->ApplyTexts(
+                toKjv ? QStringLiteral("kjv") : QString::fromLatin1(lumeria::import::kMainTextId), {});
+            changed->ListBox->viewport()->repaint();
+        });
+        QCoreApplication::processEvents();
+        waitForSearch();
+        if (changed->CurChapter() != (toKjv ? kPsalm + 1 : kPsalm)) {
+            state.SkipWithError("the place was not kept");
+            return;
+        }
+        timed(yardstick, yardstickCpu, 0.5, [&] {
+            synodal->ShowChapter(kPsalm - 1);
+            synodal->ShowChapter(kPsalm);
+            synodal->ListBox->viewport()->repaint();
+        });
+        timed(yardstick, yardstickCpu, 0.5, [&] {
+            kjv->ShowChapter(kPsalm - 1);
+            kjv->ShowChapter(kPsalm + 1);
+            kjv->ListBox->viewport()->repaint();
+        });
+        timed(yardstick, yardstickCpu, 1.0, [&] {
+            lumeria::TBible bible(masks[toKjv ? 1 : 0]);
+            benchmark::DoNotOptimize(bible.LoadBook(19).Count());
+        });
+        QCoreApplication::processEvents();
+    }
+    const double rounds = double(state.iterations());
+    state.counters["change_us"] = change / rounds;
+    state.counters["yardstick_us"] = yardstick / rounds;
+    state.counters["ratio"] = change / yardstick;
+    state.counters["cpu_ratio"] = changeCpu / yardstickCpu;
+}
+BENCHMARK(BM_ChangeMainTextPaired)->ArgName("searching")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

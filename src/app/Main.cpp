@@ -412,6 +412,16 @@ void TfLumeria::CreateStatusBar() {
     StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
     StatusPanel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusPanel2->setToolTip(QStringLiteral("Основной текст"));
+    // As wide as the widest short name (8 letters) needs: a change of the
+    // main text then repaints the panel, without laying the bar out anew.
+    const QFontMetrics metrics = StatusPanel2->fontMetrics();
+    QChar widest = QLatin1Char('W');
+    for (const QChar letter : QStringLiteral("MWЖШЩЫЮ"))
+        if (metrics.horizontalAdvance(letter) > metrics.horizontalAdvance(widest))
+            widest = letter;
+    StatusPanel2->setText(QString(lumeria::import::kMaxShortName, widest));
+    StatusPanel2->setFixedWidth(StatusPanel2->sizeHint().width());
+    StatusPanel2->clear();
     statusBar()->addWidget(StatusPanel2, 0);
 }
 
@@ -450,11 +460,14 @@ void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {
     // The book panel names the book as the main text does.
-    const bool ownName =
-        panel == 1 && CurBook() >= 1 && MainBookName(CurBook()) != lumeria::GetBookName(CurBook());
-    (panel == 0 ? StatusPanel0 : StatusPanel1)
-        ->setText(lumeria::app::FromCp1251(
-            ownName ? lumeria::BookStatusText(MainBookName(CurBook()), ChapterCount()) : text));
+    if (panel == 1 && CurBook() >= 1) {
+        const std::string name = MainBookName(CurBook());
+        if (name != lumeria::GetBookName(CurBook())) {
+            StatusPanel1->setText(lumeria::app::FromCp1251(lumeria::BookStatusText(name, ChapterCount())));
+            return;
+        }
+    }
+    (panel == 0 ? StatusPanel0 : StatusPanel1)->setText(lumeria::app::FromCp1251(text));
 }
 
 void TfLumeria::SetChapterCommands(const lumeria::TChapterCommands& commands) {

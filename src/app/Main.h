@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/reader.h"
+#include "import/library.h"
 #include "marks/marks_store.h"
 
 #include <QMainWindow>
@@ -236,6 +237,8 @@ private:
     QString FMainShortName;
     std::string FMainVersification;
     std::vector<TParallelText> FParallel;
+    // The library's texts as last read, read again when their files change.
+    mutable lumeria::import::TTextFinder FTextFinder;
     // The book names of the texts beside the main one, for the chapter on
     // show (Windows-1251, empty where a text lacks the book).
     std::vector<std::string> FParallelBookNames;

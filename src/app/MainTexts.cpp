@@ -41,19 +41,21 @@ QStringList StoredList(const QVariant& value) {
     return ids;
 }
 
-// The texts of a library, each read when first asked for (a library may
-// hold many texts; a choice names a few).
+// The texts of a library, each looked up once while a choice is made (a
+// library may hold many texts; a choice names a few).
 class TTextLookup {
 public:
-    explicit TTextLookup(const QString& booksFolder) : FBooksFolder(booksFolder) {}
+    TTextLookup(import::TTextFinder& finder, const QString& booksFolder)
+        : FFinder(finder), FBooksFolder(booksFolder) {}
     const import::TLibraryText* operator()(const QString& id) {
         auto it = FFound.find(id);
         if (it == FFound.end())
-            it = FFound.emplace(id, import::FindText(FBooksFolder, id)).first;
+            it = FFound.emplace(id, FFinder.Find(FBooksFolder, id)).first;
         return it->second ? &*it->second : nullptr;
     }
 
 private:
+    import::TTextFinder& FFinder;
     QString FBooksFolder;
     std::map<QString, std::optional<import::TLibraryText>> FFound;
 };
@@ -68,10 +70,8 @@ QString TfLumeria::MainTextFolder() const {
 
 std::string TfLumeria::MainTextLanguage() const {
     const QString id = FMainId.isEmpty() ? QString::fromLatin1(import::kMainTextId) : FMainId;
-    QString language = import::ReadManifest(MainTextFolder()).language;
-    if (language.isEmpty())
-        language = import::DefaultManifest(id).language;
-    return language.toStdString();
+    const std::optional<import::TLibraryText> text = FTextFinder.Find(FBooksFolder, id);
+    return (text ? text->manifest.language : import::DefaultManifest(id).language).toStdString();
 }
 
 QStringList TfLumeria::ParallelTextIds() const {
@@ -89,7 +89,7 @@ void TfLumeria::RestoreTexts() {
 }
 
 void TfLumeria::SelectTexts(const QString& mainId, const QStringList& parallelIds, bool strict) {
-    TTextLookup findText(FBooksFolder);
+    TTextLookup findText(FTextFinder, FBooksFolder);
     const QString mainTextId = QString::fromLatin1(import::kMainTextId);
     const import::TLibraryText* main = findText(mainId);
     if (!main && mainId != mainTextId && strict)
@@ -223,7 +223,7 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
     } else {
         FReader.FormCreate(mask, false);
         const lumeria::TVerseRef top = here.TopVerse >= 1 ? map(here.TopVerse) : lumeria::TVerseRef{};
-        lumeria::TVerseRef first = map(at.verse);
+        lumeria::TVerseRef first = here.TopVerse >= 1 && at.verse == here.TopVerse ? top : map(at.verse);
         lumeria::TVerseRef last = first;
         if (here.Place.LastVerse > here.Place.FirstVerse && here.Place.FirstVerse >= 1) {
             const lumeria::TVerseRef end = map(here.Place.LastVerse);

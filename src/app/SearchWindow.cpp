@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -314,13 +315,45 @@ TSearchWindow::~TSearchWindow() {
 void TSearchWindow::SetMainText(const std::string& fileMask, const std::string& language) {
     for (const TBuild& build : FBuilds)
         *build.cancel = true;
-    FIndex.reset();
+    // What a build of the text before still posts is ignored from here on.
+    ++FBuild;
     FModel->Reset(nullptr, {});
+    if (FIndex)
+        FOldIndex = std::move(FIndex);
+    FIndex.reset();
     NoteLabel->hide();
     NoteLabel->clear();
     NoteLabel->setToolTip({});
     CountLabel->setText(QStringLiteral("Подготовка поиска…"));
-    StartIndex(fileMask, language);
+    // The new index is built, and the old one freed, once the reading
+    // window has shown the new text: both take the machine's memory for
+    // milliseconds. The event comes after the windows' pending paints, which
+    // are posted at low priority.
+    const bool posted = FPendingText.has_value();
+    FPendingText = TPendingText{fileMask, language};
+    if (!posted)
+        QCoreApplication::postEvent(this, new QEvent(StartIndexEvent()), Qt::LowEventPriority - 1);
+}
+
+QEvent::Type TSearchWindow::StartIndexEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+void TSearchWindow::customEvent(QEvent* event) {
+    if (event->type() != StartIndexEvent() || !FPendingText) {
+        QWidget::customEvent(event);
+        return;
+    }
+    Guarded([&] {
+        const TPendingText text = std::move(*FPendingText);
+        FPendingText.reset();
+        // Freed on a pool thread, off the GUI thread.
+        if (FOldIndex)
+            QThreadPool::globalInstance()->start([index = std::move(FOldIndex)]() mutable { index.reset(); });
+        FOldIndex.reset();
+        StartIndex(text.fileMask, text.language);
+    });
 }
 
 void TSearchWindow::StartIndex(const std::string& fileMask, const std::string& language) {

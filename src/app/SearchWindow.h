@@ -9,6 +9,7 @@
 #include "core/search.h"
 
 #include <QAbstractListModel>
+#include <QEvent>
 #include <QRect>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,9 +154,12 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void customEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The event that starts the build SetMainText asked for.
+    static QEvent::Type StartIndexEvent();
     void StartIndex(const std::string& fileMask, const std::string& language);
     // From the build numbered `build`; ignored when a later one has begun.
     void IndexBuilt(unsigned build, std::shared_ptr<const TSearchIndex> index, std::exception_ptr error);
@@ -174,6 +179,14 @@ private:
     OpenHandler FOpen;
     std::function<std::string(int book)> FBookName;
     std::shared_ptr<const TSearchIndex> FIndex;
+    // The index of the text before, until the new build starts.
+    std::shared_ptr<const TSearchIndex> FOldIndex;
+    // The text whose build is to start.
+    struct TPendingText {
+        std::string fileMask;
+        std::string language;
+    };
+    std::optional<TPendingText> FPendingText;
     // The builds of the index still running, the last one the current
     // build; each owned by the window, asked to stop through its flag, and
     // deleted once it has ended.

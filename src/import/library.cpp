@@ -139,6 +139,38 @@ std::optional<TLibraryText> FindText(const QString& booksFolder, const QString& 
     return LibraryText(id, folder);
 }
 
+TTextFinder::TStamp TTextFinder::StampOf(const QString& folder) {
+    TStamp stamp;
+    std::error_code error;
+    const fs::path root = PathOf(folder);
+    stamp.hasBooks = fs::is_regular_file(root / BookFileName(1), error);
+    const fs::path manifest = root / kManifestFileName;
+    stamp.written = fs::last_write_time(manifest, error);
+    stamp.hasManifest = !error;
+    if (stamp.hasManifest) {
+        stamp.size = fs::file_size(manifest, error);
+        if (error)
+            stamp.size = 0;
+    } else {
+        stamp.written = {};
+    }
+    return stamp;
+}
+
+std::optional<TLibraryText> TTextFinder::Find(const QString& booksFolder, const QString& id) {
+    const bool main = id == QLatin1String(kMainTextId);
+    if (!main && !IsTextId(id))
+        return std::nullopt;
+    const TStamp stamp = StampOf(main ? booksFolder : QDir(TextsFolder(booksFolder)).filePath(id));
+    auto it = FEntries.find({booksFolder, id});
+    if (it == FEntries.end() || !(it->second.stamp == stamp)) {
+        // Read after the stamp: a change made in between reads again next time.
+        std::optional<TLibraryText> text = FindText(booksFolder, id);
+        it = FEntries.insert_or_assign({booksFolder, id}, TEntry{stamp, std::move(text)}).first;
+    }
+    return it->second.text;
+}
+
 TTextManifest MakeManifest(const TImportedBible& bible, const QString& id, const QString& input,
                            const TTextOptions& options) {
     TTextManifest m = bible.metadata;

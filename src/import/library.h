@@ -9,7 +9,11 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace lumeria::import {
@@ -45,6 +49,34 @@ std::vector<TLibraryText> ListTexts(const QString& booksFolder);
 // Text `id` as ListTexts() would list it, read alone; none when the library
 // lacks it (or `id` names no text).
 std::optional<TLibraryText> FindText(const QString& booksFolder, const QString& id);
+
+// The texts of a library looked up by id, as FindText() finds them, each read
+// again only once its files changed: its manifest (its time or size), or
+// whether its first book file is there. A window that shows texts keeps one,
+// so that choosing a text does not read the library each time.
+class TTextFinder {
+public:
+    std::optional<TLibraryText> Find(const QString& booksFolder, const QString& id);
+
+private:
+    // What a text's files were like when it was read.
+    struct TStamp {
+        bool hasBooks = false;
+        bool hasManifest = false;
+        std::filesystem::file_time_type written{};
+        std::uintmax_t size = 0;
+        bool operator==(const TStamp& other) const {
+            return hasBooks == other.hasBooks && hasManifest == other.hasManifest &&
+                   written == other.written && size == other.size;
+        }
+    };
+    struct TEntry {
+        TStamp stamp;
+        std::optional<TLibraryText> text;
+    };
+    static TStamp StampOf(const QString& folder);
+    std::map<std::pair<QString, QString>, TEntry> FEntries;
+};
 
 // What the user says of a text, over what its source says: empty fields
 // leave the source's.

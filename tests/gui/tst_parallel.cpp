@@ -358,7 +358,14 @@ private slots:
         auto w = Open({}, kPsalterBook, 22);
         w->ShowVerses(kPsalterBook, 22, 3, 4);
         QCOMPARE(w->StatusPanel2->text(), QStringLiteral("СП"));
+        // The panel holds the widest short name, so the bar keeps its
+        // layout from one main text to another.
+        const QRect panel = w->StatusPanel2->geometry();
+        QVERIFY(w->StatusPanel2->fontMetrics().horizontalAdvance(QString(8, QChar(0x0429))) <=
+                w->StatusPanel2->contentsRect().width());
         w->ApplyTexts("kjv", {"main"});
+        QTest::qWait(0);
+        QCOMPARE(w->StatusPanel2->geometry(), panel);
         // Synodal Psalm 22:3-4 is KJV Psalm 23:3-4.
         QCOMPARE(w->MainTextId(), QStringLiteral("kjv"));
         QCOMPARE(w->CurChapter(), 23);
@@ -533,6 +540,42 @@ private slots:
         QCOMPARE(w->CurBook(), kPsalterBook);
         QCOMPARE(w->CurChapter(), 22);
         QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{2});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    // A new main text is painted before its search index is built, and the
+    // old index freed: both would slow the paint down. The index that comes
+    // is the new text's.
+    void theNewTextIsPaintedBeforeItsIndexIsBuilt() {
+        struct TOrder : QObject {
+            QObject* list = nullptr;
+            QObject* search = nullptr;
+            QStringList seen;
+            bool eventFilter(QObject* object, QEvent* event) override {
+                if (object == list && event->type() == QEvent::Paint)
+                    seen << QStringLiteral("paint");
+                else if (object == search && event->type() >= QEvent::User)
+                    seen << QStringLiteral("build");
+                return false;
+            }
+        } order;
+        auto w = Open({}, kPsalterBook, 22);
+        w->OpenSearch();
+        app::TSearchWindow* s = w->SearchWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 10000);
+        order.list = w->ListBox->viewport();
+        order.search = s;
+        qApp->installEventFilter(&order);
+        w->ApplyTexts("kjv", {});
+        QVERIFY(!s->IsIndexReady());
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 10000);
+        qApp->removeEventFilter(&order);
+        QVERIFY2(order.seen.contains(QStringLiteral("build")), qPrintable(order.seen.join(' ')));
+        QCOMPARE(order.seen.value(0), QStringLiteral("paint"));
+        s->Query->setText(QStringLiteral("Пс 23:1"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 1);
+        QCOMPARE(s->Model().data(s->Model().index(0, 0)).toString(), QStringLiteral("Psalms 23:1  K 23:1"));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 

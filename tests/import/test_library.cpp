@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -302,6 +303,58 @@ TEST_F(Library, RemovalIsAllOrNothing) {
     EXPECT_NE(Remove("main", ops).find("main text"), std::string::npos);
     EXPECT_NE(Remove("../data", ops).find("not a text id"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(Books() / "Book1.boo"));
+}
+
+// A finder gives what FindText gives, read again only when the text's files
+// changed: replaced, removed, imported again, its books gone.
+TEST_F(Library, AFinderReadsATextAgainWhenItsFilesChange) {
+    imp::TTextFinder finder;
+    const auto name = [&](const char* id) {
+        const auto text = finder.Find(Q(Books()), QString::fromUtf8(id));
+        return text ? text->manifest.name.toStdString() : std::string("(none)");
+    };
+    EXPECT_EQ(name("main"), "(none)");
+    EXPECT_EQ(name("t"), "(none)");
+    ASSERT_EQ(Import(WriteInput("in", "Verse"), QStringLiteral("main"), {QStringLiteral("Mine"), {}, {}, {}}),
+              "");
+    ASSERT_EQ(Import(dir.Path() / "in", QStringLiteral("t"), {QStringLiteral("One"), {}, {}, {}}), "");
+    EXPECT_EQ(name("main"), "Mine");
+    EXPECT_EQ(name("t"), "One");
+    const auto found = finder.Find(Q(Books()), QStringLiteral("t"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->folder, Q(Texts() / "t"));
+    EXPECT_TRUE(found->manifest == imp::FindText(Q(Books()), QStringLiteral("t"))->manifest);
+
+    // Replaced by a manifest of the same size.
+    ASSERT_EQ(Import(dir.Path() / "in", QStringLiteral("t"), {QStringLiteral("Two"), {}, {}, {}}), "");
+    EXPECT_EQ(name("t"), "Two");
+    // An unchanged text is not read again: an edit that puts the manifest's
+    // time and size back is not seen.
+    const auto manifest = Texts() / "t" / "Text.ini";
+    const auto written = std::filesystem::last_write_time(manifest);
+    std::string text = ReadBytes(manifest);
+    text.replace(text.find("Name=Two"), 8, "Name=Six");
+    dir.Write("data/Texts/t/Text.ini", text);
+    std::filesystem::last_write_time(manifest, written);
+    EXPECT_EQ(name("t"), "Two");
+    std::filesystem::last_write_time(manifest, written + std::chrono::seconds(1));
+    EXPECT_EQ(name("t"), "Six");
+
+    // Its first book gone, it is no text any more; removed, neither.
+    std::filesystem::rename(Texts() / "t" / "Book1.boo", dir.Path() / "Book1.boo");
+    EXPECT_EQ(name("t"), "(none)");
+    std::filesystem::rename(dir.Path() / "Book1.boo", Texts() / "t" / "Book1.boo");
+    EXPECT_EQ(name("t"), "Six");
+    EXPECT_EQ(Remove("t"), "");
+    EXPECT_EQ(name("t"), "(none)");
+    ASSERT_EQ(Import(dir.Path() / "in", QStringLiteral("t"), {QStringLiteral("Ten"), {}, {}, {}}), "");
+    EXPECT_EQ(name("t"), "Ten");
+
+    // A manifest that goes leaves the defaults; a name that is no id is none.
+    std::filesystem::remove(Books() / "Text.ini");
+    EXPECT_EQ(name("main"), "Синодальный перевод");
+    for (const char* id : {"bad id", "", "../Books"})
+        EXPECT_EQ(name(id), "(none)") << id;
 }
 
 // A removal and an import of the same text never run at once: the removal
