@@ -2,6 +2,7 @@
 // beside it in columns, and how they are kept between runs.
 #include "Main.h"
 
+#include "AfterPaints.h"
 #include "Cp1251Text.h"
 #include "Guard.h"
 #include "SearchWindow.h"
@@ -139,13 +140,12 @@ void TfLumeria::StoreTextsLater() {
     if (FTextsUnstored)
         return;
     FTextsUnstored = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (FTextsUnstored)
-                lumeria::app::Guarded([&] { StoreTexts(); });
-        },
-        Qt::QueuedConnection);
+    // The file is written (and flushed to the disk) after the chapter is
+    // painted.
+    lumeria::app::RunAfterPaints(this, [this] {
+        if (FTextsUnstored)
+            StoreTexts();
+    });
 }
 
 void TfLumeria::StoreTexts() {

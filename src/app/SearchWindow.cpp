@@ -1,5 +1,6 @@
 #include "SearchWindow.h"
 
+#include "AfterPaints.h"
 #include "Clipboard.h"
 #include "Cp1251Text.h"
 #include "Guard.h"
@@ -327,25 +328,12 @@ void TSearchWindow::SetMainText(const std::string& fileMask, const std::string& 
     CountLabel->setText(QStringLiteral("Подготовка поиска…"));
     // The new index is built, and the old one freed, once the reading
     // window has shown the new text: both take the machine's memory for
-    // milliseconds. The event comes after the windows' pending paints, which
-    // are posted at low priority.
-    const bool posted = FPendingText.has_value();
+    // milliseconds.
+    const bool waiting = FPendingText.has_value();
     FPendingText = TPendingText{fileMask, language};
-    if (!posted)
-        QCoreApplication::postEvent(this, new QEvent(StartIndexEvent()), Qt::LowEventPriority - 1);
-}
-
-QEvent::Type TSearchWindow::StartIndexEvent() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-void TSearchWindow::customEvent(QEvent* event) {
-    if (event->type() != StartIndexEvent() || !FPendingText) {
-        QWidget::customEvent(event);
+    if (waiting)
         return;
-    }
-    Guarded([&] {
+    RunAfterPaints(this, [this] {
         const TPendingText text = std::move(*FPendingText);
         FPendingText.reset();
         // Freed on a pool thread, off the GUI thread.

@@ -9,7 +9,6 @@
 #include "core/search.h"
 
 #include <QAbstractListModel>
-#include <QEvent>
 #include <QRect>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -154,12 +153,9 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void customEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // The event that starts the build SetMainText asked for.
-    static QEvent::Type StartIndexEvent();
     void StartIndex(const std::string& fileMask, const std::string& language);
     // From the build numbered `build`; ignored when a later one has begun.
     void IndexBuilt(unsigned build, std::shared_ptr<const TSearchIndex> index, std::exception_ptr error);

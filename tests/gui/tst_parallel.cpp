@@ -543,9 +543,9 @@ private slots:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
-    // A new main text is painted before its search index is built, and the
-    // old index freed: both would slow the paint down. The index that comes
-    // is the new text's.
+    // A new main text is painted before its search index is built (and the
+    // old index freed) and before the settings are written: each would
+    // slow the paint down. The index that comes is the new text's.
     void theNewTextIsPaintedBeforeItsIndexIsBuilt() {
         struct TOrder : QObject {
             QObject* list = nullptr;
@@ -553,8 +553,9 @@ private slots:
             QStringList seen;
             bool eventFilter(QObject* object, QEvent* event) override {
                 if (object == list && event->type() == QEvent::Paint)
-                    seen << QStringLiteral("paint");
-                else if (object == search && event->type() >= QEvent::User)
+                    seen << (ReadSettingsFile().contains("Main=kjv") ? QStringLiteral("paint, stored")
+                                                                     : QStringLiteral("paint"));
+                else if (object->parent() == search && event->type() >= QEvent::User)
                     seen << QStringLiteral("build");
                 return false;
             }
@@ -572,6 +573,7 @@ private slots:
         qApp->removeEventFilter(&order);
         QVERIFY2(order.seen.contains(QStringLiteral("build")), qPrintable(order.seen.join(' ')));
         QCOMPARE(order.seen.value(0), QStringLiteral("paint"));
+        QTRY_VERIFY(ReadSettingsFile().contains("Main=kjv"));
         s->Query->setText(QStringLiteral("Пс 23:1"));
         s->RunSearch();
         QCOMPARE(s->Model().rowCount(), 1);
