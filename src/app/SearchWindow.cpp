@@ -27,7 +27,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -336,9 +335,13 @@ void TSearchWindow::SetMainText(const std::string& fileMask, const std::string& 
     RunAfterPaints(this, [this] {
         const TPendingText text = std::move(*FPendingText);
         FPendingText.reset();
-        // Freed on a pool thread, off the GUI thread.
-        if (FOldIndex)
-            QThreadPool::globalInstance()->start([index = std::move(FOldIndex)]() mutable { index.reset(); });
+        // Freed on a thread of its own, off the GUI thread; a window closed
+        // meanwhile waits for it.
+        if (FOldIndex) {
+            auto* release = new TWorker([index = std::move(FOldIndex)]() mutable { index.reset(); }, this);
+            connect(release, &TWorker::finished, release, &QObject::deleteLater);
+            release->Start();
+        }
         FOldIndex.reset();
         StartIndex(text.fileMask, text.language);
     });
