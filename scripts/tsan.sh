@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 if [ ! -f build-tsan/CMakeCache.txt ]; then
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMERIA_WERROR=ON -DLUMERIA_BUILD_BENCH=OFF \
-        -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=thread -fno-omit-frame-pointer" \
+        -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS="-O1 -g1 -fsanitize=thread -fno-omit-frame-pointer" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" "$@"
 fi
 programs=(search_tests tst_guard tst_search tst_import marks_tests tst_marks)
