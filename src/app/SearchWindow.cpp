@@ -318,9 +318,10 @@ void TSearchWindow::SetMainText(const std::string& fileMask, const std::string& 
     // What a build of the text before still posts is ignored from here on.
     ++FBuild;
     FModel->Reset(nullptr, {});
+    // Kept (FIndex left empty) until the new build starts; after two
+    // changes in a row, the index shown before the first.
     if (FIndex)
         FOldIndex = std::move(FIndex);
-    FIndex.reset();
     NoteLabel->hide();
     NoteLabel->clear();
     NoteLabel->setToolTip({});
@@ -342,7 +343,6 @@ void TSearchWindow::SetMainText(const std::string& fileMask, const std::string& 
             connect(release, &TWorker::finished, release, &QObject::deleteLater);
             release->Start();
         }
-        FOldIndex.reset();
         StartIndex(text.fileMask, text.language);
     });
 }
