@@ -391,6 +391,23 @@ private slots:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
+    // The verse at the top, nothing selected, stays at the top under a main
+    // text of another numbering: Synodal Psalm 3:5 is KJV Psalm 3:4 (the
+    // title has no verse of its own there).
+    void aNewMainTextKeepsTheTopVerse() {
+        WriteSettingsFile(QStringLiteral("[General]\nBook=%1\nChapter=3\n").arg(kPsalterBook).toUtf8());
+        auto w = ShowReader(books, QSize(640, 140));
+        const auto top = [&] { return w->ListBox->indexAt(QPoint(0, 0)).row() + 1; };
+        w->ListBox->scrollTo(w->ListBox->model()->index(4, 0), QAbstractItemView::PositionAtTop);
+        QCOMPARE(top(), 5);
+        w->ApplyTexts("kjv", {});
+        QCOMPARE(w->CurChapter(), 3);
+        QCOMPARE(w->ListBox->Text(top() - 1), QStringLiteral("K 3:4"));
+        w->ApplyTexts("main", {});
+        QCOMPARE(w->ListBox->Text(top() - 1), QStringLiteral("С 3:5"));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
     void anUnknownMainTextChangesNothing() {
         auto w = Open("[Texts]\nParallel=kjv\n", kPsalterBook, 22);
         const QByteArray stored = ReadSettingsFile();
