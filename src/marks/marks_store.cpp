@@ -10,10 +10,37 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace lumeria::marks {
+
+// Which file a path names: its device and inode; `Exists` false when none.
+struct TFileId {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+
+    bool operator==(const TFileId& o) const {
+        return Exists == o.Exists && Device == o.Device && Inode == o.Inode;
+    }
+    bool operator!=(const TFileId& o) const { return !(*this == o); }
+};
+
+TFileId FileIdOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino};
+}
 
 namespace {
 
@@ -174,6 +201,43 @@ bool HasLog(const std::string& path) {
     return !ec && size > 0;
 }
 
+std::function<void(TSetAsideStep)>& SetAsideHook() {
+    static std::function<void(TSetAsideStep)> hook;
+    return hook;
+}
+
+// An exclusive lock on a file beside the database, held by the copy of the
+// program that sets a damaged database aside and starts the new one. flock
+// locks belong to the open file, so two connections of one process exclude
+// each other too. The file stays: removing it would let a copy that opened
+// it just before lock a file nobody else sees.
+class TSetAsideLock {
+public:
+    TSetAsideLock(const std::string& path, int timeoutMs) {
+        FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (FFd < 0)
+            throw EMarksError(std::string("не удалось создать файл блокировки ") + path + ": " +
+                              std::strerror(errno));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if ((error != EWOULDBLOCK && error != EINTR) || std::chrono::steady_clock::now() > deadline) {
+                ::close(FFd);
+                throw EMarksError(
+                    "файл " + path + " занят другой копией программы" +
+                    (error == EWOULDBLOCK ? std::string() : ": " + std::string(std::strerror(error))));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~TSetAsideLock() { ::close(FFd); }
+    TSetAsideLock(const TSetAsideLock&) = delete;
+    TSetAsideLock& operator=(const TSetAsideLock&) = delete;
+
+private:
+    int FFd = -1;
+};
+
 // "20261216-114203", local time.
 std::string FileStamp() {
     const std::time_t now = std::time(nullptr);
@@ -312,6 +376,10 @@ void MigrateSchema(sqlite3* db, int version) {
     }
 }
 
+void SetSetAsideHook(std::function<void(TSetAsideStep)> hook) {
+    SetAsideHook() = std::move(hook);
+}
+
 TMarksStore::TMarksStore(const std::string& path) : FPath(path) {
     std::error_code ec;
     const fs::path file(path);
@@ -333,6 +401,8 @@ void TMarksStore::Close() {
 void TMarksStore::OpenFile(bool readOnly, bool immutable) {
     Close();
     FReadOnly = readOnly;
+    // The file this opening looks at, to know it again when setting it aside.
+    const TFileId checked = FileIdOf(FPath);
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     // A folder nobody may write holds a file nobody changes: with no log
     // beside it, it is read as it stands, without the shared-memory file
@@ -394,23 +464,10 @@ void TMarksStore::OpenFile(bool readOnly, bool immutable) {
         if (readOnly)
             throw EMarksError("Файл закладок " + FPath + " повреждён (" + problem +
                               "), а папка только для чтения: закладки недоступны");
-        // Kept aside as it is, with its journal files, for a later rescue.
-        std::string aside = FPath + ".damaged-" + FileStamp();
-        std::error_code ec;
-        for (int n = 2; fs::exists(aside, ec); ++n)
-            aside = FPath + ".damaged-" + FileStamp() + "-" + std::to_string(n);
-        fs::rename(FPath, aside, ec);
-        if (ec)
-            throw EMarksError("Файл закладок " + FPath + " повреждён (" + problem +
-                              ") и не может быть отложен: " + ec.message());
-        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-            std::error_code sidecar;
-            if (fs::exists(FPath + suffix, sidecar))
-                fs::rename(FPath + suffix, aside + suffix, sidecar);
-        }
-        OpenFile(false);
-        FRecovery = "Файл закладок был повреждён (" + problem + ") и сохранён без изменений как " + aside +
-                    ". Начат новый файл закладок.";
+        if (FSettingAside)
+            throw EMarksError("Новый файл закладок " + FPath + " тоже повреждён (" + problem +
+                              "): закладки недоступны");
+        SetAside(checked, problem);
         return;
     }
 
@@ -446,6 +503,58 @@ void TMarksStore::OpenFile(bool readOnly, bool immutable) {
         Close();
         throw;
     }
+}
+
+void TMarksStore::SetAside(const TFileId& checked, const std::string& problem) {
+    const auto fail = [&](const std::string& why) {
+        return EMarksError("Файл закладок " + FPath + " повреждён (" + problem +
+                           ") и не может быть отложен: " + why);
+    };
+    if (SetAsideHook())
+        SetAsideHook()(TSetAsideStep::Found);
+    std::unique_ptr<TSetAsideLock> lock;
+    try {
+        lock = std::make_unique<TSetAsideLock>(FPath + ".lock", kBusyTimeoutMs);
+    } catch (const EMarksError& e) {
+        throw fail(e.what());
+    }
+    // Two copies may find the same damaged file at once: the first sets it
+    // aside and starts a new one under the lock; the other, once it has the
+    // lock, finds another file under the name and opens that one instead,
+    // setting aside nothing.
+    if (FileIdOf(FPath) != checked) {
+        lock.reset();
+        if (++FReopenings > 3)
+            throw fail("файл всё время заменяют");
+        return OpenFile(false);
+    }
+    if (SetAsideHook())
+        SetAsideHook()(TSetAsideStep::Locked);
+    // Kept aside as it is, with its journal files, for a later rescue.
+    std::string aside = FPath + ".damaged-" + FileStamp();
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec); ++n)
+        aside = FPath + ".damaged-" + FileStamp() + "-" + std::to_string(n);
+    fs::rename(FPath, aside, ec);
+    if (ec)
+        throw fail(ec.message());
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::error_code sidecar;
+        if (fs::exists(FPath + suffix, sidecar))
+            fs::rename(FPath + suffix, aside + suffix, sidecar);
+    }
+    // The new file is made before the lock is let go, so that the other
+    // copy finds it there.
+    FSettingAside = true;
+    try {
+        OpenFile(false);
+    } catch (...) {
+        FSettingAside = false;
+        throw;
+    }
+    FSettingAside = false;
+    FRecovery = "Файл закладок был повреждён (" + problem + ") и сохранён без изменений как " + aside +
+                ". Начат новый файл закладок.";
 }
 
 void TMarksStore::Transaction(const std::function<void()>& body) {

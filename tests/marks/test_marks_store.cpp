@@ -8,13 +8,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -296,6 +301,71 @@ TEST(MarksDamage, DamagedFileIsKeptAsideAndANewOneStarted) {
         store.Add(Place(1, 1, 1, 1), "new", {});
         EXPECT_EQ(TMarksStore(path).List().size(), 1u);
     }
+}
+
+// Two copies of the program open one damaged file at the same moment. The
+// first sets it aside under the lock; the second found it damaged too and
+// waits for the lock meanwhile. It must then open the first one's new file,
+// not set that aside as well: a bookmark the first reports saved would be in
+// a file set aside, under a name nobody opens.
+TEST(MarksDamage, TwoCopiesFindingItDamagedSetItAsideOnce) {
+    TempDir dir;
+    const std::string path = (dir.Path() / "marks.sqlite").string();
+    dir.Write("marks.sqlite", "Это не база данных.\n");
+    std::promise<void> secondFoundIt;
+    std::thread second;
+    std::unique_ptr<TMarksStore> secondStore;
+    std::string secondError;
+    int locksHeld = 0;
+    const std::thread::id firstThread = std::this_thread::get_id();
+    SetSetAsideHook([&](TSetAsideStep step) {
+        const bool inFirst = std::this_thread::get_id() == firstThread;
+        if (step == TSetAsideStep::Found && !inFirst)
+            secondFoundIt.set_value();
+        if (step != TSetAsideStep::Locked || !inFirst || second.joinable())
+            return;
+        // The first copy holds the lock and has checked the file is still
+        // the damaged one: another copy that opens now finds it damaged too.
+        const int fd = ::open((path + ".lock").c_str(), O_RDWR);
+        locksHeld = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 ? 1 : 0;
+        if (fd >= 0)
+            ::close(fd);
+        second = std::thread([&] {
+            try {
+                secondStore = std::make_unique<TMarksStore>(path);
+            } catch (const std::exception& e) {
+                secondError = e.what();
+            }
+        });
+        // Past its check, the second copy may only wait for the lock; a
+        // copy that did not would set the file aside during this pause.
+        secondFoundIt.get_future().wait_for(std::chrono::seconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    std::unique_ptr<TMarksStore> first;
+    try {
+        first = std::make_unique<TMarksStore>(path);
+    } catch (...) {
+        SetSetAsideHook({});
+        if (second.joinable())
+            second.join();
+        throw;
+    }
+    const TBookmark saved = first->Add(Place(19, 22, 1, 1), "сохранена первой копией", {});
+    second.join();
+    SetSetAsideHook({});
+    EXPECT_EQ(locksHeld, 1) << "the lock is held while the file is set aside";
+    ASSERT_TRUE(secondStore) << secondError;
+    EXPECT_FALSE(first->Recovery().empty());
+    EXPECT_TRUE(secondStore->Recovery().empty()) << secondStore->Recovery();
+    EXPECT_EQ(FilesStartingWith(dir.Path(), "marks.sqlite.damaged-").size(), 1u) << "set aside once";
+    secondStore->Add(Place(19, 22, 2, 2), "сохранена второй копией", {});
+    first->Add(Place(19, 22, 3, 3), "ещё одна", {});
+    first.reset();
+    secondStore.reset();
+    const std::vector<TBookmark> list = TMarksStore(path).List();
+    ASSERT_EQ(list.size(), 3u) << "every bookmark reported saved is in the file under the name";
+    EXPECT_EQ(list[0].Note, saved.Note);
 }
 
 TEST(MarksFailures, FullDiskFailsTheChangeAndKeepsWhatIsStored) {
