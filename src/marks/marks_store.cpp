@@ -91,6 +91,58 @@ bool IsWriteDenied(int code) {
            primary == SQLITE_AUTH;
 }
 
+// Whether a failure is the disk (or the user's quota, or the size a file
+// may have) leaving no room: SQLite says SQLITE_FULL for a write, and an
+// I/O error for the shared-memory file it cannot grow. `error` is errno.
+bool IsNoRoom(int code, int error) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_FULL || code == SQLITE_IOERR_SHMSIZE ||
+           (primary == SQLITE_IOERR && (error == ENOSPC || error == EDQUOT || error == EFBIG));
+}
+
+// Why a database could not be opened, for a message.
+std::string OpenFailure(int code, int error) {
+    if (IsNoRoom(code, error))
+        return "диск заполнен";
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CANTOPEN && error != 0)
+        return error == EACCES || error == EPERM || error == EROFS ? std::string("нет доступа на запись")
+                                                                   : std::string(std::strerror(error));
+    if (IsWriteDenied(code))
+        return "нет доступа на запись";
+    return sqlite3_errstr(code);
+}
+
+// A path that is a symbolic link to nothing would be reported as a file that
+// cannot be written; say what it is.
+void ThrowIfBrokenLink(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return;
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0)
+        return;
+    const int error = errno;
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(path, ec);
+    // A link to a file not made yet, in a folder that is there, is followed:
+    // the file is made there.
+    if (error == ENOENT && !ec) {
+        const fs::path folder = (to.is_absolute() ? to : fs::path(path).parent_path() / to).parent_path();
+        std::error_code dir;
+        if (fs::is_directory(folder.empty() ? fs::path(".") : folder, dir))
+            return;
+    }
+    throw EMarksError("Не удалось открыть файл закладок " + path + ": это символьная ссылка на «" +
+                      to.string() + "», а его открыть нельзя (" + std::strerror(error) + ")");
+}
+
+// A file of a later program, or with a version none wrote.
+std::string NewerSchemaMessage(const std::string& path, int version) {
+    return "Файл закладок " + path + " создан более новой версией программы (версия схемы " +
+           std::to_string(version) + "); он оставлен без изменений";
+}
+
 // The message of a failure of the database at `path`.
 std::string FailureMessage(sqlite3* db, int code, const std::string& path) {
     const int primary = code & 0xff;
@@ -337,14 +389,22 @@ std::int64_t NowSeconds() {
 
 int SchemaVersion(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
-    int version = -1;
+    bool read = false;
+    int version = 0;
     const int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        read = true;
         version = sqlite3_column_int(stmt, 0);
+    }
     const int code = sqlite3_extended_errcode(db);
     sqlite3_finalize(stmt);
+    const std::string path = sqlite3_db_filename(db, "main");
+    if (!read)
+        throw EMarksError(FailureMessage(db, code, path));
+    // No version of this program writes one below 0.
     if (version < 0)
-        throw EMarksError(FailureMessage(db, code, sqlite3_db_filename(db, "main")));
+        throw EMarksError("Файл закладок " + path + " не этой программы: версия схемы " +
+                          std::to_string(version) + " ей неизвестна; он оставлен без изменений");
     return version;
 }
 
@@ -359,9 +419,7 @@ void MigrateSchema(sqlite3* db, int version) {
         try {
             const int current = SchemaVersion(db);
             if (current > version)
-                throw EMarksError("Файл закладок " + path +
-                                  " создан более новой версией программы (версия схемы " +
-                                  std::to_string(current) + "); он оставлен без изменений");
+                throw EMarksError(NewerSchemaMessage(path, current));
             if (current == version) {
                 Exec(db, "COMMIT", path);
                 return;
@@ -401,31 +459,40 @@ void TMarksStore::Close() {
 void TMarksStore::OpenFile(bool readOnly, bool immutable) {
     Close();
     FReadOnly = readOnly;
+    if (!readOnly)
+        FReadOnlyCause = TReadOnlyCause::None;
     // The file this opening looks at, to know it again when setting it aside.
     const TFileId checked = FileIdOf(FPath);
+    if (!checked.Exists)
+        ThrowIfBrokenLink(FPath);
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    // A folder nobody may write holds a file nobody changes: with no log
-    // beside it, it is read as it stands, without the shared-memory file
-    // that could not be made there.
+    // A file nobody changes (a folder nobody may write, a full disk) is,
+    // with no log beside it, read as it stands, without the shared-memory
+    // file that could not be made.
     const std::string name = immutable ? "file:" + UriPath(FPath) + "?immutable=1" : FPath;
     int rc = sqlite3_open_v2(name.c_str(), &FDb, flags | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const int code = FDb ? sqlite3_extended_errcode(FDb) : rc;
+        const int error = FDb ? sqlite3_system_errno(FDb) : 0;
         Close();
         std::error_code ec;
-        if (!readOnly && IsWriteDenied(code) && fs::exists(FPath, ec))
+        if (!readOnly && (IsWriteDenied(code) || IsNoRoom(code, error)) && fs::exists(FPath, ec)) {
+            FReadOnlyCause = IsNoRoom(code, error) ? TReadOnlyCause::NoRoom : TReadOnlyCause::Denied;
             return OpenFile(true);
-        throw EMarksError(
-            "Не удалось открыть файл закладок " + FPath + ": " +
-            (IsWriteDenied(code) ? std::string("нет доступа на запись") : sqlite3_errstr(code)));
+        }
+        throw EMarksError("Не удалось открыть файл закладок " + FPath + ": " + OpenFailure(code, error));
     }
     sqlite3_extended_result_codes(FDb, 1);
     sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
-    if (!FReadOnly && sqlite3_db_readonly(FDb, "main") == 1)
+    if (!FReadOnly && sqlite3_db_readonly(FDb, "main") == 1) {
         FReadOnly = true;
+        FReadOnlyCause = TReadOnlyCause::Denied;
+    }
 
     // A file that is not a database fails its first read; one that is
-    // damaged fails the quick check.
+    // damaged fails the quick check. A database in WAL mode makes its
+    // shared-memory file on this first read: where that is denied or finds
+    // no room, the file is opened for reading only.
     bool damaged = false;
     std::string problem;
     {
@@ -442,33 +509,56 @@ void TMarksStore::OpenFile(bool readOnly, bool immutable) {
             }
         }
         const int code = sqlite3_extended_errcode(FDb);
+        const int error = sqlite3_system_errno(FDb);
         sqlite3_finalize(stmt);
         if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
             const int primary = code & 0xff;
+            const bool cannotWrite = IsWriteDenied(code) || IsNoRoom(code, error);
             if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
                 damaged = true;
                 problem = sqlite3_errstr(code);
-            } else if (!FReadOnly && IsWriteDenied(code)) {
+            } else if (!FReadOnly && cannotWrite) {
+                FReadOnlyCause = IsNoRoom(code, error) ? TReadOnlyCause::NoRoom : TReadOnlyCause::Denied;
                 return OpenFile(true);
-            } else if (FReadOnly && !immutable && IsWriteDenied(code) && !HasLog(FPath)) {
+            } else if (FReadOnly && !immutable && cannotWrite && !HasLog(FPath)) {
+                if (IsNoRoom(code, error))
+                    FReadOnlyCause = TReadOnlyCause::NoRoom;
                 return OpenFile(true, true);
             } else {
-                const std::string message = FailureMessage(FDb, code, FPath);
                 Close();
-                throw EMarksError(message);
+                if (cannotWrite)
+                    throw EMarksError("Закладки недоступны: " + ReadOnlyCause() +
+                                      ", а журнал файла закладок " + FPath +
+                                      "-wal не может быть прочитан без записи");
+                throw EMarksError("Не удалось открыть файл закладок " + FPath + ": " +
+                                  OpenFailure(code, error));
             }
         }
     }
     if (damaged) {
         Close();
         if (readOnly)
-            throw EMarksError("Файл закладок " + FPath + " повреждён (" + problem +
-                              "), а папка только для чтения: закладки недоступны");
+            throw EMarksError("Файл закладок " + FPath + " повреждён (" + problem + "), а " +
+                              ReadOnlyCause() + ": закладки недоступны");
         if (FSettingAside)
             throw EMarksError("Новый файл закладок " + FPath + " тоже повреждён (" + problem +
                               "): закладки недоступны");
         SetAside(checked, problem);
         return;
+    }
+
+    // A file of a later version, or of a version no version of this program
+    // wrote, is left as it is: read before anything is written to it.
+    int version = 0;
+    try {
+        version = SchemaVersion(FDb);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    if (version > kSchemaVersion) {
+        Close();
+        throw EMarksError(NewerSchemaMessage(FPath, version));
     }
 
     if (!FReadOnly) {
@@ -481,19 +571,18 @@ void TMarksStore::OpenFile(bool readOnly, bool immutable) {
             mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         const int code = sqlite3_extended_errcode(FDb);
         sqlite3_finalize(stmt);
-        if (mode != "wal") {
-            if (IsWriteDenied(code) || mode.empty())
-                return OpenFile(true);
+        if (mode != "wal" && (IsWriteDenied(code) || mode.empty())) {
+            FReadOnlyCause = TReadOnlyCause::Denied;
+            return OpenFile(true);
         }
         Exec(FDb, "PRAGMA synchronous = FULL", FPath);
     }
     Exec(FDb, "PRAGMA foreign_keys = ON", FPath);
     if (FReadOnly) {
-        const int version = SchemaVersion(FDb);
         if (version != kSchemaVersion && version != 0) {
             Close();
-            throw EMarksError("Файл закладок " + FPath +
-                              " нельзя обновить: папка только для чтения; закладки недоступны");
+            throw EMarksError("Файл закладок " + FPath + " старой версии (схема " + std::to_string(version) +
+                              ") нельзя обновить: " + ReadOnlyCause() + "; закладки недоступны");
         }
         return;
     }
@@ -503,6 +592,16 @@ void TMarksStore::OpenFile(bool readOnly, bool immutable) {
         Close();
         throw;
     }
+}
+
+std::string TMarksStore::ReadOnlyCause() const {
+    if (FReadOnlyCause == TReadOnlyCause::NoRoom)
+        return "диск заполнен";
+    // The file itself, or the folder it is in.
+    std::error_code ec;
+    if (fs::exists(FPath, ec) && ::access(FPath.c_str(), W_OK) != 0)
+        return "файл только для чтения";
+    return "папка только для чтения";
 }
 
 void TMarksStore::SetAside(const TFileId& checked, const std::string& problem) {
@@ -559,7 +658,11 @@ void TMarksStore::SetAside(const TFileId& checked, const std::string& problem) {
 
 void TMarksStore::Transaction(const std::function<void()>& body) {
     if (FReadOnly)
-        throw EMarksError("Закладки не сохранены: файл или папка только для чтения (" + FPath + ")");
+        throw EMarksError("Закладки не сохранены: " +
+                          std::string(FReadOnlyCause == TReadOnlyCause::NoRoom
+                                          ? "диск заполнен, файл закладок открыт только для чтения"
+                                          : "файл или папка только для чтения") +
+                          " (" + FPath + ")");
     Exec(FDb, "BEGIN IMMEDIATE", FPath);
     try {
         body();

@@ -187,6 +187,14 @@ private:
     std::string FRecovery;
     sqlite3* FDb = nullptr;
     bool FReadOnly = false;
+    // Why the database is open for reading only: it may not be written, or
+    // the disk has no room for its log.
+    enum class TReadOnlyCause { None, Denied, NoRoom };
+    // The cause, for a message: "диск заполнен", "файл только для чтения"
+    // or "папка только для чтения".
+    std::string ReadOnlyCause() const;
+
+    TReadOnlyCause FReadOnlyCause = TReadOnlyCause::None;
     bool FSettingAside = false; // the lock is held, the new file being made
     int FReopenings = 0;
     std::int64_t FLocalChanges = 0;
