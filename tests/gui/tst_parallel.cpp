@@ -1,23 +1,23 @@
 // Parallel reading in the reading window: the main text and the texts of the
 // library beside it in columns lined up through their numberings, on small
 // texts made here, and the real Synodal text beside the Debian KJV module.
-#include "BookmarksWindow.h"
-#include "Guard.h"
-#include "Main.h"
-#include "MarksController.h"
-#include "SearchWindow.h"
-#include "SelBook.h"
-#include "SpeedBar.h"
-#include "SpeedItem.h"
-#include "VerseList.h"
 #include "core/bible.h"
 #include "core/book_names.h"
 #include "core/cp1251.h"
 #include "core/versification.h"
+#include "dialogs/SelectBook.h"
 #include "import/library.h"
 #include "modal_script.h"
 #include "reader_fixture.h"
 #include "reader_window.h"
+#include "session/MarksController.h"
+#include "support/Guard.h"
+#include "widgets/SpeedBar.h"
+#include "widgets/SpeedItem.h"
+#include "widgets/VerseList.h"
+#include "windows/BookmarksWindow.h"
+#include "windows/Lumeria.h"
+#include "windows/SearchWindow.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -37,6 +37,7 @@
 #include <memory>
 
 using namespace lumeria;
+using namespace lumeria::app;
 using namespace lumeria::test;
 
 namespace {
