@@ -536,6 +536,51 @@ private slots:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
+    // libsword maps Revelation 13:1 of most numberings into Segond's with
+    // no book (and 12:18 of some): no verse there. A Segond text beside that
+    // chapter, and bookmarks on those verses imported and listed under a
+    // Segond main text, show without them.
+    void versesTheMappingGivesNoBookForAreShownWithout() {
+        const int rev = BookFromSpelling("Rev");
+        dir->Write("segond/Books/Book1.boo", BookBytes(Chapters("Быт", 1, 3)));
+        dir->Write("segond/Books/" + BookFileName(rev), NumberedBook("Откровение", "С", "Synodal", rev, 22));
+        dir->Write("segond/Texts/seg/Text.ini", Manifest("SEG", "Segond"));
+        dir->Write("segond/Texts/seg/Book1.boo", EmptyBook("Genese"));
+        dir->Write("segond/Texts/seg/" + BookFileName(rev),
+                   NumberedBook("Apocalypse", "S", "Segond", rev, 22));
+        WriteSettingsFile(QStringLiteral("[General]\nBook=%1\nChapter=13\n[Texts]\nMain=main\nParallel=seg\n")
+                              .arg(rev)
+                              .toUtf8());
+        auto w = ShowReader(QString::fromStdString((dir->Path() / "segond" / "Books").string()));
+        QCOMPARE(Headers(*w), (QStringList{"СП", "SEG"}));
+        QCOMPARE(w->ListBox->CellText(0, 1), QString());
+        w->ShowVerses(rev, 12, 0, 0);
+        QCOMPARE(w->ListBox->CellText(16, 1), QStringLiteral("17 S 12:17"));
+
+        w->ApplyTexts("seg", {"main"});
+        w->Marks()->SetPath(QString::fromStdString((dir->Path() / "segond" / "marks.sqlite").string()));
+        app::Guarded([&] { w->OpenMarks(); });
+        w->OpenBookmarks();
+        app::TBookmarksWindow* b = w->BookmarksWindow();
+        QVERIFY(b);
+        const QString file = QString::fromStdString((dir->Path() / "segond" / "marks.txt").string());
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("[Rev 13:1] x\tsynodal\t\n[Rev 12:18] x\tnrsv\t\tNRSV\n");
+        out.close();
+        QCOMPARE(b->ImportFrom(file), 2);
+        QCOMPARE(b->Model().rowCount(), 2);
+        // Each where its verse numbers are in the Segond text.
+        QStringList places;
+        for (int r = 0; r < b->Model().rowCount(); ++r)
+            places << b->Model().data(b->Model().index(r, app::TBookmarksModel::colPlace)).toString();
+        QCOMPARE(places, (QStringList{"Apocalypse 12:18 (Откровение 12:18, NRSV)",
+                                      "Apocalypse 13:1 (Откровение 13:1, Synodal)"}));
+        w->ShowVerses(rev, 13, 0, 0);
+        QCOMPARE(Marked(*w), std::vector<int>{0});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
     // Back and forward across a change of the main text land on the same
     // verses, in the numbering of the text on show.
     void historyCrossesAChangeOfNumbering() {

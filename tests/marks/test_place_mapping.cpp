@@ -77,7 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"SameNumbering", P("Ps", 22, 1, 1, "KJV"), "KJV", P("Ps", 22, 1, 1, "KJV")},
         // Beyond the numbering's table: the numbers, in the chapter its
         // verse 1 goes to.
-        PlaceCase{"Beyond", P("Ps", 22, 40, 41, "Synodal"), "KJV", P("Ps", 23, 40, 41, "KJV")}),
+        PlaceCase{"Beyond", P("Ps", 22, 40, 41, "Synodal"), "KJV", P("Ps", 23, 40, 41, "KJV")},
+        // Verses libsword maps into Segond with no book, and no verse of
+        // the chapter after them: the numbers, as beyond the tables.
+        PlaceCase{"NoBookThere", P("Rev", 13, 1, 2, "Synodal"), "Segond", P("Rev", 13, 1, 2, "Segond")},
+        PlaceCase{"NoBookThereFromNrsv", P("Rev", 12, 18, 18, "NRSV"), "Calvin",
+                  P("Rev", 12, 18, 18, "Calvin")},
+        PlaceCase{"FromSegond", P("Rev", 12, 18, 18, "Segond"), "KJV", P("Rev", 13, 1, 1, "KJV")}),
     [](const ::testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.name); });
 
 struct HistoryCase {
