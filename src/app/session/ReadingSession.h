@@ -23,6 +23,7 @@
 namespace lumeria::app {
 
 class TMarksController;
+class TPlaceKeeper;
 
 class TReadingSession : public QObject {
     Q_OBJECT
@@ -104,6 +105,16 @@ public:
     std::optional<marks::THistoryPlace> GoBack(const marks::THistoryPlace& here);
     std::optional<marks::THistoryPlace> GoForward(const marks::THistoryPlace& here);
 
+    // The place on show changed (or was shown again): with the user's own
+    // settings store, kept there a short while later, off the GUI thread
+    // (TPlaceKeeper), so that a killed program reopens at it.
+    void PlaceShown();
+    // Stops keeping the place in the background and waits for a write in
+    // progress: the place is written by the caller next (at exit).
+    void FinishPlaceStore();
+    // Null with a settings store of the caller's.
+    TPlaceKeeper* PlaceKeeper() const { return FPlaceKeeper; }
+
 signals:
     // Other texts were taken (SelectTexts): their names, the columns.
     void TextsSelected();
@@ -114,6 +125,7 @@ private:
     TReader FReader;
     bool FTextsUnstored = false; // a choice of texts waits to be stored
     TMarksController* FMarks = nullptr;
+    TPlaceKeeper* FPlaceKeeper = nullptr;
     int FSpareBook = 0; // a book read for VersesOf, besides the one on show
     QString FMainId;    // the main text: import::kMainTextId or a library text
     QString FMainShortName;
