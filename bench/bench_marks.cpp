@@ -10,16 +10,16 @@
 //
 // The Psalter is read from the shared test data and written, in
 // Windows-1251, to a private folder at start; nothing is kept.
-#include "Application.h"
-#include "BookmarksWindow.h"
-#include "Guard.h"
-#include "Main.h"
-#include "MarksController.h"
-#include "VerseList.h"
 #include "core/cp1251.h"
 #include "marks/marks_store.h"
 #include "reader_fixture.h"
+#include "session/MarksController.h"
+#include "support/Application.h"
+#include "support/Guard.h"
 #include "temp_dir.h"
+#include "widgets/VerseList.h"
+#include "windows/BookmarksWindow.h"
+#include "windows/Lumeria.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +38,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+using namespace lumeria::app;
 
 namespace {
 

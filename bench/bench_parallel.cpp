@@ -6,15 +6,15 @@
 // as the main text and once more as a library text; the Debian SWORD modules
 // sword-text-kjv and sword-text-web as two more (KJV numbering: Psalm 118 is
 // their Psalm 119). Everything lives in a private folder; nothing is kept.
-#include "Application.h"
-#include "Guard.h"
-#include "Main.h"
-#include "SearchWindow.h"
-#include "VerseList.h"
 #include "core/bible.h"
 #include "import/library.h"
 #include "reader_fixture.h"
+#include "support/Application.h"
+#include "support/Guard.h"
 #include "temp_dir.h"
+#include "widgets/VerseList.h"
+#include "windows/Lumeria.h"
+#include "windows/SearchWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+
+using namespace lumeria::app;
 
 namespace {
 

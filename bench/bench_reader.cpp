@@ -7,14 +7,14 @@
 // The Psalter is read from the shared test data and written, in
 // Windows-1251, to a private Books folder at start; the largest chapters are
 // made up of generated words. Nothing is kept.
-#include "Application.h"
-#include "Guard.h"
-#include "Main.h"
-#include "VerseList.h"
 #include "core/cp1251.h"
 #include "core/limits.h"
 #include "reader_fixture.h"
+#include "support/Application.h"
+#include "support/Guard.h"
 #include "temp_dir.h"
+#include "widgets/VerseList.h"
+#include "windows/Lumeria.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +35,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+using namespace lumeria::app;
 
 namespace {
 

@@ -2,10 +2,10 @@
 // 23,000 verses) shown, the list painted, and a jump to the middle of the
 // list painted. The real text is imported once at start into a temporary
 // folder; runs on the offscreen platform.
-#include "Guard.h"
-#include "SearchWindow.h"
 #include "import/importer.h"
+#include "support/Guard.h"
 #include "temp_dir.h"
+#include "windows/SearchWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+using namespace lumeria::app;
 
 namespace {
 

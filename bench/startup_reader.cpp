@@ -5,16 +5,18 @@
 //     bench_startup_reader <books> <settings folder> [<columns>]
 //
 // With <columns>, the window must show that many texts side by side.
-#include "Application.h"
-#include "Guard.h"
-#include "Main.h"
-#include "VerseList.h"
 #include "reader_fixture.h"
 #include "startup_probe.h"
+#include "support/Application.h"
+#include "support/Guard.h"
+#include "widgets/VerseList.h"
+#include "windows/Lumeria.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+using namespace lumeria::app;
 
 int main(int argc, char* argv[]) {
     if (argc != 3 && argc != 4) {

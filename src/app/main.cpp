@@ -1,6 +1,6 @@
 // Program entry: the application object, its title, the windows, the loop.
-#include "Main.h"
-#include "Application.h"
+#include "support/Application.h"
+#include "windows/Lumeria.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
     // Ties the windows to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMERIA_APP_ID));
     try {
-        const std::unique_ptr<TfLumeria> fLumeria = lumeria::app::StartReadingWindow();
+        const std::unique_ptr<lumeria::app::TfLumeria> fLumeria = lumeria::app::StartReadingWindow();
         return QApplication::exec();
     } catch (const std::exception& e) {
         return ApplicationError(ClassName(typeid(e)), &e, QString::fromUtf8(e.what()));

@@ -10,10 +10,37 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace lumeria::marks {
+
+// Which file a path names: its device and inode; `Exists` false when none.
+struct TFileId {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+
+    bool operator==(const TFileId& o) const {
+        return Exists == o.Exists && Device == o.Device && Inode == o.Inode;
+    }
+    bool operator!=(const TFileId& o) const { return !(*this == o); }
+};
+
+TFileId FileIdOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino};
+}
 
 namespace {
 
@@ -62,6 +89,58 @@ bool IsWriteDenied(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
            primary == SQLITE_AUTH;
+}
+
+// Whether a failure is the disk (or the user's quota, or the size a file
+// may have) leaving no room: SQLite says SQLITE_FULL for a write, and an
+// I/O error for the shared-memory file it cannot grow. `error` is errno.
+bool IsNoRoom(int code, int error) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_FULL || code == SQLITE_IOERR_SHMSIZE ||
+           (primary == SQLITE_IOERR && (error == ENOSPC || error == EDQUOT || error == EFBIG));
+}
+
+// Why a database could not be opened, for a message.
+std::string OpenFailure(int code, int error) {
+    if (IsNoRoom(code, error))
+        return "диск заполнен";
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CANTOPEN && error != 0)
+        return error == EACCES || error == EPERM || error == EROFS ? std::string("нет доступа на запись")
+                                                                   : std::string(std::strerror(error));
+    if (IsWriteDenied(code))
+        return "нет доступа на запись";
+    return sqlite3_errstr(code);
+}
+
+// A path that is a symbolic link to nothing would be reported as a file that
+// cannot be written; say what it is.
+void ThrowIfBrokenLink(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return;
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0)
+        return;
+    const int error = errno;
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(path, ec);
+    // A link to a file not made yet, in a folder that is there, is followed:
+    // the file is made there.
+    if (error == ENOENT && !ec) {
+        const fs::path folder = (to.is_absolute() ? to : fs::path(path).parent_path() / to).parent_path();
+        std::error_code dir;
+        if (fs::is_directory(folder.empty() ? fs::path(".") : folder, dir))
+            return;
+    }
+    throw EMarksError("Не удалось открыть файл закладок " + path + ": это символьная ссылка на «" +
+                      to.string() + "», а его открыть нельзя (" + std::strerror(error) + ")");
+}
+
+// A file of a later program, or with a version none wrote.
+std::string NewerSchemaMessage(const std::string& path, int version) {
+    return "Файл закладок " + path + " создан более новой версией программы (версия схемы " +
+           std::to_string(version) + "); он оставлен без изменений";
 }
 
 // The message of a failure of the database at `path`.
@@ -174,6 +253,43 @@ bool HasLog(const std::string& path) {
     return !ec && size > 0;
 }
 
+std::function<void(TSetAsideStep)>& SetAsideHook() {
+    static std::function<void(TSetAsideStep)> hook;
+    return hook;
+}
+
+// An exclusive lock on a file beside the database, held by the copy of the
+// program that sets a damaged database aside and starts the new one. flock
+// locks belong to the open file, so two connections of one process exclude
+// each other too. The file stays: removing it would let a copy that opened
+// it just before lock a file nobody else sees.
+class TSetAsideLock {
+public:
+    TSetAsideLock(const std::string& path, int timeoutMs) {
+        FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (FFd < 0)
+            throw EMarksError(std::string("не удалось создать файл блокировки ") + path + ": " +
+                              std::strerror(errno));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if ((error != EWOULDBLOCK && error != EINTR) || std::chrono::steady_clock::now() > deadline) {
+                ::close(FFd);
+                throw EMarksError(
+                    "файл " + path + " занят другой копией программы" +
+                    (error == EWOULDBLOCK ? std::string() : ": " + std::string(std::strerror(error))));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~TSetAsideLock() { ::close(FFd); }
+    TSetAsideLock(const TSetAsideLock&) = delete;
+    TSetAsideLock& operator=(const TSetAsideLock&) = delete;
+
+private:
+    int FFd = -1;
+};
+
 // "20261216-114203", local time.
 std::string FileStamp() {
     const std::time_t now = std::time(nullptr);
@@ -273,14 +389,22 @@ std::int64_t NowSeconds() {
 
 int SchemaVersion(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
-    int version = -1;
+    bool read = false;
+    int version = 0;
     const int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        read = true;
         version = sqlite3_column_int(stmt, 0);
+    }
     const int code = sqlite3_extended_errcode(db);
     sqlite3_finalize(stmt);
+    const std::string path = sqlite3_db_filename(db, "main");
+    if (!read)
+        throw EMarksError(FailureMessage(db, code, path));
+    // No version of this program writes one below 0.
     if (version < 0)
-        throw EMarksError(FailureMessage(db, code, sqlite3_db_filename(db, "main")));
+        throw EMarksError("Файл закладок " + path + " не этой программы: версия схемы " +
+                          std::to_string(version) + " ей неизвестна; он оставлен без изменений");
     return version;
 }
 
@@ -295,9 +419,7 @@ void MigrateSchema(sqlite3* db, int version) {
         try {
             const int current = SchemaVersion(db);
             if (current > version)
-                throw EMarksError("Файл закладок " + path +
-                                  " создан более новой версией программы (версия схемы " +
-                                  std::to_string(current) + "); он оставлен без изменений");
+                throw EMarksError(NewerSchemaMessage(path, current));
             if (current == version) {
                 Exec(db, "COMMIT", path);
                 return;
@@ -310,6 +432,10 @@ void MigrateSchema(sqlite3* db, int version) {
             throw;
         }
     }
+}
+
+void SetSetAsideHook(std::function<void(TSetAsideStep)> hook) {
+    SetAsideHook() = std::move(hook);
 }
 
 TMarksStore::TMarksStore(const std::string& path) : FPath(path) {
@@ -333,29 +459,40 @@ void TMarksStore::Close() {
 void TMarksStore::OpenFile(bool readOnly, bool immutable) {
     Close();
     FReadOnly = readOnly;
+    if (!readOnly)
+        FReadOnlyCause = TReadOnlyCause::None;
+    // The file this opening looks at, to know it again when setting it aside.
+    const TFileId checked = FileIdOf(FPath);
+    if (!checked.Exists)
+        ThrowIfBrokenLink(FPath);
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    // A folder nobody may write holds a file nobody changes: with no log
-    // beside it, it is read as it stands, without the shared-memory file
-    // that could not be made there.
+    // A file nobody changes (a folder nobody may write, a full disk) is,
+    // with no log beside it, read as it stands, without the shared-memory
+    // file that could not be made.
     const std::string name = immutable ? "file:" + UriPath(FPath) + "?immutable=1" : FPath;
     int rc = sqlite3_open_v2(name.c_str(), &FDb, flags | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const int code = FDb ? sqlite3_extended_errcode(FDb) : rc;
+        const int error = FDb ? sqlite3_system_errno(FDb) : 0;
         Close();
         std::error_code ec;
-        if (!readOnly && IsWriteDenied(code) && fs::exists(FPath, ec))
+        if (!readOnly && (IsWriteDenied(code) || IsNoRoom(code, error)) && fs::exists(FPath, ec)) {
+            FReadOnlyCause = IsNoRoom(code, error) ? TReadOnlyCause::NoRoom : TReadOnlyCause::Denied;
             return OpenFile(true);
-        throw EMarksError(
-            "Не удалось открыть файл закладок " + FPath + ": " +
-            (IsWriteDenied(code) ? std::string("нет доступа на запись") : sqlite3_errstr(code)));
+        }
+        throw EMarksError("Не удалось открыть файл закладок " + FPath + ": " + OpenFailure(code, error));
     }
     sqlite3_extended_result_codes(FDb, 1);
     sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
-    if (!FReadOnly && sqlite3_db_readonly(FDb, "main") == 1)
+    if (!FReadOnly && sqlite3_db_readonly(FDb, "main") == 1) {
         FReadOnly = true;
+        FReadOnlyCause = TReadOnlyCause::Denied;
+    }
 
     // A file that is not a database fails its first read; one that is
-    // damaged fails the quick check.
+    // damaged fails the quick check. A database in WAL mode makes its
+    // shared-memory file on this first read: where that is denied or finds
+    // no room, the file is opened for reading only.
     bool damaged = false;
     std::string problem;
     {
@@ -372,46 +509,56 @@ void TMarksStore::OpenFile(bool readOnly, bool immutable) {
             }
         }
         const int code = sqlite3_extended_errcode(FDb);
+        const int error = sqlite3_system_errno(FDb);
         sqlite3_finalize(stmt);
         if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
             const int primary = code & 0xff;
+            const bool cannotWrite = IsWriteDenied(code) || IsNoRoom(code, error);
             if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
                 damaged = true;
                 problem = sqlite3_errstr(code);
-            } else if (!FReadOnly && IsWriteDenied(code)) {
+            } else if (!FReadOnly && cannotWrite) {
+                FReadOnlyCause = IsNoRoom(code, error) ? TReadOnlyCause::NoRoom : TReadOnlyCause::Denied;
                 return OpenFile(true);
-            } else if (FReadOnly && !immutable && IsWriteDenied(code) && !HasLog(FPath)) {
+            } else if (FReadOnly && !immutable && cannotWrite && !HasLog(FPath)) {
+                if (IsNoRoom(code, error))
+                    FReadOnlyCause = TReadOnlyCause::NoRoom;
                 return OpenFile(true, true);
             } else {
-                const std::string message = FailureMessage(FDb, code, FPath);
                 Close();
-                throw EMarksError(message);
+                if (cannotWrite)
+                    throw EMarksError("Закладки недоступны: " + ReadOnlyCause() +
+                                      ", а журнал файла закладок " + FPath +
+                                      "-wal не может быть прочитан без записи");
+                throw EMarksError("Не удалось открыть файл закладок " + FPath + ": " +
+                                  OpenFailure(code, error));
             }
         }
     }
     if (damaged) {
         Close();
         if (readOnly)
-            throw EMarksError("Файл закладок " + FPath + " повреждён (" + problem +
-                              "), а папка только для чтения: закладки недоступны");
-        // Kept aside as it is, with its journal files, for a later rescue.
-        std::string aside = FPath + ".damaged-" + FileStamp();
-        std::error_code ec;
-        for (int n = 2; fs::exists(aside, ec); ++n)
-            aside = FPath + ".damaged-" + FileStamp() + "-" + std::to_string(n);
-        fs::rename(FPath, aside, ec);
-        if (ec)
-            throw EMarksError("Файл закладок " + FPath + " повреждён (" + problem +
-                              ") и не может быть отложен: " + ec.message());
-        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-            std::error_code sidecar;
-            if (fs::exists(FPath + suffix, sidecar))
-                fs::rename(FPath + suffix, aside + suffix, sidecar);
-        }
-        OpenFile(false);
-        FRecovery = "Файл закладок был повреждён (" + problem + ") и сохранён без изменений как " + aside +
-                    ". Начат новый файл закладок.";
+            throw EMarksError("Файл закладок " + FPath + " повреждён (" + problem + "), а " +
+                              ReadOnlyCause() + ": закладки недоступны");
+        if (FSettingAside)
+            throw EMarksError("Новый файл закладок " + FPath + " тоже повреждён (" + problem +
+                              "): закладки недоступны");
+        SetAside(checked, problem);
         return;
+    }
+
+    // A file of a later version, or of a version no version of this program
+    // wrote, is left as it is: read before anything is written to it.
+    int version = 0;
+    try {
+        version = SchemaVersion(FDb);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    if (version > kSchemaVersion) {
+        Close();
+        throw EMarksError(NewerSchemaMessage(FPath, version));
     }
 
     if (!FReadOnly) {
@@ -424,19 +571,18 @@ void TMarksStore::OpenFile(bool readOnly, bool immutable) {
             mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         const int code = sqlite3_extended_errcode(FDb);
         sqlite3_finalize(stmt);
-        if (mode != "wal") {
-            if (IsWriteDenied(code) || mode.empty())
-                return OpenFile(true);
+        if (mode != "wal" && (IsWriteDenied(code) || mode.empty())) {
+            FReadOnlyCause = TReadOnlyCause::Denied;
+            return OpenFile(true);
         }
         Exec(FDb, "PRAGMA synchronous = FULL", FPath);
     }
     Exec(FDb, "PRAGMA foreign_keys = ON", FPath);
     if (FReadOnly) {
-        const int version = SchemaVersion(FDb);
         if (version != kSchemaVersion && version != 0) {
             Close();
-            throw EMarksError("Файл закладок " + FPath +
-                              " нельзя обновить: папка только для чтения; закладки недоступны");
+            throw EMarksError("Файл закладок " + FPath + " старой версии (схема " + std::to_string(version) +
+                              ") нельзя обновить: " + ReadOnlyCause() + "; закладки недоступны");
         }
         return;
     }
@@ -448,9 +594,75 @@ void TMarksStore::OpenFile(bool readOnly, bool immutable) {
     }
 }
 
+std::string TMarksStore::ReadOnlyCause() const {
+    if (FReadOnlyCause == TReadOnlyCause::NoRoom)
+        return "диск заполнен";
+    // The file itself, or the folder it is in.
+    std::error_code ec;
+    if (fs::exists(FPath, ec) && ::access(FPath.c_str(), W_OK) != 0)
+        return "файл только для чтения";
+    return "папка только для чтения";
+}
+
+void TMarksStore::SetAside(const TFileId& checked, const std::string& problem) {
+    const auto fail = [&](const std::string& why) {
+        return EMarksError("Файл закладок " + FPath + " повреждён (" + problem +
+                           ") и не может быть отложен: " + why);
+    };
+    if (SetAsideHook())
+        SetAsideHook()(TSetAsideStep::Found);
+    std::unique_ptr<TSetAsideLock> lock;
+    try {
+        lock = std::make_unique<TSetAsideLock>(FPath + ".lock", kBusyTimeoutMs);
+    } catch (const EMarksError& e) {
+        throw fail(e.what());
+    }
+    // Two copies may find the same damaged file at once: the first sets it
+    // aside and starts a new one under the lock; the other, once it has the
+    // lock, finds another file under the name and opens that one instead,
+    // setting aside nothing.
+    if (FileIdOf(FPath) != checked) {
+        lock.reset();
+        if (++FReopenings > 3)
+            throw fail("файл всё время заменяют");
+        return OpenFile(false);
+    }
+    if (SetAsideHook())
+        SetAsideHook()(TSetAsideStep::Locked);
+    // Kept aside as it is, with its journal files, for a later rescue.
+    std::string aside = FPath + ".damaged-" + FileStamp();
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec); ++n)
+        aside = FPath + ".damaged-" + FileStamp() + "-" + std::to_string(n);
+    fs::rename(FPath, aside, ec);
+    if (ec)
+        throw fail(ec.message());
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::error_code sidecar;
+        if (fs::exists(FPath + suffix, sidecar))
+            fs::rename(FPath + suffix, aside + suffix, sidecar);
+    }
+    // The new file is made before the lock is let go, so that the other
+    // copy finds it there.
+    FSettingAside = true;
+    try {
+        OpenFile(false);
+    } catch (...) {
+        FSettingAside = false;
+        throw;
+    }
+    FSettingAside = false;
+    FRecovery = "Файл закладок был повреждён (" + problem + ") и сохранён без изменений как " + aside +
+                ". Начат новый файл закладок.";
+}
+
 void TMarksStore::Transaction(const std::function<void()>& body) {
     if (FReadOnly)
-        throw EMarksError("Закладки не сохранены: файл или папка только для чтения (" + FPath + ")");
+        throw EMarksError("Закладки не сохранены: " +
+                          std::string(FReadOnlyCause == TReadOnlyCause::NoRoom
+                                          ? "диск заполнен, файл закладок открыт только для чтения"
+                                          : "файл или папка только для чтения") +
+                          " (" + FPath + ")");
     Exec(FDb, "BEGIN IMMEDIATE", FPath);
     try {
         body();

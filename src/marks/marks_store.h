@@ -94,6 +94,19 @@ struct THistory {
     std::vector<THistoryPlace> Forward;
 };
 
+// Which file a path names (device and inode).
+struct TFileId;
+
+// The steps of setting a damaged database aside, for the tests' hook:
+// Found when a file was found damaged, before the lock beside the database
+// is taken; Locked when the lock is held and the file is known to be the
+// one found damaged, before it is renamed.
+enum class TSetAsideStep { Found, Locked };
+// Installs `hook`, run at each step of setting a damaged database aside (for
+// tests that let another copy of the program act in between); an empty hook
+// removes it. Not for use while a store is being opened.
+void SetSetAsideHook(std::function<void(TSetAsideStep)> hook);
+
 // The schema version this program writes.
 inline constexpr int kSchemaVersion = 2;
 
@@ -106,11 +119,12 @@ public:
     // when missing. A file that is not a database, or fails SQLite's quick
     // check, is renamed to "<path>.damaged-<yyyymmdd-hhmmss>" (with its
     // journal files), unchanged, and a new database is started; Recovery()
-    // then says so. A database of a later version than this program knows
-    // is left alone and refused. A folder or file that cannot be written
-    // opens the stored marks for reading only, when there are any; each
-    // change then fails with a message saying so. Throws EMarksError when
-    // no database can be opened.
+    // then says so. Setting aside is done under a lock on "<path>.lock" and
+    // only to the very file found damaged: when two copies of the program
+    // find it at once, one sets it aside and the other opens its new file. A database of a later version than
+    // this program knows is left alone and refused. A folder or file that cannot be written opens the stored
+    // marks for reading only, when there are any; each change then fails with a message saying so. Throws
+    // EMarksError when no database can be opened.
     explicit TMarksStore(const std::string& path);
     ~TMarksStore();
     TMarksStore(const TMarksStore&) = delete;
@@ -159,6 +173,9 @@ public:
 
 private:
     void OpenFile(bool readOnly, bool immutable = false);
+    // Renames the damaged file `checked` aside and starts a new one, unless
+    // another copy of the program did so first (then opens what is there).
+    void SetAside(const TFileId& checked, const std::string& problem);
     void Close();
     void Transaction(const std::function<void()>& body);
     // The bookmarks matching `where` (parameters ?1 book, ?2 chapter, ?3
@@ -170,6 +187,16 @@ private:
     std::string FRecovery;
     sqlite3* FDb = nullptr;
     bool FReadOnly = false;
+    // Why the database is open for reading only: it may not be written, or
+    // the disk has no room for its log.
+    enum class TReadOnlyCause { None, Denied, NoRoom };
+    // The cause, for a message: "диск заполнен", "файл только для чтения"
+    // or "папка только для чтения".
+    std::string ReadOnlyCause() const;
+
+    TReadOnlyCause FReadOnlyCause = TReadOnlyCause::None;
+    bool FSettingAside = false; // the lock is held, the new file being made
+    int FReopenings = 0;
     std::int64_t FLocalChanges = 0;
 };
 

@@ -1,7 +1,7 @@
 // The About box: its layout, how it closes, and the mail link.
-#include "About.h"
-#include "ExtLabel.h"
-#include "Guard.h"
+#include "dialogs/About.h"
+#include "support/Guard.h"
+#include "widgets/ExtLabel.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -16,6 +16,7 @@
 #include <functional>
 
 using namespace lumeria;
+using namespace lumeria::app;
 
 namespace {
 

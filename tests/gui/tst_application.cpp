@@ -1,16 +1,16 @@
 // The application's set-up and start: the names it is known by, the exact
 // captions of its windows, and the start that shows the reading window
 // before it builds the dialogs.
-#include "About.h"
-#include "Application.h"
-#include "Guard.h"
-#include "Hook.h"
-#include "Main.h"
-#include "MarksController.h"
-#include "SelBook.h"
-#include "SelChap.h"
-#include "VerseList.h"
+#include "dialogs/About.h"
+#include "dialogs/GotoChapter.h"
+#include "dialogs/SelectBook.h"
 #include "reader_fixture.h"
+#include "session/MarksController.h"
+#include "support/Application.h"
+#include "support/Guard.h"
+#include "support/Hook.h"
+#include "widgets/VerseList.h"
+#include "windows/Lumeria.h"
 
 #include <QMessageBox>
 #include <QTest>
@@ -20,6 +20,7 @@
 #include <memory>
 
 using namespace lumeria;
+using namespace lumeria::app;
 using namespace lumeria::test;
 
 Q_DECLARE_METATYPE(std::function<QWidget*()>)

@@ -1,10 +1,10 @@
 // The copy command's text on the system clipboard: on a small chapter of our
 // own, and on chapters of the real text read from the shared test data (those
 // rows are skipped when the data is absent).
-#include "Clipboard.h"
 #include "core/bible.h"
 #include "core/clipboard_text.h"
 #include "core/cp1251.h"
+#include "support/Clipboard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +16,7 @@
 #include <vector>
 
 using namespace lumeria;
+using namespace lumeria::app;
 
 namespace {
 

@@ -1,18 +1,18 @@
 // The toolbar commands of the reading window, run from its real buttons:
 // choosing a book, going to a chapter, copying verses, the About box, and
 // moving the bar to another edge.
-#include "About.h"
-#include "DockPanel.h"
-#include "Guard.h"
-#include "Main.h"
-#include "SelBook.h"
-#include "SelChap.h"
-#include "SpeedBar.h"
-#include "SpinEdit.h"
-#include "VerseList.h"
+#include "dialogs/About.h"
+#include "dialogs/GotoChapter.h"
+#include "dialogs/SelectBook.h"
 #include "modal_script.h"
 #include "reader_fixture.h"
 #include "reader_window.h"
+#include "support/Guard.h"
+#include "widgets/DockPanel.h"
+#include "widgets/SpeedBar.h"
+#include "widgets/SpinEdit.h"
+#include "widgets/VerseList.h"
+#include "windows/Lumeria.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -27,6 +27,7 @@
 #include <memory>
 
 using namespace lumeria;
+using namespace lumeria::app;
 using namespace lumeria::test;
 
 class TestCommands : public QObject {

@@ -1,7 +1,7 @@
 // The embossed label as a widget: measuring and drawing with Qt's text
 // engine, painting on the parent, accelerators, mouse enter and leave.
-#include "ExtLabel.h"
-#include "Guard.h"
+#include "support/Guard.h"
+#include "widgets/ExtLabel.h"
 
 #include <QApplication>
 #include <QImage>
@@ -16,6 +16,7 @@
 #include <vector>
 
 using namespace lumeria;
+using namespace lumeria::app;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Guard.h"
-#include "Worker.h"
 #include "core/errors.h"
+#include "support/Guard.h"
+#include "support/Worker.h"
 
 #include <QApplication>
 #include <QTest>
@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 using namespace lumeria;
+using namespace lumeria::app;
 
 class TestGuard : public QObject {
     Q_OBJECT

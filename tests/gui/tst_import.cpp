@@ -1,14 +1,8 @@
 // The import from the reading window: the empty window's panel, the file
 // dialog taking a typed folder or file, the import on its worker thread, and
 // failed and cancelled imports that leave the books as they were.
-#include "Application.h"
-#include "Guard.h"
-#include "ImportText.h"
-#include "Main.h"
-#include "SearchWindow.h"
-#include "TextsWindow.h"
-#include "VerseList.h"
 #include "core/settings.h"
+#include "dialogs/ImportInputDialog.h"
 #include "english_book_names.h"
 #include "import/importer.h"
 #include "import/library.h"
@@ -16,6 +10,14 @@
 #include "import/manifest.h"
 #include "modal_script.h"
 #include "reader_fixture.h"
+#include "session/ImportText.h"
+#include "support/Application.h"
+#include "support/Guard.h"
+#include "widgets/NoBooksPanel.h"
+#include "widgets/VerseList.h"
+#include "windows/Lumeria.h"
+#include "windows/SearchWindow.h"
+#include "windows/TextsWindow.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -40,6 +42,7 @@
 #include <utility>
 
 using namespace lumeria;
+using namespace lumeria::app;
 using namespace lumeria::test;
 
 namespace {

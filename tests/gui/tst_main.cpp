@@ -1,13 +1,15 @@
 // Drives the real main window offscreen: start-up and the stored position,
 // book and chapter changes, resize, and the verse list's measured heights.
-#include "DockPanel.h"
-#include "Guard.h"
-#include "ImportText.h"
-#include "Main.h"
-#include "SpeedBar.h"
-#include "VerseList.h"
+#include "dialogs/ImportInputDialog.h"
 #include "reader_fixture.h"
 #include "reader_window.h"
+#include "session/ImportText.h"
+#include "support/Guard.h"
+#include "widgets/DockPanel.h"
+#include "widgets/NoBooksPanel.h"
+#include "widgets/SpeedBar.h"
+#include "widgets/VerseList.h"
+#include "windows/Lumeria.h"
 
 #include <QImage>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <memory>
 
 using namespace lumeria;
+using namespace lumeria::app;
 using namespace lumeria::test;
 
 class TestMain : public QObject {

@@ -2,19 +2,19 @@
 // and their marks, the bookmarks window (open, edit, remove, copy, filter,
 // export and import), another copy's changes, the history back and forward,
 // and the text size.
-#include "BookmarkDialog.h"
-#include "BookmarksWindow.h"
-#include "Guard.h"
-#include "Main.h"
-#include "MarksController.h"
-#include "SearchWindow.h"
-#include "SpeedBar.h"
-#include "SpeedItem.h"
-#include "TextSize.h"
-#include "VerseList.h"
+#include "dialogs/BookmarkDialog.h"
 #include "marks/marks_store.h"
 #include "reader_fixture.h"
 #include "reader_window.h"
+#include "session/MarksController.h"
+#include "session/TextSize.h"
+#include "support/Guard.h"
+#include "widgets/SpeedBar.h"
+#include "widgets/SpeedItem.h"
+#include "widgets/VerseList.h"
+#include "windows/BookmarksWindow.h"
+#include "windows/Lumeria.h"
+#include "windows/SearchWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,6 +33,7 @@
 #include <memory>
 
 using namespace lumeria;
+using namespace lumeria::app;
 using namespace lumeria::test;
 
 class TestMarks : public QObject {
@@ -331,6 +332,20 @@ private slots:
         auto again = Open();
         QVERIFY(again->Marks()->History().State().Back == kept.Back);
         QCOMPARE(kept.Back.size(), std::size_t{2});
+        QVERIFY(shown.isEmpty());
+    }
+
+    // A jump to other verses of the chapter on show (a search result, a
+    // bookmark) is one the way back returns from, with the verses left.
+    void aJumpWithinTheChapterIsRecorded() {
+        auto w = Open();
+        Select(*w, 4, 6);
+        app::Guarded([&] { w->ShowVerses(1, 1, 100, 101); });
+        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{99, 100}));
+        QVERIFY(w->Marks()->History().CanGoBack());
+        QTest::keyClick(w.get(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(w->CurChapter(), 1);
+        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{4, 5, 6}));
         QVERIFY(shown.isEmpty());
     }
 

@@ -1,14 +1,14 @@
 // The search window driven offscreen over a small set of books: opening it,
 // typing a query, opening a result and a reference in the main window,
 // copying results, and the settings it keeps.
-#include "Guard.h"
-#include "Main.h"
-#include "SearchWindow.h"
-#include "SpeedBar.h"
-#include "VerseList.h"
 #include "core/bible.h"
 #include "reader_fixture.h"
 #include "reader_window.h"
+#include "support/Guard.h"
+#include "widgets/SpeedBar.h"
+#include "widgets/VerseList.h"
+#include "windows/Lumeria.h"
+#include "windows/SearchWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +28,7 @@
 #include <memory>
 
 using namespace lumeria;
+using namespace lumeria::app;
 using namespace lumeria::test;
 
 class TestSearch : public QObject {

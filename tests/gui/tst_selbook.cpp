@@ -1,8 +1,8 @@
-#include "Guard.h"
-#include "SelBook.h"
 #include "core/bible.h"
 #include "core/cp1251.h"
+#include "dialogs/SelectBook.h"
 #include "modal_script.h"
+#include "support/Guard.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace lumeria;
+using namespace lumeria::app;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "Guard.h"
-#include "SelChap.h"
-#include "SpinEdit.h"
 #include "core/errors.h"
+#include "dialogs/GotoChapter.h"
 #include "modal_script.h"
+#include "support/Guard.h"
+#include "widgets/SpinEdit.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace lumeria;
+using namespace lumeria::app;
 
 class TestGotoChapter : public QObject {
     Q_OBJECT

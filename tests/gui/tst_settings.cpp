@@ -1,8 +1,8 @@
 // The settings store on QSettings: what counts as a 32-bit integer, failed
 // writes, and that the file is replaced as a whole.
-#include "Settings.h"
 #include "core/errors.h"
 #include "reader_fixture.h"
+#include "session/QtSettingsStore.h"
 
 #include <QTest>
 
@@ -14,6 +14,7 @@
 #endif
 
 using namespace lumeria;
+using namespace lumeria::app;
 using namespace lumeria::test;
 
 class TestSettings : public QObject {

@@ -1,12 +1,12 @@
 // The toolbar driven through its window, as a user would: presses, moves and
 // releases with real timing.
-#include "DockPanel.h"
-#include "Guard.h"
-#include "SpeedBar.h"
-#include "StandardBar.h"
+#include "commands/StandardBar.h"
 #include "core/errors.h"
 #include "core/reader.h"
 #include "core/toolbar.h"
+#include "support/Guard.h"
+#include "widgets/DockPanel.h"
+#include "widgets/SpeedBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +19,7 @@
 #include <vector>
 
 using namespace lumeria;
+using namespace lumeria::app;
 
 Q_DECLARE_METATYPE(lumeria::TDockEdge)
 

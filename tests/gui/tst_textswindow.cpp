@@ -3,17 +3,17 @@
 // given out as the user changes it, removal after a confirmation, a new
 // text imported into the library, the ids new texts get, and the ways the
 // reading window opens it.
-#include "Guard.h"
-#include "ImportText.h"
-#include "Main.h"
-#include "SpeedBar.h"
-#include "SpeedItem.h"
-#include "TextsWindow.h"
 #include "english_book_names.h"
 #include "import/library.h"
 #include "import/manifest.h"
 #include "modal_script.h"
 #include "reader_fixture.h"
+#include "session/ImportText.h"
+#include "support/Guard.h"
+#include "widgets/SpeedBar.h"
+#include "widgets/SpeedItem.h"
+#include "windows/Lumeria.h"
+#include "windows/TextsWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -29,6 +29,7 @@
 #include <memory>
 
 using namespace lumeria;
+using namespace lumeria::app;
 using namespace lumeria::test;
 
 class TestTextsWindow : public QObject {

@@ -1,8 +1,8 @@
 // The verse list on its own, offscreen: chapters too large to measure at
 // once, a change of its width, and its colours under dark themes.
-#include "Guard.h"
-#include "VerseList.h"
 #include "reader_fixture.h"
+#include "support/Guard.h"
+#include "widgets/VerseList.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <vector>
 
 using namespace lumeria;
+using namespace lumeria::app;
 using namespace lumeria::test;
 using lumeria::app::TVerseList;
 

@@ -3,12 +3,12 @@
 // Qt programs that link the front end only.
 #pragma once
 
-#include "Application.h"
-#include "Main.h"
-#include "VerseList.h"
 #include "book_bytes.h"
 #include "core/cp1251.h"
+#include "support/Application.h"
 #include "temp_dir.h"
+#include "widgets/VerseList.h"
+#include "windows/Lumeria.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +48,7 @@ inline std::string LongVerse(int words, int seed = 0) {
 }
 
 // The texts of the reading window's verse list, top to bottom.
-inline QStringList ListItems(const TfLumeria& w) {
+inline QStringList ListItems(const app::TfLumeria& w) {
     QStringList items;
     for (int i = 0; i < w.ListBox->Count(); ++i)
         items << w.ListBox->Text(i);

@@ -8,14 +8,14 @@
 // reads the user's books or settings), with the toolbar docked at the left
 // edge when "left" is given. Runs on any Qt platform (QT_QPA_PLATFORM=offscreen
 // needs no display); QT_SCALE_FACTOR=2 gives a picture at twice the size.
-#include "Main.h"
-#include "About.h"
-#include "Application.h"
-#include "DockPanel.h"
-#include "SpeedBar.h"
-#include "VerseList.h"
 #include "core/bible.h"
 #include "core/cp1251.h"
+#include "dialogs/About.h"
+#include "support/Application.h"
+#include "widgets/DockPanel.h"
+#include "widgets/SpeedBar.h"
+#include "widgets/VerseList.h"
+#include "windows/Lumeria.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+using namespace lumeria::app;
 
 namespace {
 

@@ -1,0 +1,190 @@
+#include "dialogs/SelectBook.h"
+
+#include "core/bible.h"
+#include "core/testament.h"
+#include "support/Cp1251Text.h"
+#include "support/DialogLook.h"
+#include "support/Guard.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+namespace lumeria::app {
+
+namespace {
+
+QPointer<TfSelectBook> fSelectBook;
+
+constexpr char kTag[] = "Tag";
+constexpr int kItemHeight = 13;
+
+} // namespace
+
+TfSelectBook::TfSelectBook(QWidget* parent)
+    : QDialog(parent), OldTestament(new QRadioButton(QStringLiteral("Ветхий Завет"), this)),
+      NewTestament(new QRadioButton(QStringLiteral("Новый Завет"), this)), Books(new QListWidget(this)),
+      bSelect(new QPushButton(QStringLiteral("Выбрать"), this)),
+      bCancel(new QPushButton(QStringLiteral("Отказ"), this)) {
+    setObjectName(QStringLiteral("fSelectBook"));
+    OldTestament->setObjectName(QStringLiteral("OldTestament"));
+    NewTestament->setObjectName(QStringLiteral("NewTestament"));
+    Books->setObjectName(QStringLiteral("Books"));
+    bSelect->setObjectName(QStringLiteral("bSelect"));
+    bCancel->setObjectName(QStringLiteral("bCancel"));
+    setWindowTitle(QStringLiteral("Выбор книги"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(lumeria::app::DialogFont());
+    setFixedSize(214, 379);
+
+    OldTestament->setGeometry(12, 8, 89, 17);
+    OldTestament->setProperty(kTag, lumeria::kOldTestament);
+    OldTestament->setChecked(true);
+    NewTestament->setGeometry(112, 8, 89, 17);
+    NewTestament->setProperty(kTag, lumeria::kNewTestament);
+    Books->setGeometry(8, 32, 197, 301);
+    Books->setSelectionMode(QAbstractItemView::SingleSelection);
+    Books->setSortingEnabled(false);
+    Books->setUniformItemSizes(true);
+    Books->installEventFilter(this);
+    bSelect->setGeometry(8, 344, 90, 25);
+    bSelect->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, bSelect));
+    bSelect->setDefault(true);
+    bCancel->setGeometry(116, 344, 90, 25);
+    bCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, bCancel));
+
+    setTabOrder(OldTestament, NewTestament);
+    setTabOrder(NewTestament, Books);
+    setTabOrder(Books, bSelect);
+    setTabOrder(bSelect, bCancel);
+
+    // Only the checked radio button is a tab stop, so Tab reaches the pair
+    // at the chosen testament and the arrow keys switch to the other one.
+    // A radio button raises its event only when it becomes checked.
+    NewTestament->setFocusPolicy(Qt::ClickFocus);
+    for (QRadioButton* radio : {OldTestament, NewTestament})
+        connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
+            Guarded([&] {
+                radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+                if (checked)
+                    OldTestamentClick(radio);
+            });
+        });
+    connect(Books, &QListWidget::itemDoubleClicked, this, [this] { Guarded([&] { BooksDblClick(); }); });
+    connect(Books, &QListWidget::itemSelectionChanged, this,
+            [this] { Guarded([&] { BooksSelectionChange(); }); });
+    connect(bSelect, &QPushButton::clicked, this, [this] { Guarded([&] { accept(); }); });
+    connect(bCancel, &QPushButton::clicked, this, [this] { Guarded([&] { reject(); }); });
+
+    Guarded([&] { FormCreate(); });
+}
+
+int TfSelectBook::Testament() const {
+    return (NewTestament->isChecked() ? NewTestament : OldTestament)->property(kTag).toInt();
+}
+
+int TfSelectBook::SelectedBook() const {
+    const QList<QListWidgetItem*> selected = Books->selectedItems();
+    if (selected.isEmpty())
+        return 0;
+    return lumeria::BookOfRow(Testament(), Books->row(selected.first()));
+}
+
+void TfSelectBook::FormCreate() {
+    FillBookList(lumeria::kOldTestament);
+}
+
+void TfSelectBook::showEvent(QShowEvent* event) {
+    Guarded([&] {
+        QDialog::showEvent(event);
+        FormShow();
+    });
+}
+
+void TfSelectBook::FormShow() {
+    Books->setFocus(Qt::OtherFocusReason);
+}
+
+void TfSelectBook::OldTestamentClick(QAbstractButton* sender) {
+    FillBookList(sender->property(kTag).toInt());
+}
+
+void TfSelectBook::BooksDblClick() {
+    // The double-click's first click highlighted the row under the pointer.
+    bSelect->click();
+}
+
+void TfSelectBook::BooksSelectionChange() {
+    bSelect->setEnabled(SelectedBook() != 0);
+}
+
+void TfSelectBook::SetBookName(std::function<std::string(int book)> name) {
+    FBookName = std::move(name);
+    NameRows(Testament());
+}
+
+void TfSelectBook::FillBookList(int code) {
+    Books->clear();
+    for (int row = 0; row < lumeria::TestamentBooks(code).Count(); ++row)
+        new QListWidgetItem(Books);
+    NameRows(code);
+    // Clearing the list drops the highlight without a selection signal.
+    BooksSelectionChange();
+}
+
+void TfSelectBook::NameRows(int code) {
+    const QFontMetrics metrics(Books->font());
+    for (int row = 0; row < Books->count(); ++row) {
+        const int book = lumeria::BookOfRow(code, row);
+        const QString text =
+            lumeria::app::FromCp1251(FBookName ? FBookName(book) : lumeria::GetBookName(book));
+        QListWidgetItem* item = Books->item(row);
+        item->setText(text);
+        item->setSizeHint(QSize(metrics.horizontalAdvance(text) + 6, kItemHeight));
+    }
+}
+
+bool TfSelectBook::eventFilter(QObject* watched, QEvent* event) {
+    bool handled = false;
+    Guarded([&] {
+        if (watched != Books || event->type() != QEvent::KeyPress || !Books->selectedItems().isEmpty() ||
+            Books->count() == 0)
+            return;
+        // With nothing highlighted, the first Up or Down highlights the row
+        // with the focus frame (the first row after a fill) rather than
+        // moving past it.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return;
+        Books->setCurrentRow(qMax(0, Books->currentRow()));
+        Books->currentItem()->setSelected(true);
+        handled = true;
+    });
+    return handled;
+}
+
+TfSelectBook* SelectBookDialog(QWidget* owner) {
+    if (!fSelectBook)
+        fSelectBook = new TfSelectBook(owner);
+    return fSelectBook;
+}
+
+bool ExecSelectBook(int& book, QWidget* owner, std::function<std::string(int book)> bookName) {
+    QPointer<TfSelectBook> dialog = SelectBookDialog(owner);
+    dialog->SetBookName(std::move(bookName));
+    lumeria::app::CentreOnScreen(dialog);
+    const int result = dialog->exec();
+    if (!dialog || result != QDialog::Accepted)
+        return false;
+    const int chosen = dialog->SelectedBook();
+    if (chosen < 1 || chosen > lumeria::kBookCount)
+        return false;
+    book = chosen;
+    return true;
+}
+
+} // namespace lumeria::app

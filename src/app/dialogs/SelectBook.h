@@ -1,0 +1,72 @@
+// The book selection dialog: a testament by radio button, then a book of it
+// from the list.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+class QAbstractButton;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace lumeria::app {
+
+class TfSelectBook : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfSelectBook(QWidget* parent = nullptr);
+
+    // The controls, in the order of the window's layout. Each radio button
+    // carries its testament code in the property "Tag".
+    QRadioButton* OldTestament; // "Ветхий Завет", Tag 1, checked at creation
+    QRadioButton* NewTestament; // "Новый Завет", Tag 2
+    QListWidget* Books;         // the chosen testament's books, catalogue order, by BookName
+    QPushButton* bSelect;       // "Выбрать": default; enabled while a row is highlighted
+    QPushButton* bCancel;       // "Отказ": result Rejected, as Esc and the close box
+
+    // The testament code of the checked radio button.
+    int Testament() const;
+    // The book of the highlighted row, or 0 while no row is highlighted.
+    int SelectedBook() const;
+
+    // The names the list gives the books (Windows-1251), those of the main
+    // text on show; empty: the catalogue's. The rows are renamed in place,
+    // so the highlight and the scroll position stay.
+    void SetBookName(std::function<std::string(int book)> name);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    // Both radio buttons: refills the list for the testament in the Tag of
+    // the button that became checked.
+    void OldTestamentClick(QAbstractButton* sender);
+    void BooksDblClick();
+    void BooksSelectionChange();
+    void FillBookList(int code);
+    // Names the rows of testament `code`'s list.
+    void NameRows(int code);
+
+    std::function<std::string(int book)> FBookName;
+};
+
+// The one book dialog, created on first use as a window of `owner` (the main
+// window), which frees it; later calls return the same dialog, so the
+// testament, the list's highlight and its scroll position persist between
+// openings. With no owner it lives until the program ends.
+TfSelectBook* SelectBookDialog(QWidget* owner = nullptr);
+
+// The book command's dialog, run modally, listing the books by `bookName`
+// (Windows-1251; empty: the catalogue's names). On "Выбрать", Enter or a
+// double-click sets `book` to the book of the highlighted row (always 1..66)
+// and returns true; on "Отказ", Esc or the close box returns false and leaves
+// `book` alone.
+bool ExecSelectBook(int& book, QWidget* owner = nullptr, std::function<std::string(int book)> bookName = {});
+
+} // namespace lumeria::app

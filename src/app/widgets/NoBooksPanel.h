@@ -1,0 +1,44 @@
+// The panel an empty reading window shows in its verse area.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QAbstractScrollArea;
+class QLabel;
+class QPushButton;
+
+namespace lumeria::app {
+
+// What an empty window shows in its verse area: that no books were found in
+// a folder, the inputs the import reads and where the Synodal text is
+// published, a button that starts the import, and one button for each SWORD
+// Bible module installed on the system.
+class TNoBooksPanel : public QWidget {
+    Q_OBJECT
+public:
+    // Covers the viewport of `area` and follows its size.
+    explicit TNoBooksPanel(QAbstractScrollArea* area);
+
+    void SetFolder(const QString& folder);
+    // Lists the installed SWORD Bible modules again (none in a build
+    // without SWORD support).
+    void ListSwordModules();
+
+    QLabel* Text = nullptr;
+    QLabel* Inputs = nullptr;  // the inputs the import reads
+    QLabel* Sources = nullptr; // where the Synodal text is published
+    QPushButton* ImportButton = nullptr;
+    QWidget* SwordModules = nullptr;
+    QList<QPushButton*> SwordButtons; // "Импортировать KJV — King James Version"
+
+signals:
+    // A SWORD module's button: `input` is "sword:NAME".
+    void ImportRequested(const QString& input);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace lumeria::app

@@ -1,0 +1,797 @@
+#include "widgets/VerseList.h"
+
+#include "core/parallel.h"
+#include "core/verse_layout.h"
+#include "support/Cp1251Text.h"
+#include "support/Geometry.h"
+#include "support/Guard.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QHelpEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace lumeria::app {
+
+namespace {
+
+// A rectangle tall enough for any verse: layout is bounded by width only.
+constexpr int kUnboundedHeight = 1 << 24;
+
+// Characters measured at once when a chapter is filled in or the width
+// changes, the cells beside a verse counted with it: every real chapter (the
+// largest holds about 11,000) is measured whole before it is shown, alone or
+// beside one or two texts; the rest of a larger one, or of more texts side by
+// side, is measured from there on while the program is idle.
+constexpr qsizetype kMeasureAtOnce = 32 * 1024;
+// The time one idle slice of measuring may take.
+constexpr qint64 kSliceNanoseconds = 5'000'000;
+// While only verses below the view change height, the list is laid out again
+// (for its scroll bar) at most this often, and when measuring ends.
+constexpr qint64 kLayoutIntervalMs = 100;
+
+// The names of the texts over their columns.
+class TColumnHeader : public QWidget {
+public:
+    explicit TColumnHeader(TVerseList* list) : QWidget(list), FList(list) {
+        setObjectName(QStringLiteral("ColumnHeader"));
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Button);
+        setForegroundRole(QPalette::ButtonText);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        Guarded([&] {
+            QPainter painter(this);
+            painter.setFont(FList->font());
+            const std::vector<QRect> cells = FList->CellRects(QRect(0, 0, width(), height()));
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                if (i > 0) {
+                    const int x = cells[i].left() - kColumnGap / 2;
+                    painter.setPen(palette().color(QPalette::Mid));
+                    painter.drawLine(x, 0, x, height() - 1);
+                }
+                painter.setPen(palette().color(QPalette::ButtonText));
+                const QString header = FList->Header(static_cast<int>(i));
+                painter.drawText(cells[i], Qt::AlignLeft | Qt::AlignVCenter,
+                                 painter.fontMetrics().elidedText(header, Qt::ElideRight, cells[i].width()));
+            }
+            painter.setPen(palette().color(QPalette::Mid));
+            painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+        });
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            // Pointing at a header names the text in full, and says why its
+            // column is empty when it is.
+            auto* help = static_cast<QHelpEvent*>(event);
+            const std::vector<QRect> cells = FList->CellRects(QRect(0, 0, width(), height()));
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                if (!cells[i].contains(help->pos()))
+                    continue;
+                const int column = static_cast<int>(i);
+                QString tip = FList->Header(column);
+                const QString note = column > 0 ? FList->ColumnNote(column) : QString();
+                if (!note.isEmpty())
+                    tip += QLatin1Char('\n') + note;
+                QToolTip::showText(help->globalPos(), tip, this, cells[i]);
+                return true;
+            }
+            QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    TVerseList* FList;
+};
+
+// The height of the header in `list`'s font.
+int HeaderHeight(const QWidget& list) {
+    return list.fontMetrics().height() + 6;
+}
+
+} // namespace
+
+QFont VerseFont() {
+    static const QString family = [] {
+        for (const char* name : {"Tahoma", "DejaVu Sans", "Liberation Sans"})
+            if (QFontDatabase::hasFamily(QString::fromLatin1(name)))
+                return QString::fromLatin1(name);
+        return QString::fromLatin1("Sans Serif");
+    }();
+    QFont font(family);
+    font.setPixelSize(13);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+int TVerseModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(FVerses.size());
+}
+
+QVariant TVerseModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const TVerse& v = Verse(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return v.Text;
+    case Qt::AccessibleTextRole: {
+        // What a screen reader says for the verse: its number, then its text,
+        // then the verses beside it, each with its number.
+        QString said = QString::number(index.row() + 1) + QLatin1Char(' ') + v.Text;
+        for (const auto& cell : v.Cells)
+            for (const TCellVerse& beside : cell)
+                said += QStringLiteral("; ") + beside.Label + QLatin1Char(' ') + beside.Text;
+        return said;
+    }
+    case HeightRole:
+        return v.Height;
+    default:
+        return {};
+    }
+}
+
+void TVerseModel::Reset(const std::function<void(std::vector<TVerse>&)>& edit) {
+    beginResetModel();
+    edit(FVerses);
+    endResetModel();
+}
+
+void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+    Guarded([&] {
+        auto* list = qobject_cast<const TVerseList*>(option.widget);
+        if (!list)
+            return;
+        painter->save();
+        painter->setFont(list->font());
+        const TRect item = ToTRect(option.rect);
+        const int w = list->NumberWidth();
+        const bool selected = option.state & QStyle::State_Selected;
+        // The selection keeps the highlight colour when the list is not focused.
+        const QPalette::ColorGroup group = QPalette::Active;
+        painter->fillRect(option.rect,
+                          option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
+
+        if (list->IsMarked(index.row())) {
+            // A bookmark: a corner folded down beside the number.
+            const QRect mark = TVerseList::MarkRect(option.rect);
+            const QPoint corner[] = {mark.topLeft(), mark.topRight(), mark.bottomLeft()};
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QColor(0xE0, 0x8A, 0x00));
+            painter->drawPolygon(corner, 3);
+        }
+        // The number is right-aligned in its column; one too wide for it
+        // (four figures) starts at the column's left edge and runs on.
+        painter->setPen(QColor(255, 0, 0));
+        const QString number = QString::fromLatin1(VerseNumberText(index.row()).c_str());
+        const bool fits = painter->fontMetrics().horizontalAdvance(number) <= w;
+        painter->drawText(ToQRect(VerseNumberRect(item, w)),
+                          (fits ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextDontClip, number);
+
+        // The text follows the palette, so dark and high-contrast themes keep
+        // it readable; the number stays red on any background.
+        const QColor textColor =
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        painter->setPen(textColor);
+        const std::vector<QRect> cells = list->CellRects(option.rect);
+        painter->drawText(cells.front(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                          index.data(Qt::DisplayRole).toString());
+        // The texts beside it, each verse under its own number, with a rule
+        // between the columns.
+        for (int column = 1; column < static_cast<int>(cells.size()); ++column) {
+            const QRect& cell = cells[static_cast<std::size_t>(column)];
+            const int x = cell.left() - kColumnGap / 2;
+            painter->setPen(option.palette.color(group, QPalette::Mid));
+            painter->drawLine(x, option.rect.top(), x, option.rect.bottom());
+            const int gutter = list->Gutter(column);
+            int top = 0;
+            for (const TCellVerse& verse : list->Cell(index.row(), column)) {
+                const TRect text = ParallelVerseTextRect(ToTRect(cell), gutter, top, verse.Height);
+                painter->setPen(QColor(255, 0, 0));
+                // The number right-aligned in the gutter, before the gap.
+                const int numberWidth = std::max(0, gutter - std::max(kMinTextGap, w / 3));
+                painter->drawText(QRect(cell.left(), cell.top() + top, numberWidth, verse.Height),
+                                  Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, verse.Label);
+                painter->setPen(textColor);
+                painter->drawText(ToQRect(text), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, verse.Text);
+                top += verse.Height;
+            }
+        }
+
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = option.rect;
+            focus.state |= QStyle::State_KeyboardFocusChange;
+            focus.backgroundColor =
+                option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            list->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, list);
+        }
+        painter->restore();
+    });
+}
+
+QSize TVerseDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size(0, 0);
+    Guarded([&] {
+        auto* model = qobject_cast<const TVerseModel*>(index.model());
+        if (!model || index.row() >= model->rowCount())
+            return;
+        // No width of its own: the item spans the viewport, whatever its width.
+        size = QSize(0, model->Verse(index.row()).Height);
+    });
+    (void)option;
+    return size;
+}
+
+TVerseList::TVerseList(QWidget* parent)
+    : QListView(parent), FModel(new TVerseModel(this)), FHeader(new TColumnHeader(this)) {
+    FHeader->hide();
+    setObjectName(QStringLiteral("ListBox"));
+    setFont(VerseFont());
+    setModel(FModel);
+    setItemDelegate(new TVerseDelegate(this));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The scroll bar is always there, so the width the verses are measured
+    // for does not change with the length of the chapter.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSpacing(0);
+    UpdateFontMetrics();
+    FIdleMeasure.setSingleShot(true);
+    FIdleMeasure.setInterval(0);
+    connect(&FIdleMeasure, &QTimer::timeout, this, [this] { Guarded([&] { MeasureSlice(); }); });
+}
+
+int TVerseList::NumberWidth() const {
+    return fontMetrics().horizontalAdvance(QString::fromLatin1(kNumberColumnSample));
+}
+
+int TVerseList::TextWidth() const {
+    return VerseTextWidth(0, viewport()->width(), NumberWidth());
+}
+
+int TVerseList::WrappedHeight(const QString& text, int width) const {
+    return fontMetrics()
+        .boundingRect(QRect(0, 0, width, kUnboundedHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                      text)
+        .height();
+}
+
+void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString& mainHeader,
+                      std::vector<TListColumn> columns) {
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    FMarks.clear();
+    for (TListColumn& column : columns)
+        column.Rows.resize(verses.size());
+    const auto sameColumns = [&] {
+        if (columns.size() != FColumns.size() || mainHeader != FMainHeader)
+            return false;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c].Header != FColumns[c].Header)
+                return false;
+            for (std::size_t row = 0; row < verses.size(); ++row)
+                if (columns[c].Rows[row] != FModel->Verses()[row].Cells[c])
+                    return false;
+        }
+        return true;
+    };
+    // The same chapter again (the window shows it anew on every resize)
+    // keeps its decoded text, and its heights when the width is the same.
+    const bool same =
+        static_cast<std::size_t>(Count()) == verses.size() &&
+        std::equal(verses.begin(), verses.end(), FModel->Verses().begin(),
+                   [](std::string_view v, const TVerseModel::TVerse& item) { return v == item.Item; }) &&
+        sameColumns();
+    if (!same) {
+        FMainHeader = mainHeader;
+        FColumns = std::move(columns);
+        UpdateHeader();
+    }
+    {
+        // The list's own pending resize is of no use to the verses replaced here.
+        QScopedValueRollback<bool> adjusting(FAdjusting, true);
+        SyncViewport();
+    }
+    const int width = TextWidth();
+    if (same && width == FMeasuredWidth) {
+        // Nothing to measure or lay out again: the selection and the place
+        // start afresh as after a reset, and measuring goes on where it was.
+        QScopedValueRollback<bool> adjusting(FAdjusting, true);
+        selectionModel()->clear();
+        scrollToTop();
+    } else {
+        FIdleMeasure.stop();
+        FModel->Reset([&](std::vector<TVerseModel::TVerse>& items) {
+            if (!same) {
+                items.clear();
+                items.shrink_to_fit();
+                items.reserve(verses.size());
+                for (std::size_t row = 0; row < verses.size(); ++row) {
+                    auto& item = items.emplace_back();
+                    item.Item = std::string(verses[row]);
+                    item.Text = FromCp1251(verses[row]);
+                    for (TListColumn& column : FColumns)
+                        item.Cells.push_back(std::move(column.Rows[row]));
+                }
+                for (TListColumn& column : FColumns)
+                    column.Rows.clear();
+            }
+            FMeasuredWidth = width;
+            UpdateCellWidths();
+            for (auto& item : items)
+                GuessRow(item);
+            FPending = static_cast<int>(items.size());
+            FNextRow = 0;
+        });
+        // A hidden list measures nothing yet: it is measured before it is
+        // first painted, at the width it then has (a window is filled in
+        // before it is shown, and is often shown at another size).
+        if (isVisible())
+            MeasureFromStart(kMeasureAtOnce);
+        QScopedValueRollback<bool> adjusting(FAdjusting, true);
+        LayOut();
+        clearSelection();
+        scrollToTop();
+    }
+    if (isVisible()) {
+        FMeasureOnPaint = false;
+        MeasureShown(TopAnchor());
+        if (FPending > 0)
+            FIdleMeasure.start();
+    }
+    setUpdatesEnabled(updates);
+}
+
+void TVerseList::SetMarks(QHash<int, QString> marks) {
+    if (marks.isEmpty() && FMarks.isEmpty())
+        return;
+    FMarks = std::move(marks);
+    viewport()->update();
+}
+
+QRect TVerseList::MarkRect(const QRect& item) {
+    return QRect(item.left(), item.top(), 7, 7);
+}
+
+bool TVerseList::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // Pointing at a verse's mark, or at its number, shows its notes.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QRect item = index.isValid() ? visualRect(index) : QRect();
+        const bool onMark = index.isValid() && IsMarked(index.row()) &&
+                            help->pos().x() < item.left() + VerseTextOffset(NumberWidth());
+        if (onMark)
+            QToolTip::showText(help->globalPos(), MarkText(index.row()), viewport(), item);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QListView::viewportEvent(event);
+}
+
+void TVerseList::UpdateFontMetrics() {
+    const QString letter = QStringLiteral("\u0416"); // Ж
+    FFirstLine = WrappedHeight(letter, kUnboundedHeight);
+    FLineStep = WrappedHeight(letter + QLatin1Char(' ') + letter, 1) - FFirstLine;
+    // The mean advance of the letters and blanks of ordinary Russian text.
+    const QString sample = QStringLiteral("\u0432 \u043d\u0430\u0447\u0430\u043b\u0435 "
+                                          "\u0441\u043e\u0442\u0432\u043e\u0440\u0438\u043b "
+                                          "\u0441\u043b\u043e\u0432\u043e \u0438 "
+                                          "\u0441\u0432\u0435\u0442, \u0437\u0435\u043c\u043b\u044f "
+                                          "\u0431\u044b\u043b\u0430 \u043f\u0443\u0441\u0442\u0430.");
+    FCharAdvance = static_cast<double>(fontMetrics().horizontalAdvance(sample)) / sample.size();
+}
+
+int TVerseList::GuessHeight(const QString& text, int width) const {
+    return EstimateWrappedHeight(static_cast<std::size_t>(text.size()), FCharAdvance, width, FFirstLine,
+                                 FLineStep, kUnboundedHeight);
+}
+
+void TVerseList::GuessRow(TVerseModel::TVerse& verse) const {
+    std::vector<std::vector<int>> cells;
+    cells.reserve(verse.Cells.size());
+    for (std::size_t c = 0; c < verse.Cells.size(); ++c) {
+        auto& heights = cells.emplace_back();
+        for (TCellVerse& beside : verse.Cells[c]) {
+            beside.Height = GuessHeight(beside.Text, FCellWidths[c + 1]);
+            heights.push_back(beside.Height);
+        }
+    }
+    verse.Height = ParallelRowHeight(GuessHeight(verse.Text, FCellWidths.front()), cells);
+    verse.Measured = false;
+}
+
+void TVerseList::UpdateCellWidths() {
+    const int w = NumberWidth();
+    // The item as wide as the list's text width was measured for.
+    const std::vector<TRect> cells =
+        ParallelCellRects(TRect::Sized(0, 0, FMeasuredWidth + VerseTextOffset(w), 0), w, ColumnCount());
+    FGutters.assign(cells.size(), 0);
+    FCellWidths.assign(cells.size(), 0);
+    FCellWidths.front() = cells.front().Width();
+    const QFontMetrics metrics = fontMetrics();
+    for (std::size_t c = 1; c < cells.size(); ++c) {
+        int widest = 0;
+        for (const auto& verse : FModel->Verses())
+            for (const TCellVerse& beside : verse.Cells[c - 1])
+                widest = std::max(widest, metrics.horizontalAdvance(beside.Label));
+        FGutters[c] = ParallelGutter(widest, w);
+        FCellWidths[c] = ParallelVerseTextRect(cells[c], FGutters[c], 0, 0).Width();
+    }
+}
+
+std::vector<QRect> TVerseList::CellRects(const QRect& item) const {
+    std::vector<QRect> rects;
+    for (const TRect& r : ParallelCellRects(ToTRect(item), NumberWidth(), ColumnCount()))
+        rects.push_back(ToQRect(r));
+    return rects;
+}
+
+int TVerseList::Gutter(int column) const {
+    return column >= 1 && column < static_cast<int>(FGutters.size())
+               ? FGutters[static_cast<std::size_t>(column)]
+               : 0;
+}
+
+QString TVerseList::Header(int column) const {
+    if (FColumns.empty())
+        return {};
+    return column == 0 ? FMainHeader : FColumns.at(static_cast<std::size_t>(column - 1)).Header;
+}
+
+QString TVerseList::ColumnNote(int column) const {
+    return FColumns.at(static_cast<std::size_t>(column - 1)).Note;
+}
+
+const std::vector<TCellVerse>& TVerseList::Cell(int row, int column) const {
+    return FModel->Verse(row).Cells.at(static_cast<std::size_t>(column - 1));
+}
+
+QString TVerseList::CellText(int row, int column) const {
+    if (column == 0)
+        return Text(row);
+    QStringList lines;
+    for (const TCellVerse& verse : Cell(row, column))
+        lines << verse.Label + QLatin1Char(' ') + verse.Text;
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TVerseList::UpdateHeader() {
+    const bool shown = !FColumns.empty();
+    const int height = shown ? HeaderHeight(*this) : 0;
+    setViewportMargins(0, height, 0, 0);
+    FHeader->setGeometry(viewport()->x(), viewport()->y() - height, viewport()->width(), height);
+    FHeader->setVisible(shown);
+    FHeader->update();
+}
+
+bool TVerseList::Measure(int row) {
+    TVerseModel::TVerse& verse = FModel->Verse(row);
+    if (verse.Measured)
+        return false;
+    std::vector<std::vector<int>> cells;
+    cells.reserve(verse.Cells.size());
+    for (std::size_t c = 0; c < verse.Cells.size(); ++c) {
+        auto& heights = cells.emplace_back();
+        for (TCellVerse& beside : verse.Cells[c]) {
+            beside.Height = WrappedHeight(beside.Text, FCellWidths[c + 1]);
+            heights.push_back(beside.Height);
+        }
+    }
+    const int height = ParallelRowHeight(WrappedHeight(verse.Text, FCellWidths.front()), cells);
+    verse.Measured = true;
+    --FPending;
+    const bool changed = height != verse.Height;
+    verse.Height = height;
+    return changed;
+}
+
+bool TVerseList::MeasureFromStart(qsizetype budget) {
+    bool changed = false;
+    const int count = Count();
+    qsizetype measured = 0;
+    for (; FNextRow < count && measured < budget; ++FNextRow) {
+        const TVerseModel::TVerse& verse = FModel->Verse(FNextRow);
+        if (verse.Measured)
+            continue;
+        // The budget is the text laid out: the row's cells beside the verse
+        // count as much as the verse.
+        measured += verse.Text.size();
+        for (const auto& cell : verse.Cells)
+            for (const TCellVerse& beside : cell)
+                measured += beside.Text.size();
+        changed |= Measure(FNextRow);
+    }
+    return changed;
+}
+
+void TVerseList::MeasureSlice() {
+    if (FPending == 0)
+        return;
+    const TAnchor anchor = TopAnchor();
+    // A verse below the last one on show moves nothing on screen.
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    const int lastShown = bottom.isValid() ? bottom.row() : Count() - 1;
+    QElapsedTimer clock;
+    clock.start();
+    bool changedOnScreen = false;
+    while (FNextRow < Count() && clock.nsecsElapsed() < kSliceNanoseconds) {
+        if (Measure(FNextRow)) {
+            if (FNextRow <= lastShown)
+                changedOnScreen = true;
+            else
+                FLayoutStale = true;
+        }
+        ++FNextRow;
+    }
+    if (changedOnScreen || (FLayoutStale && (FPending == 0 || !FLastLayout.isValid() ||
+                                             FLastLayout.hasExpired(kLayoutIntervalMs))))
+        Relayout(anchor);
+    if (FPending > 0)
+        FIdleMeasure.start();
+}
+
+void TVerseList::LayOut() {
+    doItemsLayout();
+    FLayoutStale = false;
+    FLastLayout.start();
+}
+
+TVerseList::TAnchor TVerseList::TopAnchor() const {
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid())
+        return {};
+    const QRect r = visualRect(top);
+    return {top.row(), r.top(), r.height()};
+}
+
+void TVerseList::Relayout(const TAnchor& anchor) {
+    QScopedValueRollback<bool> adjusting(FAdjusting, true);
+    LayOut();
+    if (anchor.Row < 0 || anchor.Row >= Count())
+        return;
+    const QRect r = visualRect(FModel->index(anchor.Row, 0));
+    // An item cut by the top edge keeps the same share of it above the edge.
+    int top = anchor.Top;
+    if (top < 0 && anchor.Height > 0)
+        top = static_cast<int>(static_cast<qint64>(top) * r.height() / anchor.Height);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + r.top() - top);
+}
+
+void TVerseList::MeasureShown(const TAnchor& anchor) {
+    if (FLayoutStale)
+        Relayout(anchor);
+    // Each round measures at least one more item, or ends.
+    while (FPending > 0) {
+        const QModelIndex first = indexAt(QPoint(0, 0));
+        if (!first.isValid())
+            return;
+        const int bottom = viewport()->height();
+        bool changed = false;
+        for (int row = first.row(); row < Count(); ++row) {
+            if (visualRect(FModel->index(row, 0)).top() >= bottom)
+                break;
+            changed |= Measure(row);
+        }
+        if (!changed)
+            return;
+        Relayout(anchor);
+    }
+}
+
+bool TVerseList::HasUnmeasuredOnShow() const {
+    if (FPending == 0)
+        return false;
+    const QModelIndex first = indexAt(QPoint(0, 0));
+    if (!first.isValid())
+        return false;
+    const int bottom = viewport()->height();
+    for (int row = first.row(); row < Count(); ++row) {
+        if (visualRect(FModel->index(row, 0)).top() >= bottom)
+            break;
+        if (!FModel->Verse(row).Measured)
+            return true;
+    }
+    return false;
+}
+
+void TVerseList::Remeasure() {
+    const TAnchor anchor = TopAnchor();
+    FMeasuredWidth = TextWidth();
+    UpdateCellWidths();
+    const int count = Count();
+    for (int row = 0; row < count; ++row)
+        GuessRow(FModel->Verse(row));
+    FPending = count;
+    FNextRow = 0;
+    if (!isVisible()) {
+        // Measured before it is painted.
+        Relayout(anchor);
+        return;
+    }
+    FMeasureOnPaint = false;
+    MeasureFromStart(kMeasureAtOnce);
+    Relayout(anchor);
+    MeasureShown(anchor);
+    if (FPending > 0)
+        FIdleMeasure.start();
+}
+
+void TVerseList::MeasureBeforePaint() {
+    FMeasureOnPaint = false;
+    if (FPending == 0 || Count() == 0)
+        return;
+    if (TextWidth() != FMeasuredWidth) {
+        Remeasure();
+        return;
+    }
+    const TAnchor anchor = TopAnchor();
+    MeasureFromStart(kMeasureAtOnce);
+    Relayout(anchor);
+    MeasureShown(anchor);
+    if (FPending > 0)
+        FIdleMeasure.start();
+}
+
+void TVerseList::showEvent(QShowEvent* event) {
+    Guarded([&] {
+        QListView::showEvent(event);
+        // What was filled in or resized while hidden is measured before the
+        // list is first painted, as Fill would have measured it: not here,
+        // as a window shown maximized or at a size its platform chooses is
+        // often given its size only after it was shown.
+        if (FPending > 0)
+            FMeasureOnPaint = true;
+    });
+}
+
+void TVerseList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (FAdjusting || !index.isValid() || index.model() != FModel) {
+        QListView::scrollTo(index, hint);
+        return;
+    }
+    Guarded([&] {
+        // The verse to show is measured first, so that it lands where asked;
+        // what then comes into view is measured around it.
+        if (Measure(index.row()) || FLayoutStale)
+            Relayout(TopAnchor());
+        {
+            QScopedValueRollback<bool> adjusting(FAdjusting, true);
+            QListView::scrollTo(index, hint);
+        }
+        const QRect r = visualRect(index);
+        MeasureShown({index.row(), r.top(), r.height()});
+    });
+}
+
+void TVerseList::verticalScrollbarValueChanged(int value) {
+    QListView::verticalScrollbarValueChanged(value);
+    if (!FAdjusting)
+        Guarded([&] { MeasureShown(TopAnchor()); });
+}
+
+void TVerseList::resizeEvent(QResizeEvent* event) {
+    Guarded([&] {
+        QListView::resizeEvent(event);
+        if (!FColumns.empty())
+            UpdateHeader();
+        // A new width, whatever changed it (the window, the toolbar docked at
+        // a side, a scroll bar), wraps every verse anew.
+        if (!FAdjusting && Count() > 0 && TextWidth() != FMeasuredWidth)
+            Remeasure();
+    });
+}
+
+void TVerseList::changeEvent(QEvent* event) {
+    Guarded([&] {
+        QListView::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            UpdateFontMetrics();
+            if (!FColumns.empty())
+                UpdateHeader();
+            if (Count() > 0)
+                Remeasure();
+        }
+    });
+}
+
+void TVerseList::paintEvent(QPaintEvent* event) {
+    Guarded([&] {
+        if (FMeasureOnPaint && !FAdjusting)
+            MeasureBeforePaint();
+        QListView::paintEvent(event);
+        // Every way into view measures what it shows; should one be missed,
+        // the items are measured and laid out right after this paint.
+        if (!FAdjusting && HasUnmeasuredOnShow())
+            QMetaObject::invokeMethod(
+                this, [this] { Guarded([&] { MeasureShown(TopAnchor()); }); }, Qt::QueuedConnection);
+    });
+}
+
+void TVerseList::keyPressEvent(QKeyEvent* event) {
+    Guarded([&] {
+        // The copy keys copy as the copy command does, with the references;
+        // the item view's own copy would take the current verse's bare text.
+        if (event->matches(QKeySequence::Copy)) {
+            event->accept();
+            emit CopyRequested();
+            return;
+        }
+        QListView::keyPressEvent(event);
+    });
+}
+
+void TVerseList::SyncViewport() {
+    // A widget resized while hidden applies its new size (its layout places
+    // its children) only when it is next shown. The verses are measured for
+    // the width the list will have then: the pending sizes of the list and of
+    // the widgets around it are delivered now, outermost first. A shown
+    // widget has none pending, and this costs nothing.
+    std::vector<QWidget*> chain{this};
+    for (QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget())
+        chain.push_back(w->parentWidget());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        QWidget* w = *it;
+        // The event reaches the widget's layout too, which places the children.
+        if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
+            w->setAttribute(Qt::WA_PendingResizeEvent, false);
+            QResizeEvent event(w->size(), QSize());
+            QCoreApplication::sendEvent(w, &event);
+        }
+    }
+}
+
+int TVerseList::Count() const {
+    return FModel->rowCount();
+}
+
+QString TVerseList::Text(int i) const {
+    return FModel->Verse(i).Text;
+}
+
+const std::string& TVerseList::Item(int i) const {
+    return FModel->Verse(i).Item;
+}
+
+std::vector<int> TVerseList::SelectedRows() const {
+    std::vector<int> rows;
+    const int count = Count();
+    for (int i = 0; i < count; ++i)
+        if (selectionModel()->isRowSelected(i, QModelIndex()))
+            rows.push_back(i);
+    return rows;
+}
+
+int TVerseList::MeasuredHeight(int i) const {
+    return FModel->Verse(i).Height;
+}
+
+bool TVerseList::IsMeasured(int i) const {
+    return FModel->Verse(i).Measured;
+}
+
+} // namespace lumeria::app

@@ -1,0 +1,220 @@
+// The main window: the reading window of the program. It shows one chapter
+// at a time in the verse list, under the toolbar and above a two-panel
+// status bar, and keeps the reading position between runs.
+#pragma once
+
+#include "core/reader.h"
+#include "marks/marks_store.h"
+#include "session/ReadingSession.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+
+namespace lumeria::app {
+
+class TDockPanel;
+class TSpeedBar;
+class TSpeedItem;
+
+class TBookmarksWindow;
+class TMarksController;
+class TTextSize;
+class TNoBooksPanel;
+class TSearchWindow;
+class TTextsWindow;
+class TVerseList;
+struct TListColumn;
+
+class TfLumeria : public QMainWindow, private lumeria::TReaderView {
+    Q_OBJECT
+public:
+    // `booksFolder` holds Book1.boo .. Book66.boo; by default the first
+    // that exists of the "Books" folder beside the program file, the
+    // per-user and the system data folders (the per-user one when none
+    // does). `settings` keeps the reading position; by default the user's
+    // settings store.
+    explicit TfLumeria(QWidget* parent = nullptr, const QString& booksFolder = QString(),
+                       std::unique_ptr<lumeria::TSettingsStore> settings = nullptr);
+    ~TfLumeria() override;
+
+    // The folder the books are looked for in when none is given.
+    static QString DefaultBooksFolder();
+    // The folder of the main text as imported (the "Books" folder), beside
+    // which the library keeps its further texts.
+    QString BooksFolder() const { return FSession->BooksFolder(); }
+    // What is being read: the position, the texts, the history.
+    lumeria::app::TReadingSession* Session() const { return FSession; }
+
+    // The texts on show: `mainId` as the main text ("main": the Books
+    // folder, else a text of the library), and beside it each of
+    // `parallelIds` in its column, in their order (those the library lacks,
+    // the main text and repeats left out; at most four). The reading place is
+    // kept, carried over to the new main text's numbering; the choice is kept
+    // in the settings for the next run. A main text the library lacks, or
+    // whose books cannot be read, fails and leaves the window as it was.
+    void ApplyTexts(const QString& mainId, const QStringList& parallelIds);
+    QString MainTextId() const { return FSession->MainTextId(); }
+    // The texts shown beside the main one, in column order.
+    QStringList ParallelTextIds() const { return FSession->ParallelTextIds(); }
+    // The folder of the main text's books.
+    QString MainTextFolder() const { return FSession->MainTextFolder(); }
+    // The main text's language (ISO 639), TReadingSession::MainTextLanguage.
+    std::string MainTextLanguage() const { return FSession->MainTextLanguage(); }
+
+    // The import command (Ctrl+O, and the button of an empty window): asks
+    // for a text and imports it. ImportFrom imports `input` into the folder
+    // in use when it exists and can be written, otherwise into the per-user
+    // data folder, then opens the stored position or Genesis 1; a failed or
+    // cancelled import leaves the books and the window as they were.
+    // Failures pass on to the caller.
+    void ImportText();
+    void ImportFrom(const QString& input);
+
+    // Ctrl+O when a main text is there: whether the new text replaces it
+    // or joins the library beside it.
+    enum class TImportPlace { Replace, Library, Cancel };
+    std::function<TImportPlace(const QString& mainName)> AskImportPlace;
+
+    // The "Тексты" window (Ctrl+T and its toolbar button; made on first use).
+    void OpenTexts();
+    lumeria::app::TTextsWindow* TextsWindow() const { return FTextsWindow; }
+
+    // The reading position. OpenBook and ShowChapter throw on failure; run
+    // them inside an event handler's guard.
+    int CurBook() const { return FSession->CurBook(); }
+    int CurChapter() const { return FSession->CurChapter(); }
+    int ChapterCount() const { return FSession->ChapterCount(); }
+    lumeria::TBible* Bible() const { return FSession->Bible(); }
+    void OpenBook(int n) { FSession->Reader().OpenBook(n); }
+    void ShowChapter(int c) { FSession->Reader().ShowChapter(c); }
+
+    // Components.
+    TSpeedBar* SpeedBar = nullptr;
+    TSpeedItem* bSelectBook = nullptr;
+    TSpeedItem* bFirstChapter = nullptr;
+    TSpeedItem* bPrevChapter = nullptr;
+    TSpeedItem* bGotoChapter = nullptr;
+    TSpeedItem* bNextChapter = nullptr;
+    TSpeedItem* bLastChapter = nullptr;
+    TSpeedItem* bClipboard = nullptr;
+    TSpeedItem* SpeedItem1 = nullptr;
+    TSpeedItem* bSearch = nullptr;
+    TDockPanel* DockPanel = nullptr; // the bar docked at one edge, the verse list beside it
+    lumeria::app::TVerseList* ListBox = nullptr;
+    QLabel* StatusPanel0 = nullptr; // the chapter
+    QLabel* StatusPanel1 = nullptr; // the book
+    QLabel* StatusPanel2 = nullptr; // the main text's short name
+    QAction* aImportText = nullptr;
+    // Over the verse list while no book is open; hidden otherwise.
+    lumeria::app::TNoBooksPanel* NoBooksPanel = nullptr;
+
+    // The one click handler of the toolbar: runs the command whose number
+    // the sender carries in its Tag. Failures pass on to the caller (the
+    // toolbar item shows them through the handler boundary).
+    void Navigation(TSpeedItem& Sender);
+
+    // Places the selected verses, with their references, on the clipboard.
+    void CopySelectedVerses();
+
+    // Shows the search window (made on first use, which starts building
+    // its index) and gives it the focus.
+    void OpenSearch();
+    lumeria::app::TSearchWindow* SearchWindow() const { return FSearchWindow; }
+    // Shows chapter `chapter` of book `book` with verses first..last
+    // selected and scrolled into view (0, 0: none, from the top). Throws
+    // like OpenBook when the book cannot be read.
+    void ShowVerses(int book, int chapter, int firstVerse, int lastVerse);
+
+    // The marks: the database connection and the history, the text size,
+    // and the bookmarks window (made on first use).
+    lumeria::app::TMarksController* Marks() const { return FSession->Marks(); }
+    lumeria::app::TTextSize* TextSize() const { return FTextSize; }
+    lumeria::app::TBookmarksWindow* BookmarksWindow() const { return FBookmarksWindow; }
+    // Opens the marks database (when it is not open) and shows the marks of
+    // the chapter on show; the program calls it after the first paint.
+    void OpenMarks();
+    // Adds a bookmark for each run of selected verses (the current verse
+    // when none is selected); `ask` asks for a note and labels first.
+    void AddBookmark(bool ask);
+    void OpenBookmarks();
+    // Back and forward through the places jumps left behind.
+    void GoBack();
+    void GoForward();
+    // The place on show: the book, chapter, selected verses, top verse.
+    lumeria::marks::THistoryPlace HerePlace() const;
+    // The verses of a place in the books in use (Windows-1251); none when
+    // the books lack them.
+    std::vector<std::string> VersesOf(const lumeria::marks::TPlace& place) {
+        return FSession->VersesOf(place);
+    }
+    // Shows the marks of the chapter on show in the verse list.
+    void UpdateMarks();
+    // The numbering places are stored in while this main text is on show:
+    // its own (the Synodal one when it states none).
+    std::string MarksVersification() const { return FSession->MarksVersification(); }
+    // The main text's own name of book n (Windows-1251): a library text's
+    // from its book file, the Books folder's text the catalogue's.
+    std::string MainBookName(int book) const { return FSession->MainBookName(book); }
+    // A stored place as the main text shows it: the reference in its
+    // numbering and with its book name, followed by the place as stored
+    // when that was another numbering.
+    QString MarkPlaceText(const lumeria::marks::TPlace& place) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Opens the main text's books anew and shows the place `here` of the
+    // previous main text, carried into the new one's numbering. Throws when
+    // the new text shows nothing.
+    void SwitchMainText(const lumeria::marks::THistoryPlace& here);
+    // Empties the verse list and the chapter's panels of the status bar.
+    void ClearChapter();
+    // The columns beside the chapter on show of `verseCount` verses.
+    std::vector<lumeria::app::TListColumn> ParallelColumns(int verseCount);
+    void CreateMarks();
+    void RunNavigation(int command);
+    // `toFront`: the window raised and made active (not when the place
+    // follows a change made in another window).
+    void ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse, bool toFront = true);
+    // Shows a place of the history: its selection, its top verse at the top.
+    void ShowPlace(const lumeria::marks::THistoryPlace& place, bool toFront = true);
+    // After a jump from `before`: the history keeps it when the place changed.
+    void Jumped(const lumeria::marks::THistoryPlace& before);
+    void ShowVerseMenu(const QPoint& pos);
+    // Tells the bookmarks window how the main text numbers and names places.
+    void UpdateBookmarksNumbering();
+
+    void FormCreate();
+    void FormDestroy();
+    void FormResize();
+    void CreateSpeedBar();
+    void CreateStatusBar();
+    void CreateImportCommand();
+    void UpdateNoBooksPanel();
+
+    void SetVerses(const std::vector<std::string_view>& verses) override;
+    void SetStatusText(int panel, const std::string& text) override;
+    void SetChapterCommands(const lumeria::TChapterCommands& commands) override;
+
+    lumeria::app::TReadingSession* const FSession;
+    bool FCreating = false; // FormCreate is running
+    lumeria::app::TSearchWindow* FSearchWindow = nullptr;
+    lumeria::app::TTextSize* FTextSize = nullptr;
+    lumeria::app::TBookmarksWindow* FBookmarksWindow = nullptr;
+    lumeria::app::TTextsWindow* FTextsWindow = nullptr;
+    // The book names of the texts beside the main one, for the chapter on
+    // show (Windows-1251, empty where a text lacks the book).
+    std::vector<std::string> FParallelBookNames;
+};
+
+} // namespace lumeria::app

@@ -1,0 +1,637 @@
+#include "windows/SearchWindow.h"
+
+#include "core/bible.h"
+#include "core/clipboard_text.h"
+#include "core/cp1251.h"
+#include "session/QtSettingsStore.h"
+#include "support/AfterPaints.h"
+#include "support/Clipboard.h"
+#include "support/Cp1251Text.h"
+#include "support/Guard.h"
+#include "support/Worker.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace lumeria::app {
+
+namespace {
+
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The window's values in the settings store, under a key of their own.
+const QString kSettingsGroup = QStringLiteral("Search");
+const QString kWidthValue = QStringLiteral("Width");
+const QString kHeightValue = QStringLiteral("Height");
+const QString kScopeValue = QStringLiteral("Scope");
+const QString kWordFormsValue = QStringLiteral("WordForms");
+
+const QString kEllipsis = QStringLiteral("…");
+
+} // namespace
+
+// ---- TSearchResultModel -------------------------------------------------------
+
+void TSearchResultModel::Reset(std::shared_ptr<const TSearchIndex> index, TSearchResult result) {
+    beginResetModel();
+    FIndex = std::move(index);
+    FResult = std::move(result);
+    endResetModel();
+}
+
+int TSearchResultModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !FIndex ? 0 : FResult.Count();
+}
+
+TVersePlace TSearchResultModel::Place(int row) const {
+    return FIndex->Place(FResult.Verses()[static_cast<std::size_t>(row)]);
+}
+
+QString TSearchResultModel::Reference(int row) const {
+    const TVersePlace p = Place(row);
+    return QStringLiteral("%1 %2:%3")
+        .arg(FromCp1251(FBookName ? FBookName(p.book) : GetBookName(p.book)))
+        .arg(p.chapter)
+        .arg(p.verse);
+}
+
+QString TSearchResultModel::Text(int row) const {
+    return FromCp1251(FIndex->Text(FResult.Verses()[static_cast<std::size_t>(row)]));
+}
+
+std::vector<TWordSpan> TSearchResultModel::Spans(int row) const {
+    return FIndex->Spans(FResult, FResult.Verses()[static_cast<std::size_t>(row)]);
+}
+
+QVariant TSearchResultModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return Reference(index.row()) + QStringLiteral("  ") + Text(index.row());
+    return {};
+}
+
+// ---- TSearchResultDelegate ----------------------------------------------------
+
+void TSearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    Guarded([&] {
+        const auto* model = qobject_cast<const TSearchResultModel*>(index.model());
+        if (model == nullptr || index.row() >= model->rowCount())
+            return;
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        const bool selected = option.state & QStyle::State_Selected;
+        const QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        QFont normal = option.font;
+        QFont bold = normal;
+        bold.setBold(true);
+        const QRect area = option.rect.adjusted(4, 0, -4, 0);
+        const QFontMetrics metrics(normal);
+        const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+        int x = area.left();
+        const QColor mark = MarkColor(option.palette);
+        painter->save();
+        painter->setPen(ink);
+        // Draws one piece; false once the row is full.
+        const auto piece = [&](const QString& text, const QFont& font, bool marked) {
+            if (text.isEmpty())
+                return true;
+            const QFontMetrics fm(font);
+            QString shown = text;
+            int width = fm.horizontalAdvance(text);
+            const bool full = x + width > area.right();
+            if (full) {
+                shown = fm.elidedText(text, Qt::ElideRight, area.right() - x);
+                width = fm.horizontalAdvance(shown);
+            }
+            if (marked && !selected)
+                painter->fillRect(QRect(x, area.top() + 1, width, area.height() - 2), mark);
+            painter->setFont(font);
+            painter->drawText(x, baseline, shown);
+            x += width;
+            return !full;
+        };
+        const int row = index.row();
+        if (piece(model->Reference(row), bold, false) && piece(QStringLiteral("  "), normal, false)) {
+            const QString text = model->Text(row);
+            const std::vector<TWordSpan> spans = model->Spans(row);
+            // The first matched word kept in view.
+            qsizetype at = 0;
+            if (!spans.empty()) {
+                const auto first = static_cast<int>(spans.front().start);
+                at = SnippetStart(text, first, first + static_cast<int>(spans.front().length),
+                                  QFontMetrics(bold), area.right() - x);
+                if (at > 0)
+                    piece(kEllipsis, normal, false);
+            }
+            for (const TWordSpan& span : spans) {
+                const auto start = static_cast<qsizetype>(span.start);
+                const auto length = static_cast<qsizetype>(span.length);
+                if (start < at)
+                    continue;
+                if (!piece(text.mid(at, start - at), normal, false) ||
+                    !piece(text.mid(start, length), bold, true)) {
+                    at = -1;
+                    break;
+                }
+                at = start + length;
+            }
+            if (at >= 0)
+                piece(text.mid(at), normal, false);
+        }
+        painter->restore();
+    });
+}
+
+QColor TSearchResultDelegate::MarkColor(const QPalette& palette) {
+    // Text lighter than its ground: a dark palette.
+    const bool dark = palette.color(QPalette::Text).lightness() > palette.color(QPalette::Base).lightness();
+    return dark ? QColor(110, 84, 0) : QColor(255, 226, 122);
+}
+
+int TSearchResultDelegate::SnippetStart(const QString& text, int matchStart, int matchEnd,
+                                        const QFontMetrics& metrics, int width) {
+    if (matchStart <= 0 || metrics.horizontalAdvance(text.left(matchEnd)) <= width)
+        return 0;
+    // Back from the matched word a word at a time while the words up to
+    // it take at most two thirds of the row.
+    int start = matchStart;
+    for (;;) {
+        int previous = start;
+        while (previous > 0 && text[previous - 1].isSpace())
+            --previous;
+        while (previous > 0 && !text[previous - 1].isSpace())
+            --previous;
+        if (previous == start ||
+            metrics.horizontalAdvance(kEllipsis + text.mid(previous, matchEnd - previous)) > width * 2 / 3)
+            return start;
+        start = previous;
+    }
+}
+
+QSize TSearchResultDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), QFontMetrics(option.font).height() + 4};
+}
+
+// ---- TSearchWindow ------------------------------------------------------------
+
+TSearchWindow::TSearchWindow(const std::string& fileMask, std::function<int()> currentBook, OpenHandler open,
+                             QWidget* parent)
+    : TSearchWindow(fileMask, "ru", std::move(currentBook), std::move(open), parent) {}
+
+TSearchWindow::TSearchWindow(const std::string& fileMask, const std::string& language,
+                             std::function<int()> currentBook, OpenHandler open, QWidget* parent)
+    : QWidget(parent, Qt::Window), FCurrentBook(std::move(currentBook)), FOpen(std::move(open)) {
+    setObjectName(QStringLiteral("fSearch"));
+    setWindowTitle(QStringLiteral("Поиск"));
+    resize(600, 440);
+
+    Query = new QLineEdit(this);
+    Query->setObjectName(QStringLiteral("Query"));
+    Query->setPlaceholderText(QStringLiteral("Слова или ссылка, например Ин 3:16"));
+    Query->setClearButtonEnabled(true);
+
+    Scope = new QComboBox(this);
+    Scope->setObjectName(QStringLiteral("Scope"));
+    Scope->addItems({QStringLiteral("Вся Библия"), QStringLiteral("Ветхий Завет"),
+                     QStringLiteral("Новый Завет"), QStringLiteral("Текущая книга")});
+    WordForms = new QCheckBox(QStringLiteral("Искать формы слов"), this);
+    WordForms->setObjectName(QStringLiteral("WordForms"));
+    WordForms->setChecked(true);
+
+    CountLabel = new QLabel(this);
+    CountLabel->setObjectName(QStringLiteral("CountLabel"));
+    CountLabel->setWordWrap(true);
+
+    FModel = new TSearchResultModel(this);
+    FBookName = [](int book) { return GetBookName(book); };
+    FModel->SetBookName(FBookName);
+    Results = new QListView(this);
+    Results->setObjectName(QStringLiteral("Results"));
+    Results->setModel(FModel);
+    Results->setItemDelegate(new TSearchResultDelegate(Results));
+    Results->setUniformItemSizes(true);
+    Results->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Results->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Results->setTextElideMode(Qt::ElideRight);
+
+    auto* escape = new QAction(this);
+    escape->setShortcut(Qt::Key_Escape);
+    escape->setShortcutContext(Qt::WindowShortcut);
+    addAction(escape);
+    connect(escape, &QAction::triggered, this, [this] { Guarded([&] { close(); }); });
+
+    auto* copy = new QAction(Results);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    Results->addAction(copy);
+    connect(copy, &QAction::triggered, this, [this] { Guarded([&] { CopySelected(); }); });
+
+    CopyButton = new QPushButton(QStringLiteral("Копировать"), this);
+    CopyButton->setObjectName(QStringLiteral("CopyButton"));
+    CopyButton->setToolTip(QStringLiteral("Поместить выбранные стихи в буфер обмена (Ctrl+C)"));
+    NoteLabel = new QLabel(this);
+    NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
+    NoteLabel->setWordWrap(true);
+    NoteLabel->hide();
+
+    auto* options = new QHBoxLayout;
+    options->addWidget(Scope);
+    options->addWidget(WordForms);
+    options->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(NoteLabel, 1);
+    bottom->addStretch(0);
+    bottom->addWidget(CopyButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Query);
+    layout->addLayout(options);
+    layout->addWidget(CountLabel);
+    layout->addWidget(Results, 1);
+    layout->addLayout(bottom);
+
+    FTypingTimer.setSingleShot(true);
+    FTypingTimer.setInterval(kTypingPause);
+    connect(&FTypingTimer, &QTimer::timeout, this, [this] { Guarded([&] { RunSearch(); }); });
+    connect(Query, &QLineEdit::textChanged, this, [this] { FTypingTimer.start(); });
+    connect(Query, &QLineEdit::returnPressed, this, [this] { Guarded([&] { QueryEntered(); }); });
+    connect(Results, &QListView::activated, this,
+            [this](const QModelIndex& index) { Guarded([&] { OpenResult(index.row()); }); });
+    connect(CopyButton, &QPushButton::clicked, this, [this] { Guarded([&] { CopySelected(); }); });
+    connect(Results->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { UpdateButtons(); });
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { UpdateButtons(); });
+
+    LoadSettings();
+    const auto optionChanged = [this] {
+        Guarded([&] {
+            SaveSettings();
+            RunSearch();
+        });
+    };
+    connect(Scope, &QComboBox::currentIndexChanged, this, optionChanged);
+    connect(WordForms, &QCheckBox::toggled, this, optionChanged);
+
+    UpdateButtons();
+    UpdateBookScope();
+    CountLabel->setText(QStringLiteral("Подготовка поиска…"));
+    StartIndex(fileMask, language);
+}
+
+TSearchWindow::~TSearchWindow() {
+    for (const TBuild& build : FBuilds)
+        *build.cancel = true;
+    for (const TBuild& build : FBuilds)
+        build.worker->Wait();
+}
+
+void TSearchWindow::SetMainText(const std::string& fileMask, const std::string& language) {
+    for (const TBuild& build : FBuilds)
+        *build.cancel = true;
+    // What a build of the text before still posts is ignored from here on.
+    ++FBuild;
+    FModel->Reset(nullptr, {});
+    // Kept (FIndex left empty) until the new build starts; after two
+    // changes in a row, the index shown before the first.
+    if (FIndex)
+        FOldIndex = std::move(FIndex);
+    NoteLabel->hide();
+    NoteLabel->clear();
+    NoteLabel->setToolTip({});
+    CountLabel->setText(QStringLiteral("Подготовка поиска…"));
+    // The new index is built, and the old one freed, once the reading
+    // window has shown the new text: both take the machine's memory for
+    // milliseconds.
+    const bool waiting = FPendingText.has_value();
+    FPendingText = TPendingText{fileMask, language};
+    if (waiting)
+        return;
+    RunAfterPaints(this, [this] {
+        const TPendingText text = std::move(*FPendingText);
+        FPendingText.reset();
+        // Freed on a thread of its own, off the GUI thread; a window closed
+        // meanwhile waits for it.
+        if (FOldIndex) {
+            auto* release = new TWorker([index = std::move(FOldIndex)]() mutable { index.reset(); }, this);
+            connect(release, &TWorker::finished, release, &QObject::deleteLater);
+            release->Start();
+        }
+        StartIndex(text.fileMask, text.language);
+    });
+}
+
+void TSearchWindow::StartIndex(const std::string& fileMask, const std::string& language) {
+    const unsigned build = ++FBuild;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    const TWordFormsLanguage forms = TWordFormsLanguage::For(language);
+    // Where a language's words have no other forms, the option changes
+    // nothing; it says so.
+    WordForms->setEnabled(forms.HasForms());
+    WordForms->setToolTip(
+        forms.HasForms() ? QStringLiteral("Выключите, чтобы искать слова точно в том виде, как они набраны")
+                         : QStringLiteral("Формы слов языка этого текста не известны: слова ищутся так, как "
+                                          "набраны, а слово со «*» на конце — как начало слов"));
+    const std::string cacheFile = WordFormsCacheFile(language);
+    // The worker, for the work to post its results through; set before the
+    // work starts.
+    auto self = std::make_shared<TWorker*>(nullptr);
+    auto* worker = new TWorker(
+        [this, self, build, fileMask, forms, cancel, cacheFile] {
+            const auto cancelled = [cancel] { return cancel->load(); };
+            // A failure of the build ends the work and comes back through
+            // `finished`.
+            auto index = std::make_shared<const TSearchIndex>(fileMask, cancelled, forms);
+            if (cancelled())
+                return;
+            (*self)->Post([this, build, index] { IndexBuilt(build, index, nullptr); });
+            try {
+                // Ahead of the user's queries; until this is done a word
+                // finds the forms sharing its stem, and a failure here
+                // leaves it so.
+                index->PrepareWordForms(cancelled, cacheFile);
+            } catch (...) {
+            }
+            if (!cancelled() && index->WordFormsPrepared())
+                (*self)->Post([this, build] { WordFormsPrepared(build); });
+        },
+        this);
+    *self = worker;
+    FBuilds.push_back({worker, cancel});
+    connect(worker, &TWorker::finished, this, [this, worker, cancel, build] {
+        const std::exception_ptr failure = worker->Failure();
+        FBuilds.erase(std::remove_if(FBuilds.begin(), FBuilds.end(),
+                                     [worker](const TBuild& b) { return b.worker == worker; }),
+                      FBuilds.end());
+        worker->deleteLater();
+        if (failure && !cancel->load())
+            IndexBuilt(build, nullptr, failure);
+    });
+    worker->Start();
+}
+
+void TSearchWindow::IndexBuilt(unsigned build, std::shared_ptr<const TSearchIndex> index,
+                               std::exception_ptr error) {
+    if (build != FBuild)
+        return; // the main text changed meanwhile
+    Guarded([&] {
+        if (error) {
+            CountLabel->setText(QStringLiteral("Поиск недоступен."));
+            emit indexReady();
+            std::rethrow_exception(error);
+        }
+        FIndex = std::move(index);
+        if (!FIndex->Failures().empty()) {
+            QStringList names, reasons;
+            for (const std::string& failure : FIndex->Failures()) {
+                const std::size_t colon = failure.find(": ");
+                QString name = Utf8(failure.substr(0, colon));
+                // The index names a book as the catalogue does; the window
+                // names it as the main text does.
+                for (int book = 1; book <= kBookCount; ++book)
+                    if (failure.compare(0, colon, BookNames[static_cast<std::size_t>(book - 1)]) == 0) {
+                        name = FromCp1251(FBookName(book));
+                        break;
+                    }
+                names << name;
+                reasons << (colon == std::string::npos ? name : name + Utf8(failure.substr(colon)));
+            }
+            // A few names in full; the reasons, and every name, in the tooltip.
+            constexpr int kNamesShown = 5;
+            QString shown = QStringList(names.mid(0, kNamesShown)).join(QStringLiteral(", "));
+            if (names.size() > kNamesShown)
+                shown += QStringLiteral(" и ещё %1").arg(names.size() - kNamesShown);
+            NoteLabel->setText(QStringLiteral("Не прочитаны и не участвуют в поиске: ") + shown);
+            NoteLabel->setToolTip(reasons.join(QLatin1Char('\n')));
+            NoteLabel->show();
+        }
+        RunSearch();
+        emit indexReady();
+        if (FEnterPending)
+            QueryEntered();
+    });
+}
+
+void TSearchWindow::WordFormsPrepared(unsigned build) {
+    if (build != FBuild || !FIndex)
+        return;
+    Guarded([&] {
+        // The query typed meanwhile found the forms sharing its stem: now
+        // those of its words.
+        if (WordForms->isChecked() && !Query->text().trimmed().isEmpty())
+            RunSearch();
+        emit wordFormsReady();
+    });
+}
+
+std::string TSearchWindow::WordFormsCacheFile(const std::string& language) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    // The code is two or three small letters, or nothing: no other name
+    // can come of what a text's manifest says.
+    const std::string code = TWordFormsLanguage::Code(language);
+    if (folder.isEmpty() || code.empty())
+        return {};
+    return QDir::toNativeSeparators(folder +
+                                    QStringLiteral("/word-forms-%1.bin").arg(QString::fromStdString(code)))
+        .toStdString();
+}
+
+void TSearchWindow::UpdateBookScope() {
+    const int book = FCurrentBook ? FCurrentBook() : 0;
+    QString text = QStringLiteral("Текущая книга");
+    if (book >= 1 && book <= kBookCount)
+        text += QStringLiteral(" (%1)").arg(FromCp1251(FBookName(book)));
+    Scope->setItemText(static_cast<int>(TSearchScope::Book), text);
+}
+
+void TSearchWindow::Place() {
+    const QWidget* reader = parentWidget();
+    QScreen* screen = reader != nullptr ? reader->screen() : this->screen();
+    if (screen == nullptr)
+        return;
+    const QRect free = screen->availableGeometry();
+    // The window's frame around its client area.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    QSize size = this->size().boundedTo(free.size() - frame);
+    if (!FPlaced && reader != nullptr) {
+        FPlaced = true;
+        const QRect beside = reader->frameGeometry();
+        const int outer = size.width() + frame.width();
+        QPoint at;
+        if (beside.right() + outer < free.right())
+            at = QPoint(beside.right() + 1, beside.top()); // to its right
+        else if (beside.left() - outer >= free.left())
+            at = QPoint(beside.left() - outer, beside.top()); // to its left
+        else                                                  // over its verses, off its toolbar
+            at = QPoint(beside.right() - outer,
+                        (FKeepClear.isValid() ? FKeepClear.bottom() : beside.top()) + 1);
+        at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - outer)));
+        at.setY(std::clamp(at.y(), free.top(), free.bottom()));
+        size.setHeight(std::min(size.height(), free.bottom() + 1 - at.y() - frame.height()));
+        move(at);
+    }
+    if (size != this->size())
+        resize(size);
+}
+
+void TSearchWindow::changeEvent(QEvent* event) {
+    Guarded([&] {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange && isActiveWindow())
+            UpdateBookScope();
+    });
+}
+
+TSearchOptions TSearchWindow::Options() const {
+    TSearchOptions options;
+    options.scope = static_cast<TSearchScope>(std::clamp(Scope->currentIndex(), 0, 3));
+    options.book = FCurrentBook ? FCurrentBook() : 0;
+    options.wordForms = WordForms->isChecked();
+    return options;
+}
+
+void TSearchWindow::SetBookName(std::function<std::string(int book)> name) {
+    FBookName = name ? std::move(name) : [](int book) { return GetBookName(book); };
+    FModel->SetBookName(FBookName);
+    UpdateBookScope();
+    RunSearch();
+}
+
+void TSearchWindow::RunSearch() {
+    FTypingTimer.stop();
+    UpdateBookScope();
+    if (!FIndex)
+        return;
+    const QByteArray query = Query->text().toUtf8();
+    TSearchResult result =
+        FIndex->Search(std::string_view(query.constData(), static_cast<std::size_t>(query.size())), Options(),
+                       [this](int book) { return FromCp1251(FBookName(book)).toStdString(); });
+    QString count;
+    if (result.IsReference() && !result.Problem().empty() && result.Count() > 0)
+        count = QStringLiteral("Найдено стихов: %1. ").arg(result.Count()) + Utf8(result.Problem());
+    else if (result.IsReference() && !result.Problem().empty())
+        count = Utf8(result.Problem());
+    else if (!Query->text().trimmed().isEmpty())
+        count = QStringLiteral("Найдено стихов: %1").arg(result.Count());
+    CountLabel->setText(count);
+    FModel->Reset(FIndex, std::move(result));
+    if (FModel->rowCount() > 0)
+        Results->setCurrentIndex(FModel->index(0, 0));
+    Results->clearSelection();
+}
+
+void TSearchWindow::QueryEntered() {
+    // Enter before the index is there acts once it is.
+    FEnterPending = !FIndex;
+    if (FEnterPending)
+        return;
+    RunSearch();
+    const TSearchResult& result = FModel->Result();
+    // One reference opens in the reading window; a list stays in the
+    // results, to be gone through.
+    if (result.IsReference() && result.Problem().empty() && result.References().size() == 1) {
+        const TReference& ref = result.Reference();
+        FOpen(ref.book, ref.chapter, ref.firstVerse, ref.lastVerse);
+        return;
+    }
+    if (FModel->rowCount() > 0) {
+        Results->setFocus();
+        Results->setCurrentIndex(FModel->index(0, 0));
+    }
+}
+
+void TSearchWindow::OpenResult(int row) {
+    if (row < 0 || row >= FModel->rowCount())
+        return;
+    const TVersePlace place = FModel->Place(row);
+    FOpen(place.book, place.chapter, place.verse, place.verse);
+}
+
+void TSearchWindow::CopySelected() {
+    QModelIndexList rows = Results->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::string text;
+    for (const QModelIndex& row : rows) {
+        const std::uint32_t id = FModel->Result().Verses()[static_cast<std::size_t>(row.row())];
+        const TVersePlace place = FModel->Index()->Place(id);
+        text += BuildClipboardText(FBookName(place.book), place.chapter,
+                                   {{place.verse - 1, FModel->Index()->Text(id)}});
+    }
+    PlaceTextOnClipboard(text);
+}
+
+void TSearchWindow::UpdateButtons() {
+    CopyButton->setEnabled(Results->selectionModel()->hasSelection());
+}
+
+void TSearchWindow::LoadSettings() {
+    const auto settings = TQtSettingsStore::OpenSettings();
+    settings->beginGroup(kSettingsGroup);
+    std::int32_t width = 0, height = 0, scope = 0, forms = 1;
+    if (ToInt32(settings->value(kWidthValue), width) && ToInt32(settings->value(kHeightValue), height) &&
+        width > 0 && height > 0)
+        resize(std::min(width, 10000), std::min(height, 10000));
+    if (ToInt32(settings->value(kScopeValue), scope) && scope >= 0 && scope < Scope->count())
+        Scope->setCurrentIndex(scope);
+    if (ToInt32(settings->value(kWordFormsValue), forms))
+        WordForms->setChecked(forms != 0);
+}
+
+void TSearchWindow::SaveSettings() const {
+    const auto settings = TQtSettingsStore::OpenSettings();
+    settings->beginGroup(kSettingsGroup);
+    settings->setValue(kWidthValue, width());
+    settings->setValue(kHeightValue, height());
+    settings->setValue(kScopeValue, Scope->currentIndex());
+    settings->setValue(kWordFormsValue, WordForms->isChecked() ? 1 : 0);
+    settings->endGroup();
+    settings->sync();
+}
+
+void TSearchWindow::showEvent(QShowEvent* event) {
+    Guarded([&] {
+        Place();
+        UpdateBookScope();
+        QWidget::showEvent(event);
+        Query->setFocus();
+        Query->selectAll();
+    });
+}
+
+void TSearchWindow::hideEvent(QHideEvent* event) {
+    Guarded([&] {
+        QWidget::hideEvent(event);
+        SaveSettings();
+    });
+}
+
+} // namespace lumeria::app

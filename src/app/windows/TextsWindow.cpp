@@ -1,0 +1,364 @@
+#include "windows/TextsWindow.h"
+
+#include "dialogs/ImportInputDialog.h"
+#include "session/ImportText.h"
+#include "support/Guard.h"
+
+#include <QAction>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace lumeria::app {
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+
+QString MainLabel() {
+    return QStringLiteral("основной текст");
+}
+
+} // namespace
+
+TTextsWindow::TTextsWindow(const QString& booksFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window), FBooksFolder(booksFolder) {
+    setObjectName(QStringLiteral("TextsWindow"));
+    setWindowTitle(QStringLiteral("Тексты"));
+    auto* about = new QLabel(QStringLiteral("Отметьте тексты, которые показывать рядом с основным (не больше "
+                                            "%1), и расставьте их по порядку.")
+                                 .arg(kMaxParallelTexts),
+                             this);
+    about->setWordWrap(true);
+    List = new QListWidget(this);
+    List->setObjectName(QStringLiteral("List"));
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setDragDropMode(QAbstractItemView::InternalMove);
+    List->setDefaultDropAction(Qt::MoveAction);
+    Message = new QLabel(this);
+    Message->setObjectName(QStringLiteral("Message"));
+    Message->setWordWrap(true);
+    const auto button = [this](const QString& text, const char* name) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    MainButton = button(QStringLiteral("Сделать основным"), "MainButton");
+    UpButton = button(QStringLiteral("Выше"), "UpButton");
+    DownButton = button(QStringLiteral("Ниже"), "DownButton");
+    ImportButton = button(QStringLiteral("Импортировать…"), "ImportButton");
+    RemoveButton = button(QStringLiteral("Удалить…"), "RemoveButton");
+    CloseButton = button(QStringLiteral("Закрыть"), "CloseButton");
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {MainButton, UpButton, DownButton})
+        buttons->addWidget(b);
+    buttons->addSpacing(12);
+    buttons->addWidget(ImportButton);
+    buttons->addWidget(RemoveButton);
+    buttons->addStretch(1);
+    buttons->addWidget(CloseButton);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(List, 1);
+    middle->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(about);
+    layout->addLayout(middle, 1);
+    layout->addWidget(Message);
+    resize(560, 320);
+
+    Confirm = [this](const QString& name) {
+        return QMessageBox::question(
+                   this, windowTitle(),
+                   QStringLiteral("Удалить текст «%1» из библиотеки? Его книги будут удалены с диска.")
+                       .arg(name),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+    AskInput = [this] { return AskImportInput(this); };
+    Import = [this](const QString& input) { return ImportIntoLibrary(this, input, FBooksFolder); };
+
+    const auto guarded = [](auto f) { return [f] { Guarded(f); }; };
+    connect(MainButton, &QPushButton::clicked, this, guarded([this] { MakeCurrentMain(); }));
+    connect(UpButton, &QPushButton::clicked, this, guarded([this] { MoveCurrent(-1); }));
+    connect(DownButton, &QPushButton::clicked, this, guarded([this] { MoveCurrent(1); }));
+    connect(ImportButton, &QPushButton::clicked, this, guarded([this] { ImportNew(); }));
+    connect(RemoveButton, &QPushButton::clicked, this, guarded([this] { RemoveCurrent(); }));
+    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(List, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { Guarded([&] { ItemChanged(item); }); });
+    connect(List, &QListWidget::itemActivated, this, guarded([this] { MakeCurrentMain(); }));
+    connect(List, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+    // A row dragged to another place: the drop is done when the queued call
+    // comes.
+    connect(List->model(), &QAbstractItemModel::rowsMoved, this, guarded([this] { RowsMoved(); }),
+            Qt::QueuedConnection);
+    auto* remove = new QAction(this);
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    List->addAction(remove);
+    connect(remove, &QAction::triggered, this, guarded([this] { RemoveCurrent(); }));
+    auto* escape = new QAction(this);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    addAction(escape);
+    connect(escape, &QAction::triggered, this, &QWidget::close);
+
+    FMainId = QString::fromLatin1(import::kMainTextId);
+    Guarded([&] { Reload(); });
+}
+
+void TTextsWindow::SetBooksFolder(const QString& booksFolder) {
+    FBooksFolder = booksFolder;
+    Reload();
+}
+
+void TTextsWindow::SetChoice(const QString& mainId, const QStringList& parallelIds) {
+    FMainId = mainId;
+    Fill(import::ListTexts(FBooksFolder), parallelIds);
+}
+
+QStringList TTextsWindow::ParallelIds() const {
+    QStringList ids;
+    for (int row = 0; row < List->count(); ++row) {
+        const QListWidgetItem* item = List->item(row);
+        if (item->data(Qt::CheckStateRole).isValid() && item->checkState() == Qt::Checked)
+            ids << IdAt(row);
+    }
+    return ids;
+}
+
+int TTextsWindow::RowOf(const QString& id) const {
+    for (int row = 0; row < List->count(); ++row)
+        if (IdAt(row) == id)
+            return row;
+    return -1;
+}
+
+QString TTextsWindow::IdAt(int row) const {
+    const QListWidgetItem* item = List->item(row);
+    return item ? item->data(kIdRole).toString() : QString();
+}
+
+void TTextsWindow::Reload() {
+    Fill(import::ListTexts(FBooksFolder), ParallelIds());
+}
+
+void TTextsWindow::Fill(const std::vector<import::TLibraryText>& texts, const QStringList& parallel) {
+    const QString current = IdAt(List->currentRow());
+    // The main text first, then the ones beside it in their order, then the
+    // rest as the library lists them.
+    std::vector<const import::TLibraryText*> order;
+    QStringList shown;
+    const auto take = [&](const QString& id) {
+        if (shown.contains(id))
+            return;
+        for (const import::TLibraryText& text : texts)
+            if (text.id == id) {
+                order.push_back(&text);
+                shown << id;
+            }
+    };
+    take(FMainId);
+    for (const QString& id : parallel)
+        if (id != FMainId && shown.size() - (shown.contains(FMainId) ? 1 : 0) < kMaxParallelTexts)
+            take(id);
+    const int ticked = static_cast<int>(order.size());
+    for (const import::TLibraryText& text : texts)
+        take(text.id);
+
+    FFilling = true;
+    List->clear();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const import::TLibraryText& text = *order[i];
+        auto* item = new QListWidgetItem(List);
+        item->setData(kIdRole, text.id);
+        item->setData(Qt::UserRole + 1, QStringLiteral("%1 (%2) — %3, %4")
+                                            .arg(text.manifest.name, text.manifest.shortName,
+                                                 text.manifest.language, text.manifest.versification));
+        QStringList tip{QStringLiteral("Папка: %1").arg(QDir::toNativeSeparators(text.folder))};
+        if (!text.manifest.source.isEmpty())
+            tip << QStringLiteral("Источник: %1").arg(text.manifest.source);
+        if (!text.manifest.date.isEmpty())
+            tip << QStringLiteral("Импортирован: %1").arg(text.manifest.date);
+        item->setToolTip(tip.join(u'\n'));
+        const bool main = text.id == FMainId;
+        item->setCheckState(!main && static_cast<int>(i) < ticked ? Qt::Checked : Qt::Unchecked);
+        UpdateRow(item);
+    }
+    const int row = RowOf(current);
+    List->setCurrentRow(row >= 0 ? row : 0);
+    FFilling = false;
+    Message->clear();
+    UpdateButtons();
+}
+
+// The row of the main text has no check box and says what it is.
+void TTextsWindow::UpdateRow(QListWidgetItem* item) {
+    const bool wasFilling = FFilling;
+    FFilling = true;
+    const bool main = item->data(kIdRole).toString() == FMainId;
+    QString text = item->data(Qt::UserRole + 1).toString();
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if (main) {
+        text += QStringLiteral(" — ") + MainLabel();
+        item->setData(Qt::CheckStateRole, QVariant());
+    } else {
+        flags |= Qt::ItemIsUserCheckable;
+        if (!item->data(Qt::CheckStateRole).isValid())
+            item->setCheckState(Qt::Unchecked);
+    }
+    item->setText(text);
+    item->setFlags(flags);
+    QFont font = item->font();
+    font.setBold(main);
+    item->setFont(font);
+    FFilling = wasFilling;
+}
+
+void TTextsWindow::UpdateButtons() {
+    const QString id = IdAt(List->currentRow());
+    const int row = List->currentRow();
+    MainButton->setEnabled(!id.isEmpty() && id != FMainId);
+    UpButton->setEnabled(row > 0);
+    DownButton->setEnabled(row >= 0 && row + 1 < List->count());
+    // The main text of the Books folder is replaced by an import, never
+    // removed.
+    RemoveButton->setEnabled(!id.isEmpty() && id != QLatin1String(import::kMainTextId));
+}
+
+void TTextsWindow::ItemChanged(QListWidgetItem* item) {
+    if (FFilling)
+        return;
+    if (item->checkState() == Qt::Checked && ParallelIds().size() > kMaxParallelTexts) {
+        FFilling = true;
+        item->setCheckState(Qt::Unchecked);
+        FFilling = false;
+        Message->setText(QStringLiteral("Рядом с основным можно показать не больше %1 текстов: снимите "
+                                        "отметку с другого.")
+                             .arg(kMaxParallelTexts));
+        return;
+    }
+    Message->clear();
+    Choose();
+}
+
+void TTextsWindow::RowsMoved() {
+    if (FFilling)
+        return;
+    UpdateButtons();
+    Choose();
+}
+
+void TTextsWindow::MakeCurrentMain() {
+    const QString id = IdAt(List->currentRow());
+    if (id.isEmpty() || id == FMainId)
+        return;
+    // The text was shown beside the old main one: the old one takes its place.
+    const QString old = FMainId;
+    QStringList parallel = ParallelIds();
+    const qsizetype at = parallel.indexOf(id);
+    if (at >= 0)
+        parallel[at] = old;
+    FMainId = id;
+    Fill(import::ListTexts(FBooksFolder), parallel);
+    List->setCurrentRow(RowOf(id));
+    Choose();
+}
+
+void TTextsWindow::MoveCurrent(int by) {
+    const int row = List->currentRow();
+    const int to = row + by;
+    if (row < 0 || to < 0 || to >= List->count())
+        return;
+    FFilling = true;
+    QListWidgetItem* item = List->takeItem(row);
+    List->insertItem(to, item);
+    List->setCurrentRow(to);
+    FFilling = false;
+    UpdateButtons();
+    Choose();
+}
+
+void TTextsWindow::ImportNew() {
+    const QString input = AskInput();
+    if (input.isEmpty())
+        return;
+    const QString id = Import(input);
+    if (!id.isEmpty())
+        ShowBeside(id);
+    else
+        Reload();
+}
+
+void TTextsWindow::ShowBeside(const QString& id) {
+    const std::vector<import::TLibraryText> texts = import::ListTexts(FBooksFolder);
+    QStringList parallel = ParallelIds();
+    const bool listed = std::any_of(texts.begin(), texts.end(),
+                                    [this](const import::TLibraryText& t) { return t.id == FMainId; });
+    if (!listed) {
+        // No main text yet: the new one is it.
+        FMainId = id;
+    } else if (id != FMainId && !parallel.contains(id)) {
+        if (parallel.size() < kMaxParallelTexts)
+            parallel << id;
+    }
+    Fill(texts, parallel);
+    List->setCurrentRow(RowOf(id));
+    if (id != FMainId && !ParallelIds().contains(id))
+        Message->setText(QStringLiteral("Текст добавлен в библиотеку. Рядом с основным уже показаны %1 "
+                                        "текста: снимите отметку с одного из них, чтобы показать этот.")
+                             .arg(kMaxParallelTexts));
+    Choose();
+}
+
+void TTextsWindow::RemoveCurrent() {
+    const int row = List->currentRow();
+    const QString id = IdAt(row);
+    if (id.isEmpty() || id == QLatin1String(import::kMainTextId))
+        return;
+    const std::vector<import::TLibraryText> before = import::ListTexts(FBooksFolder);
+    QString name = id;
+    for (const import::TLibraryText& text : before)
+        if (text.id == id)
+            name = text.manifest.name;
+    if (!Confirm(name))
+        return;
+    QStringList parallel = ParallelIds();
+    parallel.removeAll(id);
+    try {
+        import::RemoveText(FBooksFolder, id);
+    } catch (...) {
+        // The list shows what is there; a text that went anyway leaves the
+        // choice.
+        Reload();
+        if (RowOf(id) < 0)
+            Choose();
+        throw;
+    }
+    if (id == FMainId) {
+        // The Books folder's text takes over, else the first one left.
+        const std::vector<import::TLibraryText> after = import::ListTexts(FBooksFolder);
+        FMainId = after.empty() ? QString() : after.front().id;
+        parallel.removeAll(FMainId);
+    }
+    Fill(import::ListTexts(FBooksFolder), parallel);
+    Choose();
+}
+
+void TTextsWindow::Choose() {
+    emit TextsChosen(FMainId, ParallelIds());
+}
+
+void TTextsWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Guarded([&] { Reload(); });
+}
+
+} // namespace lumeria::app
