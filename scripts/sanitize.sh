@@ -23,8 +23,13 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # Left out here: the imports of whole real SWORD modules with notes and
 # markup, whose time goes into libsword (not built with the sanitizers), at 20
 # to 25 times their plain-build time (over three minutes for one), and the
-# package check, which runs none of this program's code. Damaged modules
-# (HostileSword) and a whole module read through the library still run here,
-# and the left-out tests run in the plain build.
+# package check, which runs none of this program's code; and the mapping of
+# every verse between every two numberings libsword knows (Libsword/
+# EveryNumbering, ten million calls of libsword's translateVerse, each
+# allocating through the sanitizer's allocator: 25 s here against 4 s in the
+# plain build, over half of it libsword's). Damaged modules (HostileSword), a
+# whole module read through the library and the numberings' faulty entries
+# (Revelation 12:18 and 13:1) still run here, and the left-out tests run in
+# the plain build.
 ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$(nproc)" \
-    -E '^(Formats\.SwordModuleSkipsBooksOutsideTheSixtySix|EveryFormat/StreamedImport\.EachBookIsWrittenAsItIsRead/"sword"|ImportToolLibrary\.RealSynodalBesideTheKjvModule|debian_package)$'
+    -E '^(Formats\.SwordModuleSkipsBooksOutsideTheSixtySix|EveryFormat/StreamedImport\.EachBookIsWrittenAsItIsRead/"sword"|ImportToolLibrary\.RealSynodalBesideTheKjvModule|Libsword/EveryNumbering\..*|debian_package)$'

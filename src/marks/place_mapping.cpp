@@ -86,4 +86,30 @@ TPlace PlaceIn(const TPlace& place, std::string_view to) {
     return out;
 }
 
+THistoryPlace HistoryPlaceIn(const THistoryPlace& stored, std::string_view to) {
+    const TPlace& from = stored.Place;
+    if (from.Versification == to)
+        return stored;
+    const TVerseRef anchor{from.Book, from.Chapter,
+                           from.FirstVerse >= 1 ? from.FirstVerse : std::max(stored.TopVerse, 1)};
+    const TVerseRef at = MapPlace(from.Versification, anchor, to);
+    THistoryPlace place;
+    place.Place.Book = at.book;
+    place.Place.Chapter = at.chapter;
+    place.Place.Versification = std::string(to);
+    if (from.FirstVerse >= 1) {
+        const TPlace selection = PlaceIn(from, to);
+        if (selection.Book == at.book && selection.Chapter == at.chapter) {
+            place.Place.FirstVerse = selection.FirstVerse;
+            place.Place.LastVerse = selection.LastVerse;
+        }
+    }
+    if (stored.TopVerse >= 1) {
+        const TVerseRef top = MapPlace(from.Versification, {from.Book, from.Chapter, stored.TopVerse}, to);
+        if (top.book == at.book && top.chapter == at.chapter)
+            place.TopVerse = top.verse;
+    }
+    return place;
+}
+
 } // namespace lumeria::marks

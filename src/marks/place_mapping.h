@@ -52,4 +52,13 @@ std::vector<int> VersesInChapter(const TPlace& place, std::string_view to, int b
 // the place is returned as it is).
 TPlace PlaceIn(const TPlace& place, std::string_view to);
 
+// A place of the history as a text numbered `to` shows it: the chapter
+// where `to` has the first selected verse (the top verse when none is
+// selected; MapPlace), the selection there as PlaceIn gives it and the top
+// verse mapped, each kept only when it falls in that chapter. Every place
+// carried from one numbering to another (a step back or forward, a change
+// of the main text) goes through here. A place already in `to` is returned
+// as it is.
+THistoryPlace HistoryPlaceIn(const THistoryPlace& place, std::string_view to);
+
 } // namespace lumeria::marks

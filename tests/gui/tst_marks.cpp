@@ -335,6 +335,20 @@ private slots:
         QVERIFY(shown.isEmpty());
     }
 
+    // A jump to other verses of the chapter on show (a search result, a
+    // bookmark) is one the way back returns from, with the verses left.
+    void aJumpWithinTheChapterIsRecorded() {
+        auto w = Open();
+        Select(*w, 4, 6);
+        app::Guarded([&] { w->ShowVerses(1, 1, 100, 101); });
+        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{99, 100}));
+        QVERIFY(w->Marks()->History().CanGoBack());
+        QTest::keyClick(w.get(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(w->CurChapter(), 1);
+        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{4, 5, 6}));
+        QVERIFY(shown.isEmpty());
+    }
+
     void textSizeStepsIsKeptAndKeepsTheTopVerse() {
         auto w = Open();
         const QFont before = w->ListBox->font();
