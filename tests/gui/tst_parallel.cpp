@@ -11,6 +11,7 @@
 #include "reader_fixture.h"
 #include "reader_window.h"
 #include "session/MarksController.h"
+#include "session/SearchIndex.h"
 #include "support/Guard.h"
 #include "widgets/SpeedBar.h"
 #include "widgets/SpeedItem.h"
@@ -628,7 +629,8 @@ private slots:
         app::TSearchWindow* s = w->SearchWindow();
         QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 10000);
         order.list = w->ListBox->viewport();
-        order.search = s;
+        // The session keeps the index, its builds and their posts.
+        order.search = &w->Session()->SearchIndex();
         qApp->installEventFilter(&order);
         w->ApplyTexts("kjv", {});
         QVERIFY(!s->IsIndexReady());

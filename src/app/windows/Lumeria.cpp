@@ -281,6 +281,7 @@ void TfLumeria::ImportFrom(const QString& input) {
         const bool shown = FSearchWindow->isVisible();
         delete FSearchWindow;
         FSearchWindow = nullptr;
+        FSession->DropSearchIndex();
         if (shown)
             OpenSearch();
     }
@@ -335,7 +336,7 @@ void TfLumeria::CopySelectedVerses() {
 void TfLumeria::OpenSearch() {
     if (FSearchWindow == nullptr) {
         FSearchWindow = new lumeria::app::TSearchWindow(
-            FSession->MainTextMask(), MainTextLanguage(), [this] { return CurBook(); },
+            FSession->SearchIndex(), [this] { return CurBook(); },
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
         FTextSize->AddWidget(FSearchWindow->Results);
