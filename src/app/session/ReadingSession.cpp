@@ -8,6 +8,7 @@
 #include "session/MarksController.h"
 #include "session/PlaceKeeper.h"
 #include "session/QtSettingsStore.h"
+#include "session/SearchIndex.h"
 #include "support/AfterPaints.h"
 
 #include <QDateTime>
@@ -203,6 +204,22 @@ void TReadingSession::StoreTexts() {
     settings->sync();
     if (settings->status() != QSettings::NoError)
         throw ERegistryException(FailedToSetDataMessage("Texts", settings->fileName().toStdString()));
+}
+
+TSearchIndexKeeper& TReadingSession::SearchIndex() {
+    if (FSearchIndex == nullptr)
+        FSearchIndex = new TSearchIndexKeeper(MainTextMask(), MainTextLanguage(), this);
+    return *FSearchIndex;
+}
+
+void TReadingSession::IndexMainText() {
+    if (FSearchIndex != nullptr)
+        FSearchIndex->SetMainText(MainTextMask(), MainTextLanguage());
+}
+
+void TReadingSession::DropSearchIndex() {
+    delete FSearchIndex;
+    FSearchIndex = nullptr;
 }
 
 std::string TReadingSession::MarksVersification() const {

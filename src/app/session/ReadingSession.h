@@ -2,7 +2,8 @@
 // it. It owns the reading position (the reader, shown through the main
 // window's view), the texts on show (the main text and those beside it,
 // their numberings and book names, the choice kept between runs) and the
-// history of jumps with the marks database it is kept in. Places go from
+// history of jumps with the marks database it is kept in, and the search
+// index of the main text. Places go from
 // one numbering to another through marks::HistoryPlaceIn.
 #pragma once
 
@@ -24,6 +25,7 @@ namespace lumeria::app {
 
 class TMarksController;
 class TPlaceKeeper;
+class TSearchIndexKeeper;
 
 class TReadingSession : public QObject {
     Q_OBJECT
@@ -114,6 +116,13 @@ public:
     void FinishPlaceStore();
     // Null with a settings store of the caller's.
     TPlaceKeeper* PlaceKeeper() const { return FPlaceKeeper; }
+    // The search index of the main text: its build starts on the first
+    // call. IndexMainText builds it anew for the main text on show (when it
+    // was asked for); DropSearchIndex frees it, and the builds under way
+    // (the books were replaced: the next call builds it on the new ones).
+    TSearchIndexKeeper& SearchIndex();
+    void IndexMainText();
+    void DropSearchIndex();
 
 signals:
     // Other texts were taken (SelectTexts): their names, the columns.
@@ -126,6 +135,7 @@ private:
     bool FTextsUnstored = false; // a choice of texts waits to be stored
     TMarksController* FMarks = nullptr;
     TPlaceKeeper* FPlaceKeeper = nullptr;
+    TSearchIndexKeeper* FSearchIndex = nullptr;
     int FSpareBook = 0; // a book read for VersesOf, besides the one on show
     QString FMainId;    // the main text: import::kMainTextId or a library text
     QString FMainShortName;

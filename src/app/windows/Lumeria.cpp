@@ -122,6 +122,10 @@ TfLumeria::~TfLumeria() {
     Guarded([&] { FormDestroy(); });
 }
 
+QWidget* TfLumeria::VerseArea() const {
+    return ListBox->viewport();
+}
+
 QString TfLumeria::DefaultBooksFolder() {
     return lumeria::import::FindBooksFolder();
 }
@@ -299,6 +303,7 @@ void TfLumeria::ImportFrom(const QString& input) {
         const bool shown = FSearchWindow->isVisible();
         delete FSearchWindow;
         FSearchWindow = nullptr;
+        FSession->DropSearchIndex();
         if (shown)
             OpenSearch();
     }
@@ -353,7 +358,7 @@ void TfLumeria::CopySelectedVerses() {
 void TfLumeria::OpenSearch() {
     if (FSearchWindow == nullptr) {
         FSearchWindow = new lumeria::app::TSearchWindow(
-            FSession->MainTextMask(), MainTextLanguage(), [this] { return CurBook(); },
+            FSession->SearchIndex(), [this] { return CurBook(); },
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
         FTextSize->AddWidget(FSearchWindow->Results);

@@ -8,7 +8,6 @@
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
 #include "widgets/VerseList.h"
-#include "windows/SearchWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,9 +94,8 @@ void TfLumeria::SwitchMainText(const marks::THistoryPlace& here) {
         if (CurChapter() < 1 || CurChapter() > ChapterCount())
             ClearChapter();
     }
-    // The search window indexes the new main text, off the GUI thread.
-    if (FSearchWindow != nullptr)
-        FSearchWindow->SetMainText(mask, MainTextLanguage());
+    // The search index follows the new main text, off the GUI thread.
+    FSession->IndexMainText();
     UpdateNoBooksPanel();
     // A chapter shown has its marks in the new numbering already.
     if (ListBox->Count() == 0)
