@@ -81,6 +81,9 @@ TfLumeria::TImportPlace AskImportPlaceBox(QWidget* parent, const QString& mainNa
 TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
                      std::unique_ptr<lumeria::TSettingsStore> settings)
     : QMainWindow(parent), FBooksFolder(booksFolder.isEmpty() ? DefaultBooksFolder() : booksFolder),
+      FMoreFolders(booksFolder.isEmpty()
+                       ? lumeria::import::LibraryFolders(lumeria::import::StandardBooksFolders())
+                       : QStringList()),
       FSettings(settings ? std::move(settings) : std::make_unique<lumeria::app::TQtSettingsStore>()),
       FReader(*this, *FSettings) {
     setObjectName(QStringLiteral("fLumeria"));
@@ -120,6 +123,14 @@ TfLumeria::~TfLumeria() {
 
 QString TfLumeria::DefaultBooksFolder() {
     return lumeria::import::FindBooksFolder();
+}
+
+QStringList TfLumeria::LibraryFolders() const {
+    QStringList folders{FBooksFolder};
+    for (const QString& folder : FMoreFolders)
+        if (QDir::cleanPath(folder) != QDir::cleanPath(FBooksFolder) && !folders.contains(folder))
+            folders << folder;
+    return folders;
 }
 
 void TfLumeria::FormCreate() {
@@ -208,13 +219,20 @@ void TfLumeria::ImportText() {
     if (input.isEmpty())
         return;
     // A main text in place is never replaced without asking.
-    const std::vector<lumeria::import::TLibraryText> texts = lumeria::import::ListTexts(FBooksFolder);
+    const std::vector<lumeria::import::TLibraryText> texts = lumeria::import::ListTexts(LibraryFolders());
     if (!texts.empty() && texts.front().id == QLatin1String(lumeria::import::kMainTextId)) {
         switch (AskImportPlace(texts.front().manifest.name)) {
         case TImportPlace::Cancel:
             return;
         case TImportPlace::Library: {
-            const QString id = lumeria::app::ImportIntoLibrary(this, input, FBooksFolder);
+            // Into the library in use, or the per-user one when that cannot
+            // be written; read with the rest from then on.
+            const QString folder = lumeria::import::LibraryImportFolder(
+                FBooksFolder, lumeria::import::StandardBooksFolders().user);
+            const QString id = lumeria::app::ImportIntoLibrary(this, input, folder,
+                                                               lumeria::app::AskTextNames, LibraryFolders());
+            if (!LibraryFolders().contains(folder))
+                FMoreFolders << folder;
             if (!id.isEmpty()) {
                 OpenTexts();
                 FTextsWindow->ShowBeside(id);
@@ -230,7 +248,7 @@ void TfLumeria::ImportText() {
 
 void TfLumeria::OpenTexts() {
     if (FTextsWindow == nullptr) {
-        FTextsWindow = new lumeria::app::TTextsWindow(FBooksFolder, this);
+        FTextsWindow = new lumeria::app::TTextsWindow(LibraryFolders(), this);
         connect(FTextsWindow, &lumeria::app::TTextsWindow::TextsChosen, this,
                 [this](const QString& mainId, const QStringList& parallelIds) {
                     const bool active = FTextsWindow->isActiveWindow();
@@ -249,8 +267,8 @@ void TfLumeria::OpenTexts() {
                         },
                         Qt::QueuedConnection);
                 });
-    } else if (FTextsWindow->BooksFolder() != FBooksFolder) {
-        FTextsWindow->SetBooksFolder(FBooksFolder);
+    } else if (FTextsWindow->LibraryFolders() != LibraryFolders()) {
+        FTextsWindow->SetLibraryFolders(LibraryFolders());
     }
     FTextsWindow->SetChoice(MainTextId(), ParallelTextIds());
     FTextsWindow->show();
@@ -272,8 +290,12 @@ void TfLumeria::ImportFrom(const QString& input) {
     } catch (...) {
         notKept = std::current_exception();
     }
+    // The folder written is the one in use; the library of the one before
+    // stays read.
+    if (folder != FBooksFolder && !FMoreFolders.contains(FBooksFolder))
+        FMoreFolders.prepend(FBooksFolder);
     FBooksFolder = folder;
-    // The texts are those of the library beside the folder written.
+    // The texts are those of the library beside the folder written, first.
     SelectTexts(FMainId, ParallelTextIds(), false);
     // The search window's index holds the books it was opened on: a new
     // window indexes the new ones (and is shown again if it was on show).

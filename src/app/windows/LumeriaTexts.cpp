@@ -48,32 +48,30 @@ QStringList StoredList(const QVariant& value) {
 // library may hold many texts; a choice names a few).
 class TTextLookup {
 public:
-    TTextLookup(import::TTextFinder& finder, const QString& booksFolder)
-        : FFinder(finder), FBooksFolder(booksFolder) {}
+    TTextLookup(import::TTextFinder& finder, const QStringList& booksFolders)
+        : FFinder(finder), FBooksFolders(booksFolders) {}
     const import::TLibraryText* operator()(const QString& id) {
         auto it = FFound.find(id);
         if (it == FFound.end())
-            it = FFound.emplace(id, FFinder.Find(FBooksFolder, id)).first;
+            it = FFound.emplace(id, FFinder.Find(FBooksFolders, id)).first;
         return it->second ? &*it->second : nullptr;
     }
 
 private:
     import::TTextFinder& FFinder;
-    QString FBooksFolder;
+    QStringList FBooksFolders;
     std::map<QString, std::optional<import::TLibraryText>> FFound;
 };
 
 } // namespace
 
 QString TfLumeria::MainTextFolder() const {
-    return FMainId.isEmpty() || FMainId == QLatin1String(import::kMainTextId)
-               ? FBooksFolder
-               : import::TextFolder(FBooksFolder, FMainId);
+    return FMainFolder.isEmpty() ? FBooksFolder : FMainFolder;
 }
 
 std::string TfLumeria::MainTextLanguage() const {
     const QString id = FMainId.isEmpty() ? QString::fromLatin1(import::kMainTextId) : FMainId;
-    const std::optional<import::TLibraryText> text = FTextFinder.Find(FBooksFolder, id);
+    const std::optional<import::TLibraryText> text = FTextFinder.Find(LibraryFolders(), id);
     return (text ? text->manifest.language : import::DefaultManifest(id).language).toStdString();
 }
 
@@ -92,7 +90,7 @@ void TfLumeria::RestoreTexts() {
 }
 
 void TfLumeria::SelectTexts(const QString& mainId, const QStringList& parallelIds, bool strict) {
-    TTextLookup findText(FTextFinder, FBooksFolder);
+    TTextLookup findText(FTextFinder, LibraryFolders());
     const QString mainTextId = QString::fromLatin1(import::kMainTextId);
     const import::TLibraryText* main = findText(mainId);
     if (!main && mainId != mainTextId && strict)
@@ -131,6 +129,8 @@ void TfLumeria::SelectTexts(const QString& mainId, const QStringList& parallelId
                                                     QDir::toNativeSeparators(text.folder).toStdString()));
     }
     FMainId = newMain;
+    // The Books folder in use holds the main text until one is imported.
+    FMainFolder = main ? main->folder : FBooksFolder;
     FMainShortName = manifest.shortName;
     FMainVersification = manifest.versification.toStdString();
     FParallel = std::move(parallel);
