@@ -6,11 +6,17 @@
 //   its mark shown, against one ShowChapter of Psalm 118 plus one sync of
 //   the disk, each measured alone beside it;
 // - the bookmarks window over 10,000 bookmarks: opening it, and filtering
-//   by one more letter typed (each held to 100 ms).
+//   by one more letter typed (each held to 100 ms);
+// - importing a bookmark file of 10,000 and of 100,000 lines into an empty
+//   database (read and merged, written through to the disk): the merge is
+//   linear, so ten times the lines take about ten times as long (held to
+//   15x; the quadratic merge it replaced took 12 s for 100,000 lines), and
+//   the same 100,000 lines again into the database that holds them.
 //
 // The Psalter is read from the shared test data and written, in
 // Windows-1251, to a private folder at start; nothing is kept.
 #include "core/cp1251.h"
+#include "marks/marks_exchange.h"
 #include "marks/marks_store.h"
 #include "reader_fixture.h"
 #include "session/MarksController.h"
@@ -30,6 +36,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -258,6 +265,59 @@ void BM_BookmarksFilterKeystroke10000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BookmarksFilterKeystroke10000)->Unit(benchmark::kMillisecond);
+
+// A bookmark file of `lines` lines as the text export writes it: verses'
+// text, a note and two labels each, a tenth of them repeats.
+std::string BookmarkFile(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        const int n = i % 10 == 9 ? i - 5 : i;
+        text += "[Бытие " + std::to_string(1 + n % 50) + ":" + std::to_string(1 + n % 31) +
+                "] И сказал Бог: да будет свет. И стал свет.\tзаметка " + std::to_string(n) + "\tМетка " +
+                std::to_string(n % 7) + ", Изучение\n";
+    }
+    return text;
+}
+
+// The bookmark file read and merged into an empty database of its own.
+void BM_ImportBookmarkFile(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    const std::string text = BookmarkFile(lines);
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string path =
+            (gFixture->dir.Path() / ("import-" + std::to_string(lines) + "-" + std::to_string(++run)) /
+             "marks.sqlite")
+                .string();
+        auto store = std::make_unique<lumeria::marks::TMarksStore>(path);
+        state.ResumeTiming();
+        const int added = store->Merge(lumeria::marks::ImportText(text));
+        if (added != lines - lines / 10) {
+            std::fprintf(stderr, "%d bookmarks added of %d lines\n", added, lines);
+            std::exit(2);
+        }
+        state.PauseTiming();
+        store.reset();
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportBookmarkFile)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The 100,000 lines again, into the database that already holds them all:
+// nothing to add, the whole cost of finding each one there.
+void BM_ImportBookmarkFileAgain100000(benchmark::State& state) {
+    const std::string text = BookmarkFile(100'000);
+    lumeria::marks::TMarksStore store((gFixture->dir.Path() / "again" / "marks.sqlite").string());
+    store.Merge(lumeria::marks::ImportText(text));
+    for (auto _ : state)
+        if (store.Merge(lumeria::marks::ImportText(text)) != 0) {
+            std::fprintf(stderr, "bookmarks added again\n");
+            std::exit(2);
+        }
+}
+BENCHMARK(BM_ImportBookmarkFileAgain100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

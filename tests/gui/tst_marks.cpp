@@ -297,6 +297,32 @@ private slots:
         QCOMPARE(b->Model().rowCount(), 2);
     }
 
+    // A note of megabytes: the list shows its first line and the tooltip
+    // its start, each cut, so that a repaint costs what a short note does.
+    void aHugeNoteShowsItsStartCut() {
+        auto w = Open();
+        const QString line = QString(1000, QChar(0x0436)); // "ж", two bytes each
+        w->Marks()->Add(Place(1, 1, 1, 1), line + QStringLiteral("\n") + QString(3'000'000, QLatin1Char('x')),
+                        {});
+        w->Marks()->Add(Place(1, 1, 2, 2), QStringLiteral("короткая\r\nвторая строка"), {});
+        w->OpenBookmarks();
+        const auto& model = w->BookmarksWindow()->Model();
+        const QString row = model.data(model.index(0, app::TBookmarksModel::colNote)).toString();
+        QVERIFY2(row.size() <= 260 && row.size() > 200, qPrintable(QString::number(row.size())));
+        QVERIFY(row.startsWith(line.left(200)));
+        QVERIFY(row.endsWith(QStringLiteral(" …")));
+        const QString tip =
+            model.data(model.index(0, app::TBookmarksModel::colNote), Qt::ToolTipRole).toString();
+        QVERIFY2(tip.size() <= 4002 && tip.startsWith(line + QStringLiteral("\nxx")),
+                 qPrintable(QString::number(tip.size())));
+        QCOMPARE(model.data(model.index(1, app::TBookmarksModel::colNote)).toString(),
+                 QStringLiteral("короткая …"));
+        // A file that is no bookmark file is refused before it is read.
+        app::Guarded([&] { w->BookmarksWindow()->ImportFrom(QString::fromStdString(dir.Str())); });
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(QStringLiteral("это папка")), qPrintable(shown[0]));
+    }
+
     void historyGoesBackAndForwardWithSelections() {
         auto w = Open();
         QCOMPARE(w->CurChapter(), 1);
@@ -332,6 +358,20 @@ private slots:
         auto again = Open();
         QVERIFY(again->Marks()->History().State().Back == kept.Back);
         QCOMPARE(kept.Back.size(), std::size_t{2});
+        QVERIFY(shown.isEmpty());
+    }
+
+    // A jump to other verses of the chapter on show (a search result, a
+    // bookmark) is one the way back returns from, with the verses left.
+    void aJumpWithinTheChapterIsRecorded() {
+        auto w = Open();
+        Select(*w, 4, 6);
+        app::Guarded([&] { w->ShowVerses(1, 1, 100, 101); });
+        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{99, 100}));
+        QVERIFY(w->Marks()->History().CanGoBack());
+        QTest::keyClick(w.get(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(w->CurChapter(), 1);
+        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{4, 5, 6}));
         QVERIFY(shown.isEmpty());
     }
 

@@ -11,6 +11,7 @@
 #include "reader_fixture.h"
 #include "reader_window.h"
 #include "session/MarksController.h"
+#include "session/SearchIndex.h"
 #include "support/Guard.h"
 #include "widgets/SpeedBar.h"
 #include "widgets/SpeedItem.h"
@@ -391,6 +392,23 @@ private slots:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
+    // The verse at the top, nothing selected, stays at the top under a main
+    // text of another numbering: Synodal Psalm 3:5 is KJV Psalm 3:4 (the
+    // title has no verse of its own there).
+    void aNewMainTextKeepsTheTopVerse() {
+        WriteSettingsFile(QStringLiteral("[General]\nBook=%1\nChapter=3\n").arg(kPsalterBook).toUtf8());
+        auto w = ShowReader(books, QSize(640, 140));
+        const auto top = [&] { return w->ListBox->indexAt(QPoint(0, 0)).row() + 1; };
+        w->ListBox->scrollTo(w->ListBox->model()->index(4, 0), QAbstractItemView::PositionAtTop);
+        QCOMPARE(top(), 5);
+        w->ApplyTexts("kjv", {});
+        QCOMPARE(w->CurChapter(), 3);
+        QCOMPARE(w->ListBox->Text(top() - 1), QStringLiteral("K 3:4"));
+        w->ApplyTexts("main", {});
+        QCOMPARE(w->ListBox->Text(top() - 1), QStringLiteral("С 3:5"));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
     void anUnknownMainTextChangesNothing() {
         auto w = Open("[Texts]\nParallel=kjv\n", kPsalterBook, 22);
         const QByteArray stored = ReadSettingsFile();
@@ -519,6 +537,51 @@ private slots:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
+    // libsword maps Revelation 13:1 of most numberings into Segond's with
+    // no book (and 12:18 of some): no verse there. A Segond text beside that
+    // chapter, and bookmarks on those verses imported and listed under a
+    // Segond main text, show without them.
+    void versesTheMappingGivesNoBookForAreShownWithout() {
+        const int rev = BookFromSpelling("Rev");
+        dir->Write("segond/Books/Book1.boo", BookBytes(Chapters("Быт", 1, 3)));
+        dir->Write("segond/Books/" + BookFileName(rev), NumberedBook("Откровение", "С", "Synodal", rev, 22));
+        dir->Write("segond/Texts/seg/Text.ini", Manifest("SEG", "Segond"));
+        dir->Write("segond/Texts/seg/Book1.boo", EmptyBook("Genese"));
+        dir->Write("segond/Texts/seg/" + BookFileName(rev),
+                   NumberedBook("Apocalypse", "S", "Segond", rev, 22));
+        WriteSettingsFile(QStringLiteral("[General]\nBook=%1\nChapter=13\n[Texts]\nMain=main\nParallel=seg\n")
+                              .arg(rev)
+                              .toUtf8());
+        auto w = ShowReader(QString::fromStdString((dir->Path() / "segond" / "Books").string()));
+        QCOMPARE(Headers(*w), (QStringList{"СП", "SEG"}));
+        QCOMPARE(w->ListBox->CellText(0, 1), QString());
+        w->ShowVerses(rev, 12, 0, 0);
+        QCOMPARE(w->ListBox->CellText(16, 1), QStringLiteral("17 S 12:17"));
+
+        w->ApplyTexts("seg", {"main"});
+        w->Marks()->SetPath(QString::fromStdString((dir->Path() / "segond" / "marks.sqlite").string()));
+        app::Guarded([&] { w->OpenMarks(); });
+        w->OpenBookmarks();
+        app::TBookmarksWindow* b = w->BookmarksWindow();
+        QVERIFY(b);
+        const QString file = QString::fromStdString((dir->Path() / "segond" / "marks.txt").string());
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("[Rev 13:1] x\tsynodal\t\n[Rev 12:18] x\tnrsv\t\tNRSV\n");
+        out.close();
+        QCOMPARE(b->ImportFrom(file), 2);
+        QCOMPARE(b->Model().rowCount(), 2);
+        // Each where its verse numbers are in the Segond text.
+        QStringList places;
+        for (int r = 0; r < b->Model().rowCount(); ++r)
+            places << b->Model().data(b->Model().index(r, app::TBookmarksModel::colPlace)).toString();
+        QCOMPARE(places, (QStringList{"Apocalypse 12:18 (Откровение 12:18, NRSV)",
+                                      "Apocalypse 13:1 (Откровение 13:1, Synodal)"}));
+        w->ShowVerses(rev, 13, 0, 0);
+        QCOMPARE(Marked(*w), std::vector<int>{0});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
     // Back and forward across a change of the main text land on the same
     // verses, in the numbering of the text on show.
     void historyCrossesAChangeOfNumbering() {
@@ -566,7 +629,8 @@ private slots:
         app::TSearchWindow* s = w->SearchWindow();
         QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 10000);
         order.list = w->ListBox->viewport();
-        order.search = s;
+        // The session keeps the index, its builds and their posts.
+        order.search = &w->Session()->SearchIndex();
         qApp->installEventFilter(&order);
         w->ApplyTexts("kjv", {});
         QVERIFY(!s->IsIndexReady());
