@@ -122,6 +122,10 @@ TfLumeria::~TfLumeria() {
     Guarded([&] { FormDestroy(); });
 }
 
+QWidget* TfLumeria::VerseArea() const {
+    return ListBox->viewport();
+}
+
 QString TfLumeria::DefaultBooksFolder() {
     return lumeria::import::FindBooksFolder();
 }
