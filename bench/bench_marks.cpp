@@ -16,6 +16,7 @@
 // The Psalter is read from the shared test data and written, in
 // Windows-1251, to a private folder at start; nothing is kept.
 #include "core/cp1251.h"
+#include "lumeria_access.h"
 #include "marks/marks_exchange.h"
 #include "marks/marks_store.h"
 #include "reader_fixture.h"
@@ -47,6 +48,7 @@
 #include <unistd.h>
 
 using namespace lumeria::app;
+using lumeria::test::Parts;
 
 namespace {
 
@@ -148,7 +150,7 @@ std::unique_ptr<TfLumeria> OpenWindow(const std::string& database) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     w->OpenMarks();
     QCoreApplication::processEvents();
-    if (w->CurBook() != 19 || w->CurChapter() != kPsalm || w->ListBox->Count() != 176) {
+    if (w->CurBook() != 19 || w->CurChapter() != kPsalm || Parts(*w).ListBox()->Count() != 176) {
         std::fprintf(stderr, "the window is not at Psalm 118\n");
         std::exit(2);
     }
@@ -158,8 +160,8 @@ std::unique_ptr<TfLumeria> OpenWindow(const std::string& database) {
 void ShowPsalm118(benchmark::State& state, const std::string& database, int expectMarked) {
     auto w = OpenWindow(database);
     int marked = 0;
-    for (int row = 0; row < w->ListBox->Count(); ++row)
-        marked += w->ListBox->IsMarked(row);
+    for (int row = 0; row < Parts(*w).ListBox()->Count(); ++row)
+        marked += Parts(*w).ListBox()->IsMarked(row);
     if (marked != expectMarked) {
         std::fprintf(stderr, "%d verses marked, %d expected\n", marked, expectMarked);
         std::exit(2);
@@ -167,7 +169,7 @@ void ShowPsalm118(benchmark::State& state, const std::string& database, int expe
     for (auto _ : state) {
         w->ShowChapter(kPsalm - 1);
         w->ShowChapter(kPsalm);
-        w->ListBox->viewport()->repaint();
+        Parts(*w).ListBox()->viewport()->repaint();
     }
 }
 
@@ -189,12 +191,12 @@ void BM_AddBookmarkSynced(benchmark::State& state) {
     auto w = OpenWindow(gFixture->empty);
     int row = 0;
     for (auto _ : state) {
-        const QModelIndex index = w->ListBox->model()->index(row, 0);
-        w->ListBox->setCurrentIndex(index);
-        w->ListBox->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+        const QModelIndex index = Parts(*w).ListBox()->model()->index(row, 0);
+        Parts(*w).ListBox()->setCurrentIndex(index);
+        Parts(*w).ListBox()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
         w->AddBookmark(false);
-        w->ListBox->viewport()->repaint();
-        if (!w->ListBox->IsMarked(row)) {
+        Parts(*w).ListBox()->viewport()->repaint();
+        if (!Parts(*w).ListBox()->IsMarked(row)) {
             std::fprintf(stderr, "no mark shown\n");
             std::exit(2);
         }
@@ -212,7 +214,7 @@ void BM_ShowChapterPsalm118Once(benchmark::State& state) {
         w->ShowChapter(kPsalm - 1);
         state.ResumeTiming();
         w->ShowChapter(kPsalm);
-        w->ListBox->viewport()->repaint();
+        Parts(*w).ListBox()->viewport()->repaint();
     }
 }
 BENCHMARK(BM_ShowChapterPsalm118Once)->Unit(benchmark::kMicrosecond);
