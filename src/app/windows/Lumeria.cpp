@@ -99,6 +99,8 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     : QMainWindow(parent),
       FSession(new TReadingSession(*this, booksFolder.isEmpty() ? DefaultBooksFolder() : booksFolder,
                                    std::move(settings), this)) {
+    if (booksFolder.isEmpty())
+        FSession->AddLibraryFolders(lumeria::import::LibraryFolders(lumeria::import::StandardBooksFolders()));
     setObjectName(QStringLiteral("fLumeria"));
     setWindowTitle(lumeria::app::ApplicationTitle());
     setWindowIcon(lumeria::app::ProgramIcon());
@@ -142,6 +144,10 @@ QWidget* TfLumeria::VerseArea() const {
 
 QString TfLumeria::DefaultBooksFolder() {
     return lumeria::import::FindBooksFolder();
+}
+
+QStringList TfLumeria::LibraryFolders() const {
+    return FSession->LibraryFolders();
 }
 
 void TfLumeria::FormCreate() {
@@ -227,14 +233,19 @@ void TfLumeria::ImportText() {
     if (input.isEmpty())
         return;
     // A main text in place is never replaced without asking.
-    const std::vector<lumeria::import::TLibraryText> texts =
-        lumeria::import::ListTexts(FSession->BooksFolder());
+    const std::vector<lumeria::import::TLibraryText> texts = lumeria::import::ListTexts(LibraryFolders());
     if (!texts.empty() && texts.front().id == QLatin1String(lumeria::import::kMainTextId)) {
         switch (AskImportPlace(texts.front().manifest.name)) {
         case TImportPlace::Cancel:
             return;
         case TImportPlace::Library: {
-            const QString id = lumeria::app::ImportIntoLibrary(this, input, FSession->BooksFolder());
+            // Into the library in use, or the per-user one when that cannot
+            // be written; read with the rest from then on.
+            const QString folder = lumeria::import::LibraryImportFolder(
+                FSession->BooksFolder(), lumeria::import::StandardBooksFolders().user);
+            const QString id = lumeria::app::ImportIntoLibrary(this, input, folder,
+                                                               lumeria::app::AskTextNames, LibraryFolders());
+            FSession->AddLibraryFolders({folder});
             if (!id.isEmpty()) {
                 OpenTexts();
                 FTextsWindow->ShowBeside(id);
@@ -250,7 +261,7 @@ void TfLumeria::ImportText() {
 
 void TfLumeria::OpenTexts() {
     if (FTextsWindow == nullptr) {
-        FTextsWindow = new lumeria::app::TTextsWindow(FSession->BooksFolder(), this);
+        FTextsWindow = new lumeria::app::TTextsWindow(LibraryFolders(), this);
         connect(FTextsWindow, &lumeria::app::TTextsWindow::TextsChosen, this,
                 [this](const QString& mainId, const QStringList& parallelIds) {
                     const bool active = FTextsWindow->isActiveWindow();
@@ -269,8 +280,8 @@ void TfLumeria::OpenTexts() {
                         },
                         Qt::QueuedConnection);
                 });
-    } else if (FTextsWindow->BooksFolder() != FSession->BooksFolder()) {
-        FTextsWindow->SetBooksFolder(FSession->BooksFolder());
+    } else if (FTextsWindow->LibraryFolders() != LibraryFolders()) {
+        FTextsWindow->SetLibraryFolders(LibraryFolders());
     }
     FTextsWindow->SetChoice(MainTextId(), ParallelTextIds());
     FTextsWindow->show();
@@ -293,7 +304,7 @@ void TfLumeria::ImportFrom(const QString& input) {
         notKept = std::current_exception();
     }
     FSession->SetBooksFolder(folder);
-    // The texts are those of the library beside the folder written.
+    // The texts are those of the library beside the folder written, first.
     FSession->SelectTexts(FSession->MainTextId(), ParallelTextIds(), false);
     // The search window's index holds the books it was opened on: a new
     // window indexes the new ones (and is shown again if it was on show).
