@@ -3,6 +3,7 @@
 #include "dialogs/ImportInputDialog.h"
 #include "session/ImportText.h"
 #include "support/Guard.h"
+#include "support/WindowPlace.h"
 
 #include <QAction>
 #include <QDir>
@@ -444,6 +445,12 @@ void TTextsWindow::Choose() {
 }
 
 void TTextsWindow::showEvent(QShowEvent* event) {
+    Guarded([&] {
+        if (!FPlaced && parentWidget() != nullptr) {
+            FPlaced = true;
+            PlaceWindowBeside(*this, *parentWidget(), FVersesArea);
+        }
+    });
     QWidget::showEvent(event);
     Guarded([&] { Reload(); });
 }
