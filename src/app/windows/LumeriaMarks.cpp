@@ -1,6 +1,7 @@
 // The reading window's marks: bookmarks added from the verse list, the marks
 // beside the verses, the bookmarks window, the history of jumps, the text
 // size.
+#include "commands/CommandTable.h"
 #include "core/bible.h"
 #include "core/errors.h"
 #include "dialogs/BookmarkDialog.h"
@@ -68,24 +69,12 @@ void TfLumeria::CreateMarks() {
     FTextSize->AddWidget(ListBox);
     connect(FMarks, &lumeria::app::TMarksController::Changed, this,
             [this] { Guarded([&] { UpdateMarks(); }); });
-    const auto command = [this](QKeySequence keys, auto body) {
-        auto* a = new QAction(this);
-        a->setShortcut(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, [body] { Guarded(body); });
-        addAction(a);
-        return a;
-    };
-    command(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { AddBookmark(false); });
-    command(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { OpenBookmarks(); });
-    command(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { GoBack(); });
-    command(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { GoForward(); });
     auto* buttons = new TBackForwardButtons(this);
     installEventFilter(buttons);
     ListBox->viewport()->installEventFilter(buttons);
     ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListBox, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { Guarded([&] { ShowVerseMenu(pos); }); });
+            [this](const QPoint& pos) { Guarded([&] { ShowVerseMenu(pos, true); }); });
 }
 
 void TfLumeria::OpenMarks() {
@@ -93,22 +82,35 @@ void TfLumeria::OpenMarks() {
     UpdateMarks();
 }
 
-void TfLumeria::ShowVerseMenu(const QPoint& pos) {
+void TfLumeria::ShowVerseMenu(const QPoint& pos, bool atPointer) {
     // A click on a verse outside the selection selects that verse.
     const QModelIndex index = ListBox->indexAt(pos);
-    if (index.isValid() && !ListBox->selectionModel()->isRowSelected(index.row(), QModelIndex())) {
+    if (atPointer && index.isValid() &&
+        !ListBox->selectionModel()->isRowSelected(index.row(), QModelIndex())) {
         ListBox->setCurrentIndex(index);
         ListBox->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     }
+    FCommands->SetHasVerses(ListBox->Count() > 0);
+    // The verses first, then the commands in the toolbar's order, then those
+    // of the keys alone.
+    const int groups[][6] = {
+        {cmAddBookmarkAsk, cmClipboard, cmAddBookmark},
+        {cmSelectBook, cmGotoChapter},
+        {cmFirstChapter, cmPrevChapter, cmNextChapter, cmLastChapter},
+        {cmReadBack, cmReadOn, cmHistoryBack, cmHistoryForward},
+        {cmSearch, cmBookmarks, cmTexts, cmImportText},
+        {cmAbout},
+    };
     QMenu menu(this);
-    QAction* add = menu.addAction(QStringLiteral("Добавить закладку…"));
-    add->setEnabled(ListBox->Count() > 0);
-    QAction* list = menu.addAction(QStringLiteral("Закладки…"));
-    QAction* chosen = menu.exec(ListBox->viewport()->mapToGlobal(pos));
-    if (chosen == add)
-        AddBookmark(true);
-    else if (chosen == list)
-        OpenBookmarks();
+    menu.setObjectName(QStringLiteral("VerseMenu"));
+    for (const auto& group : groups) {
+        if (!menu.isEmpty())
+            menu.addSeparator();
+        for (int tag : group)
+            if (tag != 0)
+                menu.addAction(FCommands->Action(tag));
+    }
+    menu.exec(ListBox->viewport()->mapToGlobal(pos));
 }
 
 void TfLumeria::AddBookmark(bool ask) {
