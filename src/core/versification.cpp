@@ -4,6 +4,7 @@
 #include "core/book_names.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <set>
 
@@ -36,36 +37,75 @@ bool SameName(std::string_view a, std::string_view b) {
 using TSystem = sword::VersificationMgr::System;
 using TBook = sword::VersificationMgr::Book;
 
-sword::VersificationMgr& Manager() {
-    // libsword builds its table of systems on first use; doing that here,
-    // once, keeps threads from racing into it.
-    static sword::VersificationMgr* const manager = sword::VersificationMgr::getSystemVersificationMgr();
-    return *manager;
+// A system with its books by catalogue number. libsword finds systems and
+// books by name, through maps of strings, at a cost above that of the
+// mapping itself; they are looked up here once.
+struct TSystemBooks {
+    std::string name;
+    const TSystem* system = nullptr;
+    std::array<const TBook*, kBookCount + 1> books{}; // [catalogue book], null where it lacks one
+};
+
+const std::vector<TSystemBooks>& Systems() {
+    // Built on first use, once: libsword builds its table of systems then,
+    // and threads do not race into it.
+    static const std::vector<TSystemBooks> systems = [] {
+        sword::VersificationMgr& manager = *sword::VersificationMgr::getSystemVersificationMgr();
+        std::vector<TSystemBooks> all;
+        for (const sword::SWBuf& name : manager.getVersificationSystems()) {
+            TSystemBooks s;
+            s.name = name.c_str();
+            s.system = manager.getVersificationSystem(name.c_str());
+            if (s.system == nullptr)
+                continue;
+            for (int book = 1; book <= kBookCount; ++book) {
+                const std::string osis(StandardBookAbbreviation(book));
+                const int number = s.system->getBookNumberByOSISName(osis.c_str());
+                s.books[static_cast<std::size_t>(book)] =
+                    number < 1 ? nullptr : s.system->getBook(number - 1);
+            }
+            all.push_back(std::move(s));
+        }
+        std::sort(all.begin(), all.end(),
+                  [](const TSystemBooks& a, const TSystemBooks& b) { return a.name < b.name; });
+        return all;
+    }();
+    return systems;
 }
 
-const TSystem* System(std::string_view name) {
-    if (name.empty())
-        return nullptr;
-    return Manager().getVersificationSystem(std::string(name).c_str());
+const TSystemBooks* System(std::string_view name) {
+    const std::vector<TSystemBooks>& systems = Systems();
+    const auto it = std::lower_bound(systems.begin(), systems.end(), name,
+                                     [](const TSystemBooks& s, std::string_view n) { return s.name < n; });
+    return it != systems.end() && it->name == name ? &*it : nullptr;
+}
+
+// The catalogue book of a standard (OSIS) book name, 0 for none.
+int BookOfOsisName(std::string_view osis) {
+    static const std::vector<std::pair<std::string_view, int>> names = [] {
+        std::vector<std::pair<std::string_view, int>> all;
+        for (int book = 1; book <= kBookCount; ++book)
+            all.emplace_back(StandardBookAbbreviation(book), book);
+        std::sort(all.begin(), all.end());
+        return all;
+    }();
+    const auto it = std::lower_bound(names.begin(), names.end(), std::make_pair(osis, 0));
+    return it != names.end() && it->first == osis ? it->second : 0;
 }
 
 // The book of `system` that is catalogue book `book`, or null.
-const TBook* BookOf(const TSystem& system, int book) {
-    const std::string_view osis = StandardBookAbbreviation(book);
-    if (osis.empty())
-        return nullptr;
-    const int number = system.getBookNumberByOSISName(std::string(osis).c_str());
-    return number < 1 ? nullptr : system.getBook(number - 1);
+const TBook* BookOf(const TSystemBooks& system, int book) {
+    return book >= 1 && book <= kBookCount ? system.books[static_cast<std::size_t>(book)] : nullptr;
 }
 
-bool Holds(const TSystem& system, int book, int chapter, int verse) {
+bool Holds(const TSystemBooks& system, int book, int chapter, int verse) {
     const TBook* b = BookOf(system, book);
     return b && chapter >= 1 && chapter <= b->getChapterMax() && verse >= 0 &&
            verse <= b->getVerseMax(chapter);
 }
 
 // `ref` of `from` in `to`'s numbering; false when either system lacks it.
-bool Translate(const TSystem& from, const TVerseRef& ref, const TSystem& to, TRawVerse& out) {
+bool Translate(const TSystemBooks& from, const TVerseRef& ref, const TSystemBooks& to, TRawVerse& out) {
     if (!Holds(from, ref.book, ref.chapter, ref.verse))
         return false;
     const std::string osis(StandardBookAbbreviation(ref.book));
@@ -73,13 +113,17 @@ bool Translate(const TSystem& from, const TVerseRef& ref, const TSystem& to, TRa
     int chapter = ref.chapter;
     int verse = ref.verse;
     int last = 0;
-    from.translateVerse(&to, &bookName, &chapter, &verse, &last);
-    const int book = BookFromSpelling(bookName);
+    from.system->translateVerse(to.system, &bookName, &chapter, &verse, &last);
+    // libsword's tables for some systems (Calvin, DarbyFr, Segond) hold an
+    // entry without a book for Revelation 12:18 and 13:1: it leaves the name
+    // null, which is no verse of `to`.
+    if (bookName == nullptr)
+        return false;
+    const int book = BookOfOsisName(bookName);
     if (book == 0 || !Holds(to, book, chapter, verse))
         return false;
     out = {book, chapter, verse, std::max(verse, last)};
-    const TBook* b = BookOf(to, book);
-    out.last = std::min(out.last, b->getVerseMax(chapter));
+    out.last = std::min(out.last, BookOf(to, book)->getVerseMax(chapter));
     return true;
 }
 
@@ -91,9 +135,9 @@ bool RawMap(std::string_view from, const TVerseRef& ref, std::string_view to, TR
 #ifdef LUMERIA_WITH_SWORD
     // Texts of one numbering need no table (nor libsword's, built on first use).
     if (from != to) {
-        const TSystem* a = System(from);
-        const TSystem* b = System(to);
-        if (a && b && a != b)
+        const TSystemBooks* a = System(from);
+        const TSystemBooks* b = System(to);
+        if (a && b && a->system != b->system)
             return Translate(*a, ref, *b, out);
     }
 #else
@@ -117,9 +161,8 @@ bool VersificationMappingAvailable() {
 std::vector<std::string> KnownVersifications() {
     std::vector<std::string> names;
 #ifdef LUMERIA_WITH_SWORD
-    for (const sword::SWBuf& name : Manager().getVersificationSystems())
-        names.emplace_back(name.c_str());
-    std::sort(names.begin(), names.end());
+    for (const TSystemBooks& system : Systems())
+        names.push_back(system.name);
 #endif
     return names;
 }
@@ -139,7 +182,7 @@ std::string CanonicalVersification(std::string_view name) {
 
 int VersificationVerseCount(std::string_view system, int book, int chapter) {
 #ifdef LUMERIA_WITH_SWORD
-    if (const TSystem* s = System(system)) {
+    if (const TSystemBooks* s = System(system)) {
         const TBook* b = BookOf(*s, book);
         if (b && chapter >= 1 && chapter <= b->getChapterMax())
             return std::max(0, b->getVerseMax(chapter));
@@ -154,7 +197,7 @@ int VersificationVerseCount(std::string_view system, int book, int chapter) {
 
 int VersificationChapterCount(std::string_view system, int book) {
 #ifdef LUMERIA_WITH_SWORD
-    if (const TSystem* s = System(system)) {
+    if (const TSystemBooks* s = System(system)) {
         if (const TBook* b = BookOf(*s, book))
             return b->getChapterMax();
     }

@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <cerrno>
@@ -89,6 +92,58 @@ bool IsWriteDenied(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
            primary == SQLITE_AUTH;
+}
+
+// Whether a failure is the disk (or the user's quota, or the size a file
+// may have) leaving no room: SQLite says SQLITE_FULL for a write, and an
+// I/O error for the shared-memory file it cannot grow. `error` is errno.
+bool IsNoRoom(int code, int error) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_FULL || code == SQLITE_IOERR_SHMSIZE ||
+           (primary == SQLITE_IOERR && (error == ENOSPC || error == EDQUOT || error == EFBIG));
+}
+
+// Why a database could not be opened, for a message.
+std::string OpenFailure(int code, int error) {
+    if (IsNoRoom(code, error))
+        return "диск заполнен";
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CANTOPEN && error != 0)
+        return error == EACCES || error == EPERM || error == EROFS ? std::string("нет доступа на запись")
+                                                                   : std::string(std::strerror(error));
+    if (IsWriteDenied(code))
+        return "нет доступа на запись";
+    return sqlite3_errstr(code);
+}
+
+// A path that is a symbolic link to nothing would be reported as a file that
+// cannot be written; say what it is.
+void ThrowIfBrokenLink(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return;
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0)
+        return;
+    const int error = errno;
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(path, ec);
+    // A link to a file not made yet, in a folder that is there, is followed:
+    // the file is made there.
+    if (error == ENOENT && !ec) {
+        const fs::path folder = (to.is_absolute() ? to : fs::path(path).parent_path() / to).parent_path();
+        std::error_code dir;
+        if (fs::is_directory(folder.empty() ? fs::path(".") : folder, dir))
+            return;
+    }
+    throw EMarksError("Не удалось открыть файл закладок " + path + ": это символьная ссылка на «" +
+                      to.string() + "», а его открыть нельзя (" + std::strerror(error) + ")");
+}
+
+// A file of a later program, or with a version none wrote.
+std::string NewerSchemaMessage(const std::string& path, int version) {
+    return "Файл закладок " + path + " создан более новой версией программы (версия схемы " +
+           std::to_string(version) + "); он оставлен без изменений";
 }
 
 // The message of a failure of the database at `path`.
@@ -337,14 +392,22 @@ std::int64_t NowSeconds() {
 
 int SchemaVersion(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
-    int version = -1;
+    bool read = false;
+    int version = 0;
     const int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        read = true;
         version = sqlite3_column_int(stmt, 0);
+    }
     const int code = sqlite3_extended_errcode(db);
     sqlite3_finalize(stmt);
+    const std::string path = sqlite3_db_filename(db, "main");
+    if (!read)
+        throw EMarksError(FailureMessage(db, code, path));
+    // No version of this program writes one below 0.
     if (version < 0)
-        throw EMarksError(FailureMessage(db, code, sqlite3_db_filename(db, "main")));
+        throw EMarksError("Файл закладок " + path + " не этой программы: версия схемы " +
+                          std::to_string(version) + " ей неизвестна; он оставлен без изменений");
     return version;
 }
 
@@ -359,9 +422,7 @@ void MigrateSchema(sqlite3* db, int version) {
         try {
             const int current = SchemaVersion(db);
             if (current > version)
-                throw EMarksError("Файл закладок " + path +
-                                  " создан более новой версией программы (версия схемы " +
-                                  std::to_string(current) + "); он оставлен без изменений");
+                throw EMarksError(NewerSchemaMessage(path, current));
             if (current == version) {
                 Exec(db, "COMMIT", path);
                 return;
@@ -401,31 +462,40 @@ void TMarksStore::Close() {
 void TMarksStore::OpenFile(bool readOnly, bool immutable) {
     Close();
     FReadOnly = readOnly;
+    if (!readOnly)
+        FReadOnlyCause = TReadOnlyCause::None;
     // The file this opening looks at, to know it again when setting it aside.
     const TFileId checked = FileIdOf(FPath);
+    if (!checked.Exists)
+        ThrowIfBrokenLink(FPath);
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    // A folder nobody may write holds a file nobody changes: with no log
-    // beside it, it is read as it stands, without the shared-memory file
-    // that could not be made there.
+    // A file nobody changes (a folder nobody may write, a full disk) is,
+    // with no log beside it, read as it stands, without the shared-memory
+    // file that could not be made.
     const std::string name = immutable ? "file:" + UriPath(FPath) + "?immutable=1" : FPath;
     int rc = sqlite3_open_v2(name.c_str(), &FDb, flags | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const int code = FDb ? sqlite3_extended_errcode(FDb) : rc;
+        const int error = FDb ? sqlite3_system_errno(FDb) : 0;
         Close();
         std::error_code ec;
-        if (!readOnly && IsWriteDenied(code) && fs::exists(FPath, ec))
+        if (!readOnly && (IsWriteDenied(code) || IsNoRoom(code, error)) && fs::exists(FPath, ec)) {
+            FReadOnlyCause = IsNoRoom(code, error) ? TReadOnlyCause::NoRoom : TReadOnlyCause::Denied;
             return OpenFile(true);
-        throw EMarksError(
-            "Не удалось открыть файл закладок " + FPath + ": " +
-            (IsWriteDenied(code) ? std::string("нет доступа на запись") : sqlite3_errstr(code)));
+        }
+        throw EMarksError("Не удалось открыть файл закладок " + FPath + ": " + OpenFailure(code, error));
     }
     sqlite3_extended_result_codes(FDb, 1);
     sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
-    if (!FReadOnly && sqlite3_db_readonly(FDb, "main") == 1)
+    if (!FReadOnly && sqlite3_db_readonly(FDb, "main") == 1) {
         FReadOnly = true;
+        FReadOnlyCause = TReadOnlyCause::Denied;
+    }
 
     // A file that is not a database fails its first read; one that is
-    // damaged fails the quick check.
+    // damaged fails the quick check. A database in WAL mode makes its
+    // shared-memory file on this first read: where that is denied or finds
+    // no room, the file is opened for reading only.
     bool damaged = false;
     std::string problem;
     {
@@ -442,33 +512,56 @@ void TMarksStore::OpenFile(bool readOnly, bool immutable) {
             }
         }
         const int code = sqlite3_extended_errcode(FDb);
+        const int error = sqlite3_system_errno(FDb);
         sqlite3_finalize(stmt);
         if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
             const int primary = code & 0xff;
+            const bool cannotWrite = IsWriteDenied(code) || IsNoRoom(code, error);
             if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
                 damaged = true;
                 problem = sqlite3_errstr(code);
-            } else if (!FReadOnly && IsWriteDenied(code)) {
+            } else if (!FReadOnly && cannotWrite) {
+                FReadOnlyCause = IsNoRoom(code, error) ? TReadOnlyCause::NoRoom : TReadOnlyCause::Denied;
                 return OpenFile(true);
-            } else if (FReadOnly && !immutable && IsWriteDenied(code) && !HasLog(FPath)) {
+            } else if (FReadOnly && !immutable && cannotWrite && !HasLog(FPath)) {
+                if (IsNoRoom(code, error))
+                    FReadOnlyCause = TReadOnlyCause::NoRoom;
                 return OpenFile(true, true);
             } else {
-                const std::string message = FailureMessage(FDb, code, FPath);
                 Close();
-                throw EMarksError(message);
+                if (cannotWrite)
+                    throw EMarksError("Закладки недоступны: " + ReadOnlyCause() +
+                                      ", а журнал файла закладок " + FPath +
+                                      "-wal не может быть прочитан без записи");
+                throw EMarksError("Не удалось открыть файл закладок " + FPath + ": " +
+                                  OpenFailure(code, error));
             }
         }
     }
     if (damaged) {
         Close();
         if (readOnly)
-            throw EMarksError("Файл закладок " + FPath + " повреждён (" + problem +
-                              "), а папка только для чтения: закладки недоступны");
+            throw EMarksError("Файл закладок " + FPath + " повреждён (" + problem + "), а " +
+                              ReadOnlyCause() + ": закладки недоступны");
         if (FSettingAside)
             throw EMarksError("Новый файл закладок " + FPath + " тоже повреждён (" + problem +
                               "): закладки недоступны");
         SetAside(checked, problem);
         return;
+    }
+
+    // A file of a later version, or of a version no version of this program
+    // wrote, is left as it is: read before anything is written to it.
+    int version = 0;
+    try {
+        version = SchemaVersion(FDb);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    if (version > kSchemaVersion) {
+        Close();
+        throw EMarksError(NewerSchemaMessage(FPath, version));
     }
 
     if (!FReadOnly) {
@@ -481,19 +574,18 @@ void TMarksStore::OpenFile(bool readOnly, bool immutable) {
             mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         const int code = sqlite3_extended_errcode(FDb);
         sqlite3_finalize(stmt);
-        if (mode != "wal") {
-            if (IsWriteDenied(code) || mode.empty())
-                return OpenFile(true);
+        if (mode != "wal" && (IsWriteDenied(code) || mode.empty())) {
+            FReadOnlyCause = TReadOnlyCause::Denied;
+            return OpenFile(true);
         }
         Exec(FDb, "PRAGMA synchronous = FULL", FPath);
     }
     Exec(FDb, "PRAGMA foreign_keys = ON", FPath);
     if (FReadOnly) {
-        const int version = SchemaVersion(FDb);
         if (version != kSchemaVersion && version != 0) {
             Close();
-            throw EMarksError("Файл закладок " + FPath +
-                              " нельзя обновить: папка только для чтения; закладки недоступны");
+            throw EMarksError("Файл закладок " + FPath + " старой версии (схема " + std::to_string(version) +
+                              ") нельзя обновить: " + ReadOnlyCause() + "; закладки недоступны");
         }
         return;
     }
@@ -503,6 +595,16 @@ void TMarksStore::OpenFile(bool readOnly, bool immutable) {
         Close();
         throw;
     }
+}
+
+std::string TMarksStore::ReadOnlyCause() const {
+    if (FReadOnlyCause == TReadOnlyCause::NoRoom)
+        return "диск заполнен";
+    // The file itself, or the folder it is in.
+    std::error_code ec;
+    if (fs::exists(FPath, ec) && ::access(FPath.c_str(), W_OK) != 0)
+        return "файл только для чтения";
+    return "папка только для чтения";
 }
 
 void TMarksStore::SetAside(const TFileId& checked, const std::string& problem) {
@@ -558,8 +660,7 @@ void TMarksStore::SetAside(const TFileId& checked, const std::string& problem) {
 }
 
 void TMarksStore::Transaction(const std::function<void()>& body) {
-    if (FReadOnly)
-        throw EMarksError("Закладки не сохранены: файл или папка только для чтения (" + FPath + ")");
+    CheckWritable();
     Exec(FDb, "BEGIN IMMEDIATE", FPath);
     try {
         body();
@@ -569,6 +670,15 @@ void TMarksStore::Transaction(const std::function<void()>& body) {
         throw;
     }
     ++FLocalChanges;
+}
+
+void TMarksStore::CheckWritable() const {
+    if (FReadOnly)
+        throw EMarksError("Закладки не сохранены: " +
+                          std::string(FReadOnlyCause == TReadOnlyCause::NoRoom
+                                          ? "диск заполнен, файл закладок открыт только для чтения"
+                                          : "файл или папка только для чтения") +
+                          " (" + FPath + ")");
 }
 
 namespace {
@@ -649,51 +759,129 @@ void TMarksStore::Remove(const std::vector<std::int64_t>& ids) {
     });
 }
 
+namespace {
+
+// A hash of what SameBookmark compares, and that comparison, for bookmarks
+// whose labels are normalised already.
+struct TSameBookmarkHash {
+    std::size_t operator()(const TBookmark* b) const {
+        std::size_t h = std::hash<std::string_view>()(b->Note);
+        const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        for (const int n : {b->Place.Book, b->Place.Chapter, b->Place.FirstVerse, b->Place.LastVerse})
+            mix(static_cast<std::size_t>(n));
+        mix(std::hash<std::string_view>()(b->Place.Versification));
+        for (const std::string& label : b->Labels)
+            mix(std::hash<std::string_view>()(label));
+        return h;
+    }
+};
+struct TSameBookmarkEqual {
+    bool operator()(const TBookmark* a, const TBookmark* b) const {
+        return a->Place == b->Place && a->Note == b->Note && a->Labels == b->Labels;
+    }
+};
+
+} // namespace
+
+std::int64_t TMarksStore::DataVersion() const {
+    TStatement s(FDb, "PRAGMA data_version", FPath);
+    return s.Step() ? s.Int(0) : 0;
+}
+
 int TMarksStore::Merge(const std::vector<TBookmark>& bookmarks) {
     for (const TBookmark& b : bookmarks)
         if (!IsValidPlace(b.Place))
             throw EMarksError("Закладки не добавлены: неверное место");
-    int added = 0;
+    CheckWritable();
+    std::vector<TBookmark> incoming = bookmarks;
+    for (TBookmark& b : incoming)
+        b.Labels = NormalizeLabels(b.Labels);
+    // The bookmarks to add: those not stored already and not met before in
+    // the batch. Found by key, before the write lock is taken, so that
+    // another copy of the program waits only for the inserts.
+    const auto fresh = [&] {
+        // The stored labels come sorted, as NormalizeLabels sorts them.
+        const std::vector<TBookmark> stored = List();
+        std::unordered_set<const TBookmark*, TSameBookmarkHash, TSameBookmarkEqual> known;
+        known.reserve(stored.size() + incoming.size());
+        for (const TBookmark& b : stored)
+            known.insert(&b);
+        std::vector<const TBookmark*> out;
+        for (const TBookmark& b : incoming)
+            if (known.insert(&b).second)
+                out.push_back(&b);
+        return out;
+    };
+    const std::int64_t seen = DataVersion();
+    std::vector<const TBookmark*> added = fresh();
+    if (added.empty())
+        return 0;
     Transaction([&] {
-        std::vector<TBookmark> known = List();
+        // Another copy wrote since they were looked at: look again, now that
+        // nobody else can write.
+        if (DataVersion() != seen)
+            added = fresh();
         const std::int64_t now = NowSeconds();
-        for (TBookmark b : bookmarks) {
-            b.Labels = NormalizeLabels(b.Labels);
-            const bool same = std::any_of(known.begin(), known.end(),
-                                          [&](const TBookmark& k) { return SameBookmark(k, b); });
-            if (same)
-                continue;
-            if (b.Created == 0)
-                b.Created = now;
-            if (b.Modified == 0)
-                b.Modified = b.Created;
-            b.Id = InsertBookmark(FDb, FPath, b);
-            known.push_back(b);
-            ++added;
+        TStatement insert(FDb,
+                          "INSERT INTO bookmark(book, chapter, first_verse, last_verse, versification, note, "
+                          "created, modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                          FPath);
+        TStatement addLabel(FDb, "INSERT OR IGNORE INTO label(name) VALUES (?)", FPath);
+        TStatement findLabel(FDb, "SELECT id FROM label WHERE name = ?", FPath);
+        TStatement link(FDb, "INSERT OR IGNORE INTO bookmark_label(bookmark, label) VALUES (?, ?)", FPath);
+        std::unordered_map<std::string, std::int64_t> labelIds;
+        for (const TBookmark* b : added) {
+            const std::int64_t created = b->Created != 0 ? b->Created : now;
+            insert.Bind(1, b->Place.Book)
+                .Bind(2, b->Place.Chapter)
+                .Bind(3, b->Place.FirstVerse)
+                .Bind(4, b->Place.LastVerse)
+                .Bind(5, b->Place.Versification)
+                .Bind(6, b->Note)
+                .Bind(7, created)
+                .Bind(8, b->Modified != 0 ? b->Modified : created);
+            insert.Run();
+            const std::int64_t id = sqlite3_last_insert_rowid(FDb);
+            for (const std::string& label : b->Labels) {
+                auto it = labelIds.find(label);
+                if (it == labelIds.end()) {
+                    addLabel.Bind(1, label).Run();
+                    findLabel.Bind(1, label);
+                    const std::int64_t labelId = findLabel.Step() ? findLabel.Int(0) : 0;
+                    findLabel.Reset();
+                    it = labelIds.emplace(label, labelId).first;
+                }
+                link.Bind(1, id).Bind(2, it->second).Run();
+            }
         }
     });
-    return added;
+    return static_cast<int>(added.size());
 }
 
 std::vector<TBookmark> TMarksStore::List() const {
     std::vector<TBookmark> out;
-    std::map<std::int64_t, std::size_t> at;
+    std::unordered_map<std::int64_t, std::size_t> at;
     {
         TStatement s(FDb, kBookmarkColumns, FPath);
         while (s.Step()) {
-            at[s.Int(0)] = out.size();
+            at.emplace(s.Int(0), out.size());
             out.push_back(ReadBookmark(s));
         }
     }
-    TStatement labels(FDb,
-                      "SELECT bl.bookmark, l.name FROM bookmark_label bl JOIN label l ON l.id = bl.label "
-                      "ORDER BY l.name",
-                      FPath);
-    while (labels.Step()) {
-        const auto it = at.find(labels.Int(0));
-        if (it != at.end())
-            out[it->second].Labels.push_back(labels.Text(1));
+    {
+        TStatement labels(
+            FDb, "SELECT bl.bookmark, l.name FROM bookmark_label bl JOIN label l ON l.id = bl.label", FPath);
+        while (labels.Step()) {
+            const auto it = at.find(labels.Int(0));
+            if (it != at.end())
+                out[it->second].Labels.push_back(labels.Text(1));
+        }
     }
+    // Sorted as SQLite's ORDER BY name sorts them (bytes), each bookmark's
+    // few alone rather than every label of the database at once.
+    for (TBookmark& b : out)
+        if (b.Labels.size() > 1)
+            std::sort(b.Labels.begin(), b.Labels.end());
     std::sort(out.begin(), out.end(), BibleOrderLess);
     return out;
 }

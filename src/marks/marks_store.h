@@ -144,7 +144,8 @@ public:
     void Remove(const std::vector<std::int64_t>& ids);
     // Stores each bookmark unless an identical one (SameBookmark) is stored
     // already or came before it, all in one transaction; dates left 0 are
-    // set to now. Returns how many were added.
+    // set to now. Returns how many were added. Linear in the bookmarks
+    // stored and given; the write lock is held only for the inserts.
     int Merge(const std::vector<TBookmark>& bookmarks);
 
     // Every bookmark, in Bible order.
@@ -178,6 +179,10 @@ private:
     void SetAside(const TFileId& checked, const std::string& problem);
     void Close();
     void Transaction(const std::function<void()>& body);
+    // Throws, saying why, when the database is open for reading only.
+    void CheckWritable() const;
+    // PRAGMA data_version: changes when another connection commits.
+    std::int64_t DataVersion() const;
     // The bookmarks matching `where` (parameters ?1 book, ?2 chapter, ?3
     // versification), with their labels, in Bible order.
     std::vector<TBookmark> Select(const char* where, int book, int chapter,
@@ -187,6 +192,14 @@ private:
     std::string FRecovery;
     sqlite3* FDb = nullptr;
     bool FReadOnly = false;
+    // Why the database is open for reading only: it may not be written, or
+    // the disk has no room for its log.
+    enum class TReadOnlyCause { None, Denied, NoRoom };
+    // The cause, for a message: "диск заполнен", "файл только для чтения"
+    // or "папка только для чтения".
+    std::string ReadOnlyCause() const;
+
+    TReadOnlyCause FReadOnlyCause = TReadOnlyCause::None;
     bool FSettingAside = false; // the lock is held, the new file being made
     int FReopenings = 0;
     std::int64_t FLocalChanges = 0;

@@ -223,6 +223,84 @@ INSTANTIATE_TEST_SUITE_P(Table, MapPlaceTable,
                                            PlaceCase{"Synodal", V("Ps", 22, 40), "KJV", V("Ps", 23, 0)},
                                            PlaceCase{"KJV", V("Gen", 1, 1), "KJV", V("Gen", 1, 1)}));
 
+// libsword's own oddities around Revelation 12:18 and 13:1, where some
+// numberings give a mapping without a book: none of those is a verse.
+INSTANTIATE_TEST_SUITE_P(Revelation, MapPlaceTable,
+                         ::testing::Values(PlaceCase{"Segond", V("Rev", 12, 18), "KJV", V("Rev", 13, 1)},
+                                           PlaceCase{"Calvin", V("Rev", 13, 1), "Synodal", V("Rev", 13, 1)},
+                                           // libsword has no verse of Segond for any verse of the
+                                           // KJV's chapter 13: its start.
+                                           PlaceCase{"KJV", V("Rev", 13, 1), "Segond", V("Rev", 13, 0)}));
+
+TEST(MapVerse, TakesAMappingWithoutABookForNoVerse) {
+    REQUIRE_MAPPING();
+    for (const char* from : {"KJV", "Synodal", "NRSV", "Vulg", "Calvin"}) {
+        for (const char* to : {"Calvin", "DarbyFr", "Segond"}) {
+            if (std::string(from) != to) {
+                EXPECT_EQ(MapVerse(from, V("Rev", 13, 1), to), TRefs{}) << from << " to " << to;
+            }
+        }
+    }
+    EXPECT_EQ(MapVerse("NRSV", V("Rev", 12, 18), "Segond"), TRefs{});
+    EXPECT_EQ(MapVerse("Segond", V("Rev", 12, 18), "DarbyFr"), TRefs{});
+    // The other way they map as libsword has it.
+    EXPECT_EQ(MapVerse("Segond", V("Rev", 12, 18), "KJV"), TRefs{V("Rev", 13, 1)});
+    EXPECT_EQ(MapVerse("Segond", V("Rev", 13, 1), "KJV"), TRefs{V("Rev", 13, 1)});
+    EXPECT_EQ(MapVerse("Segond", V("Rev", 12, 18), "NRSV"), TRefs{V("Rev", 12, 18)});
+    // A whole chapter beside one of them: the rows lack those verses.
+    const int rev = V("Rev", 1, 0).book;
+    const auto rows = AlignChapter("KJV", rev, 13, 18, "Segond");
+    ASSERT_EQ(rows.size(), 18u);
+    EXPECT_EQ(Row(rows, 1), TRefs{});
+    EXPECT_EQ(Row(AlignChapter("Segond", rev, 13, 18, "KJV"), 1), TRefs{V("Rev", 13, 1)});
+}
+
+// Every verse of the catalogue in every numbering libsword knows, mapped
+// into each other one (a test for each numbering mapped into): each verse it
+// gives is one that numbering counts, in order, each once, in one chapter.
+class EveryNumbering : public ::testing::TestWithParam<std::string> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryNumbering);
+
+TEST_P(EveryNumbering, HoldsEveryVerseOfTheOthers) {
+    const std::string& to = GetParam();
+    for (const std::string& from : KnownVersifications()) {
+        if (from == to)
+            continue;
+        long mapped = 0;
+        long verses = 0;
+        for (int book = 1; book <= 66; ++book) {
+            // Some numberings have only the Old Testament.
+            const bool shared = VersificationChapterCount(to, book) > 0;
+            for (int chapter = 1; chapter <= VersificationChapterCount(from, book); ++chapter) {
+                const int count = VersificationVerseCount(from, book, chapter);
+                for (int verse = 0; verse <= count; ++verse) {
+                    const TRefs got = MapVerse(from, {book, chapter, verse}, to);
+                    if (verse >= 1 && shared) {
+                        ++verses;
+                        mapped += !got.empty();
+                    }
+                    for (std::size_t i = 0; i < got.size(); ++i) {
+                        const TVerseRef& r = got[i];
+                        const bool counted =
+                            r.verse >= 1 && r.verse <= VersificationVerseCount(to, r.book, r.chapter) &&
+                            (i == 0 || (r.book == got[i - 1].book && r.chapter == got[i - 1].chapter &&
+                                        r.verse == got[i - 1].verse + 1));
+                        if (!counted)
+                            FAIL() << from << ' ' << StandardBookAbbreviation(book) << ' ' << chapter << ':'
+                                   << verse << " gives " << ::testing::PrintToString(got) << " in " << to;
+                    }
+                }
+            }
+        }
+        // Most verses of the books both have are there; a table gone wrong
+        // would lose far more.
+        EXPECT_GT(mapped, verses * 9 / 10) << from << " into " << to;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Libsword, EveryNumbering, ::testing::ValuesIn(KnownVersifications()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
 TEST(MapPlace, KeepsTheNumbersWhereNoMappingIsKnown) {
     EXPECT_EQ(MapPlace("Synodal", V("Ps", 22, 3), "NoSuchNumbering"), V("Ps", 22, 3));
     EXPECT_EQ(MapPlace("NoSuchNumbering", V("Ps", 22, 0), "KJV"), V("Ps", 22, 1));

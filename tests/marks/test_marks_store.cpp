@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,23 +121,40 @@ TEST(MarksSchema, MigratesFromEveryEarlierVersion) {
     }
 }
 
-TEST(MarksSchema, LaterVersionIsRefusedAndLeftAlone) {
-    TempDir dir;
-    const std::string path = (dir.Path() / "marks.sqlite").string();
-    {
-        TMarksStore store(path);
-        store.Add(Place(1, 1, 1, 1), "x", {});
-        Exec(store.Handle(), "PRAGMA user_version = " + std::to_string(kSchemaVersion + 1));
+// A file of a later version, or with a version no version of the program
+// wrote, is refused before anything is written to it: a file in the
+// rollback-journal mode stays in that mode, byte for byte.
+TEST(MarksSchema, ForeignVersionIsRefusedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        int version;
+        bool wal;
+        const char* message;
+    };
+    for (const Case& c : {Case{"later, WAL", kSchemaVersion + 1, true, "более новой версией"},
+                          Case{"later, rollback journal", kSchemaVersion + 1, false, "более новой версией"},
+                          Case{"below zero", -1, false, "версия схемы -1"}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = (dir.Path() / "marks.sqlite").string();
+        {
+            TMarksStore store(path);
+            store.Add(Place(1, 1, 1, 1), "x", {});
+            if (!c.wal)
+                Exec(store.Handle(), "PRAGMA journal_mode = DELETE");
+            Exec(store.Handle(), "PRAGMA user_version = " + std::to_string(c.version));
+        }
+        const std::string before = ReadBytes(path);
+        try {
+            TMarksStore store(path);
+            ADD_FAILURE() << "opened";
+        } catch (const EMarksError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("оставлен без изменений"), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(ReadBytes(path) == before) << "the file is changed";
+        EXPECT_TRUE(FilesStartingWith(dir.Path(), "marks.sqlite.damaged").empty());
     }
-    const std::string before = ReadBytes(path);
-    try {
-        TMarksStore store(path);
-        FAIL() << "opened";
-    } catch (const EMarksError& e) {
-        EXPECT_NE(std::string(e.what()).find("более новой версией"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_TRUE(FilesStartingWith(dir.Path(), "marks.sqlite.damaged").empty());
 }
 
 TEST(MarksStore, AddUpdateRemoveKeepLabelsInStep) {
@@ -436,6 +454,92 @@ TEST(MarksFailures, ReadOnlyFolderShowsWhatIsStoredAndRefusesChanges) {
     chmod(folder.c_str(), 0755);
     if (code == 10)
         GTEST_SKIP() << "no unprivileged user to try the folder as";
+    EXPECT_EQ(code, 0);
+}
+
+// The full disk: the log's shared-memory file cannot be grown (here the
+// kernel refuses to grow any file past 16 KiB, as a full disk refuses to
+// give it room; no mount is needed). The stored bookmarks are shown, and a
+// change says the disk is full.
+TEST(MarksFailures, FullDiskOpensWhatIsStoredForReading) {
+    TempDir dir;
+    const std::string path = (dir.Path() / "marks.sqlite").string();
+    {
+        TMarksStore store(path);
+        store.Add(Place(19, 22, 1, 1), "kept", {"L"});
+    }
+    ASSERT_FALSE(fs::exists(path + "-shm")) << "closed cleanly";
+    const int code = InChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16384, 16384};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 10;
+        TMarksStore store(path);
+        if (!store.IsReadOnly())
+            return 11;
+        const std::vector<TBookmark> list = store.List();
+        if (list.size() != 1 || list[0].Note != "kept" || list[0].Labels != std::vector<std::string>{"L"})
+            return 12;
+        try {
+            store.Add(Place(1, 1, 2, 2), "new", {});
+            return 13;
+        } catch (const EMarksError& e) {
+            if (std::string(e.what()).find("диск заполнен") == std::string::npos)
+                return 14;
+        }
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(TMarksStore(path).List().size(), 1u) << "opens as before once there is room";
+}
+
+// What a failure to open says names what is wrong: a link to nothing, a file
+// of an old schema that may not be written (not "the folder").
+TEST(MarksFailures, OpeningFailuresSayWhatIsWrong) {
+    TempDir dir;
+    fs::create_symlink(dir.Path() / "missing" / "marks.sqlite", dir.Path() / "dangling.sqlite");
+    try {
+        TMarksStore store((dir.Path() / "dangling.sqlite").string());
+        ADD_FAILURE() << "opened";
+    } catch (const EMarksError& e) {
+        EXPECT_NE(std::string(e.what()).find("символьная ссылка"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find((dir.Path() / "missing").string()), std::string::npos)
+            << e.what();
+    }
+    // A link to a file not made yet, in a folder that is there, makes it.
+    fs::create_symlink(dir.Path() / "target.sqlite", dir.Path() / "link.sqlite");
+    TMarksStore((dir.Path() / "link.sqlite").string()).Add(Place(1, 1, 1, 1), "", {});
+    EXPECT_EQ(TMarksStore((dir.Path() / "target.sqlite").string()).List().size(), 1u);
+
+    // A file of schema 1 that may not be written, in a folder that may.
+    const std::string old = (dir.Path() / "old.sqlite").string();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(old.c_str(), &db), SQLITE_OK);
+        MigrateSchema(db, 1);
+        sqlite3_close(db);
+    }
+    chmod(dir.Path().c_str(), 0777);
+    chmod(old.c_str(), 0444);
+    const int code = InChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 10;
+        try {
+            TMarksStore store(old);
+            return 11;
+        } catch (const EMarksError& e) {
+            const std::string what = e.what();
+            if (what.find("файл только для чтения") == std::string::npos ||
+                what.find("схема 1") == std::string::npos) {
+                std::fprintf(stderr, "%s\n", e.what());
+                return 12;
+            }
+        }
+        return 0;
+    });
+    chmod(dir.Path().c_str(), 0700);
+    if (code == 10)
+        GTEST_SKIP() << "no unprivileged user to try the file as";
     EXPECT_EQ(code, 0);
 }
 

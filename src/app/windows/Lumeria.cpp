@@ -82,9 +82,11 @@ TfLumeria::TImportPlace AskImportPlaceBox(QWidget* parent, const QString& mainNa
 
 TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
                      std::unique_ptr<lumeria::TSettingsStore> settings)
-    : QMainWindow(parent), FBooksFolder(booksFolder.isEmpty() ? DefaultBooksFolder() : booksFolder),
-      FSettings(settings ? std::move(settings) : std::make_unique<lumeria::app::TQtSettingsStore>()),
-      FReader(*this, *FSettings) {
+    : QMainWindow(parent),
+      FSession(new TReadingSession(*this, booksFolder.isEmpty() ? DefaultBooksFolder() : booksFolder,
+                                   std::move(settings), this)) {
+    if (booksFolder.isEmpty())
+        FSession->AddLibraryFolders(lumeria::import::LibraryFolders(lumeria::import::StandardBooksFolders()));
     setObjectName(QStringLiteral("fLumeria"));
     setWindowTitle(lumeria::app::ApplicationTitle());
     setWindowIcon(lumeria::app::ProgramIcon());
@@ -109,8 +111,10 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     CreateImportCommand();
     AskImportPlace = [this](const QString& mainName) { return AskImportPlaceBox(this, mainName); };
     CreateMarks();
+    connect(FSession, &TReadingSession::TextsSelected, this,
+            [this] { StatusPanel2->setText(FSession->MainShortName()); });
     FCreating = true;
-    Guarded([&] { RestoreTexts(); });
+    Guarded([&] { FSession->RestoreTexts(); });
     Guarded([&] { FormCreate(); });
     FCreating = false;
     UpdateNoBooksPanel();
@@ -120,36 +124,41 @@ TfLumeria::~TfLumeria() {
     Guarded([&] { FormDestroy(); });
 }
 
+QWidget* TfLumeria::VerseArea() const {
+    return ListBox->viewport();
+}
+
 QString TfLumeria::DefaultBooksFolder() {
     return lumeria::import::FindBooksFolder();
 }
 
+QStringList TfLumeria::LibraryFolders() const {
+    return FSession->LibraryFolders();
+}
+
 void TfLumeria::FormCreate() {
-    FSpareBook = 0;
+    FSession->ForgetSpareBook();
     // No folder of books at all: nothing was ever imported. The window opens
     // on its empty panel, with nothing to report.
-    FReader.FormCreate(lumeria::BookFileMask(QDir::toNativeSeparators(MainTextFolder()).toStdString()),
-                       QFileInfo(MainTextFolder()).isDir());
+    FSession->Reader().FormCreate(FSession->MainTextMask(), QFileInfo(MainTextFolder()).isDir());
 }
 
 void TfLumeria::FormDestroy() {
     // A choice of texts not yet stored goes first: the place stored next is
     // in its main text's numbering.
     std::exception_ptr failed;
-    if (FTextsUnstored) {
-        try {
-            StoreTexts();
-        } catch (...) {
-            failed = std::current_exception();
-        }
+    try {
+        FSession->StorePendingTexts();
+    } catch (...) {
+        failed = std::current_exception();
     }
-    FReader.FormDestroy();
+    FSession->Reader().FormDestroy();
     if (failed)
         std::rethrow_exception(failed);
 }
 
 void TfLumeria::FormResize() {
-    FReader.FormResize();
+    FSession->Reader().FormResize();
 }
 
 void TfLumeria::resizeEvent(QResizeEvent* event) {
@@ -201,7 +210,7 @@ void TfLumeria::RunCommand(int tag, bool fromButton) {
 }
 
 void TfLumeria::RunNavigation(int command, bool fromButton) {
-    if (FReader.RunChapterCommand(command))
+    if (FSession->Reader().RunChapterCommand(command))
         return;
     switch (command) {
     case lumeria::cmSelectBook: {
@@ -241,13 +250,19 @@ void TfLumeria::ImportText() {
     if (input.isEmpty())
         return;
     // A main text in place is never replaced without asking.
-    const std::vector<lumeria::import::TLibraryText> texts = lumeria::import::ListTexts(FBooksFolder);
+    const std::vector<lumeria::import::TLibraryText> texts = lumeria::import::ListTexts(LibraryFolders());
     if (!texts.empty() && texts.front().id == QLatin1String(lumeria::import::kMainTextId)) {
         switch (AskImportPlace(texts.front().manifest.name)) {
         case TImportPlace::Cancel:
             return;
         case TImportPlace::Library: {
-            const QString id = lumeria::app::ImportIntoLibrary(this, input, FBooksFolder);
+            // Into the library in use, or the per-user one when that cannot
+            // be written; read with the rest from then on.
+            const QString folder = lumeria::import::LibraryImportFolder(
+                FSession->BooksFolder(), lumeria::import::StandardBooksFolders().user);
+            const QString id = lumeria::app::ImportIntoLibrary(this, input, folder,
+                                                               lumeria::app::AskTextNames, LibraryFolders());
+            FSession->AddLibraryFolders({folder});
             if (!id.isEmpty()) {
                 OpenTexts();
                 FTextsWindow->ShowBeside(id);
@@ -263,7 +278,7 @@ void TfLumeria::ImportText() {
 
 void TfLumeria::OpenTexts() {
     if (FTextsWindow == nullptr) {
-        FTextsWindow = new lumeria::app::TTextsWindow(FBooksFolder, this);
+        FTextsWindow = new lumeria::app::TTextsWindow(LibraryFolders(), this);
         connect(FTextsWindow, &lumeria::app::TTextsWindow::TextsChosen, this,
                 [this](const QString& mainId, const QStringList& parallelIds) {
                     const bool active = FTextsWindow->isActiveWindow();
@@ -282,8 +297,8 @@ void TfLumeria::OpenTexts() {
                         },
                         Qt::QueuedConnection);
                 });
-    } else if (FTextsWindow->BooksFolder() != FBooksFolder) {
-        FTextsWindow->SetBooksFolder(FBooksFolder);
+    } else if (FTextsWindow->LibraryFolders() != LibraryFolders()) {
+        FTextsWindow->SetLibraryFolders(LibraryFolders());
     }
     FTextsWindow->SetChoice(MainTextId(), ParallelTextIds());
     FTextsWindow->show();
@@ -293,7 +308,7 @@ void TfLumeria::OpenTexts() {
 
 void TfLumeria::ImportFrom(const QString& input) {
     const QString folder =
-        lumeria::import::ReaderImportFolder(FBooksFolder, lumeria::import::StandardBooksFolders());
+        lumeria::import::ReaderImportFolder(FSession->BooksFolder(), lumeria::import::StandardBooksFolders());
     if (!lumeria::app::RunImport(this, input, folder))
         return;
     // The new books replace the open ones: the position is kept first, then
@@ -305,15 +320,16 @@ void TfLumeria::ImportFrom(const QString& input) {
     } catch (...) {
         notKept = std::current_exception();
     }
-    FBooksFolder = folder;
-    // The texts are those of the library beside the folder written.
-    SelectTexts(FMainId, ParallelTextIds(), false);
+    FSession->SetBooksFolder(folder);
+    // The texts are those of the library beside the folder written, first.
+    FSession->SelectTexts(FSession->MainTextId(), ParallelTextIds(), false);
     // The search window's index holds the books it was opened on: a new
     // window indexes the new ones (and is shown again if it was on show).
     if (FSearchWindow != nullptr) {
         const bool shown = FSearchWindow->isVisible();
         delete FSearchWindow;
         FSearchWindow = nullptr;
+        FSession->DropSearchIndex();
         if (shown)
             OpenSearch();
     }
@@ -375,8 +391,7 @@ void TfLumeria::CopySelectedVerses(bool orCurrent) {
 void TfLumeria::OpenSearch() {
     if (FSearchWindow == nullptr) {
         FSearchWindow = new lumeria::app::TSearchWindow(
-            lumeria::BookFileMask(QDir::toNativeSeparators(MainTextFolder()).toStdString()),
-            MainTextLanguage(), [this] { return CurBook(); },
+            FSession->SearchIndex(), [this] { return CurBook(); },
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
         FTextSize->AddWidget(FSearchWindow->Results);
@@ -399,7 +414,7 @@ void TfLumeria::ShowVerses(int book, int chapter, int firstVerse, int lastVerse)
 
 void TfLumeria::ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse, bool toFront) {
     // One chapter shown, also from another book.
-    FReader.OpenBookAt(book, chapter);
+    FSession->Reader().OpenBookAt(book, chapter);
     if (CurBook() != book || CurChapter() != chapter)
         return;
     QAbstractItemModel* model = ListBox->model();
@@ -481,24 +496,25 @@ void TfLumeria::CreateImportCommand() {
 void TfLumeria::UpdateNoBooksPanel() {
     const bool empty = CurBook() < 1;
     if (empty) {
-        NoBooksPanel->SetFolder(FBooksFolder);
+        NoBooksPanel->SetFolder(FSession->BooksFolder());
         Guarded([&] { NoBooksPanel->ListSwordModules(); });
     }
     NoBooksPanel->setVisible(empty);
 }
 
 void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
-    if (FParallel.empty())
+    if (FSession->Parallel().empty())
         ListBox->Fill(verses);
     else
-        ListBox->Fill(verses, FMainShortName, ParallelColumns(static_cast<int>(verses.size())));
+        ListBox->Fill(verses, FSession->MainShortName(), ParallelColumns(static_cast<int>(verses.size())));
     UpdateMarks();
     UpdateReadingOn();
 }
 
 void TfLumeria::UpdateReadingOn() {
-    const lumeria::TReadingPlace next = FReader.NextPlace();
-    FCommands->SetReadingPlaces(next.Book != 0, FReader.PreviousPlace().Book != 0);
+    const lumeria::TReader& reader = FSession->Reader();
+    const lumeria::TReadingPlace next = reader.NextPlace();
+    FCommands->SetReadingPlaces(next.Book != 0, reader.PreviousPlace().Book != 0);
     FCommands->SetHasVerses(ListBox->Count() > 0);
     // Under a book's last chapter, the way on into the next book.
     ListBox->SetFooter(next.Book != 0 && next.Book != CurBook()
