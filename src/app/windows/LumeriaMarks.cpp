@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "dialogs/BookmarkDialog.h"
 #include "import/library.h"
+#include "import/regular_file.h"
 #include "marks/marks_exchange.h"
 #include "marks/place_mapping.h"
 #include "session/MarksController.h"
@@ -336,7 +337,7 @@ std::string TfLumeria::MainBookName(int book) const {
     std::string& name = FBookNames[static_cast<std::size_t>(book)];
     if (name.empty()) {
         QFile file(QDir(folder).filePath(QString::fromStdString(lumeria::BookFileName(book))));
-        if (file.open(QIODevice::ReadOnly)) {
+        if (lumeria::import::OpenRegularFile(file) == 0) {
             const QByteArray line = file.readLine(256).trimmed();
             name.assign(line.constData(), static_cast<std::size_t>(line.size()));
         }
