@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target (each CMake target named fuzz_*) with clang
-# into build-fuzz/ and runs each for the given number of seconds (default:
+# into build-fuzz/ (CMake preset "fuzz") and runs each for the given number of seconds (default:
 # $LUMERIA_FUZZ_SECONDS, else 20):
 #     bash scripts/fuzz.sh 600
 # A target starts from its seeds in fuzz/corpus/<target>/ (created empty
@@ -22,11 +22,10 @@ else
     seed=0 # libFuzzer's own choice
 fi
 
-bash scripts/deps.sh
+bash scripts/deps.sh test
 
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DLUMERIA_WERROR=ON -DLUMERIA_BUILD_FUZZ=ON -DLUMERIA_BUILD_TESTS=OFF -DLUMERIA_BUILD_BENCH=OFF
+    cmake --preset fuzz
 fi
 mapfile -t targets < <(ninja -C build-fuzz -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$/\1/p' | sort -u)
 if [ ${#targets[@]} -eq 0 ]; then

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package: a Release build of the programs alone in
-# build-package/, stripped, packed by CPack; the package is put in the
+# build-package/ (CMake preset "package"), stripped, packed by CPack; the package is put in the
 # repository's top folder:
 #     bash scripts/package.sh
 #     sudo apt install ./lumeria_1.0-1_amd64.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh package
 if [ ! -f build-package/CMakeCache.txt ]; then
-    cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMERIA_WERROR=ON \
-        -DLUMERIA_BUILD_TESTS=OFF -DLUMERIA_BUILD_BENCH=OFF "$@"
+    cmake --preset package "$@"
 fi
 cmake --build build-package --parallel "$(nproc)"
 rm -f build-package/lumeria_*.deb

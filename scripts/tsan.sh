@@ -5,15 +5,14 @@
 # (tst_guard), the search window (its index built on a worker), the import
 # from the reader (run on a worker), and the marks store's tests and window
 # (two writers at once; the search window opened over the marks). The first
-# report stops the test that made it and fails it. Extra arguments are
-# passed to cmake at configuration time.
+# report stops the test that made it and fails it. The flags are CMake's
+# preset "tsan" (CMakePresets.json). Extra arguments are passed to cmake at
+# configuration time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh test
 if [ ! -f build-tsan/CMakeCache.txt ]; then
-    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMERIA_WERROR=ON -DLUMERIA_BUILD_BENCH=OFF \
-        -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS="-O1 -g1 -fsanitize=thread -fno-omit-frame-pointer" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" "$@"
+    cmake --preset tsan "$@"
 fi
 programs=(search_tests tst_guard tst_search tst_import marks_tests tst_marks)
 cmake --build build-tsan --parallel "$(nproc)" --target "${programs[@]}"

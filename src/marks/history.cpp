@@ -11,6 +11,16 @@ void THistoryList::Jumped(const THistoryPlace& from) {
     Trim();
 }
 
+bool THistoryList::JumpedTo(const THistoryPlace& from, const THistoryPlace& to) {
+    if (from.Place.Book < 1)
+        return false;
+    if (to.Place.Book == from.Place.Book && to.Place.Chapter == from.Place.Chapter &&
+        to.Place.FirstVerse == from.Place.FirstVerse && to.Place.LastVerse == from.Place.LastVerse)
+        return false;
+    Jumped(from);
+    return true;
+}
+
 THistoryPlace THistoryList::GoBack(const THistoryPlace& current) {
     THistoryPlace to = FState.Back.back();
     FState.Back.pop_back();

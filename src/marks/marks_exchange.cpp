@@ -2,9 +2,15 @@
 
 #include "core/bible.h"
 #include "core/book_names.h"
+#include "marks/place_mapping.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumeria::marks {
 
@@ -288,6 +294,7 @@ std::vector<TBookmark> ImportText(std::string_view data, const std::string& copy
             if (!IsValidVersificationName(b.Place.Versification))
                 throw EMarksFormatError(line, "неверное имя нумерации «" + b.Place.Versification + "»");
         }
+        b.Place = ClampToChapter(b.Place);
         out.push_back(std::move(b));
     }
     return out;
@@ -420,9 +427,64 @@ std::vector<TBookmark> ImportCsv(std::string_view data) {
             if (!IsValidVersificationName(b.Place.Versification))
                 throw EMarksFormatError(at, "неверное имя нумерации «" + b.Place.Versification + "»");
         }
+        b.Place = ClampToChapter(b.Place);
         out.push_back(std::move(b));
     }
     return out;
+}
+
+std::string ReadBookmarkFile(const std::string& path) {
+    const auto fail = [&](const std::string& why) {
+        return EMarksError("Не удалось прочитать файл закладок " + path + ": " + why);
+    };
+    // Looked at before it is opened: opening a named pipe waits for a
+    // writer, and opening a device may do something.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw fail(std::strerror(errno));
+    const auto notRegular = [&](const struct stat& s) {
+        return fail(S_ISDIR(s.st_mode) ? "это папка" : "это не обычный файл (а устройство, канал или сокет)");
+    };
+    const auto tooLarge = [&] {
+        return fail("файл больше " + std::to_string(kMaxBookmarkFileBytes / (1024 * 1024)) +
+                    " МБ, предела для файла закладок");
+    };
+    if (!S_ISREG(st.st_mode))
+        throw notRegular(st);
+    if (st.st_size > static_cast<off_t>(kMaxBookmarkFileBytes))
+        throw tooLarge();
+    // Opened without waiting, in case the name was changed to a pipe
+    // meanwhile, and checked again.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw fail(std::strerror(errno));
+    std::string data;
+    try {
+        if (::fstat(fd, &st) != 0)
+            throw fail(std::strerror(errno));
+        if (!S_ISREG(st.st_mode))
+            throw notRegular(st);
+        // Read to the end, at most one byte past the limit (a file may grow
+        // while it is read).
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw fail(std::strerror(errno));
+            if (n == 0)
+                break;
+            data.append(buffer, static_cast<std::size_t>(n));
+            if (data.size() > kMaxBookmarkFileBytes)
+                throw tooLarge();
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return data;
 }
 
 std::string FormatUtc(std::int64_t seconds) {

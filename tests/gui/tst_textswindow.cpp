@@ -346,11 +346,11 @@ private slots:
         auto w = std::make_unique<TfLumeria>(nullptr, Books());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        TSpeedItem* item = w->SpeedBar->FindItem(QStringLiteral("bTexts"));
+        TSpeedItem* item = Parts(*w).SpeedBar()->FindItem(QStringLiteral("bTexts"));
         QVERIFY(item != nullptr);
         QCOMPARE(item->Tag(), int(lumeria::cmTexts));
-        QVERIFY(item->Left() > w->bSearch->Left());
-        QCOMPARE(item->Left() - w->bSearch->Left(), 37);
+        QVERIFY(item->Left() > Parts(*w).bSearch()->Left());
+        QCOMPARE(item->Left() - Parts(*w).bSearch()->Left(), 37);
         if (button)
             QTest::mouseClick(item, Qt::LeftButton);
         else
@@ -381,4 +381,5 @@ private slots:
 };
 
 QTEST_MAIN(TestTextsWindow)
+#include "lumeria_access.h"
 #include "tst_textswindow.moc"

@@ -1,12 +1,19 @@
 // Bookmarks to the text and CSV files and back: awkward notes survive both,
 // an identical bookmark is not doubled, and a bad file is refused at its line.
 #include "marks/marks_exchange.h"
+#include "marks/place_mapping.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lumeria::marks {
 namespace {
@@ -96,6 +103,85 @@ TEST(MarksExchange, ImportsThroughTheStoreWithoutDoubling) {
     EXPECT_EQ(store.List().size(), marks.size());
 }
 
+// 100,000 lines, a tenth of them repeats of earlier ones and a hundred
+// already stored: each other one is added once, with its labels. (The time
+// is bench_marks' to measure.)
+TEST(MarksExchange, AHundredThousandLinesMergeOnce) {
+    test::TempDir dir;
+    TMarksStore store((dir.Path() / "marks.sqlite").string());
+    constexpr int kLines = 100'000;
+    std::string text;
+    std::vector<std::string> lines;
+    for (int i = 0; i < kLines; ++i) {
+        const int n = i % 10 == 9 ? i - 5 : i; // every tenth line repeats an earlier one
+        lines.push_back("[Бытие " + std::to_string(1 + n % 50) + ":" + std::to_string(1 + n % 31) +
+                        "] текст\t" + "заметка " + std::to_string(n) + "\t" + "Метка " +
+                        std::to_string(n % 7) + ", общая\n");
+        text += lines.back();
+    }
+    std::string first;
+    for (int i = 0; i < 100; ++i)
+        first += lines[static_cast<std::size_t>(i)];
+    ASSERT_EQ(store.Merge(ImportText(first)), 90);
+    const std::vector<TBookmark> read = ImportText(text);
+    ASSERT_EQ(read.size(), std::size_t{kLines});
+    EXPECT_EQ(store.Merge(read), kLines - kLines / 10 - 90);
+    const std::vector<TBookmark> stored = store.List();
+    ASSERT_EQ(stored.size(), std::size_t{kLines - kLines / 10});
+    EXPECT_EQ(store.Labels().size(), 8u);
+    const auto with = std::find_if(stored.begin(), stored.end(),
+                                   [](const TBookmark& b) { return b.Note == "заметка 99997"; });
+    ASSERT_NE(with, stored.end());
+    EXPECT_EQ(with->Labels, (std::vector<std::string>{"Метка 2", "общая"}));
+    EXPECT_EQ(with->Place.Chapter, 1 + 99997 % 50);
+}
+
+// Anything but a regular file is refused before it is read or even opened
+// (a named pipe would wait for a writer), and so is a file over the limit.
+TEST(MarksExchange, OnlyARegularFileOfBoundedSizeIsRead) {
+    test::TempDir dir;
+    const std::string fifo = (dir.Path() / "pipe.txt").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = (dir.Path() / "large.txt").string();
+    dir.Write("large.txt", "");
+    ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(kMaxBookmarkFileBytes) + 1), 0);
+    dir.Write("limit.txt", "");
+    ASSERT_EQ(truncate((dir.Path() / "limit.txt").c_str(), static_cast<off_t>(kMaxBookmarkFileBytes)), 0);
+    const std::string link = (dir.Path() / "zero.txt").string();
+    ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    for (const Case& c : {Case{fifo, "не обычный файл"}, Case{"/dev/zero", "не обычный файл"},
+                          Case{link, "не обычный файл"}, Case{dir.Str(), "это папка"},
+                          Case{large, "больше 64 МБ"}, Case{dir.Str() + "/missing.txt", "No such file"}}) {
+        SCOPED_TRACE(c.path);
+        // In a child that an alarm ends, should it wait on the pipe.
+        const pid_t pid = fork();
+        if (pid == 0) {
+            alarm(5);
+            try {
+                ReadBookmarkFile(c.path);
+            } catch (const EMarksError& e) {
+                _exit(std::string(e.what()).find(c.message) != std::string::npos &&
+                              std::string(e.what()).find(c.path) != std::string::npos
+                          ? 0
+                          : 2);
+            }
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_EQ(ReadBookmarkFile((dir.Path() / "limit.txt").string()).size(), kMaxBookmarkFileBytes);
+    const std::string bytes = "\xEF\xBB\xBF[Бытие 1:1] x\r\n\0y";
+    dir.Write("small.txt", bytes);
+    EXPECT_EQ(ReadBookmarkFile((dir.Path() / "small.txt").string()), bytes);
+}
+
 TEST(MarksExchange, ClipboardLinesAndOtherSpellingsRead) {
     const std::vector<TBookmark> marks = ImportText(
         "\xEF\xBB\xBF[Бытие 1:3] И сказал Бог\r\n\r\n[Ин 3:16-18] Ибо так\t\tЛюбовь\n[Psalm 118:105] x");
@@ -162,6 +248,20 @@ TEST(MarksExchange, ACopiedLineMayNameTheBookAsTheMainTextDoes) {
     EXPECT_EQ(read[0].Place.LastVerse, 2);
     EXPECT_EQ(read[1].Place.Book, 43);
     EXPECT_THROW(ImportText("[Псалми 22:1] a\n"), EMarksFormatError);
+}
+
+TEST(MarksExchange, AWideRangeIsClampedToItsChapter) {
+    for (const bool csv : {false, true}) {
+        SCOPED_TRACE(csv ? "csv" : "text");
+        const std::vector<TBookmark> read =
+            csv ? ImportCsv(CsvHeader() + "\r\nБытие 999:1-999999,,,,,,Synodal\r\n")
+                : ImportText("[Бытие 999:1-999999] x\n");
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].Place.LastVerse, kMaxChapterVerses);
+    }
+    if (VersificationMappingAvailable()) {
+        EXPECT_EQ(ImportText("[Бытие 1:3-999999] x\n")[0].Place.LastVerse, 31);
+    }
 }
 
 TEST(MarksExchange, BadFileIsRefusedAtItsLine) {

@@ -86,6 +86,48 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"FromSegond", P("Rev", 12, 18, 18, "Segond"), "KJV", P("Rev", 13, 1, 1, "KJV")}),
     [](const ::testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.name); });
 
+struct HistoryCase {
+    const char* name;
+    THistoryPlace stored;
+    const char* to;
+    THistoryPlace shown;
+};
+
+void PrintTo(const HistoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+THistoryPlace H(const char* book, int chapter, int first, int last, int top, const char* versification) {
+    return {P(book, chapter, first, last, versification), top};
+}
+
+class HistoryPlaceInTable : public ::testing::TestWithParam<HistoryCase> {};
+
+TEST_P(HistoryPlaceInTable, KeepsTheSelectionAndTheTopVerse) {
+    REQUIRE_MAPPING();
+    const HistoryCase& c = GetParam();
+    const THistoryPlace shown = HistoryPlaceIn(c.stored, c.to);
+    EXPECT_EQ(shown.Place, c.shown.Place);
+    EXPECT_EQ(shown.TopVerse, c.shown.TopVerse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HistoryPlaceInTable,
+    ::testing::Values(
+        // Nothing selected: the top verse leads, and is mapped itself (the
+        // title of Psalm 3 has no verse of its own in the KJV).
+        HistoryCase{"TopVerseAlone", H("Ps", 3, 0, 0, 5, "Synodal"), "KJV", H("Ps", 3, 0, 0, 4, "KJV")},
+        HistoryCase{"SelectionAndTop", H("Ps", 22, 3, 4, 2, "Synodal"), "KJV", H("Ps", 23, 3, 4, 2, "KJV")},
+        HistoryCase{"Back", H("Ps", 3, 2, 2, 4, "KJV"), "Synodal", H("Ps", 3, 3, 3, 5, "Synodal")},
+        // The top verse goes to another chapter than the selection: the
+        // selection's chapter, from its top.
+        HistoryCase{"TopElsewhere", H("Ps", 9, 21, 21, 23, "Synodal"), "KJV", H("Ps", 9, 20, 20, 0, "KJV")},
+        // A selection across two chapters there: the first one's part.
+        HistoryCase{"Split", H("Rom", 14, 22, 24, 20, "Synodal"), "KJV", H("Rom", 14, 22, 23, 20, "KJV")},
+        HistoryCase{"NothingShownYet", H("Ps", 22, 0, 0, 0, "Synodal"), "KJV", H("Ps", 23, 0, 0, 0, "KJV")},
+        HistoryCase{"SameNumbering", H("Ps", 22, 3, 4, 9, "KJV"), "KJV", H("Ps", 22, 3, 4, 9, "KJV")}),
+    [](const ::testing::TestParamInfo<HistoryCase>& p) { return std::string(p.param.name); });
+
 TEST(VersesInChapter, MarksEachVerseOfTheChapterThatHoldsThePlace) {
     REQUIRE_MAPPING();
     // Synodal Romans 14:23-26 is KJV Romans 14:23 and 16:25-27.
@@ -99,6 +141,25 @@ TEST(VersesInChapter, MarksEachVerseOfTheChapterThatHoldsThePlace) {
     EXPECT_EQ(VersesInChapter(P("Ps", 3, 1, 1, "KJV"), "Synodal", 19, 3), (std::vector<int>{2}));
     EXPECT_EQ(VersesInChapter(P("Ps", 3, 1, 1, "Synodal"), "KJV", 19, 3), (std::vector<int>{1}));
     EXPECT_TRUE(VersesInChapter(P("Ps", 22, 1, 1, "Synodal"), "KJV", 19, 22).empty());
+}
+
+// A range read from a file ends where its chapter does; one stored wider by
+// an earlier version costs no more than its chapter when shown.
+TEST(ClampToChapter, ARangeEndsWithItsChapter) {
+    EXPECT_EQ(ClampToChapter(P("Gen", 999, 1, 999999, "Synodal")),
+              P("Gen", 999, 1, kMaxChapterVerses, "Synodal"))
+        << "a chapter no table knows";
+    EXPECT_EQ(ClampToChapter(P("Gen", 1, 1, 999999, "Nowhere")), P("Gen", 1, 1, kMaxChapterVerses, "Nowhere"))
+        << "a numbering nobody knows";
+    EXPECT_EQ(VersesIn(P("Gen", 1, 1, 999999, "Synodal"), "Synodal").size(), std::size_t{kMaxChapterVerses});
+    REQUIRE_MAPPING();
+    EXPECT_EQ(ClampToChapter(P("Gen", 1, 1, 999999, "Synodal")), P("Gen", 1, 1, 31, "Synodal"));
+    EXPECT_EQ(ClampToChapter(P("Ps", 118, 170, 999999, "Synodal")), P("Ps", 118, 170, 176, "Synodal"));
+    EXPECT_EQ(ClampToChapter(P("Gen", 1, 40, 999999, "Synodal")), P("Gen", 1, 40, 40, "Synodal"));
+    EXPECT_EQ(ClampToChapter(P("Gen", 1, 2, 5, "KJV")), P("Gen", 1, 2, 5, "KJV"));
+    // Stored before the clamp: mapped only as far as the chapter goes.
+    EXPECT_EQ(VersesIn(P("Gen", 1, 1, 999999, "Synodal"), "KJV").size(), std::size_t{31});
+    EXPECT_EQ(PlaceIn(P("Gen", 1, 1, 999999, "Synodal"), "KJV"), P("Gen", 1, 1, 31, "KJV"));
 }
 
 TEST(StoredVersification, KeepsANameTheStoreTakes) {

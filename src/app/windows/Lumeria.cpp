@@ -80,9 +80,9 @@ TfLumeria::TImportPlace AskImportPlaceBox(QWidget* parent, const QString& mainNa
 
 TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
                      std::unique_ptr<lumeria::TSettingsStore> settings)
-    : QMainWindow(parent), FBooksFolder(booksFolder.isEmpty() ? DefaultBooksFolder() : booksFolder),
-      FSettings(settings ? std::move(settings) : std::make_unique<lumeria::app::TQtSettingsStore>()),
-      FReader(*this, *FSettings) {
+    : QMainWindow(parent),
+      FSession(new TReadingSession(*this, booksFolder.isEmpty() ? DefaultBooksFolder() : booksFolder,
+                                   std::move(settings), this)) {
     setObjectName(QStringLiteral("fLumeria"));
     setWindowTitle(lumeria::app::ApplicationTitle());
     setWindowIcon(lumeria::app::ProgramIcon());
@@ -107,8 +107,10 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     connect(texts, &QAction::triggered, this, [this] { Guarded([&] { OpenTexts(); }); });
     AskImportPlace = [this](const QString& mainName) { return AskImportPlaceBox(this, mainName); };
     CreateMarks();
+    connect(FSession, &TReadingSession::TextsSelected, this,
+            [this] { StatusPanel2->setText(FSession->MainShortName()); });
     FCreating = true;
-    Guarded([&] { RestoreTexts(); });
+    Guarded([&] { FSession->RestoreTexts(); });
     Guarded([&] { FormCreate(); });
     FCreating = false;
     UpdateNoBooksPanel();
@@ -118,36 +120,37 @@ TfLumeria::~TfLumeria() {
     Guarded([&] { FormDestroy(); });
 }
 
+QWidget* TfLumeria::VerseArea() const {
+    return ListBox->viewport();
+}
+
 QString TfLumeria::DefaultBooksFolder() {
     return lumeria::import::FindBooksFolder();
 }
 
 void TfLumeria::FormCreate() {
-    FSpareBook = 0;
+    FSession->ForgetSpareBook();
     // No folder of books at all: nothing was ever imported. The window opens
     // on its empty panel, with nothing to report.
-    FReader.FormCreate(lumeria::BookFileMask(QDir::toNativeSeparators(MainTextFolder()).toStdString()),
-                       QFileInfo(MainTextFolder()).isDir());
+    FSession->Reader().FormCreate(FSession->MainTextMask(), QFileInfo(MainTextFolder()).isDir());
 }
 
 void TfLumeria::FormDestroy() {
     // A choice of texts not yet stored goes first: the place stored next is
     // in its main text's numbering.
     std::exception_ptr failed;
-    if (FTextsUnstored) {
-        try {
-            StoreTexts();
-        } catch (...) {
-            failed = std::current_exception();
-        }
+    try {
+        FSession->StorePendingTexts();
+    } catch (...) {
+        failed = std::current_exception();
     }
-    FReader.FormDestroy();
+    FSession->Reader().FormDestroy();
     if (failed)
         std::rethrow_exception(failed);
 }
 
 void TfLumeria::FormResize() {
-    FReader.FormResize();
+    FSession->Reader().FormResize();
 }
 
 void TfLumeria::resizeEvent(QResizeEvent* event) {
@@ -168,7 +171,7 @@ void TfLumeria::Navigation(TSpeedItem& Sender) {
 }
 
 void TfLumeria::RunNavigation(int command) {
-    if (FReader.RunChapterCommand(command))
+    if (FSession->Reader().RunChapterCommand(command))
         return;
     switch (command) {
     case lumeria::cmSelectBook: {
@@ -208,13 +211,14 @@ void TfLumeria::ImportText() {
     if (input.isEmpty())
         return;
     // A main text in place is never replaced without asking.
-    const std::vector<lumeria::import::TLibraryText> texts = lumeria::import::ListTexts(FBooksFolder);
+    const std::vector<lumeria::import::TLibraryText> texts =
+        lumeria::import::ListTexts(FSession->BooksFolder());
     if (!texts.empty() && texts.front().id == QLatin1String(lumeria::import::kMainTextId)) {
         switch (AskImportPlace(texts.front().manifest.name)) {
         case TImportPlace::Cancel:
             return;
         case TImportPlace::Library: {
-            const QString id = lumeria::app::ImportIntoLibrary(this, input, FBooksFolder);
+            const QString id = lumeria::app::ImportIntoLibrary(this, input, FSession->BooksFolder());
             if (!id.isEmpty()) {
                 OpenTexts();
                 FTextsWindow->ShowBeside(id);
@@ -230,7 +234,7 @@ void TfLumeria::ImportText() {
 
 void TfLumeria::OpenTexts() {
     if (FTextsWindow == nullptr) {
-        FTextsWindow = new lumeria::app::TTextsWindow(FBooksFolder, this);
+        FTextsWindow = new lumeria::app::TTextsWindow(FSession->BooksFolder(), this);
         connect(FTextsWindow, &lumeria::app::TTextsWindow::TextsChosen, this,
                 [this](const QString& mainId, const QStringList& parallelIds) {
                     const bool active = FTextsWindow->isActiveWindow();
@@ -249,8 +253,8 @@ void TfLumeria::OpenTexts() {
                         },
                         Qt::QueuedConnection);
                 });
-    } else if (FTextsWindow->BooksFolder() != FBooksFolder) {
-        FTextsWindow->SetBooksFolder(FBooksFolder);
+    } else if (FTextsWindow->BooksFolder() != FSession->BooksFolder()) {
+        FTextsWindow->SetBooksFolder(FSession->BooksFolder());
     }
     FTextsWindow->SetChoice(MainTextId(), ParallelTextIds());
     FTextsWindow->show();
@@ -260,7 +264,7 @@ void TfLumeria::OpenTexts() {
 
 void TfLumeria::ImportFrom(const QString& input) {
     const QString folder =
-        lumeria::import::ReaderImportFolder(FBooksFolder, lumeria::import::StandardBooksFolders());
+        lumeria::import::ReaderImportFolder(FSession->BooksFolder(), lumeria::import::StandardBooksFolders());
     if (!lumeria::app::RunImport(this, input, folder))
         return;
     // The new books replace the open ones: the position is kept first, then
@@ -272,15 +276,16 @@ void TfLumeria::ImportFrom(const QString& input) {
     } catch (...) {
         notKept = std::current_exception();
     }
-    FBooksFolder = folder;
+    FSession->SetBooksFolder(folder);
     // The texts are those of the library beside the folder written.
-    SelectTexts(FMainId, ParallelTextIds(), false);
+    FSession->SelectTexts(FSession->MainTextId(), ParallelTextIds(), false);
     // The search window's index holds the books it was opened on: a new
     // window indexes the new ones (and is shown again if it was on show).
     if (FSearchWindow != nullptr) {
         const bool shown = FSearchWindow->isVisible();
         delete FSearchWindow;
         FSearchWindow = nullptr;
+        FSession->DropSearchIndex();
         if (shown)
             OpenSearch();
     }
@@ -335,8 +340,7 @@ void TfLumeria::CopySelectedVerses() {
 void TfLumeria::OpenSearch() {
     if (FSearchWindow == nullptr) {
         FSearchWindow = new lumeria::app::TSearchWindow(
-            lumeria::BookFileMask(QDir::toNativeSeparators(MainTextFolder()).toStdString()),
-            MainTextLanguage(), [this] { return CurBook(); },
+            FSession->SearchIndex(), [this] { return CurBook(); },
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
         FTextSize->AddWidget(FSearchWindow->Results);
@@ -359,7 +363,7 @@ void TfLumeria::ShowVerses(int book, int chapter, int firstVerse, int lastVerse)
 
 void TfLumeria::ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse, bool toFront) {
     // One chapter shown, also from another book.
-    FReader.OpenBookAt(book, chapter);
+    FSession->Reader().OpenBookAt(book, chapter);
     if (CurBook() != book || CurChapter() != chapter)
         return;
     QAbstractItemModel* model = ListBox->model();
@@ -446,17 +450,17 @@ void TfLumeria::CreateImportCommand() {
 void TfLumeria::UpdateNoBooksPanel() {
     const bool empty = CurBook() < 1;
     if (empty) {
-        NoBooksPanel->SetFolder(FBooksFolder);
+        NoBooksPanel->SetFolder(FSession->BooksFolder());
         Guarded([&] { NoBooksPanel->ListSwordModules(); });
     }
     NoBooksPanel->setVisible(empty);
 }
 
 void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
-    if (FParallel.empty())
+    if (FSession->Parallel().empty())
         ListBox->Fill(verses);
     else
-        ListBox->Fill(verses, FMainShortName, ParallelColumns(static_cast<int>(verses.size())));
+        ListBox->Fill(verses, FSession->MainShortName(), ParallelColumns(static_cast<int>(verses.size())));
     UpdateMarks();
 }
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/reader.h"
-#include "import/library.h"
 #include "marks/marks_store.h"
+#include "session/ReadingSession.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -50,7 +50,9 @@ public:
     static QString DefaultBooksFolder();
     // The folder of the main text as imported (the "Books" folder), beside
     // which the library keeps its further texts.
-    QString BooksFolder() const { return FBooksFolder; }
+    QString BooksFolder() const { return FSession->BooksFolder(); }
+    // What is being read: the position, the texts, the history.
+    lumeria::app::TReadingSession* Session() const { return FSession; }
 
     // The texts on show: `mainId` as the main text ("main": the Books
     // folder, else a text of the library), and beside it each of
@@ -60,14 +62,13 @@ public:
     // in the settings for the next run. A main text the library lacks, or
     // whose books cannot be read, fails and leaves the window as it was.
     void ApplyTexts(const QString& mainId, const QStringList& parallelIds);
-    QString MainTextId() const { return FMainId; }
+    QString MainTextId() const { return FSession->MainTextId(); }
     // The texts shown beside the main one, in column order.
-    QStringList ParallelTextIds() const;
+    QStringList ParallelTextIds() const { return FSession->ParallelTextIds(); }
     // The folder of the main text's books.
-    QString MainTextFolder() const;
-    // The main text's language (ISO 639) as its manifest gives it; without
-    // one, for the Books folder's text the Russian the program was made for.
-    std::string MainTextLanguage() const;
+    QString MainTextFolder() const { return FSession->MainTextFolder(); }
+    // The main text's language (ISO 639), TReadingSession::MainTextLanguage.
+    std::string MainTextLanguage() const { return FSession->MainTextLanguage(); }
 
     // The import command (Ctrl+O, and the button of an empty window): asks
     // for a text and imports it. ImportFrom imports `input` into the folder
@@ -89,12 +90,75 @@ public:
 
     // The reading position. OpenBook and ShowChapter throw on failure; run
     // them inside an event handler's guard.
-    int CurBook() const { return FReader.CurBook(); }
-    int CurChapter() const { return FReader.CurChapter(); }
-    int ChapterCount() const { return FReader.ChapterCount(); }
-    lumeria::TBible* Bible() const { return FReader.Bible(); }
-    void OpenBook(int n) { FReader.OpenBook(n); }
-    void ShowChapter(int c) { FReader.ShowChapter(c); }
+    int CurBook() const { return FSession->CurBook(); }
+    int CurChapter() const { return FSession->CurChapter(); }
+    int ChapterCount() const { return FSession->ChapterCount(); }
+    lumeria::TBible* Bible() const { return FSession->Bible(); }
+    void OpenBook(int n) { FSession->Reader().OpenBook(n); }
+    void ShowChapter(int c) { FSession->Reader().ShowChapter(c); }
+
+    // The verse list's viewport: the area the chapter is painted in.
+    QWidget* VerseArea() const;
+
+    // The one click handler of the toolbar: runs the command whose number
+    // the sender carries in its Tag. Failures pass on to the caller (the
+    // toolbar item shows them through the handler boundary).
+    void Navigation(TSpeedItem& Sender);
+
+    // Places the selected verses, with their references, on the clipboard.
+    void CopySelectedVerses();
+
+    // Shows the search window (made on first use, which starts building
+    // its index) and gives it the focus.
+    void OpenSearch();
+    lumeria::app::TSearchWindow* SearchWindow() const { return FSearchWindow; }
+    // Shows chapter `chapter` of book `book` with verses first..last
+    // selected and scrolled into view (0, 0: none, from the top). Throws
+    // like OpenBook when the book cannot be read.
+    void ShowVerses(int book, int chapter, int firstVerse, int lastVerse);
+
+    // The marks: the database connection and the history, the text size,
+    // and the bookmarks window (made on first use).
+    lumeria::app::TMarksController* Marks() const { return FSession->Marks(); }
+    lumeria::app::TTextSize* TextSize() const { return FTextSize; }
+    lumeria::app::TBookmarksWindow* BookmarksWindow() const { return FBookmarksWindow; }
+    // Opens the marks database (when it is not open) and shows the marks of
+    // the chapter on show; the program calls it after the first paint.
+    void OpenMarks();
+    // Adds a bookmark for each run of selected verses (the current verse
+    // when none is selected); `ask` asks for a note and labels first.
+    void AddBookmark(bool ask);
+    void OpenBookmarks();
+    // Back and forward through the places jumps left behind.
+    void GoBack();
+    void GoForward();
+    // The place on show: the book, chapter, selected verses, top verse.
+    lumeria::marks::THistoryPlace HerePlace() const;
+    // The verses of a place in the books in use (Windows-1251); none when
+    // the books lack them.
+    std::vector<std::string> VersesOf(const lumeria::marks::TPlace& place) {
+        return FSession->VersesOf(place);
+    }
+    // Shows the marks of the chapter on show in the verse list.
+    void UpdateMarks();
+    // The numbering places are stored in while this main text is on show:
+    // its own (the Synodal one when it states none).
+    std::string MarksVersification() const { return FSession->MarksVersification(); }
+    // The main text's own name of book n (Windows-1251): a library text's
+    // from its book file, the Books folder's text the catalogue's.
+    std::string MainBookName(int book) const { return FSession->MainBookName(book); }
+    // A stored place as the main text shows it: the reference in its
+    // numbering and with its book name, followed by the place as stored
+    // when that was another numbering.
+    QString MarkPlaceText(const lumeria::marks::TPlace& place) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The tests reach the parts below through TLumeriaTestAccess
+    // (tests/support/lumeria_access.h).
+    friend struct TLumeriaTestAccess;
 
     // Components.
     TSpeedBar* SpeedBar = nullptr;
@@ -116,84 +180,10 @@ public:
     // Over the verse list while no book is open; hidden otherwise.
     lumeria::app::TNoBooksPanel* NoBooksPanel = nullptr;
 
-    // The one click handler of the toolbar: runs the command whose number
-    // the sender carries in its Tag. Failures pass on to the caller (the
-    // toolbar item shows them through the handler boundary).
-    void Navigation(TSpeedItem& Sender);
-
-    // Places the selected verses, with their references, on the clipboard.
-    void CopySelectedVerses();
-
-    // Shows the search window (made on first use, which starts building
-    // its index) and gives it the focus.
-    void OpenSearch();
-    lumeria::app::TSearchWindow* SearchWindow() const { return FSearchWindow; }
-    // Shows chapter `chapter` of book `book` with verses first..last
-    // selected and scrolled into view (0, 0: none, from the top). Throws
-    // like OpenBook when the book cannot be read.
-    void ShowVerses(int book, int chapter, int firstVerse, int lastVerse);
-
-    // The marks: the database connection and the history, the text size,
-    // and the bookmarks window (made on first use).
-    lumeria::app::TMarksController* Marks() const { return FMarks; }
-    lumeria::app::TTextSize* TextSize() const { return FTextSize; }
-    lumeria::app::TBookmarksWindow* BookmarksWindow() const { return FBookmarksWindow; }
-    // Opens the marks database (when it is not open) and shows the marks of
-    // the chapter on show; the program calls it after the first paint.
-    void OpenMarks();
-    // Adds a bookmark for each run of selected verses (the current verse
-    // when none is selected); `ask` asks for a note and labels first.
-    void AddBookmark(bool ask);
-    void OpenBookmarks();
-    // Back and forward through the places jumps left behind.
-    void GoBack();
-    void GoForward();
-    // The place on show: the book, chapter, selected verses, top verse.
-    lumeria::marks::THistoryPlace HerePlace() const;
-    // The verses of a place in the books in use (Windows-1251); none when
-    // the books lack them.
-    std::vector<std::string> VersesOf(const lumeria::marks::TPlace& place);
-    // Shows the marks of the chapter on show in the verse list.
-    void UpdateMarks();
-    // The numbering places are stored in while this main text is on show:
-    // its own (the Synodal one when it states none).
-    std::string MarksVersification() const;
-    // The main text's own name of book n (Windows-1251): a library text's
-    // from its book file, the Books folder's text the catalogue's.
-    std::string MainBookName(int book) const;
-    // A stored place as the main text shows it: the reference in its
-    // numbering and with its book name, followed by the place as stored
-    // when that was another numbering.
-    QString MarkPlaceText(const lumeria::marks::TPlace& place) const;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    // A text shown beside the main one.
-    struct TParallelText {
-        QString id;
-        QString shortName;
-        std::string versification;
-        std::unique_ptr<lumeria::TBible> bible;
-    };
-
-    // Reads the texts kept in the settings, before the books are opened;
-    // what the library no longer holds is left out.
-    void RestoreTexts();
-    // Takes `mainId` and `parallelIds` as the texts on show, without showing
-    // them; a main text the library lacks fails when `strict`, else the Books
-    // folder's is taken.
-    void SelectTexts(const QString& mainId, const QStringList& parallelIds, bool strict);
-    // Stores the texts on show and the place (in the main text's numbering)
-    // in one write; StoreTextsLater once the event in hand is done, or when
-    // the window closes, whichever comes first.
-    void StoreTexts();
-    void StoreTextsLater();
     // Opens the main text's books anew and shows the place `here` of the
-    // previous main text, numbered by `from`. Throws when the new text shows
-    // nothing.
-    void SwitchMainText(const lumeria::marks::THistoryPlace& here, const std::string& from);
+    // previous main text, carried into the new one's numbering. Throws when
+    // the new text shows nothing.
+    void SwitchMainText(const lumeria::marks::THistoryPlace& here);
     // Empties the verse list and the chapter's panels of the status bar.
     void ClearChapter();
     // The columns beside the chapter on show of `verseCount` verses.
@@ -223,30 +213,15 @@ private:
     void SetStatusText(int panel, const std::string& text) override;
     void SetChapterCommands(const lumeria::TChapterCommands& commands) override;
 
-    QString FBooksFolder;
-    std::unique_ptr<lumeria::TSettingsStore> FSettings;
-    lumeria::TReader FReader;
-    bool FCreating = false;      // FormCreate is running
-    bool FTextsUnstored = false; // a choice of texts waits to be stored
+    lumeria::app::TReadingSession* const FSession;
+    bool FCreating = false; // FormCreate is running
     lumeria::app::TSearchWindow* FSearchWindow = nullptr;
-    lumeria::app::TMarksController* FMarks = nullptr;
     lumeria::app::TTextSize* FTextSize = nullptr;
     lumeria::app::TBookmarksWindow* FBookmarksWindow = nullptr;
     lumeria::app::TTextsWindow* FTextsWindow = nullptr;
-    int FSpareBook = 0; // a book read for the bookmarks, besides the one on show
-    QString FMainId;    // the main text: import::kMainTextId or a library text
-    QString FMainShortName;
-    std::string FMainVersification;
-    std::vector<TParallelText> FParallel;
-    // The library's texts as last read, read again when their files change.
-    mutable lumeria::import::TTextFinder FTextFinder;
     // The book names of the texts beside the main one, for the chapter on
     // show (Windows-1251, empty where a text lacks the book).
     std::vector<std::string> FParallelBookNames;
-    // The main text's own book names read so far, for the folder and
-    // version of the books they were read from (see MainBookName).
-    mutable QString FBookNamesKey;
-    mutable std::vector<std::string> FBookNames;
 };
 
 } // namespace lumeria::app

@@ -5,7 +5,6 @@
 #include "core/errors.h"
 #include "dialogs/BookmarkDialog.h"
 #include "import/library.h"
-#include "import/regular_file.h"
 #include "marks/marks_exchange.h"
 #include "marks/place_mapping.h"
 #include "session/MarksController.h"
@@ -28,6 +27,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <optional>
 
 namespace lumeria::app {
 
@@ -64,10 +64,9 @@ private:
 } // namespace
 
 void TfLumeria::CreateMarks() {
-    FMarks = new lumeria::app::TMarksController(this);
     FTextSize = new lumeria::app::TTextSize(this, ListBox->viewport());
     FTextSize->AddWidget(ListBox);
-    connect(FMarks, &lumeria::app::TMarksController::Changed, this,
+    connect(Marks(), &lumeria::app::TMarksController::Changed, this,
             [this] { Guarded([&] { UpdateMarks(); }); });
     const auto command = [this](QKeySequence keys, auto body) {
         auto* a = new QAction(this);
@@ -90,7 +89,7 @@ void TfLumeria::CreateMarks() {
 }
 
 void TfLumeria::OpenMarks() {
-    FMarks->Store();
+    Marks()->Store();
     UpdateMarks();
 }
 
@@ -140,12 +139,12 @@ void TfLumeria::AddBookmark(bool ask) {
         QStringList refs;
         for (const marks::TPlace& p : places)
             refs << MarkPlaceText(p);
-        const QStringList known = lumeria::app::ToQ(FMarks->Store().Labels());
+        const QStringList known = lumeria::app::ToQ(Marks()->Store().Labels());
         if (!lumeria::app::AskNote(this, refs.join(QStringLiteral("; ")), known, note, labels))
             return;
     }
     for (const marks::TPlace& p : places)
-        FMarks->Add(p, note, labels);
+        Marks()->Add(p, note, labels);
 }
 
 void TfLumeria::UpdateBookmarksNumbering() {
@@ -166,14 +165,14 @@ void TfLumeria::UpdateBookmarksNumbering() {
 
 void TfLumeria::UpdateMarks() {
     UpdateBookmarksNumbering();
-    if (!FMarks || !FMarks->IsOpen() || CurBook() < 1) {
+    if (!Marks() || !Marks()->IsOpen() || CurBook() < 1) {
         ListBox->SetMarks({});
         return;
     }
     QHash<int, QString> shown;
     const int count = ListBox->Count();
     const std::string numbering = MarksVersification();
-    for (const marks::TBookmark& b : FMarks->ChapterMarks(CurBook(), CurChapter(), numbering)) {
+    for (const marks::TBookmark& b : Marks()->ChapterMarks(CurBook(), CurChapter(), numbering)) {
         // A place made under another numbering marks the verses that hold
         // it in this one (a Psalm title this numbering lacks: the verse
         // after it).
@@ -197,9 +196,9 @@ void TfLumeria::UpdateMarks() {
 
 void TfLumeria::OpenBookmarks() {
     if (FBookmarksWindow == nullptr) {
-        FMarks->Store();
+        Marks()->Store();
         FBookmarksWindow = new lumeria::app::TBookmarksWindow(
-            *FMarks, [this](const marks::TPlace& place) { return VersesOf(place); },
+            *Marks(), [this](const marks::TPlace& place) { return VersesOf(place); },
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
     }
@@ -208,34 +207,6 @@ void TfLumeria::OpenBookmarks() {
     FBookmarksWindow->raise();
     FBookmarksWindow->activateWindow();
     FBookmarksWindow->List->setFocus();
-}
-
-std::vector<std::string> TfLumeria::VersesOf(const marks::TPlace& stored) {
-    lumeria::TBible* bible = Bible();
-    const marks::TPlace place = marks::PlaceIn(stored, MarksVersification());
-    if (!bible || place.Book < 1 || place.Book > lumeria::kBookCount)
-        return {};
-    const bool loaded = bible->IsBookLoaded(place.Book);
-    try {
-        bible->LoadBook(place.Book);
-    } catch (const std::exception&) {
-        return {};
-    }
-    if (!loaded) {
-        // One book besides the one on show stays read, for the next place.
-        if (FSpareBook != 0 && FSpareBook != CurBook() && FSpareBook != place.Book)
-            bible->UnloadBook(FSpareBook);
-        FSpareBook = place.Book;
-    }
-    std::string text;
-    if (place.Chapter > bible->GetChapterCount(place.Book) ||
-        !bible->GetChapterText(place.Book, place.Chapter, text))
-        return {};
-    const std::vector<std::string_view> verses = lumeria::SplitChapterText(text);
-    std::vector<std::string> out;
-    for (int v = place.FirstVerse; v <= place.LastVerse && v <= static_cast<int>(verses.size()); ++v)
-        out.emplace_back(verses[static_cast<std::size_t>(v - 1)]);
-    return out;
 }
 
 marks::THistoryPlace TfLumeria::HerePlace() const {
@@ -254,97 +225,29 @@ marks::THistoryPlace TfLumeria::HerePlace() const {
 }
 
 void TfLumeria::Jumped(const marks::THistoryPlace& before) {
-    if (before.Place.Book < 1)
-        return;
-    const marks::THistoryPlace after = HerePlace();
-    if (after.Place.Book == before.Place.Book && after.Place.Chapter == before.Place.Chapter &&
-        after.Place.FirstVerse == before.Place.FirstVerse && after.Place.LastVerse == before.Place.LastVerse)
-        return;
-    FMarks->History().Jumped(before);
-    FMarks->SaveHistory();
+    FSession->Jumped(before, HerePlace());
 }
 
 void TfLumeria::GoBack() {
-    if (!FMarks->History().CanGoBack())
-        return;
-    ShowPlace(FMarks->History().GoBack(HerePlace()));
-    FMarks->SaveHistory();
+    if (const std::optional<marks::THistoryPlace> place = FSession->GoBack(HerePlace()))
+        ShowPlace(*place);
 }
 
 void TfLumeria::GoForward() {
-    if (!FMarks->History().CanGoForward())
-        return;
-    ShowPlace(FMarks->History().GoForward(HerePlace()));
-    FMarks->SaveHistory();
+    if (const std::optional<marks::THistoryPlace> place = FSession->GoForward(HerePlace()))
+        ShowPlace(*place);
 }
 
 void TfLumeria::ShowPlace(const marks::THistoryPlace& stored, bool toFront) {
     // A place recorded under a main text of another numbering is shown
     // where this one has it.
-    const std::string numbering = MarksVersification();
-    marks::THistoryPlace place = stored;
-    if (stored.Place.Versification != numbering) {
-        const marks::TPlace& from = stored.Place;
-        const lumeria::TVerseRef anchor{
-            from.Book, from.Chapter, from.FirstVerse >= 1 ? from.FirstVerse : std::max(stored.TopVerse, 1)};
-        const lumeria::TVerseRef at = lumeria::MapPlace(from.Versification, anchor, numbering);
-        place.Place.Book = at.book;
-        place.Place.Chapter = at.chapter;
-        place.Place.Versification = numbering;
-        place.Place.FirstVerse = place.Place.LastVerse = 0;
-        if (from.FirstVerse >= 1) {
-            const marks::TPlace selection = marks::PlaceIn(from, numbering);
-            if (selection.Book == at.book && selection.Chapter == at.chapter) {
-                place.Place.FirstVerse = selection.FirstVerse;
-                place.Place.LastVerse = selection.LastVerse;
-            }
-        }
-        place.TopVerse = 0;
-        if (stored.TopVerse >= 1) {
-            const lumeria::TVerseRef top =
-                lumeria::MapPlace(from.Versification, {from.Book, from.Chapter, stored.TopVerse}, numbering);
-            if (top.book == at.book && top.chapter == at.chapter)
-                place.TopVerse = top.verse;
-        }
-    }
+    const marks::THistoryPlace place = marks::HistoryPlaceIn(stored, MarksVersification());
     ShowVersesNow(place.Place.Book, place.Place.Chapter, place.Place.FirstVerse, place.Place.LastVerse,
                   toFront);
     if (CurBook() != place.Place.Book || CurChapter() != place.Place.Chapter)
         return;
     if (place.TopVerse >= 1 && place.TopVerse <= ListBox->Count())
         ListBox->scrollTo(ListBox->model()->index(place.TopVerse - 1, 0), QAbstractItemView::PositionAtTop);
-}
-
-std::string TfLumeria::MarksVersification() const {
-    return marks::StoredVersification(FMainVersification);
-}
-
-std::string TfLumeria::MainBookName(int book) const {
-    if (book < 1 || book > lumeria::kBookCount || FMainId.isEmpty() ||
-        FMainId == QLatin1String(lumeria::import::kMainTextId))
-        return lumeria::GetBookName(book);
-    // A library text names its books on the first line of each book file.
-    // The names are read once per version of its folder (an import
-    // replaces the folder whole).
-    const QString folder = MainTextFolder();
-    const QFileInfo info(folder);
-    const QString key = info.absoluteFilePath() + QLatin1Char('\n') +
-                        QString::number(info.lastModified().toMSecsSinceEpoch());
-    if (key != FBookNamesKey) {
-        FBookNamesKey = key;
-        FBookNames.assign(lumeria::kBookCount + 1, std::string());
-    }
-    std::string& name = FBookNames[static_cast<std::size_t>(book)];
-    if (name.empty()) {
-        QFile file(QDir(folder).filePath(QString::fromStdString(lumeria::BookFileName(book))));
-        if (lumeria::import::OpenRegularFile(file) == 0) {
-            const QByteArray line = file.readLine(256).trimmed();
-            name.assign(line.constData(), static_cast<std::size_t>(line.size()));
-        }
-        if (name.empty())
-            name = lumeria::GetBookName(book);
-    }
-    return name;
 }
 
 QString TfLumeria::MarkPlaceText(const marks::TPlace& place) const {

@@ -4,14 +4,10 @@
 
 #include "core/errors.h"
 #include "core/parallel.h"
-#include "core/versification.h"
-#include "import/library.h"
-#include "session/QtSettingsStore.h"
-#include "support/AfterPaints.h"
+#include "marks/place_mapping.h"
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
 #include "widgets/VerseList.h"
-#include "windows/SearchWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,168 +20,18 @@
 
 namespace lumeria::app {
 
-namespace {
-
-namespace import = lumeria::import;
-
-// Where the settings keep the texts: "[Texts] Main=<id>", "Parallel=<id>,<id>".
-const QString kMainTextKey = QStringLiteral("Texts/Main");
-const QString kParallelTextsKey = QStringLiteral("Texts/Parallel");
-
-// The ids of a stored list: the settings file gives "a,b" back as a list of
-// its parts, a quoted "a,b" as one string.
-QStringList StoredList(const QVariant& value) {
-    const QString joined = value.metaType().id() == QMetaType::QStringList
-                               ? value.toStringList().join(QLatin1Char(','))
-                               : value.toString();
-    QStringList ids;
-    for (const std::string& id : lumeria::SplitTextList(joined.toStdString()))
-        ids << QString::fromStdString(id);
-    return ids;
-}
-
-// The texts of a library, each looked up once while a choice is made (a
-// library may hold many texts; a choice names a few).
-class TTextLookup {
-public:
-    TTextLookup(import::TTextFinder& finder, const QString& booksFolder)
-        : FFinder(finder), FBooksFolder(booksFolder) {}
-    const import::TLibraryText* operator()(const QString& id) {
-        auto it = FFound.find(id);
-        if (it == FFound.end())
-            it = FFound.emplace(id, FFinder.Find(FBooksFolder, id)).first;
-        return it->second ? &*it->second : nullptr;
-    }
-
-private:
-    import::TTextFinder& FFinder;
-    QString FBooksFolder;
-    std::map<QString, std::optional<import::TLibraryText>> FFound;
-};
-
-} // namespace
-
-QString TfLumeria::MainTextFolder() const {
-    return FMainId.isEmpty() || FMainId == QLatin1String(import::kMainTextId)
-               ? FBooksFolder
-               : import::TextFolder(FBooksFolder, FMainId);
-}
-
-std::string TfLumeria::MainTextLanguage() const {
-    const QString id = FMainId.isEmpty() ? QString::fromLatin1(import::kMainTextId) : FMainId;
-    const std::optional<import::TLibraryText> text = FTextFinder.Find(FBooksFolder, id);
-    return (text ? text->manifest.language : import::DefaultManifest(id).language).toStdString();
-}
-
-QStringList TfLumeria::ParallelTextIds() const {
-    QStringList ids;
-    for (const TParallelText& text : FParallel)
-        ids << text.id;
-    return ids;
-}
-
-void TfLumeria::RestoreTexts() {
-    const auto settings = lumeria::app::TQtSettingsStore::OpenSettings();
-    const QString main = settings->value(kMainTextKey).toString().trimmed();
-    SelectTexts(main.isEmpty() ? QString::fromLatin1(import::kMainTextId) : main,
-                StoredList(settings->value(kParallelTextsKey)), false);
-}
-
-void TfLumeria::SelectTexts(const QString& mainId, const QStringList& parallelIds, bool strict) {
-    TTextLookup findText(FTextFinder, FBooksFolder);
-    const QString mainTextId = QString::fromLatin1(import::kMainTextId);
-    const import::TLibraryText* main = findText(mainId);
-    if (!main && mainId != mainTextId && strict)
-        throw lumeria::Exception(QStringLiteral("Текста «%1» нет в библиотеке %2.")
-                                     .arg(mainId, QDir::toNativeSeparators(import::TextsFolder(FBooksFolder)))
-                                     .toStdString());
-    if (!main)
-        main = findText(mainTextId);
-    // The Books folder's text is the main one even before it holds books.
-    const import::TTextManifest manifest = main ? main->manifest : import::DefaultManifest(mainTextId);
-    std::vector<std::string> wanted;
-    for (const QString& id : parallelIds)
-        wanted.push_back(id.toStdString());
-    const QString newMain = main ? main->id : mainTextId;
-    const std::vector<std::string> chosen =
-        lumeria::ChooseParallelTexts(wanted, newMain.toStdString(), [&](std::string_view id) {
-            return findText(QString::fromUtf8(id.data(), qsizetype(id.size()))) != nullptr;
-        });
-
-    // The texts kept on show keep their books read.
-    std::vector<TParallelText> parallel;
-    for (const std::string& idText : chosen) {
-        const QString id = QString::fromStdString(idText);
-        const import::TLibraryText& text = *findText(id);
-        TParallelText& shown = parallel.emplace_back();
-        shown.id = id;
-        shown.shortName = text.manifest.shortName;
-        shown.versification = text.manifest.versification.toStdString();
-        const auto kept = std::find_if(FParallel.begin(), FParallel.end(), [&](const TParallelText& t) {
-            return t.id == id && t.bible &&
-                   t.bible->FileMask() ==
-                       lumeria::BookFileMask(QDir::toNativeSeparators(text.folder).toStdString());
-        });
-        shown.bible = kept != FParallel.end() ? std::move(kept->bible)
-                                              : std::make_unique<lumeria::TBible>(lumeria::BookFileMask(
-                                                    QDir::toNativeSeparators(text.folder).toStdString()));
-    }
-    FMainId = newMain;
-    FMainShortName = manifest.shortName;
-    FMainVersification = manifest.versification.toStdString();
-    FParallel = std::move(parallel);
-    if (StatusPanel2)
-        StatusPanel2->setText(FMainShortName);
-}
-
-void TfLumeria::StoreTextsLater() {
-    if (FTextsUnstored)
-        return;
-    FTextsUnstored = true;
-    // The file is written (and flushed to the disk) after the chapter is
-    // painted.
-    lumeria::app::RunAfterPaints(this, [this] {
-        if (FTextsUnstored)
-            StoreTexts();
-    });
-}
-
-void TfLumeria::StoreTexts() {
-    FTextsUnstored = false;
-    const auto settings = lumeria::app::TQtSettingsStore::OpenSettings();
-    // The place on show goes with the texts, in one write: a stored place is
-    // always in the stored main text's numbering.
-    if (CurBook() >= 1 && CurChapter() >= 1 && CurChapter() <= ChapterCount()) {
-        settings->setValue(QString::fromLatin1(lumeria::kBookValue), CurBook());
-        settings->setValue(QString::fromLatin1(lumeria::kChapterValue), CurChapter());
-    }
-    settings->setValue(kMainTextKey, FMainId);
-    const QStringList ids = ParallelTextIds();
-    // Stored as "a, b"; one id, or none, as a plain value.
-    if (ids.size() > 1)
-        settings->setValue(kParallelTextsKey, ids);
-    else
-        settings->setValue(kParallelTextsKey, ids.value(0));
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
-        throw lumeria::ERegistryException(
-            lumeria::FailedToSetDataMessage("Texts", settings->fileName().toStdString()));
-}
-
 void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds) {
-    const lumeria::marks::THistoryPlace here = HerePlace();
-    const QString oldMain = FMainId;
-    const std::string oldVersification = FMainVersification;
+    const marks::THistoryPlace here = HerePlace();
+    const QString oldMain = FSession->MainTextId();
     const QStringList oldParallel = ParallelTextIds();
-    SelectTexts(mainId, parallelIds, true);
-    if (FMainId != oldMain) {
+    FSession->SelectTexts(mainId, parallelIds, true);
+    if (FSession->MainTextId() != oldMain) {
         try {
-            SwitchMainText(here, oldVersification);
+            SwitchMainText(here);
         } catch (...) {
             // The new main text cannot be shown: the previous one comes back.
-            SelectTexts(oldMain, oldParallel, false);
-            FReader.FormCreate(
-                lumeria::BookFileMask(QDir::toNativeSeparators(MainTextFolder()).toStdString()), false);
+            FSession->SelectTexts(oldMain, oldParallel, false);
+            FSession->Reader().FormCreate(FSession->MainTextMask(), false);
             try {
                 if (here.Place.Book >= 1)
                     ShowPlace(here, false);
@@ -197,45 +43,33 @@ void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds
     } else if (CurBook() >= 1) {
         // The same main text: the chapter is shown again with its new columns,
         // at the same place.
-        FReader.FormResize();
+        FSession->Reader().FormResize();
         ShowPlace(here, false);
     }
     // Written once the chapter is on show; at the latest with the place, when
     // the window closes.
-    StoreTextsLater();
+    FSession->StoreTextsLater();
 }
 
-void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const std::string& from) {
+void TfLumeria::SwitchMainText(const marks::THistoryPlace& here) {
     const QString folder = MainTextFolder();
-    // The place carried over: the top verse on show and the selection, each
-    // where the new numbering puts it.
-    const lumeria::TVerseRef at{here.Place.Book, here.Place.Chapter,
-                                here.Place.FirstVerse >= 1 ? here.Place.FirstVerse : here.TopVerse};
-    const auto map = [&](int verse) {
-        return lumeria::MapPlace(from, {here.Place.Book, here.Place.Chapter, verse}, FMainVersification);
-    };
     // The previous text's place is not stored: the new one is, with the
     // texts, once it is on show.
-    FSpareBook = 0;
-    const std::string mask = lumeria::BookFileMask(QDir::toNativeSeparators(folder).toStdString());
+    FSession->ForgetSpareBook();
+    const std::string mask = FSession->MainTextMask();
     if (here.Place.Book < 1) {
         // Nothing was on show: the stored place, as at start-up.
         ClearChapter();
-        FReader.FormCreate(mask, QFileInfo(folder).isDir());
+        FSession->Reader().FormCreate(mask, QFileInfo(folder).isDir());
     } else {
-        FReader.FormCreate(mask, false);
-        const lumeria::TVerseRef top = here.TopVerse >= 1 ? map(here.TopVerse) : lumeria::TVerseRef{};
-        lumeria::TVerseRef first = here.TopVerse >= 1 && at.verse == here.TopVerse ? top : map(at.verse);
-        lumeria::TVerseRef last = first;
-        if (here.Place.LastVerse > here.Place.FirstVerse && here.Place.FirstVerse >= 1) {
-            const lumeria::TVerseRef end = map(here.Place.LastVerse);
-            if (end.book == first.book && end.chapter == first.chapter && end.verse >= first.verse)
-                last = end;
-        }
+        FSession->Reader().FormCreate(mask, false);
+        // The place carried over: the selection and the top verse, each
+        // where the new numbering puts it.
+        const marks::THistoryPlace there = marks::HistoryPlaceIn(here, MarksVersification());
         std::exception_ptr failed;
         try {
             // The chapter carried over is the one shown.
-            FReader.OpenBookAt(first.book, first.chapter);
+            FSession->Reader().OpenBookAt(there.Place.Book, there.Place.Chapter);
         } catch (const lumeria::Exception&) {
             failed = std::current_exception();
         }
@@ -254,27 +88,14 @@ void TfLumeria::SwitchMainText(const lumeria::marks::THistoryPlace& here, const 
             ClearChapter();
             std::rethrow_exception(failed);
         }
-        if (!lacksBook) {
-            lumeria::marks::THistoryPlace there;
-            there.Place.Versification = MarksVersification();
-            there.Place.Book = first.book;
-            there.Place.Chapter = first.chapter;
-            if (here.Place.FirstVerse >= 1 && first.verse >= 1) {
-                there.Place.FirstVerse = first.verse;
-                there.Place.LastVerse = last.verse;
-            }
-            if (top.book == first.book && top.chapter == first.chapter)
-                there.TopVerse = top.verse;
+        if (!lacksBook)
             ShowPlace(there, false);
-        }
         // A text without a chapter of any book shows none.
         if (CurChapter() < 1 || CurChapter() > ChapterCount())
             ClearChapter();
     }
-    // The search window indexes the new main text, off the GUI thread.
-    if (FSearchWindow != nullptr)
-        FSearchWindow->SetMainText(lumeria::BookFileMask(QDir::toNativeSeparators(folder).toStdString()),
-                                   MainTextLanguage());
+    // The search index follows the new main text, off the GUI thread.
+    FSession->IndexMainText();
     UpdateNoBooksPanel();
     // A chapter shown has its marks in the new numbering already.
     if (ListBox->Count() == 0)
@@ -289,16 +110,16 @@ void TfLumeria::ClearChapter() {
 
 std::vector<lumeria::app::TListColumn> TfLumeria::ParallelColumns(int verseCount) {
     std::vector<lumeria::TParallelSource> sources;
-    for (const TParallelText& text : FParallel)
+    for (const TReadingSession::TParallelText& text : FSession->Parallel())
         sources.push_back({text.bible.get(), text.versification});
     const std::vector<lumeria::TParallelColumn> beside =
-        lumeria::ParallelChapter(FMainVersification, CurBook(), CurChapter(), verseCount, sources);
+        lumeria::ParallelChapter(FSession->MainVersification(), CurBook(), CurChapter(), verseCount, sources);
     std::vector<lumeria::app::TListColumn> columns;
     FParallelBookNames.clear();
     for (std::size_t c = 0; c < beside.size(); ++c) {
         const lumeria::TParallelColumn& from = beside[c];
         lumeria::app::TListColumn& column = columns.emplace_back();
-        column.Header = FParallel[c].shortName;
+        column.Header = FSession->Parallel()[c].shortName;
         if (from.missing)
             column.Note =
                 QStringLiteral("В этом тексте нет этой книги: %1").arg(QString::fromStdString(from.error));

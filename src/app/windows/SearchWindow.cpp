@@ -4,11 +4,11 @@
 #include "core/clipboard_text.h"
 #include "core/cp1251.h"
 #include "session/QtSettingsStore.h"
+#include "session/SearchIndex.h"
 #include "support/AfterPaints.h"
 #include "support/Clipboard.h"
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
-#include "support/Worker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -207,7 +207,15 @@ TSearchWindow::TSearchWindow(const std::string& fileMask, std::function<int()> c
 
 TSearchWindow::TSearchWindow(const std::string& fileMask, const std::string& language,
                              std::function<int()> currentBook, OpenHandler open, QWidget* parent)
-    : QWidget(parent, Qt::Window), FCurrentBook(std::move(currentBook)), FOpen(std::move(open)) {
+    : TSearchWindow(*new TSearchIndexKeeper(fileMask, language), std::move(currentBook), std::move(open),
+                    parent) {
+    FIndex.setParent(this);
+}
+
+TSearchWindow::TSearchWindow(TSearchIndexKeeper& keeper, std::function<int()> currentBook, OpenHandler open,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window), FCurrentBook(std::move(currentBook)), FOpen(std::move(open)),
+      FIndex(keeper) {
     setObjectName(QStringLiteral("fSearch"));
     setWindowTitle(QStringLiteral("Поиск"));
     resize(600, 440);
@@ -302,55 +310,41 @@ TSearchWindow::TSearchWindow(const std::string& fileMask, const std::string& lan
     UpdateButtons();
     UpdateBookScope();
     CountLabel->setText(QStringLiteral("Подготовка поиска…"));
-    StartIndex(fileMask, language);
+    connect(&FIndex, &TSearchIndexKeeper::BuildStarted, this, [this] { IndexBuildStarted(); });
+    connect(&FIndex, &TSearchIndexKeeper::Cleared, this, [this] { IndexCleared(); });
+    connect(&FIndex, &TSearchIndexKeeper::Built, this, [this] { IndexBuilt(); });
+    connect(&FIndex, &TSearchIndexKeeper::WordFormsReady, this, [this] { WordFormsPrepared(); });
+    IndexBuildStarted();
+    // An index built before the window was made is on show at once.
+    if (FIndex.IsReady() || FIndex.Failure())
+        QMetaObject::invokeMethod(
+            this, [this] { IndexBuilt(); }, Qt::QueuedConnection);
 }
 
-TSearchWindow::~TSearchWindow() {
-    for (const TBuild& build : FBuilds)
-        *build.cancel = true;
-    for (const TBuild& build : FBuilds)
-        build.worker->Wait();
+TSearchWindow::~TSearchWindow() = default;
+
+bool TSearchWindow::IsIndexReady() const {
+    return FIndex.IsReady();
+}
+
+bool TSearchWindow::AreWordFormsReady() const {
+    return FIndex.AreWordFormsReady();
 }
 
 void TSearchWindow::SetMainText(const std::string& fileMask, const std::string& language) {
-    for (const TBuild& build : FBuilds)
-        *build.cancel = true;
-    // What a build of the text before still posts is ignored from here on.
-    ++FBuild;
+    FIndex.SetMainText(fileMask, language);
+}
+
+void TSearchWindow::IndexCleared() {
     FModel->Reset(nullptr, {});
-    // Kept (FIndex left empty) until the new build starts; after two
-    // changes in a row, the index shown before the first.
-    if (FIndex)
-        FOldIndex = std::move(FIndex);
     NoteLabel->hide();
     NoteLabel->clear();
     NoteLabel->setToolTip({});
     CountLabel->setText(QStringLiteral("Подготовка поиска…"));
-    // The new index is built, and the old one freed, once the reading
-    // window has shown the new text: both take the machine's memory for
-    // milliseconds.
-    const bool waiting = FPendingText.has_value();
-    FPendingText = TPendingText{fileMask, language};
-    if (waiting)
-        return;
-    RunAfterPaints(this, [this] {
-        const TPendingText text = std::move(*FPendingText);
-        FPendingText.reset();
-        // Freed on a thread of its own, off the GUI thread; a window closed
-        // meanwhile waits for it.
-        if (FOldIndex) {
-            auto* release = new TWorker([index = std::move(FOldIndex)]() mutable { index.reset(); }, this);
-            connect(release, &TWorker::finished, release, &QObject::deleteLater);
-            release->Start();
-        }
-        StartIndex(text.fileMask, text.language);
-    });
 }
 
-void TSearchWindow::StartIndex(const std::string& fileMask, const std::string& language) {
-    const unsigned build = ++FBuild;
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    const TWordFormsLanguage forms = TWordFormsLanguage::For(language);
+void TSearchWindow::IndexBuildStarted() {
+    const TWordFormsLanguage forms = TWordFormsLanguage::For(FIndex.Language());
     // Where a language's words have no other forms, the option changes
     // nothing; it says so.
     WordForms->setEnabled(forms.HasForms());
@@ -358,58 +352,20 @@ void TSearchWindow::StartIndex(const std::string& fileMask, const std::string& l
         forms.HasForms() ? QStringLiteral("Выключите, чтобы искать слова точно в том виде, как они набраны")
                          : QStringLiteral("Формы слов языка этого текста не известны: слова ищутся так, как "
                                           "набраны, а слово со «*» на конце — как начало слов"));
-    const std::string cacheFile = WordFormsCacheFile(language);
-    // The worker, for the work to post its results through; set before the
-    // work starts.
-    auto self = std::make_shared<TWorker*>(nullptr);
-    auto* worker = new TWorker(
-        [this, self, build, fileMask, forms, cancel, cacheFile] {
-            const auto cancelled = [cancel] { return cancel->load(); };
-            // A failure of the build ends the work and comes back through
-            // `finished`.
-            auto index = std::make_shared<const TSearchIndex>(fileMask, cancelled, forms);
-            if (cancelled())
-                return;
-            (*self)->Post([this, build, index] { IndexBuilt(build, index, nullptr); });
-            try {
-                // Ahead of the user's queries; until this is done a word
-                // finds the forms sharing its stem, and a failure here
-                // leaves it so.
-                index->PrepareWordForms(cancelled, cacheFile);
-            } catch (...) {
-            }
-            if (!cancelled() && index->WordFormsPrepared())
-                (*self)->Post([this, build] { WordFormsPrepared(build); });
-        },
-        this);
-    *self = worker;
-    FBuilds.push_back({worker, cancel});
-    connect(worker, &TWorker::finished, this, [this, worker, cancel, build] {
-        const std::exception_ptr failure = worker->Failure();
-        FBuilds.erase(std::remove_if(FBuilds.begin(), FBuilds.end(),
-                                     [worker](const TBuild& b) { return b.worker == worker; }),
-                      FBuilds.end());
-        worker->deleteLater();
-        if (failure && !cancel->load())
-            IndexBuilt(build, nullptr, failure);
-    });
-    worker->Start();
 }
 
-void TSearchWindow::IndexBuilt(unsigned build, std::shared_ptr<const TSearchIndex> index,
-                               std::exception_ptr error) {
-    if (build != FBuild)
-        return; // the main text changed meanwhile
+void TSearchWindow::IndexBuilt() {
     Guarded([&] {
-        if (error) {
+        if (const std::exception_ptr error = FIndex.Failure()) {
             CountLabel->setText(QStringLiteral("Поиск недоступен."));
             emit indexReady();
             std::rethrow_exception(error);
         }
-        FIndex = std::move(index);
-        if (!FIndex->Failures().empty()) {
+        if (!FIndex.IsReady())
+            return;
+        if (!FIndex.Index()->Failures().empty()) {
             QStringList names, reasons;
-            for (const std::string& failure : FIndex->Failures()) {
+            for (const std::string& failure : FIndex.Index()->Failures()) {
                 const std::size_t colon = failure.find(": ");
                 QString name = Utf8(failure.substr(0, colon));
                 // The index names a book as the catalogue does; the window
@@ -438,9 +394,7 @@ void TSearchWindow::IndexBuilt(unsigned build, std::shared_ptr<const TSearchInde
     });
 }
 
-void TSearchWindow::WordFormsPrepared(unsigned build) {
-    if (build != FBuild || !FIndex)
-        return;
+void TSearchWindow::WordFormsPrepared() {
     Guarded([&] {
         // The query typed meanwhile found the forms sharing its stem: now
         // those of its words.
@@ -451,15 +405,7 @@ void TSearchWindow::WordFormsPrepared(unsigned build) {
 }
 
 std::string TSearchWindow::WordFormsCacheFile(const std::string& language) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    // The code is two or three small letters, or nothing: no other name
-    // can come of what a text's manifest says.
-    const std::string code = TWordFormsLanguage::Code(language);
-    if (folder.isEmpty() || code.empty())
-        return {};
-    return QDir::toNativeSeparators(folder +
-                                    QStringLiteral("/word-forms-%1.bin").arg(QString::fromStdString(code)))
-        .toStdString();
+    return TSearchIndexKeeper::WordFormsCacheFile(language);
 }
 
 void TSearchWindow::UpdateBookScope() {
@@ -526,12 +472,13 @@ void TSearchWindow::SetBookName(std::function<std::string(int book)> name) {
 void TSearchWindow::RunSearch() {
     FTypingTimer.stop();
     UpdateBookScope();
-    if (!FIndex)
+    const std::shared_ptr<const TSearchIndex>& index = FIndex.Index();
+    if (!index)
         return;
     const QByteArray query = Query->text().toUtf8();
     TSearchResult result =
-        FIndex->Search(std::string_view(query.constData(), static_cast<std::size_t>(query.size())), Options(),
-                       [this](int book) { return FromCp1251(FBookName(book)).toStdString(); });
+        index->Search(std::string_view(query.constData(), static_cast<std::size_t>(query.size())), Options(),
+                      [this](int book) { return FromCp1251(FBookName(book)).toStdString(); });
     QString count;
     if (result.IsReference() && !result.Problem().empty() && result.Count() > 0)
         count = QStringLiteral("Найдено стихов: %1. ").arg(result.Count()) + Utf8(result.Problem());
@@ -540,7 +487,7 @@ void TSearchWindow::RunSearch() {
     else if (!Query->text().trimmed().isEmpty())
         count = QStringLiteral("Найдено стихов: %1").arg(result.Count());
     CountLabel->setText(count);
-    FModel->Reset(FIndex, std::move(result));
+    FModel->Reset(index, std::move(result));
     if (FModel->rowCount() > 0)
         Results->setCurrentIndex(FModel->index(0, 0));
     Results->clearSelection();
@@ -548,7 +495,7 @@ void TSearchWindow::RunSearch() {
 
 void TSearchWindow::QueryEntered() {
     // Enter before the index is there acts once it is.
-    FEnterPending = !FIndex;
+    FEnterPending = !FIndex.IsReady();
     if (FEnterPending)
         return;
     RunSearch();

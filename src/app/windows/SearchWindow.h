@@ -1,9 +1,8 @@
 // The "Поиск" window: a non-modal window over the main window that finds
-// verses of the main text by words or goes to a reference. The index of the
-// books is built on a worker thread the first time the window is made, and
-// again whenever the main text changes; until it is ready the window says
-// so, and the query typed meanwhile runs as soon as it is. Words are found
-// with the forms of the text's language.
+// verses of the main text by words or goes to a reference. It searches the
+// index the reading session keeps (TSearchIndexKeeper) and follows it: until
+// the index is ready the window says so, and the query typed meanwhile runs
+// as soon as it is. Words are found with the forms of the text's language.
 #pragma once
 
 #include "core/search.h"
@@ -31,7 +30,7 @@ class QPushButton;
 
 namespace lumeria::app {
 
-class TWorker;
+class TSearchIndexKeeper;
 
 // The verses of one search result, each row painted on demand.
 class TSearchResultModel : public QAbstractListModel {
@@ -93,9 +92,13 @@ public:
     // reading window.
     using OpenHandler = std::function<void(int book, int chapter, int firstVerse, int lastVerse)>;
 
-    // `fileMask` names the book files as the store takes them, `language`
-    // the text's language (an ISO 639 code, TWordFormsLanguage::For);
-    // `currentBook` tells the book being read (for the book scope).
+    // Searches `index`, which outlives the window; `currentBook` tells the
+    // book being read (for the book scope).
+    TSearchWindow(TSearchIndexKeeper& index, std::function<int()> currentBook, OpenHandler open,
+                  QWidget* parent = nullptr);
+    // With an index of its own, of the text whose book files `fileMask`
+    // names as the store takes them, in `language` (an ISO 639 code,
+    // TWordFormsLanguage::For).
     TSearchWindow(const std::string& fileMask, const std::string& language, std::function<int()> currentBook,
                   OpenHandler open, QWidget* parent = nullptr);
     // A Russian text.
@@ -113,16 +116,15 @@ public:
     QLabel* NoteLabel = nullptr; // books left out
 
     // The main text is now the one at `fileMask`, in `language`: the index
-    // is built anew off the GUI thread. Meanwhile the window stays open and
-    // takes queries, which run once the new index is ready; the results of
-    // the text before are cleared, and a build still running for it is
-    // stopped and its index never shown.
+    // is built anew off the GUI thread (TSearchIndexKeeper::SetMainText).
+    // Meanwhile the window stays open and takes queries, which run once the
+    // new index is ready; the results of the text before are cleared.
     void SetMainText(const std::string& fileMask, const std::string& language);
 
-    bool IsIndexReady() const { return FIndex != nullptr; }
+    bool IsIndexReady() const;
     // Whether the forms of the index's words are grouped (else a word
     // finds the forms sharing its stem); the query runs again when they are.
-    bool AreWordFormsReady() const { return FIndex != nullptr && FIndex->WordFormsPrepared(); }
+    bool AreWordFormsReady() const;
     // The reading window's area the window must not cover when it first
     // opens (its menu and toolbar), in screen coordinates.
     void SetKeepClear(const QRect& area) { FKeepClear = area; }
@@ -156,10 +158,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void StartIndex(const std::string& fileMask, const std::string& language);
-    // From the build numbered `build`; ignored when a later one has begun.
-    void IndexBuilt(unsigned build, std::shared_ptr<const TSearchIndex> index, std::exception_ptr error);
-    void WordFormsPrepared(unsigned build);
+    // What the index keeper tells: a build began, the index of the text
+    // before is gone, the index was built (or failed to be), the word forms
+    // were grouped.
+    void IndexBuildStarted();
+    void IndexCleared();
+    void IndexBuilt();
+    void WordFormsPrepared();
     // Names the book being read in the book scope's entry.
     void UpdateBookScope();
     // Places the window beside the reading window on its first show, off
@@ -174,24 +179,7 @@ private:
     std::function<int()> FCurrentBook;
     OpenHandler FOpen;
     std::function<std::string(int book)> FBookName;
-    std::shared_ptr<const TSearchIndex> FIndex;
-    // The index of the text before, until the new build starts.
-    std::shared_ptr<const TSearchIndex> FOldIndex;
-    // The text whose build is to start.
-    struct TPendingText {
-        std::string fileMask;
-        std::string language;
-    };
-    std::optional<TPendingText> FPendingText;
-    // The builds of the index still running, the last one the current
-    // build; each owned by the window, asked to stop through its flag, and
-    // deleted once it has ended.
-    struct TBuild {
-        TWorker* worker;
-        std::shared_ptr<std::atomic<bool>> cancel;
-    };
-    std::vector<TBuild> FBuilds;
-    unsigned FBuild = 0; // the number of the current build
+    TSearchIndexKeeper& FIndex;
     TSearchResultModel* FModel = nullptr;
     QTimer FTypingTimer;
     bool FEnterPending = false; // Enter pressed before the index was ready

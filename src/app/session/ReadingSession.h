@@ -1,0 +1,141 @@
+// The reading session: what is being read, apart from how the windows show
+// it. It owns the reading position (the reader, shown through the main
+// window's view), the texts on show (the main text and those beside it,
+// their numberings and book names, the choice kept between runs) and the
+// history of jumps with the marks database it is kept in, and the search
+// index of the main text. Places go from
+// one numbering to another through marks::HistoryPlaceIn.
+#pragma once
+
+#include "core/reader.h"
+#include "core/settings.h"
+#include "import/library.h"
+#include "marks/marks_store.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumeria::app {
+
+class TMarksController;
+class TSearchIndexKeeper;
+
+class TReadingSession : public QObject {
+    Q_OBJECT
+public:
+    // A text shown beside the main one.
+    struct TParallelText {
+        QString id;
+        QString shortName;
+        std::string versification;
+        std::unique_ptr<lumeria::TBible> bible;
+    };
+
+    // The books of `booksFolder`, the position kept in `settings`, shown
+    // through `view`.
+    TReadingSession(TReaderView& view, const QString& booksFolder, std::unique_ptr<TSettingsStore> settings,
+                    QObject* parent = nullptr);
+    ~TReadingSession() override;
+
+    TReader& Reader() { return FReader; }
+    const TReader& Reader() const { return FReader; }
+    int CurBook() const { return FReader.CurBook(); }
+    int CurChapter() const { return FReader.CurChapter(); }
+    int ChapterCount() const { return FReader.ChapterCount(); }
+    TBible* Bible() const { return FReader.Bible(); }
+
+    // The folder of the main text as imported (the "Books" folder), beside
+    // which the library keeps its further texts; another one after an
+    // import wrote elsewhere.
+    const QString& BooksFolder() const { return FBooksFolder; }
+    void SetBooksFolder(const QString& folder) { FBooksFolder = folder; }
+
+    // The texts on show.
+    QString MainTextId() const { return FMainId; }
+    const QString& MainShortName() const { return FMainShortName; }
+    // The numbering the main text states (empty when it states none).
+    const std::string& MainVersification() const { return FMainVersification; }
+    QStringList ParallelTextIds() const;
+    const std::vector<TParallelText>& Parallel() const { return FParallel; }
+    // The folder of the main text's books, and their file mask.
+    QString MainTextFolder() const;
+    std::string MainTextMask() const;
+    // The main text's language (ISO 639) as its manifest gives it; without
+    // one, for the Books folder's text the Russian the program was made for.
+    std::string MainTextLanguage() const;
+    // The main text's own name of book n (Windows-1251): a library text's
+    // from its book file, the Books folder's text the catalogue's.
+    std::string MainBookName(int book) const;
+    // The numbering places are stored in while this main text is on show:
+    // its own (the Synodal one when it states none).
+    std::string MarksVersification() const;
+
+    // Reads the texts kept in the settings, before the books are opened;
+    // what the library no longer holds is left out.
+    void RestoreTexts();
+    // Takes `mainId` and `parallelIds` as the texts on show, without showing
+    // them; a main text the library lacks fails when `strict`, else the Books
+    // folder's is taken. Then TextsSelected.
+    void SelectTexts(const QString& mainId, const QStringList& parallelIds, bool strict);
+    // Stores the texts on show and the place (in the main text's numbering)
+    // in one write; StoreTextsLater once the event in hand is done and the
+    // chapter painted, or at StorePendingTexts, whichever comes first.
+    void StoreTexts();
+    void StoreTextsLater();
+    void StorePendingTexts();
+
+    // The verses of a place in the books in use (Windows-1251); none when
+    // the books lack them. One book besides the one on show stays read.
+    std::vector<std::string> VersesOf(const marks::TPlace& place);
+    // Forgets the book kept read for VersesOf (the books are opened anew).
+    void ForgetSpareBook() { FSpareBook = 0; }
+
+    // The marks database and the history kept in it.
+    TMarksController* Marks() const { return FMarks; }
+    // A jump went from `before` to `after`: kept in the history (and the
+    // history stored) when it showed another place.
+    void Jumped(const marks::THistoryPlace& before, const marks::THistoryPlace& after);
+    // The place to go back (forward) to from `here`, in the numbering of
+    // the main text on show; none when there is none. The history is stored.
+    std::optional<marks::THistoryPlace> GoBack(const marks::THistoryPlace& here);
+    std::optional<marks::THistoryPlace> GoForward(const marks::THistoryPlace& here);
+
+    // The search index of the main text: its build starts on the first
+    // call. IndexMainText builds it anew for the main text on show (when it
+    // was asked for); DropSearchIndex frees it, and the builds under way
+    // (the books were replaced: the next call builds it on the new ones).
+    TSearchIndexKeeper& SearchIndex();
+    void IndexMainText();
+    void DropSearchIndex();
+
+signals:
+    // Other texts were taken (SelectTexts): their names, the columns.
+    void TextsSelected();
+
+private:
+    QString FBooksFolder;
+    std::unique_ptr<TSettingsStore> FSettings;
+    TReader FReader;
+    bool FTextsUnstored = false; // a choice of texts waits to be stored
+    TMarksController* FMarks = nullptr;
+    TSearchIndexKeeper* FSearchIndex = nullptr;
+    int FSpareBook = 0; // a book read for VersesOf, besides the one on show
+    QString FMainId;    // the main text: import::kMainTextId or a library text
+    QString FMainShortName;
+    std::string FMainVersification;
+    std::vector<TParallelText> FParallel;
+    // The library's texts as last read, read again when their files change.
+    mutable import::TTextFinder FTextFinder;
+    // The main text's own book names read so far, for the folder and
+    // version of the books they were read from (see MainBookName).
+    mutable QString FBookNamesKey;
+    mutable std::vector<std::string> FBookNames;
+};
+
+} // namespace lumeria::app
