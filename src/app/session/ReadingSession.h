@@ -54,7 +54,13 @@ public:
     // which the library keeps its further texts; another one after an
     // import wrote elsewhere.
     const QString& BooksFolder() const { return FBooksFolder; }
-    void SetBooksFolder(const QString& folder) { FBooksFolder = folder; }
+    // The folder written is the one in use; the library of the one before
+    // stays read.
+    void SetBooksFolder(const QString& folder);
+    // The Books folders whose libraries are read as one (import::ListTexts):
+    // the one in use first, then the others added, each once.
+    QStringList LibraryFolders() const;
+    void AddLibraryFolders(const QStringList& folders);
 
     // The texts on show.
     QString MainTextId() const { return FMainId; }
@@ -120,6 +126,8 @@ signals:
 
 private:
     QString FBooksFolder;
+    QStringList FMoreFolders; // the library's folders besides the one in use
+    QString FMainFolder;      // the folder of the main text's books
     std::unique_ptr<TSettingsStore> FSettings;
     TReader FReader;
     bool FTextsUnstored = false; // a choice of texts waits to be stored
