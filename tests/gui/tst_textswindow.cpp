@@ -389,7 +389,7 @@ private slots:
         QCOMPARE(w->MainTextId(), QStringLiteral("kjv"));
         for (int book = 2; book <= kBookCount; ++book)
             QCOMPARE(w->MainBookName(book), GetBookName(book));
-        app::TTextsWindow texts(Books());
+        app::TTextsWindow texts({Books()});
         texts.SetChoice(QStringLiteral("kjv"), {});
         QCOMPARE(Ids(texts), (QStringList{"kjv", "main", "asv", "bbe", "ukr", "web"}));
         // Its manifest unread: named by its id.
