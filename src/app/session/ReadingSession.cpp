@@ -7,6 +7,7 @@
 #include "import/regular_file.h"
 #include "marks/place_mapping.h"
 #include "session/MarksController.h"
+#include "session/PlaceKeeper.h"
 #include "session/QtSettingsStore.h"
 #include "session/SearchIndex.h"
 #include "support/AfterPaints.h"
@@ -69,7 +70,29 @@ TReadingSession::TReadingSession(TReaderView& view, const QString& booksFolder,
                                  std::unique_ptr<TSettingsStore> settings, QObject* parent)
     : QObject(parent), FBooksFolder(booksFolder),
       FSettings(settings ? std::move(settings) : std::make_unique<TQtSettingsStore>()),
-      FReader(view, *FSettings), FMarks(new TMarksController(this)) {}
+      FReader(view, *FSettings), FMarks(new TMarksController(this)) {
+    // The place kept in the background goes to the user's settings file;
+    // another store keeps it at exit only.
+    if (dynamic_cast<TQtSettingsStore*>(FSettings.get()) != nullptr)
+        FPlaceKeeper = new TPlaceKeeper(
+            [this]() -> std::optional<TPlaceKeeper::TPlace> {
+                // A choice of texts waiting to be stored takes the place with it.
+                if (FTextsUnstored || CurBook() < 1 || CurChapter() < 1 || CurChapter() > ChapterCount())
+                    return std::nullopt;
+                return TPlaceKeeper::TPlace{CurBook(), CurChapter(), FMainId};
+            },
+            this);
+}
+
+void TReadingSession::PlaceShown() {
+    if (FPlaceKeeper != nullptr)
+        FPlaceKeeper->Changed();
+}
+
+void TReadingSession::FinishPlaceStore() {
+    if (FPlaceKeeper != nullptr)
+        FPlaceKeeper->Finish();
+}
 
 TReadingSession::~TReadingSession() = default;
 

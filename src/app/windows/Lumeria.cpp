@@ -24,6 +24,7 @@
 #include "support/Guard.h"
 #include "support/Resources.h"
 #include "widgets/DockPanel.h"
+#include "widgets/ListPlace.h"
 #include "widgets/NoBooksPanel.h"
 #include "widgets/SpeedBar.h"
 #include "widgets/VerseList.h"
@@ -161,6 +162,8 @@ void TfLumeria::FormDestroy() {
     // A choice of texts not yet stored goes first: the place stored next is
     // in its main text's numbering.
     std::exception_ptr failed;
+    // The place written in the background is written here once more, last.
+    FSession->FinishPlaceStore();
     try {
         FSession->StorePendingTexts();
     } catch (...) {
@@ -169,6 +172,13 @@ void TfLumeria::FormDestroy() {
     FSession->Reader().FormDestroy();
     if (failed)
         std::rethrow_exception(failed);
+}
+
+void TfLumeria::StoreReadingState() {
+    FSession->FinishPlaceStore();
+    FSession->StoreTexts();
+    if (Marks()->IsOpen())
+        Marks()->SaveHistory();
 }
 
 void TfLumeria::FormResize() {
@@ -181,8 +191,15 @@ void TfLumeria::resizeEvent(QResizeEvent* event) {
         // The verse list takes its final width before it measures the first
         // chapter, which delivers the window's first size from inside
         // FormCreate: the chapter about to be shown would be shown twice.
-        if (!FCreating)
-            FormResize();
+        if (FCreating)
+            return;
+        // The list has already been laid out at its new width, its top
+        // verse kept in place; the chapter shown again starts from its
+        // first verse, so the reader's place is put back after it.
+        const TListPlace place = ListPlaceOf(*ListBox);
+        FormResize();
+        if (KeepPlaceOnResize)
+            RestoreListPlace(*ListBox, place);
     });
 }
 
@@ -489,6 +506,7 @@ void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
     else
         ListBox->Fill(verses, FSession->MainShortName(), ParallelColumns(static_cast<int>(verses.size())));
     UpdateMarks();
+    FSession->PlaceShown();
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {
