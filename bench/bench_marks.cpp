@@ -6,11 +6,18 @@
 //   its mark shown, against one ShowChapter of Psalm 118 plus one sync of
 //   the disk, each measured alone beside it;
 // - the bookmarks window over 10,000 bookmarks: opening it, and filtering
-//   by one more letter typed (each held to 100 ms).
+//   by one more letter typed (each held to 100 ms);
+// - importing a bookmark file of 10,000 and of 100,000 lines into an empty
+//   database (read and merged, written through to the disk): the merge is
+//   linear, so ten times the lines take about ten times as long (held to
+//   15x; the quadratic merge it replaced took 12 s for 100,000 lines), and
+//   the same 100,000 lines again into the database that holds them.
 //
 // The Psalter is read from the shared test data and written, in
 // Windows-1251, to a private folder at start; nothing is kept.
 #include "core/cp1251.h"
+#include "lumeria_access.h"
+#include "marks/marks_exchange.h"
 #include "marks/marks_store.h"
 #include "reader_fixture.h"
 #include "session/MarksController.h"
@@ -30,6 +37,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -40,6 +48,7 @@
 #include <unistd.h>
 
 using namespace lumeria::app;
+using lumeria::test::Parts;
 
 namespace {
 
@@ -141,7 +150,7 @@ std::unique_ptr<TfLumeria> OpenWindow(const std::string& database) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     w->OpenMarks();
     QCoreApplication::processEvents();
-    if (w->CurBook() != 19 || w->CurChapter() != kPsalm || w->ListBox->Count() != 176) {
+    if (w->CurBook() != 19 || w->CurChapter() != kPsalm || Parts(*w).ListBox()->Count() != 176) {
         std::fprintf(stderr, "the window is not at Psalm 118\n");
         std::exit(2);
     }
@@ -151,8 +160,8 @@ std::unique_ptr<TfLumeria> OpenWindow(const std::string& database) {
 void ShowPsalm118(benchmark::State& state, const std::string& database, int expectMarked) {
     auto w = OpenWindow(database);
     int marked = 0;
-    for (int row = 0; row < w->ListBox->Count(); ++row)
-        marked += w->ListBox->IsMarked(row);
+    for (int row = 0; row < Parts(*w).ListBox()->Count(); ++row)
+        marked += Parts(*w).ListBox()->IsMarked(row);
     if (marked != expectMarked) {
         std::fprintf(stderr, "%d verses marked, %d expected\n", marked, expectMarked);
         std::exit(2);
@@ -160,7 +169,7 @@ void ShowPsalm118(benchmark::State& state, const std::string& database, int expe
     for (auto _ : state) {
         w->ShowChapter(kPsalm - 1);
         w->ShowChapter(kPsalm);
-        w->ListBox->viewport()->repaint();
+        Parts(*w).ListBox()->viewport()->repaint();
     }
 }
 
@@ -182,12 +191,12 @@ void BM_AddBookmarkSynced(benchmark::State& state) {
     auto w = OpenWindow(gFixture->empty);
     int row = 0;
     for (auto _ : state) {
-        const QModelIndex index = w->ListBox->model()->index(row, 0);
-        w->ListBox->setCurrentIndex(index);
-        w->ListBox->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+        const QModelIndex index = Parts(*w).ListBox()->model()->index(row, 0);
+        Parts(*w).ListBox()->setCurrentIndex(index);
+        Parts(*w).ListBox()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
         w->AddBookmark(false);
-        w->ListBox->viewport()->repaint();
-        if (!w->ListBox->IsMarked(row)) {
+        Parts(*w).ListBox()->viewport()->repaint();
+        if (!Parts(*w).ListBox()->IsMarked(row)) {
             std::fprintf(stderr, "no mark shown\n");
             std::exit(2);
         }
@@ -205,7 +214,7 @@ void BM_ShowChapterPsalm118Once(benchmark::State& state) {
         w->ShowChapter(kPsalm - 1);
         state.ResumeTiming();
         w->ShowChapter(kPsalm);
-        w->ListBox->viewport()->repaint();
+        Parts(*w).ListBox()->viewport()->repaint();
     }
 }
 BENCHMARK(BM_ShowChapterPsalm118Once)->Unit(benchmark::kMicrosecond);
@@ -258,6 +267,59 @@ void BM_BookmarksFilterKeystroke10000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BookmarksFilterKeystroke10000)->Unit(benchmark::kMillisecond);
+
+// A bookmark file of `lines` lines as the text export writes it: verses'
+// text, a note and two labels each, a tenth of them repeats.
+std::string BookmarkFile(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        const int n = i % 10 == 9 ? i - 5 : i;
+        text += "[Бытие " + std::to_string(1 + n % 50) + ":" + std::to_string(1 + n % 31) +
+                "] И сказал Бог: да будет свет. И стал свет.\tзаметка " + std::to_string(n) + "\tМетка " +
+                std::to_string(n % 7) + ", Изучение\n";
+    }
+    return text;
+}
+
+// The bookmark file read and merged into an empty database of its own.
+void BM_ImportBookmarkFile(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    const std::string text = BookmarkFile(lines);
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string path =
+            (gFixture->dir.Path() / ("import-" + std::to_string(lines) + "-" + std::to_string(++run)) /
+             "marks.sqlite")
+                .string();
+        auto store = std::make_unique<lumeria::marks::TMarksStore>(path);
+        state.ResumeTiming();
+        const int added = store->Merge(lumeria::marks::ImportText(text));
+        if (added != lines - lines / 10) {
+            std::fprintf(stderr, "%d bookmarks added of %d lines\n", added, lines);
+            std::exit(2);
+        }
+        state.PauseTiming();
+        store.reset();
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportBookmarkFile)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The 100,000 lines again, into the database that already holds them all:
+// nothing to add, the whole cost of finding each one there.
+void BM_ImportBookmarkFileAgain100000(benchmark::State& state) {
+    const std::string text = BookmarkFile(100'000);
+    lumeria::marks::TMarksStore store((gFixture->dir.Path() / "again" / "marks.sqlite").string());
+    store.Merge(lumeria::marks::ImportText(text));
+    for (auto _ : state)
+        if (store.Merge(lumeria::marks::ImportText(text)) != 0) {
+            std::fprintf(stderr, "bookmarks added again\n");
+            std::exit(2);
+        }
+}
+BENCHMARK(BM_ImportBookmarkFileAgain100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 // their Psalm 119). Everything lives in a private folder; nothing is kept.
 #include "core/bible.h"
 #include "import/library.h"
+#include "lumeria_access.h"
 #include "reader_fixture.h"
 #include "support/Application.h"
 #include "support/Guard.h"
@@ -29,6 +30,7 @@
 #include <memory>
 
 using namespace lumeria::app;
+using lumeria::test::Parts;
 
 namespace {
 
@@ -69,8 +71,8 @@ std::unique_ptr<TfLumeria> OpenWindow(const QStringList& parallel) {
     w->show();
     WaitExposed(*w);
     w->ApplyTexts(QString::fromLatin1(lumeria::import::kMainTextId), parallel);
-    if (w->CurBook() != 19 || w->CurChapter() != kPsalm || w->ListBox->Count() != 176 ||
-        w->ListBox->ColumnCount() != 1 + parallel.size()) {
+    if (w->CurBook() != 19 || w->CurChapter() != kPsalm || Parts(*w).ListBox()->Count() != 176 ||
+        Parts(*w).ListBox()->ColumnCount() != 1 + parallel.size()) {
         std::fprintf(stderr, "the window is not at Psalm 118 with %d texts beside it\n",
                      static_cast<int>(parallel.size()));
         std::exit(2);
@@ -86,7 +88,7 @@ void ShowPsalm118(benchmark::State& state, const QStringList& parallel) {
     for (auto _ : state) {
         w->ShowChapter(kPsalm - 1);
         w->ShowChapter(kPsalm);
-        w->ListBox->viewport()->repaint();
+        Parts(*w).ListBox()->viewport()->repaint();
     }
 }
 
@@ -104,7 +106,7 @@ void BM_Psalm119OfTheKjvAlone(benchmark::State& state) {
     for (auto _ : state) {
         w->ShowChapter(kPsalm - 1);
         w->ShowChapter(kPsalm + 1);
-        w->ListBox->viewport()->repaint();
+        Parts(*w).ListBox()->viewport()->repaint();
     }
 }
 BENCHMARK(BM_Psalm119OfTheKjvAlone)->Unit(benchmark::kMicrosecond);
@@ -130,7 +132,7 @@ void ChangeMainText(benchmark::State& state, bool stored) {
     for (auto _ : state) {
         kjv = !kjv;
         w->ApplyTexts(kjv ? QStringLiteral("kjv") : QString::fromLatin1(lumeria::import::kMainTextId), {});
-        w->ListBox->viewport()->repaint();
+        Parts(*w).ListBox()->viewport()->repaint();
         if (!stored)
             state.PauseTiming();
         QCoreApplication::processEvents();
@@ -216,7 +218,7 @@ void BM_ChangeMainTextPaired(benchmark::State& state) {
         timed(change, changeCpu, 1.0, [&] {
             changed->ApplyTexts(
                 toKjv ? QStringLiteral("kjv") : QString::fromLatin1(lumeria::import::kMainTextId), {});
-            changed->ListBox->viewport()->repaint();
+            Parts(*changed).ListBox()->viewport()->repaint();
         });
         QCoreApplication::processEvents();
         waitForSearch();
@@ -227,12 +229,12 @@ void BM_ChangeMainTextPaired(benchmark::State& state) {
         timed(yardstick, yardstickCpu, 0.5, [&] {
             synodal->ShowChapter(kPsalm - 1);
             synodal->ShowChapter(kPsalm);
-            synodal->ListBox->viewport()->repaint();
+            Parts(*synodal).ListBox()->viewport()->repaint();
         });
         timed(yardstick, yardstickCpu, 0.5, [&] {
             kjv->ShowChapter(kPsalm - 1);
             kjv->ShowChapter(kPsalm + 1);
-            kjv->ListBox->viewport()->repaint();
+            Parts(*kjv).ListBox()->viewport()->repaint();
         });
         timed(yardstick, yardstickCpu, 1.0, [&] {
             lumeria::TBible bible(masks[toKjv ? 1 : 0]);

@@ -9,6 +9,7 @@
 // made up of generated words. Nothing is kept.
 #include "core/cp1251.h"
 #include "core/limits.h"
+#include "lumeria_access.h"
 #include "reader_fixture.h"
 #include "support/Application.h"
 #include "support/Guard.h"
@@ -37,6 +38,7 @@
 #include <vector>
 
 using namespace lumeria::app;
+using lumeria::test::Parts;
 
 namespace {
 
@@ -155,9 +157,9 @@ std::unique_ptr<TfLumeria> OpenWindow() {
     w->resize(1024, 768);
     w->show();
     WaitExposed(*w);
-    if (w->CurBook() != 19 || w->CurChapter() != kPsalm || w->ListBox->Count() != 176) {
+    if (w->CurBook() != 19 || w->CurChapter() != kPsalm || Parts(*w).ListBox()->Count() != 176) {
         std::fprintf(stderr, "the window is not at Psalm 118 (%d:%d, %d verses)\n", w->CurBook(),
-                     w->CurChapter(), w->ListBox->Count());
+                     w->CurChapter(), Parts(*w).ListBox()->Count());
         std::exit(2);
     }
     return w;
@@ -167,10 +169,10 @@ std::unique_ptr<TfLumeria> OpenWindow() {
 void BM_Measure176Verses(benchmark::State& state) {
     auto w = OpenWindow();
     std::vector<QString> verses;
-    for (int i = 0; i < w->ListBox->Count(); ++i)
-        verses.push_back(w->ListBox->Text(i));
-    const QFontMetrics fm(w->ListBox->font());
-    const int width = w->ListBox->TextWidth();
+    for (int i = 0; i < Parts(*w).ListBox()->Count(); ++i)
+        verses.push_back(Parts(*w).ListBox()->Text(i));
+    const QFontMetrics fm(Parts(*w).ListBox()->font());
+    const int width = Parts(*w).ListBox()->TextWidth();
     for (auto _ : state) {
         int total = 0;
         for (const QString& v : verses)
@@ -197,7 +199,7 @@ void BM_ShowChapterPsalm118Painted(benchmark::State& state) {
     for (auto _ : state) {
         w->ShowChapter(kPsalm - 1);
         w->ShowChapter(kPsalm);
-        w->ListBox->viewport()->repaint();
+        Parts(*w).ListBox()->viewport()->repaint();
     }
 }
 BENCHMARK(BM_ShowChapterPsalm118Painted)->Unit(benchmark::kMicrosecond);
@@ -210,7 +212,7 @@ void BM_ResizeRefillPsalm118(benchmark::State& state) {
         width = width == 1024 ? 1023 : 1024;
         w->resize(width, 768);
     }
-    if (w->CurChapter() != kPsalm || w->ListBox->Count() != 176)
+    if (w->CurChapter() != kPsalm || Parts(*w).ListBox()->Count() != 176)
         state.SkipWithError("the chapter changed");
 }
 BENCHMARK(BM_ResizeRefillPsalm118)->Unit(benchmark::kMicrosecond);
@@ -226,9 +228,9 @@ std::unique_ptr<TfLumeria> OpenBigChapter(int book) {
     QCoreApplication::processEvents();
     const int expected =
         book == kManyVersesBook ? lumeria::kMaxChapterVerses : static_cast<int>(LongVersesCount());
-    if (w->CurBook() != book || w->CurChapter() != kBigChapter || w->ListBox->Count() != expected) {
+    if (w->CurBook() != book || w->CurChapter() != kBigChapter || Parts(*w).ListBox()->Count() != expected) {
         std::fprintf(stderr, "the window is not at the big chapter of book %d (%d verses)\n", book,
-                     w->ListBox->Count());
+                     Parts(*w).ListBox()->Count());
         std::exit(2);
     }
     return w;
@@ -244,7 +246,7 @@ void BM_ShowBigChapterPainted(benchmark::State& state) {
     for (auto _ : state) {
         w->ShowChapter(1);
         w->ShowChapter(kBigChapter);
-        w->ListBox->viewport()->repaint();
+        Parts(*w).ListBox()->viewport()->repaint();
     }
 }
 BENCHMARK(BM_ShowBigChapterPainted)->Apply(BigChapterArgs);
@@ -256,7 +258,7 @@ void BM_ResizeBigChapter(benchmark::State& state) {
     for (auto _ : state) {
         width = width == 1024 ? 1023 : 1024;
         w->resize(width, 768);
-        w->ListBox->viewport()->repaint();
+        Parts(*w).ListBox()->viewport()->repaint();
     }
 }
 BENCHMARK(BM_ResizeBigChapter)->Apply(BigChapterArgs);
@@ -269,7 +271,7 @@ void BM_ShowBigChapterMeasuredWhileIdle(benchmark::State& state) {
     for (auto _ : state) {
         w->ShowChapter(1);
         w->ShowChapter(kBigChapter);
-        while (w->ListBox->PendingCount() > 0)
+        while (Parts(*w).ListBox()->PendingCount() > 0)
             QCoreApplication::processEvents();
     }
 }
@@ -279,19 +281,19 @@ BENCHMARK(BM_ShowBigChapterMeasuredWhileIdle)->Apply(BigChapterArgs);
 // of one step matters most: it is reported as a counter).
 void BM_ScrollBigChapter(benchmark::State& state) {
     auto w = OpenBigChapter(static_cast<int>(state.range(0)));
-    QScrollBar* bar = w->ListBox->verticalScrollBar();
+    QScrollBar* bar = Parts(*w).ListBox()->verticalScrollBar();
     double longest = 0;
     for (auto _ : state) {
         if (bar->value() >= bar->maximum()) {
             state.PauseTiming();
             w->ShowChapter(1);
             w->ShowChapter(kBigChapter);
-            w->ListBox->viewport()->repaint();
+            Parts(*w).ListBox()->viewport()->repaint();
             state.ResumeTiming();
         }
         const auto start = std::chrono::steady_clock::now();
         bar->setValue(bar->value() + bar->pageStep());
-        w->ListBox->viewport()->repaint();
+        Parts(*w).ListBox()->viewport()->repaint();
         longest = std::max(
             longest,
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

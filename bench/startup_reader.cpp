@@ -5,6 +5,7 @@
 //     bench_startup_reader <books> <settings folder> [<columns>]
 //
 // With <columns>, the window must show that many texts side by side.
+#include "lumeria_access.h"
 #include "reader_fixture.h"
 #include "startup_probe.h"
 #include "support/Application.h"
@@ -17,6 +18,7 @@
 #include <memory>
 
 using namespace lumeria::app;
+using lumeria::test::Parts;
 
 int main(int argc, char* argv[]) {
     if (argc != 3 && argc != 4) {
@@ -35,16 +37,16 @@ int main(int argc, char* argv[]) {
     });
     const std::unique_ptr<TfLumeria> window =
         lumeria::app::StartReadingWindow(QString::fromLocal8Bit(argv[1]));
-    if (window->ListBox->Count() != 180) {
-        std::fprintf(stderr, "the window shows %d verses, not 180\n", window->ListBox->Count());
+    if (Parts(*window).ListBox()->Count() != 180) {
+        std::fprintf(stderr, "the window shows %d verses, not 180\n", Parts(*window).ListBox()->Count());
         return 3;
     }
     const int columns = argc == 4 ? std::atoi(argv[3]) : 1;
-    if (window->ListBox->ColumnCount() != columns) {
-        std::fprintf(stderr, "the window shows %d columns, not %d\n", window->ListBox->ColumnCount(),
+    if (Parts(*window).ListBox()->ColumnCount() != columns) {
+        std::fprintf(stderr, "the window shows %d columns, not %d\n", Parts(*window).ListBox()->ColumnCount(),
                      columns);
         return 3;
     }
-    app.Watch(window->ListBox->viewport());
+    app.Watch(Parts(*window).ListBox()->viewport());
     return QApplication::exec();
 }

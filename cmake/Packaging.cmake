@@ -8,13 +8,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Bible reader for the Russian Synodal text")
 set(CPACK_PACKAGE_DESCRIPTION [[
 Lumeria shows one chapter of the Bible at a time as a list of numbered,
-word-wrapped verses, moves between chapters and books from a toolbar,
-copies selected verses with their references to the clipboard and reopens
-where the reader stopped. It is made for Russian readers of the Synodal
-translation.
+word-wrapped verses, moves between chapters and books from a toolbar or
+the keyboard, copies selected verses with their references to the
+clipboard and reopens where the reader stopped. It searches the text by
+words in all their forms and by reference, keeps bookmarks with notes and
+labels and a history of jumps, and shows up to four further texts beside
+the main one, verse by verse across their numberings. It is made for
+Russian readers of the Synodal translation.
 .
-The text is imported once, by the reader or by the lumeria-import tool,
-from a Zefania XML file or a folder of per-book text files.]])
+Texts are imported by the reader or by the lumeria-import tool from USFM,
+OSIS or Zefania XML files, installed SWORD modules or folders of per-book
+text files.]])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

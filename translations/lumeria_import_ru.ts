@@ -599,6 +599,10 @@
         <source>a tag</source>
         <translation>тег</translation>
     </message>
+    <message>
+        <source>%1: not a regular file (a named pipe or a device is not read)</source>
+        <translation>%1: это не обычный файл (именованный канал или устройство не читаются)</translation>
+    </message>
 </context>
 <context>
     <name>ImportTool</name>
@@ -641,6 +645,10 @@
     <message>
         <source>Removed text %1</source>
         <translation>Текст %1 удалён</translation>
+    </message>
+    <message>
+        <source>lumeria-import: %1: text &quot;%2&quot; not read, the one in %3 has its id</source>
+        <translation>lumeria-import: %1: текст «%2» не читается: этот идентификатор у текста в %3</translation>
     </message>
 </context>
 </TS>

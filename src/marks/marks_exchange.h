@@ -55,7 +55,8 @@ bool ParsePlaceReference(std::string_view text, TPlace& place,
 std::string ExportText(const std::vector<TBookmark>& bookmarks, const TVersesText& versesText);
 std::string ExportCsv(const std::vector<TBookmark>& bookmarks, const TVersesText& versesText);
 
-// Read a whole file; throw EMarksFormatError at the first fault. In the text
+// Read a whole file; throw EMarksFormatError at the first fault. A range is
+// clamped to its chapter (ClampToChapter). In the text
 // form, a line of the reference and text alone (a line of the reading
 // window's copy, which names no numbering) is read in `copyVersification`:
 // the numbering of the main text it was copied from, and its book may be
@@ -63,6 +64,15 @@ std::string ExportCsv(const std::vector<TBookmark>& bookmarks, const TVersesText
 std::vector<TBookmark> ImportText(std::string_view data, const std::string& copyVersification = kSynodal,
                                   const std::function<std::string(int book)>& ownName = {});
 std::vector<TBookmark> ImportCsv(std::string_view data);
+
+// The largest bookmark file read: 64 MiB, some 200,000 bookmarks with their
+// verses' text.
+inline constexpr std::size_t kMaxBookmarkFileBytes = 64u * 1024 * 1024;
+// The bytes of the bookmark file at `path` (a path in the file system's
+// encoding). Anything but a regular file (a folder, a named pipe, a device)
+// and a file larger than kMaxBookmarkFileBytes is refused at once, without
+// reading it, by an EMarksError that says so.
+std::string ReadBookmarkFile(const std::string& path);
 
 // The first line of an exported CSV file, without its line end.
 std::string CsvHeader();

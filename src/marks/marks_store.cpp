@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <cerrno>
@@ -657,12 +660,7 @@ void TMarksStore::SetAside(const TFileId& checked, const std::string& problem) {
 }
 
 void TMarksStore::Transaction(const std::function<void()>& body) {
-    if (FReadOnly)
-        throw EMarksError("Закладки не сохранены: " +
-                          std::string(FReadOnlyCause == TReadOnlyCause::NoRoom
-                                          ? "диск заполнен, файл закладок открыт только для чтения"
-                                          : "файл или папка только для чтения") +
-                          " (" + FPath + ")");
+    CheckWritable();
     Exec(FDb, "BEGIN IMMEDIATE", FPath);
     try {
         body();
@@ -672,6 +670,15 @@ void TMarksStore::Transaction(const std::function<void()>& body) {
         throw;
     }
     ++FLocalChanges;
+}
+
+void TMarksStore::CheckWritable() const {
+    if (FReadOnly)
+        throw EMarksError("Закладки не сохранены: " +
+                          std::string(FReadOnlyCause == TReadOnlyCause::NoRoom
+                                          ? "диск заполнен, файл закладок открыт только для чтения"
+                                          : "файл или папка только для чтения") +
+                          " (" + FPath + ")");
 }
 
 namespace {
@@ -752,51 +759,129 @@ void TMarksStore::Remove(const std::vector<std::int64_t>& ids) {
     });
 }
 
+namespace {
+
+// A hash of what SameBookmark compares, and that comparison, for bookmarks
+// whose labels are normalised already.
+struct TSameBookmarkHash {
+    std::size_t operator()(const TBookmark* b) const {
+        std::size_t h = std::hash<std::string_view>()(b->Note);
+        const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        for (const int n : {b->Place.Book, b->Place.Chapter, b->Place.FirstVerse, b->Place.LastVerse})
+            mix(static_cast<std::size_t>(n));
+        mix(std::hash<std::string_view>()(b->Place.Versification));
+        for (const std::string& label : b->Labels)
+            mix(std::hash<std::string_view>()(label));
+        return h;
+    }
+};
+struct TSameBookmarkEqual {
+    bool operator()(const TBookmark* a, const TBookmark* b) const {
+        return a->Place == b->Place && a->Note == b->Note && a->Labels == b->Labels;
+    }
+};
+
+} // namespace
+
+std::int64_t TMarksStore::DataVersion() const {
+    TStatement s(FDb, "PRAGMA data_version", FPath);
+    return s.Step() ? s.Int(0) : 0;
+}
+
 int TMarksStore::Merge(const std::vector<TBookmark>& bookmarks) {
     for (const TBookmark& b : bookmarks)
         if (!IsValidPlace(b.Place))
             throw EMarksError("Закладки не добавлены: неверное место");
-    int added = 0;
+    CheckWritable();
+    std::vector<TBookmark> incoming = bookmarks;
+    for (TBookmark& b : incoming)
+        b.Labels = NormalizeLabels(b.Labels);
+    // The bookmarks to add: those not stored already and not met before in
+    // the batch. Found by key, before the write lock is taken, so that
+    // another copy of the program waits only for the inserts.
+    const auto fresh = [&] {
+        // The stored labels come sorted, as NormalizeLabels sorts them.
+        const std::vector<TBookmark> stored = List();
+        std::unordered_set<const TBookmark*, TSameBookmarkHash, TSameBookmarkEqual> known;
+        known.reserve(stored.size() + incoming.size());
+        for (const TBookmark& b : stored)
+            known.insert(&b);
+        std::vector<const TBookmark*> out;
+        for (const TBookmark& b : incoming)
+            if (known.insert(&b).second)
+                out.push_back(&b);
+        return out;
+    };
+    const std::int64_t seen = DataVersion();
+    std::vector<const TBookmark*> added = fresh();
+    if (added.empty())
+        return 0;
     Transaction([&] {
-        std::vector<TBookmark> known = List();
+        // Another copy wrote since they were looked at: look again, now that
+        // nobody else can write.
+        if (DataVersion() != seen)
+            added = fresh();
         const std::int64_t now = NowSeconds();
-        for (TBookmark b : bookmarks) {
-            b.Labels = NormalizeLabels(b.Labels);
-            const bool same = std::any_of(known.begin(), known.end(),
-                                          [&](const TBookmark& k) { return SameBookmark(k, b); });
-            if (same)
-                continue;
-            if (b.Created == 0)
-                b.Created = now;
-            if (b.Modified == 0)
-                b.Modified = b.Created;
-            b.Id = InsertBookmark(FDb, FPath, b);
-            known.push_back(b);
-            ++added;
+        TStatement insert(FDb,
+                          "INSERT INTO bookmark(book, chapter, first_verse, last_verse, versification, note, "
+                          "created, modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                          FPath);
+        TStatement addLabel(FDb, "INSERT OR IGNORE INTO label(name) VALUES (?)", FPath);
+        TStatement findLabel(FDb, "SELECT id FROM label WHERE name = ?", FPath);
+        TStatement link(FDb, "INSERT OR IGNORE INTO bookmark_label(bookmark, label) VALUES (?, ?)", FPath);
+        std::unordered_map<std::string, std::int64_t> labelIds;
+        for (const TBookmark* b : added) {
+            const std::int64_t created = b->Created != 0 ? b->Created : now;
+            insert.Bind(1, b->Place.Book)
+                .Bind(2, b->Place.Chapter)
+                .Bind(3, b->Place.FirstVerse)
+                .Bind(4, b->Place.LastVerse)
+                .Bind(5, b->Place.Versification)
+                .Bind(6, b->Note)
+                .Bind(7, created)
+                .Bind(8, b->Modified != 0 ? b->Modified : created);
+            insert.Run();
+            const std::int64_t id = sqlite3_last_insert_rowid(FDb);
+            for (const std::string& label : b->Labels) {
+                auto it = labelIds.find(label);
+                if (it == labelIds.end()) {
+                    addLabel.Bind(1, label).Run();
+                    findLabel.Bind(1, label);
+                    const std::int64_t labelId = findLabel.Step() ? findLabel.Int(0) : 0;
+                    findLabel.Reset();
+                    it = labelIds.emplace(label, labelId).first;
+                }
+                link.Bind(1, id).Bind(2, it->second).Run();
+            }
         }
     });
-    return added;
+    return static_cast<int>(added.size());
 }
 
 std::vector<TBookmark> TMarksStore::List() const {
     std::vector<TBookmark> out;
-    std::map<std::int64_t, std::size_t> at;
+    std::unordered_map<std::int64_t, std::size_t> at;
     {
         TStatement s(FDb, kBookmarkColumns, FPath);
         while (s.Step()) {
-            at[s.Int(0)] = out.size();
+            at.emplace(s.Int(0), out.size());
             out.push_back(ReadBookmark(s));
         }
     }
-    TStatement labels(FDb,
-                      "SELECT bl.bookmark, l.name FROM bookmark_label bl JOIN label l ON l.id = bl.label "
-                      "ORDER BY l.name",
-                      FPath);
-    while (labels.Step()) {
-        const auto it = at.find(labels.Int(0));
-        if (it != at.end())
-            out[it->second].Labels.push_back(labels.Text(1));
+    {
+        TStatement labels(
+            FDb, "SELECT bl.bookmark, l.name FROM bookmark_label bl JOIN label l ON l.id = bl.label", FPath);
+        while (labels.Step()) {
+            const auto it = at.find(labels.Int(0));
+            if (it != at.end())
+                out[it->second].Labels.push_back(labels.Text(1));
+        }
     }
+    // Sorted as SQLite's ORDER BY name sorts them (bytes), each bookmark's
+    // few alone rather than every label of the database at once.
+    for (TBookmark& b : out)
+        if (b.Labels.size() > 1)
+            std::sort(b.Labels.begin(), b.Labels.end());
     std::sort(out.begin(), out.end(), BibleOrderLess);
     return out;
 }

@@ -144,7 +144,8 @@ public:
     void Remove(const std::vector<std::int64_t>& ids);
     // Stores each bookmark unless an identical one (SameBookmark) is stored
     // already or came before it, all in one transaction; dates left 0 are
-    // set to now. Returns how many were added.
+    // set to now. Returns how many were added. Linear in the bookmarks
+    // stored and given; the write lock is held only for the inserts.
     int Merge(const std::vector<TBookmark>& bookmarks);
 
     // Every bookmark, in Bible order.
@@ -178,6 +179,10 @@ private:
     void SetAside(const TFileId& checked, const std::string& problem);
     void Close();
     void Transaction(const std::function<void()>& body);
+    // Throws, saying why, when the database is open for reading only.
+    void CheckWritable() const;
+    // PRAGMA data_version: changes when another connection commits.
+    std::int64_t DataVersion() const;
     // The bookmarks matching `where` (parameters ?1 book, ?2 chapter, ?3
     // versification), with their labels, in Bible order.
     std::vector<TBookmark> Select(const char* where, int book, int chapter,

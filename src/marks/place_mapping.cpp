@@ -8,14 +8,37 @@ std::string StoredVersification(const std::string& textVersification) {
     return IsValidVersificationName(textVersification) ? textVersification : std::string(kSynodal);
 }
 
+namespace {
+
+// The last verse of `place` worth walking when no table bounds it.
+int CappedLastVerse(const TPlace& place) {
+    return place.LastVerse - place.FirstVerse >= kMaxChapterVerses ? place.FirstVerse + kMaxChapterVerses - 1
+                                                                   : place.LastVerse;
+}
+
+} // namespace
+
+TPlace ClampToChapter(const TPlace& place) {
+    TPlace out = place;
+    const int count = VersificationVerseCount(place.Versification, place.Book, place.Chapter);
+    const int end = count > 0 ? count : kMaxChapterVerses;
+    if (out.LastVerse > end)
+        out.LastVerse = std::max(out.FirstVerse, end);
+    return out;
+}
+
 std::vector<TVerseRef> VersesIn(const TPlace& place, std::string_view to) {
     std::vector<TVerseRef> verses;
     if (place.Versification == to) {
-        for (int v = place.FirstVerse; v <= place.LastVerse; ++v)
+        for (int v = place.FirstVerse, last = CappedLastVerse(place); v <= last; ++v)
             verses.push_back({place.Book, place.Chapter, v});
         return verses;
     }
-    for (int v = place.FirstVerse; v <= place.LastVerse; ++v)
+    // A verse beyond its numbering's table maps to none: the walk ends at
+    // the chapter's last verse.
+    const int count = VersificationVerseCount(place.Versification, place.Book, place.Chapter);
+    const int lastMapped = count > 0 ? std::min(place.LastVerse, count) : CappedLastVerse(place);
+    for (int v = place.FirstVerse; v <= lastMapped; ++v)
         for (const TVerseRef& ref : MapVerse(place.Versification, {place.Book, place.Chapter, v}, to))
             verses.push_back(ref);
     if (verses.empty()) {
@@ -27,7 +50,7 @@ std::vector<TVerseRef> VersesIn(const TPlace& place, std::string_view to) {
         else
             // Beyond the tables: the same numbers in the chapter its first
             // verse goes to.
-            for (int v = place.FirstVerse; v <= place.LastVerse; ++v)
+            for (int v = place.FirstVerse, last = CappedLastVerse(place); v <= last; ++v)
                 verses.push_back({at.book, at.chapter, v});
         return verses;
     }

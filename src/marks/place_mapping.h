@@ -14,6 +14,18 @@
 
 namespace lumeria::marks {
 
+// The most verses a place of one chapter is taken to span where no
+// numbering's table knows the chapter: above the longest chapter of any
+// numbering (176 verses, Psalm 119), for texts whose chapters run past their
+// numbering's tables.
+inline constexpr int kMaxChapterVerses = 200;
+
+// `place` with its range ending where its chapter does: at the last verse
+// its numbering's table gives the chapter, or kMaxChapterVerses where no
+// table knows it. A range that starts beyond that end keeps its first verse
+// alone. A place read from a file asks for no more work than its chapter.
+TPlace ClampToChapter(const TPlace& place);
+
 // The versification a place made in a text numbered `textVersification`
 // is stored with: that one, or the Synodal one when the text states none
 // the store can keep.
@@ -24,8 +36,9 @@ std::string StoredVersification(const std::string& textVersification);
 // title the KJV has no verse for) is held by the verse a reader there would
 // be taken to (MapPlace: the next verse of its chapter that `to` has); a
 // place beyond its own numbering's tables keeps its verse numbers, in the
-// chapter its first verse would go to. In the
-// place's own numbering, its own verses.
+// chapter its first verse would go to. In the place's own numbering, its own
+// verses. However wide a stored range, no more than its chapter's verses
+// (kMaxChapterVerses where no table knows it) are walked.
 std::vector<TVerseRef> VersesIn(const TPlace& place, std::string_view to);
 
 // The verses of chapter `chapter` of `book` of a text numbered `to` that

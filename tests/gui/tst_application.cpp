@@ -121,7 +121,7 @@ private slots:
         QVERIFY(window->isVisible());
         QVERIFY(window->windowState() & Qt::WindowMaximized);
         QCOMPARE(window->CurBook(), 1);
-        QCOMPARE(window->ListBox->Count(), 5);
+        QCOMPARE(Parts(*window).ListBox()->Count(), 5);
         // Nothing of the dialogs before the window's first paint...
         QVERIFY(window->findChild<TfSelectBook*>() == nullptr);
         QVERIFY(window->findChild<TfGotoChapter*>() == nullptr);
@@ -180,4 +180,5 @@ private slots:
 };
 
 QTEST_MAIN(TestApplication)
+#include "lumeria_access.h"
 #include "tst_application.moc"

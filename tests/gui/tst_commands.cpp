@@ -43,8 +43,8 @@ class TestCommands : public QObject {
     }
     static void Select(TfLumeria& w, std::initializer_list<int> rows) {
         for (int row : rows)
-            w.ListBox->selectionModel()->select(w.ListBox->model()->index(row, 0),
-                                                QItemSelectionModel::Select);
+            Parts(w).ListBox()->selectionModel()->select(Parts(w).ListBox()->model()->index(row, 0),
+                                                         QItemSelectionModel::Select);
     }
 
 private slots:
@@ -83,15 +83,15 @@ private slots:
                 QTest::keyClick(dialog->Books, Qt::Key_Return);
             },
             [&] {
-                QTest::mouseClick(w->bSelectBook, Qt::LeftButton);
+                QTest::mouseClick(Parts(*w).bSelectBook(), Qt::LeftButton);
                 return true;
             });
         VERIFY_MODAL_RUN(run);
         QCOMPARE(w->CurBook(), 40);
         QCOMPARE(w->CurChapter(), 1);
-        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("От Матфея (5 гл.)"));
-        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 1"));
-        QCOMPARE(w->ListBox->Text(0), QStringLiteral("Мф 1:1"));
+        QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("От Матфея (5 гл.)"));
+        QCOMPARE(Parts(*w).StatusPanel0()->text(), QStringLiteral("Глава 1"));
+        QCOMPARE(Parts(*w).ListBox()->Text(0), QStringLiteral("Мф 1:1"));
 
         // Cancelled, the book on show stays; the dialog kept its testament and row.
         const ModalRun cancelled = RunModal(
@@ -102,7 +102,7 @@ private slots:
                 QTest::keyClick(dialog->Books, Qt::Key_Escape);
             },
             [&] {
-                QTest::mouseClick(w->bSelectBook, Qt::LeftButton);
+                QTest::mouseClick(Parts(*w).bSelectBook(), Qt::LeftButton);
                 return true;
             });
         VERIFY_MODAL_RUN(cancelled);
@@ -121,16 +121,16 @@ private slots:
                 QTest::mouseClick(dialog->bSelect, Qt::LeftButton);
             },
             [&] {
-                QTest::mouseClick(w->bSelectBook, Qt::LeftButton);
+                QTest::mouseClick(Parts(*w).bSelectBook(), Qt::LeftButton);
                 return true;
             });
         VERIFY_MODAL_RUN(run);
         QCOMPARE(shown, QStringList{"Cannot open file " + books + "/Book2.boo."});
         QCOMPARE(w->CurBook(), 19);
         QCOMPARE(w->CurChapter(), 23);
-        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Псалтирь (30 гл.)"));
-        QTest::mouseClick(w->bNextChapter, Qt::LeftButton);
-        QCOMPARE(w->ListBox->Text(0), QStringLiteral("Пс 24:1"));
+        QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Псалтирь (30 гл.)"));
+        QTest::mouseClick(Parts(*w).bNextChapter(), Qt::LeftButton);
+        QCOMPARE(Parts(*w).ListBox()->Text(0), QStringLiteral("Пс 24:1"));
     }
 
     void gotoCommandShowsTheChosenChapter_data() {
@@ -164,13 +164,13 @@ private slots:
                     QTest::mouseClick(dialog->bOk, Qt::LeftButton);
             },
             [&] {
-                QTest::mouseClick(w->bGotoChapter, Qt::LeftButton);
+                QTest::mouseClick(Parts(*w).bGotoChapter(), Qt::LeftButton);
                 return true;
             });
         VERIFY_MODAL_RUN(run);
         QCOMPARE(w->CurChapter(), chapter);
-        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом %1").arg(chapter));
-        QCOMPARE(w->ListBox->Text(0), QStringLiteral("Пс %1:1").arg(chapter));
+        QCOMPARE(Parts(*w).StatusPanel0()->text(), QStringLiteral("Псалом %1").arg(chapter));
+        QCOMPARE(Parts(*w).ListBox()->Text(0), QStringLiteral("Пс %1:1").arg(chapter));
     }
 
     void copyPlacesTheSelectedVersesWithTheirReferences_data() {
@@ -202,14 +202,14 @@ private slots:
         auto w = Open(book, chapter);
         for (int row : rows)
             Select(*w, {row});
-        QTest::mouseClick(w->bClipboard, Qt::LeftButton);
+        QTest::mouseClick(Parts(*w).bClipboard(), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         // The copy keys in the list copy the same text, references and all.
         QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
-        QTest::keySequence(w->ListBox, QKeySequence::Copy);
+        QTest::keySequence(Parts(*w).ListBox(), QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         // Copying changes neither the selection nor the place.
-        QCOMPARE(static_cast<int>(w->ListBox->SelectedRows().size()), static_cast<int>(rows.size()));
+        QCOMPARE(static_cast<int>(Parts(*w).ListBox()->SelectedRows().size()), static_cast<int>(rows.size()));
         QCOMPARE(w->CurChapter(), chapter);
         QVERIFY(shown.isEmpty());
     }
@@ -217,11 +217,11 @@ private slots:
     void selectAllKeysThenCopyKeysCopyTheWholeChapter() {
         auto w = Open(40, 4);
         Select(*w, {1});
-        w->ListBox->setFocus();
-        QTest::keySequence(w->ListBox, QKeySequence::SelectAll);
-        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{0, 1, 2, 3}));
+        Parts(*w).ListBox()->setFocus();
+        QTest::keySequence(Parts(*w).ListBox(), QKeySequence::SelectAll);
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), (std::vector<int>{0, 1, 2, 3}));
         QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
-        QTest::keySequence(w->ListBox, QKeySequence::Copy);
+        QTest::keySequence(Parts(*w).ListBox(), QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("[От Матфея 4:1] Мф 4:1\r\n[От Матфея 4:2] Мф 4:2\r\n"
                                 "[От Матфея 4:3] Мф 4:3\r\n[От Матфея 4:4] Мф 4:4\r\n"));
@@ -240,7 +240,7 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             },
             [&] {
-                QTest::mouseClick(w->SpeedItem1, Qt::LeftButton);
+                QTest::mouseClick(Parts(*w).SpeedItem1(), Qt::LeftButton);
                 return true;
             });
         VERIFY_MODAL_RUN(run);
@@ -250,27 +250,29 @@ private slots:
     void holdingPreviousStepsBackToTheFirstChapterAndStops() {
         auto w = Open(19, 5);
         QWindow* window = w->windowHandle();
-        const QPoint centre = w->bPrevChapter->mapTo(w.get(), w->bPrevChapter->rect().center());
+        const QPoint centre =
+            Parts(*w).bPrevChapter()->mapTo(w.get(), Parts(*w).bPrevChapter()->rect().center());
         QCursor::setPos(window->mapToGlobal(centre));
         QCoreApplication::processEvents();
         QTest::mousePress(window, Qt::LeftButton, {}, centre);
         QTest::qWait(300);
         QCOMPARE(w->CurChapter(), 5);
         QVERIFY(QTest::qWaitFor([&] { return w->CurChapter() == 1; }, 3000));
-        QVERIFY(!w->bPrevChapter->isEnabled());
-        QVERIFY(!w->bFirstChapter->isEnabled());
+        QVERIFY(!Parts(*w).bPrevChapter()->isEnabled());
+        QVERIFY(!Parts(*w).bFirstChapter()->isEnabled());
         QTest::qWait(300);
         QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
         QCOMPARE(w->CurChapter(), 1);
-        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 1"));
-        QCOMPARE(w->ListBox->Text(0), QStringLiteral("Пс 1:1"));
+        QCOMPARE(Parts(*w).StatusPanel0()->text(), QStringLiteral("Псалом 1"));
+        QCOMPARE(Parts(*w).ListBox()->Text(0), QStringLiteral("Пс 1:1"));
         QVERIFY(shown.isEmpty());
     }
 
     void doubleClickOnNextAdvancesOneChapter() {
         auto w = Open(19, 5);
         QWindow* window = w->windowHandle();
-        const QPoint centre = w->bNextChapter->mapTo(w.get(), w->bNextChapter->rect().center());
+        const QPoint centre =
+            Parts(*w).bNextChapter()->mapTo(w.get(), Parts(*w).bNextChapter()->rect().center());
         QCursor::setPos(window->mapToGlobal(centre));
         QCoreApplication::processEvents();
         QTest::mouseDClick(window, Qt::LeftButton, {}, centre);
@@ -298,17 +300,20 @@ private slots:
         };
         const auto heights = [&] {
             Heights h;
-            for (int i = 0; i < w->ListBox->Count(); ++i) {
-                h.wrapped << w->ListBox->WrappedHeight(w->ListBox->Text(i), w->ListBox->TextWidth());
-                h.measured << w->ListBox->MeasuredHeight(i);
-                h.drawn << w->ListBox->visualRect(w->ListBox->model()->index(i, 0)).height();
+            for (int i = 0; i < Parts(*w).ListBox()->Count(); ++i) {
+                h.wrapped << Parts(*w).ListBox()->WrappedHeight(Parts(*w).ListBox()->Text(i),
+                                                                Parts(*w).ListBox()->TextWidth());
+                h.measured << Parts(*w).ListBox()->MeasuredHeight(i);
+                h.drawn
+                    << Parts(*w).ListBox()->visualRect(Parts(*w).ListBox()->model()->index(i, 0)).height();
             }
             return h;
         };
         const auto selectAndScroll = [&] {
             Select(*w, {2, 5});
-            w->ListBox->scrollTo(w->ListBox->model()->index(3, 0), QAbstractItemView::PositionAtTop);
-            QCOMPARE(w->ListBox->indexAt(QPoint(5, 0)).row(), 3);
+            Parts(*w).ListBox()->scrollTo(Parts(*w).ListBox()->model()->index(3, 0),
+                                          QAbstractItemView::PositionAtTop);
+            QCOMPARE(Parts(*w).ListBox()->indexAt(QPoint(5, 0)).row(), 3);
         };
         const Heights before = heights();
         QCOMPARE(before.measured, before.wrapped);
@@ -317,20 +322,22 @@ private slots:
         selectAndScroll();
         // A selection and a scrolled place, both kept across the docking.
         Select(*w, {2, 5});
-        w->ListBox->scrollTo(w->ListBox->model()->index(3, 0), QAbstractItemView::PositionAtTop);
-        QCOMPARE(w->ListBox->indexAt(QPoint(5, 0)).row(), 3);
+        Parts(*w).ListBox()->scrollTo(Parts(*w).ListBox()->model()->index(3, 0),
+                                      QAbstractItemView::PositionAtTop);
+        QCOMPARE(Parts(*w).ListBox()->indexAt(QPoint(5, 0)).row(), 3);
 
         // From the bar's empty surface, right of the last button, to the left triangle.
-        drag(at(w->SpeedBar, QPoint(w->SpeedBar->width() - 20, 20)), at(w->DockPanel, QPoint(10, 240)));
-        QCOMPARE(w->SpeedBar->width(), 45);
-        QCOMPARE(w->SpeedBar->geometry().left(), 0);
-        QVERIFY(w->SpeedBar->height() > w->SpeedBar->width());
-        QCOMPARE(w->ListBox->geometry().left(), w->SpeedBar->geometry().right() + 1);
-        QCOMPARE(w->ListBox->geometry().right(), w->DockPanel->width() - 1);
+        drag(at(Parts(*w).SpeedBar(), QPoint(Parts(*w).SpeedBar()->width() - 20, 20)),
+             at(Parts(*w).DockPanel(), QPoint(10, 240)));
+        QCOMPARE(Parts(*w).SpeedBar()->width(), 45);
+        QCOMPARE(Parts(*w).SpeedBar()->geometry().left(), 0);
+        QVERIFY(Parts(*w).SpeedBar()->height() > Parts(*w).SpeedBar()->width());
+        QCOMPARE(Parts(*w).ListBox()->geometry().left(), Parts(*w).SpeedBar()->geometry().right() + 1);
+        QCOMPARE(Parts(*w).ListBox()->geometry().right(), Parts(*w).DockPanel()->width() - 1);
         // Buttons run top to bottom in the same order.
-        QVERIFY(w->bSelectBook->y() < w->bFirstChapter->y());
-        QVERIFY(w->bClipboard->y() < w->SpeedItem1->y());
-        QCOMPARE(w->bSelectBook->x(), w->SpeedItem1->x());
+        QVERIFY(Parts(*w).bSelectBook()->y() < Parts(*w).bFirstChapter()->y());
+        QVERIFY(Parts(*w).bClipboard()->y() < Parts(*w).SpeedItem1()->y());
+        QCOMPARE(Parts(*w).bSelectBook()->x(), Parts(*w).SpeedItem1()->x());
         // Docking is no resize of the window, and the chapter stays as it is,
         // but the list is narrower: every verse is wrapped again to its new
         // width (none is cut off), with the selection and the place kept.
@@ -338,31 +345,33 @@ private slots:
         QVERIFY2(left.wrapped != before.wrapped, "the narrower list wraps some verse to more lines");
         QCOMPARE(left.measured, left.wrapped);
         QCOMPARE(left.drawn, left.wrapped);
-        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{2, 5}));
-        QCOMPARE(w->ListBox->indexAt(QPoint(5, 0)).row(), 3);
-        QCOMPARE(w->ListBox->visualRect(w->ListBox->model()->index(3, 0)).top(), 0);
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), (std::vector<int>{2, 5}));
+        QCOMPARE(Parts(*w).ListBox()->indexAt(QPoint(5, 0)).row(), 3);
+        QCOMPARE(Parts(*w).ListBox()->visualRect(Parts(*w).ListBox()->model()->index(3, 0)).top(), 0);
         QCOMPARE(w->CurChapter(), 1);
         // The buttons work from the side too.
-        QTest::mouseClick(w->bNextChapter, Qt::LeftButton);
+        QTest::mouseClick(Parts(*w).bNextChapter(), Qt::LeftButton);
         QCOMPARE(w->CurChapter(), 2);
-        QTest::mouseClick(w->bPrevChapter, Qt::LeftButton);
+        QTest::mouseClick(Parts(*w).bPrevChapter(), Qt::LeftButton);
         QCOMPARE(w->CurChapter(), 1);
         selectAndScroll();
 
         // From the bar's surface below the last button back to the top.
-        drag(at(w->SpeedBar, QPoint(20, w->SpeedBar->height() - 20)), at(w->DockPanel, QPoint(320, 10)));
-        QCOMPARE(w->SpeedBar->height(), 45);
-        QCOMPARE(w->SpeedBar->geometry().top(), 0);
-        QCOMPARE(w->ListBox->geometry().top(), 45);
+        drag(at(Parts(*w).SpeedBar(), QPoint(20, Parts(*w).SpeedBar()->height() - 20)),
+             at(Parts(*w).DockPanel(), QPoint(320, 10)));
+        QCOMPARE(Parts(*w).SpeedBar()->height(), 45);
+        QCOMPARE(Parts(*w).SpeedBar()->geometry().top(), 0);
+        QCOMPARE(Parts(*w).ListBox()->geometry().top(), 45);
         const Heights back = heights();
         QCOMPARE(back.wrapped, before.wrapped);
         QCOMPARE(back.measured, back.wrapped);
         QCOMPARE(back.drawn, back.wrapped);
-        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{2, 5}));
-        QCOMPARE(w->ListBox->indexAt(QPoint(5, 0)).row(), 3);
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), (std::vector<int>{2, 5}));
+        QCOMPARE(Parts(*w).ListBox()->indexAt(QPoint(5, 0)).row(), 3);
         QVERIFY(shown.isEmpty());
     }
 };
 
 QTEST_MAIN(TestCommands)
+#include "lumeria_access.h"
 #include "tst_commands.moc"

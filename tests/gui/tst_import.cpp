@@ -252,22 +252,22 @@ private slots:
         auto w = Open(TfLumeria::DefaultBooksFolder());
         QCOMPARE(w->BooksFolder(), userBooks);
         QCOMPARE(shown, QStringList());
-        QVERIFY(w->NoBooksPanel->isVisible());
-        QVERIFY2(w->NoBooksPanel->Text->text().contains(userBooks),
-                 qPrintable(w->NoBooksPanel->Text->text()));
-        QVERIFY(w->NoBooksPanel->Text->text().contains(QStringLiteral("Книги не найдены")));
+        QVERIFY(Parts(*w).NoBooksPanel()->isVisible());
+        QVERIFY2(Parts(*w).NoBooksPanel()->Text->text().contains(userBooks),
+                 qPrintable(Parts(*w).NoBooksPanel()->Text->text()));
+        QVERIFY(Parts(*w).NoBooksPanel()->Text->text().contains(QStringLiteral("Книги не найдены")));
         for (const char* format : {"Zefania", "OSIS", "USFM", ".zip", "текстовых файлов по книгам", "SWORD"})
-            QVERIFY2(w->NoBooksPanel->Inputs->text().contains(QString::fromUtf8(format)), format);
+            QVERIFY2(Parts(*w).NoBooksPanel()->Inputs->text().contains(QString::fromUtf8(format)), format);
         for (const char* source : {"eBible.org", "CrossWire", "RusSynodal", "zefania-sharp"})
-            QVERIFY2(w->NoBooksPanel->Sources->text().contains(QString::fromUtf8(source)), source);
-        QCOMPARE(w->NoBooksPanel->ImportButton->text(), QStringLiteral("Импортировать текст…"));
-        QCOMPARE(w->NoBooksPanel->geometry(), w->ListBox->viewport()->rect());
+            QVERIFY2(Parts(*w).NoBooksPanel()->Sources->text().contains(QString::fromUtf8(source)), source);
+        QCOMPARE(Parts(*w).NoBooksPanel()->ImportButton->text(), QStringLiteral("Импортировать текст…"));
+        QCOMPARE(Parts(*w).NoBooksPanel()->geometry(), Parts(*w).ListBox()->viewport()->rect());
 
         Answer answer;
         AnswerFileDialog(input, answer);
         ProgressWatch progress;
         qApp->installEventFilter(&progress);
-        QTest::mouseClick(w->NoBooksPanel->ImportButton, Qt::LeftButton);
+        QTest::mouseClick(Parts(*w).NoBooksPanel()->ImportButton, Qt::LeftButton);
         qApp->removeEventFilter(&progress);
         // One step a book read, and the writing.
         QCOMPARE(progress.maximum, 67);
@@ -275,18 +275,18 @@ private slots:
         QVERIFY(answer.dialogSeen);
         QVERIFY(answer.closed);
         QCOMPARE(shown, QStringList());
-        QVERIFY(!w->NoBooksPanel->isVisible());
+        QVERIFY(!Parts(*w).NoBooksPanel()->isVisible());
         QCOMPARE(w->BooksFolder(), userBooks);
         QVERIFY(QFileInfo::exists(userBooks + QStringLiteral("/Book66.boo")));
         QCOMPARE(w->CurBook(), 1);
         QCOMPARE(w->CurChapter(), 1);
         QCOMPARE(ListItems(*w), GenesisVerses(tag, 1));
-        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Бытие (2 гл.)"));
+        QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Бытие (2 гл.)"));
         // The next start finds the books there.
         w.reset();
         auto again = Open(TfLumeria::DefaultBooksFolder());
         QCOMPARE(again->BooksFolder(), userBooks);
-        QVERIFY(!again->NoBooksPanel->isVisible());
+        QVERIFY(!Parts(*again).NoBooksPanel()->isVisible());
         QCOMPARE(shown, QStringList());
     }
 
@@ -298,7 +298,7 @@ private slots:
         auto w = Open(TfLumeria::DefaultBooksFolder());
         QCOMPARE(w->BooksFolder(), Path("bin/Books"));
         QCOMPARE(w->CurBook(), 1);
-        QVERIFY(!w->NoBooksPanel->isVisible());
+        QVERIFY(!Parts(*w).NoBooksPanel()->isVisible());
         w.reset();
         std::filesystem::remove_all(dir.Path() / "bin");
     }
@@ -320,7 +320,7 @@ private slots:
             QTest::mouseClick(dialog->FolderButton, Qt::LeftButton);
             clicked = !dialog->isVisible();
         });
-        w->aImportText->trigger();
+        Parts(*w).aImportText()->trigger();
         QVERIFY(clicked);
         QCOMPARE(shown, QStringList());
         QCOMPARE(w->BooksFolder(), userBooks);
@@ -362,19 +362,20 @@ private slots:
         qunsetenv("SWORD_PATH");
         auto w = Open(Path("missing"));
         qputenv("SWORD_PATH", QFile::encodeName(Path("swordpath")));
-        QVERIFY(w->NoBooksPanel->isVisible());
+        QVERIFY(Parts(*w).NoBooksPanel()->isVisible());
         QCOMPARE(shown, QStringList());
         for (const char* name : {"engKJV2006eb", "engWEB2015eb", "LumeriaHomeTest"})
-            QVERIFY2(names(*w->NoBooksPanel).contains(QString::fromLatin1(name)),
-                     qPrintable(names(*w->NoBooksPanel).join(u' ')));
-        QVERIFY(!names(*w->NoBooksPanel).contains(QStringLiteral("LumeriaPathTest")));
+            QVERIFY2(names(*Parts(*w).NoBooksPanel()).contains(QString::fromLatin1(name)),
+                     qPrintable(names(*Parts(*w).NoBooksPanel()).join(u' ')));
+        QVERIFY(!names(*Parts(*w).NoBooksPanel()).contains(QStringLiteral("LumeriaPathTest")));
         // With SWORD_PATH, the modules of that library too.
-        w->NoBooksPanel->ListSwordModules();
-        QVERIFY2(names(*w->NoBooksPanel).contains(QStringLiteral("LumeriaPathTest")),
-                 qPrintable(names(*w->NoBooksPanel).join(u' ')));
+        Parts(*w).NoBooksPanel()->ListSwordModules();
+        QVERIFY2(names(*Parts(*w).NoBooksPanel()).contains(QStringLiteral("LumeriaPathTest")),
+                 qPrintable(names(*Parts(*w).NoBooksPanel()).join(u' ')));
         qunsetenv("SWORD_PATH");
-        w->NoBooksPanel->ListSwordModules();
-        QPushButton* button = w->NoBooksPanel->findChild<QPushButton*>(QStringLiteral("Sword_engKJV2006eb"));
+        Parts(*w).NoBooksPanel()->ListSwordModules();
+        QPushButton* button =
+            Parts(*w).NoBooksPanel()->findChild<QPushButton*>(QStringLiteral("Sword_engKJV2006eb"));
         QVERIFY(button != nullptr);
         QVERIFY2(button->text().contains(QStringLiteral("King James Version")), qPrintable(button->text()));
 
@@ -383,7 +384,7 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(shown, QStringList());
         QVERIFY(!warnings.isEmpty()); // the Psalms keep the module's numbering
-        QVERIFY(!w->NoBooksPanel->isVisible());
+        QVERIFY(!Parts(*w).NoBooksPanel()->isVisible());
         QCOMPARE(w->BooksFolder(), userBooks);
         QCOMPARE(w->CurBook(), 1);
         QVERIFY2(ListItems(*w).value(0).startsWith(QStringLiteral("In the beginning")),
@@ -399,7 +400,7 @@ private slots:
     void ctrlOReplacesTheBooksInUse() {
         WriteOldBooks("inuse");
         auto w = Open(Path("inuse"));
-        QVERIFY(!w->NoBooksPanel->isVisible());
+        QVERIFY(!Parts(*w).NoBooksPanel()->isVisible());
         app::Guarded([&] { w->ShowChapter(2); });
         QCOMPARE(ListItems(*w).first(), QStringLiteral("Старый 2:1"));
         w->AskImportPlace = [](const QString&) { return TfLumeria::TImportPlace::Replace; };
@@ -415,7 +416,7 @@ private slots:
         QCOMPARE(w->CurBook(), 1);
         QCOMPARE(w->CurChapter(), 2);
         QCOMPARE(ListItems(*w), GenesisVerses(QStringLiteral("Текст"), 2));
-        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 2"));
+        QCOMPARE(Parts(*w).StatusPanel0()->text(), QStringLiteral("Глава 2"));
     }
 
     // An import that succeeds with warnings shows them once, over the window,
@@ -536,7 +537,7 @@ private slots:
         QCOMPARE(w->BooksFolder(), Path("inuse"));
         QCOMPARE(w->CurChapter(), 3);
         QCOMPARE(ListItems(*w), items);
-        QVERIFY(!w->NoBooksPanel->isVisible());
+        QVERIFY(!Parts(*w).NoBooksPanel()->isVisible());
     }
 
     // Cancel (its button, Escape, closing the dialog) asks the import to
@@ -628,22 +629,22 @@ private slots:
         QCOMPARE(shown, QStringList());
         QVERIFY(Snapshot(dir.Path() / "inuse") == before);
         QCOMPARE(w->CurBook(), 1);
-        QVERIFY(!w->NoBooksPanel->isVisible());
+        QVERIFY(!Parts(*w).NoBooksPanel()->isVisible());
     }
 
     // Choosing no text changes nothing.
     void cancelledDialogChangesNothing() {
         auto w = Open(Path("missing"));
-        QVERIFY(w->NoBooksPanel->isVisible());
+        QVERIFY(Parts(*w).NoBooksPanel()->isVisible());
         QCOMPARE(shown, QStringList());
         QTimer::singleShot(0, [] {
             QWidget* const modal = WaitForModal();
             if (modal)
                 QTest::keyClick(modal, Qt::Key_Escape);
         });
-        w->aImportText->trigger();
+        Parts(*w).aImportText()->trigger();
         QVERIFY(QApplication::activeModalWidget() == nullptr);
-        QVERIFY(w->NoBooksPanel->isVisible());
+        QVERIFY(Parts(*w).NoBooksPanel()->isVisible());
         QVERIFY(!QFileInfo::exists(userBooks));
         QCOMPARE(shown, QStringList());
     }
@@ -736,7 +737,7 @@ private slots:
         auto w = Open(Path("missing"));
         Answer answer;
         AnswerFileDialog(input, answer);
-        w->aImportText->trigger();
+        Parts(*w).aImportText()->trigger();
         QVERIFY(answer.dialogSeen);
         QVERIFY(answer.closed);
         if (message.isEmpty()) {
@@ -747,7 +748,7 @@ private slots:
             QVERIFY2(shown[0].contains(input) && shown[0].contains(message), qPrintable(shown[0]));
             QVERIFY2(!shown[0].contains(QStringLiteral("XML error")), qPrintable(shown[0]));
             QVERIFY(!QFileInfo::exists(userBooks + QStringLiteral("/Book1.boo")));
-            QVERIFY(w->NoBooksPanel->isVisible());
+            QVERIFY(Parts(*w).NoBooksPanel()->isVisible());
         }
     }
 
@@ -776,4 +777,5 @@ private slots:
 };
 
 QTEST_MAIN(TestImport)
+#include "lumeria_access.h"
 #include "tst_import.moc"

@@ -66,7 +66,7 @@ private:
     // Every verse is as tall as its text wrapped to the width beside the
     // number column, and its rectangle in the list is that tall.
     static void CheckHeights(const TfLumeria& w) {
-        const auto* list = w.ListBox;
+        const auto* list = Parts(w).ListBox();
         const int textWidth = list->viewport()->width() - VerseTextLeft(*list);
         QVERIFY(textWidth > 0);
         QCOMPARE(list->TextWidth(), textWidth);
@@ -108,22 +108,22 @@ private slots:
             QVERIFY(!w->windowIcon().isNull());
             QCOMPARE(w->CurBook(), 1);
             QCOMPARE(w->CurChapter(), 1);
-            QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 1"));
-            QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Бытие (3 гл.)"));
-            QCOMPARE(w->StatusPanel0->width(), 100);
+            QCOMPARE(Parts(*w).StatusPanel0()->text(), QStringLiteral("Глава 1"));
+            QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Бытие (3 гл.)"));
+            QCOMPARE(Parts(*w).StatusPanel0()->width(), 100);
             QCOMPARE(ListItems(*w), Verses("Быт", 1, 4));
-            QVERIFY(!w->bFirstChapter->isEnabled());
-            QVERIFY(!w->bPrevChapter->isEnabled());
-            QVERIFY(w->bNextChapter->isEnabled());
-            QVERIFY(w->bLastChapter->isEnabled());
-            QVERIFY(w->bGotoChapter->isEnabled());
+            QVERIFY(!Parts(*w).bFirstChapter()->isEnabled());
+            QVERIFY(!Parts(*w).bPrevChapter()->isEnabled());
+            QVERIFY(Parts(*w).bNextChapter()->isEnabled());
+            QVERIFY(Parts(*w).bLastChapter()->isEnabled());
+            QVERIFY(Parts(*w).bGotoChapter()->isEnabled());
             QVERIFY(shown.isEmpty());
             QCOMPARE(Stored("Book"), QStringLiteral("-"));
             // The next chapter button takes the reader on.
-            QTest::mouseClick(w->bLastChapter, Qt::LeftButton);
+            QTest::mouseClick(Parts(*w).bLastChapter(), Qt::LeftButton);
             QCOMPARE(w->CurChapter(), 3);
-            QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 3"));
-            QVERIFY(!w->bNextChapter->isEnabled());
+            QCOMPARE(Parts(*w).StatusPanel0()->text(), QStringLiteral("Глава 3"));
+            QVERIFY(!Parts(*w).bNextChapter()->isEnabled());
         }
         QCOMPARE(Stored("Book"), QStringLiteral("1"));
         QCOMPARE(Stored("Chapter"), QStringLiteral("3"));
@@ -211,15 +211,15 @@ private slots:
             QCOMPARE(w->CurBook(), book);
             if (book != 0) // with no book, every resize raises the chapter by one
                 QCOMPARE(w->CurChapter(), chapter);
-            QCOMPARE(w->StatusPanel0->text(), status0);
-            QCOMPARE(w->StatusPanel1->text(), status1);
+            QCOMPARE(Parts(*w).StatusPanel0()->text(), status0);
+            QCOMPARE(Parts(*w).StatusPanel1()->text(), status1);
             QCOMPARE(shown, messages);
             if (book == 19)
                 QCOMPARE(ListItems(*w), Verses("Пс", chapter, 3));
             else if (book == 1)
                 QCOMPARE(ListItems(*w), Verses("Быт", chapter, 4));
             else
-                QCOMPARE(w->ListBox->Count(), 0);
+                QCOMPARE(Parts(*w).ListBox()->Count(), 0);
         }
         QCOMPARE(Stored("Book"), storedBook);
         QCOMPARE(Stored("Chapter"), storedChapter);
@@ -229,18 +229,19 @@ private slots:
     void reopeningTheCurrentBookChangesNothing() {
         WriteSettingsFile("[General]\nBook=19\nChapter=7\n");
         auto w = Open();
-        w->ListBox->selectionModel()->select(w->ListBox->model()->index(1, 0), QItemSelectionModel::Select);
+        Parts(*w).ListBox()->selectionModel()->select(Parts(*w).ListBox()->model()->index(1, 0),
+                                                      QItemSelectionModel::Select);
         Run([&] { w->OpenBook(19); });
         QCOMPARE(w->CurChapter(), 7);
         QCOMPARE(ListItems(*w), Verses("Пс", 7, 3));
-        QVERIFY(w->ListBox->selectionModel()->isRowSelected(1, {}));
+        QVERIFY(Parts(*w).ListBox()->selectionModel()->isRowSelected(1, {}));
         // Another book opens at chapter 1, also from chapter 1.
         Run([&] { w->ShowChapter(1); });
         Run([&] { w->OpenBook(1); });
         QCOMPARE(w->CurBook(), 1);
         QCOMPARE(w->CurChapter(), 1);
         QCOMPARE(ListItems(*w), Verses("Быт", 1, 4));
-        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Бытие (3 гл.)"));
+        QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Бытие (3 гл.)"));
         QVERIFY(!w->Bible()->IsBookLoaded(19));
         QVERIFY(shown.isEmpty());
     }
@@ -248,12 +249,12 @@ private slots:
     void aBookOfOneChapterDisablesTheChapterButtons() {
         WriteSettingsFile("[General]\nBook=5\n");
         auto w = Open();
-        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Глава 1"));
-        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Второзаконие (1 гл.)"));
-        for (TSpeedItem* b :
-             {w->bFirstChapter, w->bPrevChapter, w->bNextChapter, w->bLastChapter, w->bGotoChapter})
+        QCOMPARE(Parts(*w).StatusPanel0()->text(), QStringLiteral("Глава 1"));
+        QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Второзаконие (1 гл.)"));
+        for (TSpeedItem* b : {Parts(*w).bFirstChapter(), Parts(*w).bPrevChapter(), Parts(*w).bNextChapter(),
+                              Parts(*w).bLastChapter(), Parts(*w).bGotoChapter()})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-        for (TSpeedItem* b : {w->bSelectBook, w->bClipboard, w->SpeedItem1})
+        for (TSpeedItem* b : {Parts(*w).bSelectBook(), Parts(*w).bClipboard(), Parts(*w).SpeedItem1()})
             QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
     }
 
@@ -264,33 +265,67 @@ private slots:
         QVERIFY(shown.isEmpty());
         QCOMPARE(w->CurBook(), 7);
         QCOMPARE(w->ChapterCount(), 0);
-        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Судьи (0 гл.)"));
-        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 30"));
+        QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Судьи (0 гл.)"));
+        QCOMPARE(Parts(*w).StatusPanel0()->text(), QStringLiteral("Псалом 30"));
         QCOMPARE(ListItems(*w), Verses("Пс", 30, 3));
-        QVERIFY(w->bFirstChapter->isEnabled());
-        QVERIFY(!w->bNextChapter->isEnabled());
+        QVERIFY(Parts(*w).bFirstChapter()->isEnabled());
+        QVERIFY(!Parts(*w).bNextChapter()->isEnabled());
         // The chapter commands find nothing to show.
-        for (TSpeedItem* b : {w->bFirstChapter, w->bPrevChapter})
+        for (TSpeedItem* b : {Parts(*w).bFirstChapter(), Parts(*w).bPrevChapter()})
             QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(ListItems(*w), Verses("Пс", 30, 3));
     }
 
-    void resizeShowsTheChapterAgainAtTheNewWidth() {
-        WriteSettingsFile("[General]\nBook=1\nChapter=2\n");
+    // A resize shows the chapter again with every verse wrapped to the new
+    // width, and the reader stays where he was: the verse at the top of the
+    // view, the selection and the current verse.
+    void resizeKeepsThePlace_data() {
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::newRow("wider") << QList<QSize>{{900, 300}};
+        QTest::newRow("narrower") << QList<QSize>{{380, 300}};
+        QTest::newRow("a few pixels") << QList<QSize>{{503, 302}};
+        QTest::newRow("taller only") << QList<QSize>{{500, 600}};
+        QTest::newRow("there and back") << QList<QSize>{{1100, 800}, {500, 300}};
+        QTest::newRow("maximised and restored") << QList<QSize>{{-1, -1}, {500, 300}};
+    }
+    void resizeKeepsThePlace() {
+        QFETCH(QList<QSize>, sizes);
+        std::vector<std::string> psalm;
+        for (int v = 0; v < 40; ++v)
+            psalm.push_back(LongVerse(10 + (v * 13) % 50, v));
+        dir.Write("Books/Book20.boo", BookBytes({psalm}));
+        WriteSettingsFile("[General]\nBook=20\nChapter=1\n");
         auto w = Open(QSize(500, 300));
-        CheckHeights(*w);
-        w->ListBox->selectAll();
-        w->ListBox->verticalScrollBar()->setValue(w->ListBox->verticalScrollBar()->maximum());
-        QVERIFY(w->ListBox->verticalScrollBar()->value() > 0);
-        const int before = w->ListBox->MeasuredHeight(3);
-        w->resize(900, 300);
-        QCOMPARE(w->CurChapter(), 2);
-        QCOMPARE(w->ListBox->Count(), 5);
-        QVERIFY(w->ListBox->selectionModel()->selectedIndexes().isEmpty());
-        QCOMPARE(w->ListBox->verticalScrollBar()->value(), 0);
-        QCOMPARE(w->ListBox->indexAt(QPoint(5, 1)).row(), 0);
-        QVERIFY2(w->ListBox->MeasuredHeight(3) < before, "a long verse needs fewer lines when wider");
-        CheckHeights(*w);
+        TVerseList* list = Parts(*w).ListBox();
+        QAbstractItemModel* model = list->model();
+        list->setCurrentIndex(model->index(21, 0));
+        list->selectionModel()->select(QItemSelection(model->index(19, 0), model->index(21, 0)),
+                                       QItemSelectionModel::ClearAndSelect);
+        list->selectionModel()->select(model->index(25, 0), QItemSelectionModel::Select);
+        list->scrollTo(model->index(17, 0), QAbstractItemView::PositionAtTop);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + 5);
+        QCOMPARE(list->indexAt(QPoint(5, 0)).row(), 17);
+        QCOMPARE(list->visualRect(model->index(17, 0)).top(), -5);
+        const int before = list->MeasuredHeight(17);
+        for (const QSize& size : sizes) {
+            if (size.width() < 0)
+                w->showMaximized();
+            else {
+                w->showNormal();
+                w->resize(size);
+            }
+            QCoreApplication::processEvents();
+            QCOMPARE(w->CurChapter(), 1);
+            QCOMPARE(list->Count(), 40);
+            CheckHeights(*w);
+            QCOMPARE(list->indexAt(QPoint(5, 0)).row(), 17);
+            // Cut by the top edge as much, for its height, as it was.
+            const int top = list->visualRect(model->index(17, 0)).top();
+            QVERIFY2(qAbs(top - -5 * list->MeasuredHeight(17) / before) <= 1,
+                     qPrintable(QString::number(top)));
+            QCOMPARE(list->SelectedRows(), (std::vector<int>{19, 20, 21, 25}));
+            QCOMPARE(list->currentIndex().row(), 21);
+        }
         QVERIFY(shown.isEmpty());
     }
 
@@ -304,14 +339,14 @@ private slots:
         WriteSettingsFile("[General]\nBook=1\nChapter=2\n");
         auto w = Open(QSize(width, 700));
         CheckHeights(*w);
-        const int line = w->ListBox->fontMetrics().lineSpacing();
-        QVERIFY2(w->ListBox->MeasuredHeight(3) > 2 * line, "the longest verse wraps");
-        QVERIFY2(w->ListBox->MeasuredHeight(1) < line * 3 / 2, "a short verse is one line");
+        const int line = Parts(*w).ListBox()->fontMetrics().lineSpacing();
+        QVERIFY2(Parts(*w).ListBox()->MeasuredHeight(3) > 2 * line, "the longest verse wraps");
+        QVERIFY2(Parts(*w).ListBox()->MeasuredHeight(1) < line * 3 / 2, "a short verse is one line");
 
         // What is drawn fits what was measured: each item has ink in its last
         // text line and none below the text of the item before it.
-        const QImage image = w->ListBox->viewport()->grab().toImage();
-        const int textLeft = VerseTextLeft(*w->ListBox);
+        const QImage image = Parts(*w).ListBox()->viewport()->grab().toImage();
+        const int textLeft = VerseTextLeft(*Parts(*w).ListBox());
         auto inkInRows = [&](int y0, int y1) {
             for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
                 for (int x = textLeft; x < image.width(); ++x)
@@ -319,8 +354,8 @@ private slots:
                         return true;
             return false;
         };
-        for (int i = 0; i < w->ListBox->Count(); ++i) {
-            const QRect r = w->ListBox->visualRect(w->ListBox->model()->index(i, 0));
+        for (int i = 0; i < Parts(*w).ListBox()->Count(); ++i) {
+            const QRect r = Parts(*w).ListBox()->visualRect(Parts(*w).ListBox()->model()->index(i, 0));
             if (r.bottom() >= image.height())
                 break;
             QVERIFY2(inkInRows(r.bottom() - line + 1, r.bottom() + 1), qPrintable(QString::number(i)));
@@ -331,7 +366,7 @@ private slots:
     void drawsNumbersInRedAndSelectedTextInWhite() {
         WriteSettingsFile("[General]\nBook=1\nChapter=1\n");
         auto w = Open();
-        auto* list = w->ListBox;
+        auto* list = Parts(*w).ListBox();
         list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select);
         const QImage image = list->viewport()->grab().toImage();
         const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
@@ -394,14 +429,14 @@ private slots:
             QVERIFY(w->isVisible());
             QCOMPARE(shown, messages);
             QCOMPARE(w->CurBook(), 0);
-            QVERIFY(w->NoBooksPanel->isVisible());
-            QCOMPARE(w->ListBox->Count(), 0);
-            QCOMPARE(w->StatusPanel0->text(), QString());
-            QCOMPARE(w->StatusPanel1->text(), QString());
+            QVERIFY(Parts(*w).NoBooksPanel()->isVisible());
+            QCOMPARE(Parts(*w).ListBox()->Count(), 0);
+            QCOMPARE(Parts(*w).StatusPanel0()->text(), QString());
+            QCOMPARE(Parts(*w).StatusPanel1()->text(), QString());
             // Resizing and the chapter commands find nothing and say nothing.
             w->resize(700, 500);
-            QTest::mouseClick(w->bNextChapter, Qt::LeftButton);
-            QCOMPARE(w->ListBox->Count(), 0);
+            QTest::mouseClick(Parts(*w).bNextChapter(), Qt::LeftButton);
+            QCOMPARE(Parts(*w).ListBox()->Count(), 0);
         }
         QCOMPARE(shown, messages);
         // The place the reader had is still stored.
@@ -411,7 +446,8 @@ private slots:
     void missingBookFileOnABookChangeKeepsThePreviousBook() {
         WriteSettingsFile("[General]\nBook=19\nChapter=23\n");
         auto w = Open();
-        w->ListBox->selectionModel()->select(w->ListBox->model()->index(2, 0), QItemSelectionModel::Select);
+        Parts(*w).ListBox()->selectionModel()->select(Parts(*w).ListBox()->model()->index(2, 0),
+                                                      QItemSelectionModel::Select);
         Run([&] { w->OpenBook(2); });
         QCOMPARE(shown, QStringList{"Cannot open file " + books + "/Book2.boo."});
         QCOMPARE(w->CurBook(), 19);
@@ -420,14 +456,14 @@ private slots:
         QVERIFY(w->Bible()->IsBookLoaded(19));
         QCOMPARE(w->Bible()->GetChapterCount(19), 30);
         QCOMPARE(ListItems(*w), Verses("Пс", 23, 3));
-        QVERIFY(w->ListBox->selectionModel()->isRowSelected(2, {}));
-        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 23"));
-        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Псалтирь (30 гл.)"));
+        QVERIFY(Parts(*w).ListBox()->selectionModel()->isRowSelected(2, {}));
+        QCOMPARE(Parts(*w).StatusPanel0()->text(), QStringLiteral("Псалом 23"));
+        QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Псалтирь (30 гл.)"));
         // Every command goes on with the Psalter.
-        QTest::mouseClick(w->bNextChapter, Qt::LeftButton);
+        QTest::mouseClick(Parts(*w).bNextChapter(), Qt::LeftButton);
         QCOMPARE(ListItems(*w), Verses("Пс", 24, 3));
-        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 24"));
-        QTest::mouseClick(w->bLastChapter, Qt::LeftButton);
+        QCOMPARE(Parts(*w).StatusPanel0()->text(), QStringLiteral("Псалом 24"));
+        QTest::mouseClick(Parts(*w).bLastChapter(), Qt::LeftButton);
         QCOMPARE(ListItems(*w), Verses("Пс", 30, 3));
         w->resize(w->width() + 50, w->height());
         QCOMPARE(ListItems(*w), Verses("Пс", 30, 3));
@@ -441,8 +477,9 @@ private slots:
             TSpeedItem* button;
             int chapter;
         };
-        const Step steps[] = {{w->bNextChapter, 16}, {w->bPrevChapter, 15}, {w->bPrevChapter, 14},
-                              {w->bLastChapter, 30}, {w->bFirstChapter, 1}, {w->bNextChapter, 2}};
+        const Step steps[] = {{Parts(*w).bNextChapter(), 16}, {Parts(*w).bPrevChapter(), 15},
+                              {Parts(*w).bPrevChapter(), 14}, {Parts(*w).bLastChapter(), 30},
+                              {Parts(*w).bFirstChapter(), 1}, {Parts(*w).bNextChapter(), 2}};
         for (const Step& s : steps) {
             QTest::mouseClick(s.button, Qt::LeftButton);
             QCOMPARE(w->CurChapter(), s.chapter);
@@ -453,4 +490,5 @@ private slots:
 };
 
 QTEST_MAIN(TestMain)
+#include "lumeria_access.h"
 #include "tst_main.moc"

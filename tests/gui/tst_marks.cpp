@@ -54,10 +54,10 @@ private:
         return w;
     }
     static void Select(TfLumeria& w, int first, int last) {
-        QAbstractItemModel* m = w.ListBox->model();
-        w.ListBox->setCurrentIndex(m->index(first, 0));
-        w.ListBox->selectionModel()->select(QItemSelection(m->index(first, 0), m->index(last, 0)),
-                                            QItemSelectionModel::ClearAndSelect);
+        QAbstractItemModel* m = Parts(w).ListBox()->model();
+        Parts(w).ListBox()->setCurrentIndex(m->index(first, 0));
+        Parts(w).ListBox()->selectionModel()->select(QItemSelection(m->index(first, 0), m->index(last, 0)),
+                                                     QItemSelectionModel::ClearAndSelect);
     }
     static std::vector<marks::TBookmark> Stored(TfLumeria& w) { return w.Marks()->Store().List(); }
     static marks::TPlace Place(int book, int chapter, int first, int last) {
@@ -73,10 +73,10 @@ private:
         QToolTip::hideText();
         if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000))
             return QStringLiteral("the last tooltip stays up");
-        const QRect r = w.ListBox->visualRect(w.ListBox->model()->index(row, 0));
+        const QRect r = Parts(w).ListBox()->visualRect(Parts(w).ListBox()->model()->index(row, 0));
         const QPoint pos(r.left() + x, r.top() + 2);
-        QHelpEvent help(QEvent::ToolTip, pos, w.ListBox->viewport()->mapToGlobal(pos));
-        QApplication::sendEvent(w.ListBox->viewport(), &help);
+        QHelpEvent help(QEvent::ToolTip, pos, Parts(w).ListBox()->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(Parts(w).ListBox()->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 
@@ -100,24 +100,24 @@ private slots:
     void ctrlDAddsTheSelectedVersesAndMarksThem() {
         auto w = Open();
         Select(*w, 1, 2);
-        QTest::keyClick(w->ListBox, Qt::Key_D, Qt::ControlModifier);
+        QTest::keyClick(Parts(*w).ListBox(), Qt::Key_D, Qt::ControlModifier);
         auto list = Stored(*w);
         QCOMPARE(list.size(), std::size_t{1});
         QVERIFY(list[0].Place == Place(1, 1, 2, 3));
-        QVERIFY(!w->ListBox->IsMarked(0));
-        QVERIFY(w->ListBox->IsMarked(1));
-        QVERIFY(w->ListBox->IsMarked(2));
-        QVERIFY(!w->ListBox->IsMarked(3));
+        QVERIFY(!Parts(*w).ListBox()->IsMarked(0));
+        QVERIFY(Parts(*w).ListBox()->IsMarked(1));
+        QVERIFY(Parts(*w).ListBox()->IsMarked(2));
+        QVERIFY(!Parts(*w).ListBox()->IsMarked(3));
         // Pointing at the mark shows it; pointing at the text does not.
         QVERIFY2(TipAt(*w, 1, 2).startsWith(QStringLiteral("Бытие 1:2-3")), qPrintable(TipAt(*w, 1, 2)));
         QCOMPARE(TipAt(*w, 3, 2), QString());
-        QCOMPARE(TipAt(*w, 1, w->ListBox->viewport()->width() / 2), QString());
+        QCOMPARE(TipAt(*w, 1, Parts(*w).ListBox()->viewport()->width() / 2), QString());
 
         // Two runs of verses make two bookmarks.
-        QAbstractItemModel* m = w->ListBox->model();
+        QAbstractItemModel* m = Parts(*w).ListBox()->model();
         Select(*w, 5, 5);
-        w->ListBox->selectionModel()->select(m->index(8, 0), QItemSelectionModel::Select);
-        QTest::keyClick(w->ListBox, Qt::Key_D, Qt::ControlModifier);
+        Parts(*w).ListBox()->selectionModel()->select(m->index(8, 0), QItemSelectionModel::Select);
+        QTest::keyClick(Parts(*w).ListBox(), Qt::Key_D, Qt::ControlModifier);
         list = Stored(*w);
         QCOMPARE(list.size(), std::size_t{3});
         QVERIFY(list[1].Place == Place(1, 1, 6, 6));
@@ -125,10 +125,10 @@ private slots:
 
         // Marks belong to their chapter, and come back with it.
         w->ShowChapter(2);
-        for (int row = 0; row < w->ListBox->Count(); ++row)
-            QVERIFY(!w->ListBox->IsMarked(row));
+        for (int row = 0; row < Parts(*w).ListBox()->Count(); ++row)
+            QVERIFY(!Parts(*w).ListBox()->IsMarked(row));
         w->ShowChapter(1);
-        QVERIFY(w->ListBox->IsMarked(5));
+        QVERIFY(Parts(*w).ListBox()->IsMarked(5));
         QVERIFY(shown.isEmpty());
     }
 
@@ -151,8 +151,8 @@ private slots:
             menu->setActiveAction(menu->actions().value(0));
             QTest::keyClick(menu, Qt::Key_Return);
         });
-        const QRect r = w->ListBox->visualRect(w->ListBox->model()->index(3, 0));
-        emit w->ListBox->customContextMenuRequested(r.center());
+        const QRect r = Parts(*w).ListBox()->visualRect(Parts(*w).ListBox()->model()->index(3, 0));
+        emit Parts(*w).ListBox()->customContextMenuRequested(r.center());
         QVERIFY(menuSeen);
         QVERIFY(dialogSeen);
         const auto list = Stored(*w);
@@ -161,8 +161,8 @@ private slots:
                  QStringLiteral("Заметка, \"с кавычками\"\nи строкой 🙏"));
         QCOMPARE(app::ToQ(list[1].Labels),
                  (QStringList{QStringLiteral("Изучение"), QStringLiteral("Молитва")}));
-        QVERIFY(w->ListBox->IsMarked(3));
-        QVERIFY(w->ListBox->MarkText(3).contains(QStringLiteral("с кавычками")));
+        QVERIFY(Parts(*w).ListBox()->IsMarked(3));
+        QVERIFY(Parts(*w).ListBox()->MarkText(3).contains(QStringLiteral("с кавычками")));
     }
 
     void bookmarksWindowOpensEditsRemovesAndCopies() {
@@ -197,8 +197,8 @@ private slots:
         QTest::keyClick(b->List, Qt::Key_Return);
         QCOMPARE(w->CurBook(), 19);
         QCOMPARE(w->CurChapter(), 2);
-        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{2, 3}));
-        QVERIFY(w->ListBox->IsMarked(2));
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), (std::vector<int>{2, 3}));
+        QVERIFY(Parts(*w).ListBox()->IsMarked(2));
         // A bookmark of a missing book says so and leaves the reading as it was.
         b->List->setCurrentIndex(model.index(1, 0));
         app::Guarded([&] { b->OpenCurrent(); });
@@ -267,7 +267,7 @@ private slots:
         // The reading window shows it with its chapter.
         w->ShowChapter(2);
         w->ShowChapter(1);
-        QVERIFY(w->ListBox->IsMarked(6));
+        QVERIFY(Parts(*w).ListBox()->IsMarked(6));
     }
 
     void exportAndImportThroughTheWindow() {
@@ -297,11 +297,37 @@ private slots:
         QCOMPARE(b->Model().rowCount(), 2);
     }
 
+    // A note of megabytes: the list shows its first line and the tooltip
+    // its start, each cut, so that a repaint costs what a short note does.
+    void aHugeNoteShowsItsStartCut() {
+        auto w = Open();
+        const QString line = QString(1000, QChar(0x0436)); // "ж", two bytes each
+        w->Marks()->Add(Place(1, 1, 1, 1), line + QStringLiteral("\n") + QString(3'000'000, QLatin1Char('x')),
+                        {});
+        w->Marks()->Add(Place(1, 1, 2, 2), QStringLiteral("короткая\r\nвторая строка"), {});
+        w->OpenBookmarks();
+        const auto& model = w->BookmarksWindow()->Model();
+        const QString row = model.data(model.index(0, app::TBookmarksModel::colNote)).toString();
+        QVERIFY2(row.size() <= 260 && row.size() > 200, qPrintable(QString::number(row.size())));
+        QVERIFY(row.startsWith(line.left(200)));
+        QVERIFY(row.endsWith(QStringLiteral(" …")));
+        const QString tip =
+            model.data(model.index(0, app::TBookmarksModel::colNote), Qt::ToolTipRole).toString();
+        QVERIFY2(tip.size() <= 4002 && tip.startsWith(line + QStringLiteral("\nxx")),
+                 qPrintable(QString::number(tip.size())));
+        QCOMPARE(model.data(model.index(1, app::TBookmarksModel::colNote)).toString(),
+                 QStringLiteral("короткая …"));
+        // A file that is no bookmark file is refused before it is read.
+        app::Guarded([&] { w->BookmarksWindow()->ImportFrom(QString::fromStdString(dir.Str())); });
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(QStringLiteral("это папка")), qPrintable(shown[0]));
+    }
+
     void historyGoesBackAndForwardWithSelections() {
         auto w = Open();
         QCOMPARE(w->CurChapter(), 1);
         Select(*w, 4, 6);
-        app::Guarded([&] { w->Navigation(*w->bNextChapter); });
+        app::Guarded([&] { w->Navigation(*Parts(*w).bNextChapter()); });
         QCOMPARE(w->CurChapter(), 2);
         app::Guarded([&] { w->ShowVerses(19, 3, 2, 2); });
         QCOMPARE(w->CurBook(), 19);
@@ -311,21 +337,21 @@ private slots:
         QCOMPARE(w->CurChapter(), 2);
         QTest::keyClick(w.get(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(w->CurChapter(), 1);
-        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{4, 5, 6}));
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), (std::vector<int>{4, 5, 6}));
         QTest::keyClick(w.get(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(w->CurChapter(), 1); // nothing further back
 
         // The mouse's forward button.
-        QTest::mouseClick(w->ListBox->viewport(), Qt::ForwardButton, {}, QPoint(20, 5));
+        QTest::mouseClick(Parts(*w).ListBox()->viewport(), Qt::ForwardButton, {}, QPoint(20, 5));
         QCOMPARE(w->CurChapter(), 2);
         QTest::keyClick(w.get(), Qt::Key_Right, Qt::AltModifier);
         QCOMPARE(w->CurBook(), 19);
-        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{1}));
-        QTest::mouseClick(w->ListBox->viewport(), Qt::BackButton, {}, QPoint(20, 5));
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), (std::vector<int>{1}));
+        QTest::mouseClick(Parts(*w).ListBox()->viewport(), Qt::BackButton, {}, QPoint(20, 5));
         QCOMPARE(w->CurBook(), 1);
 
         // A new jump forgets the way forward; the history outlives the window.
-        app::Guarded([&] { w->Navigation(*w->bLastChapter); });
+        app::Guarded([&] { w->Navigation(*Parts(*w).bLastChapter()); });
         QVERIFY(!w->Marks()->History().CanGoForward());
         const marks::THistory kept = w->Marks()->History().State();
         w.reset();
@@ -341,34 +367,36 @@ private slots:
         auto w = Open();
         Select(*w, 4, 6);
         app::Guarded([&] { w->ShowVerses(1, 1, 100, 101); });
-        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{99, 100}));
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), (std::vector<int>{99, 100}));
         QVERIFY(w->Marks()->History().CanGoBack());
         QTest::keyClick(w.get(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(w->CurChapter(), 1);
-        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{4, 5, 6}));
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), (std::vector<int>{4, 5, 6}));
         QVERIFY(shown.isEmpty());
     }
 
     void textSizeStepsIsKeptAndKeepsTheTopVerse() {
         auto w = Open();
-        const QFont before = w->ListBox->font();
-        w->ListBox->scrollTo(w->ListBox->model()->index(20, 0), QAbstractItemView::PositionAtTop);
-        QCOMPARE(w->ListBox->indexAt(QPoint(0, 0)).row(), 20);
+        const QFont before = Parts(*w).ListBox()->font();
+        Parts(*w).ListBox()->scrollTo(Parts(*w).ListBox()->model()->index(20, 0),
+                                      QAbstractItemView::PositionAtTop);
+        QCOMPARE(Parts(*w).ListBox()->indexAt(QPoint(0, 0)).row(), 20);
         QTest::keyClick(w.get(), Qt::Key_Equal, Qt::ControlModifier);
         QCOMPARE(w->TextSize()->Size(), app::NextTextSize(QFontInfo(before).pointSizeF(), 1));
-        QCOMPARE(w->ListBox->font().pointSize(), w->TextSize()->Size());
-        QCOMPARE(w->ListBox->indexAt(QPoint(0, 0)).row(), 20);
+        QCOMPARE(Parts(*w).ListBox()->font().pointSize(), w->TextSize()->Size());
+        QCOMPARE(Parts(*w).ListBox()->indexAt(QPoint(0, 0)).row(), 20);
         QCOMPARE(QSettings(SettingsFile(), QSettings::NativeFormat).value("View/FontSize").toInt(),
                  w->TextSize()->Size());
 
         // Ctrl with the wheel, up to the top size and no further.
         for (int i = 0; i < 30; ++i) {
-            QWheelEvent wheel(QPointF(20, 20), w->ListBox->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
-                              QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(w->ListBox->viewport(), &wheel);
+            QWheelEvent wheel(QPointF(20, 20), Parts(*w).ListBox()->viewport()->mapToGlobal(QPointF(20, 20)),
+                              QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(Parts(*w).ListBox()->viewport(), &wheel);
         }
         QCOMPARE(w->TextSize()->Size(), app::kMaxTextSize);
-        QCOMPARE(w->ListBox->indexAt(QPoint(0, 0)).row(), 20);
+        QCOMPARE(Parts(*w).ListBox()->indexAt(QPoint(0, 0)).row(), 20);
         QTest::keyClick(w.get(), Qt::Key_Minus, Qt::ControlModifier);
         QCOMPARE(w->TextSize()->Size(), 44);
 
@@ -379,9 +407,9 @@ private slots:
         // Kept for the next window; Ctrl+0 brings back the list's own size.
         w.reset();
         auto again = Open();
-        QCOMPARE(again->ListBox->font().pointSize(), 44);
+        QCOMPARE(Parts(*again).ListBox()->font().pointSize(), 44);
         QTest::keyClick(again.get(), Qt::Key_0, Qt::ControlModifier);
-        QCOMPARE(again->ListBox->font(), before);
+        QCOMPARE(Parts(*again).ListBox()->font(), before);
         QVERIFY(!QSettings(SettingsFile(), QSettings::NativeFormat).contains("View/FontSize"));
         QVERIFY(shown.isEmpty());
     }
@@ -399,10 +427,11 @@ private slots:
                      .entryList({QStringLiteral("marks.sqlite.damaged-*")})
                      .isEmpty());
         Select(*w, 0, 0);
-        QTest::keyClick(w->ListBox, Qt::Key_D, Qt::ControlModifier);
+        QTest::keyClick(Parts(*w).ListBox(), Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(Stored(*w).size(), std::size_t{1});
     }
 };
 
 QTEST_MAIN(TestMarks)
+#include "lumeria_access.h"
 #include "tst_marks.moc"

@@ -102,16 +102,16 @@ class TestParallel : public QObject {
     }
     static QStringList Headers(const TfLumeria& w) {
         QStringList headers;
-        if (w.ListBox->ColumnCount() == 1)
+        if (Parts(w).ListBox()->ColumnCount() == 1)
             return headers;
-        for (int c = 0; c < w.ListBox->ColumnCount(); ++c)
-            headers << w.ListBox->Header(c);
+        for (int c = 0; c < Parts(w).ListBox()->ColumnCount(); ++c)
+            headers << Parts(w).ListBox()->Header(c);
         return headers;
     }
     static std::vector<int> Marked(const TfLumeria& w) {
         std::vector<int> rows;
-        for (int r = 0; r < w.ListBox->Count(); ++r)
-            if (w.ListBox->IsMarked(r))
+        for (int r = 0; r < Parts(w).ListBox()->Count(); ++r)
+            if (Parts(w).ListBox()->IsMarked(r))
                 rows.push_back(r);
         return rows;
     }
@@ -125,9 +125,10 @@ class TestParallel : public QObject {
         return p;
     }
     static void Select(TfLumeria& w, int first, int last) {
-        w.ListBox->setCurrentIndex(w.ListBox->model()->index(first, 0));
-        w.ListBox->selectionModel()->select(
-            QItemSelection(w.ListBox->model()->index(first, 0), w.ListBox->model()->index(last, 0)),
+        Parts(w).ListBox()->setCurrentIndex(Parts(w).ListBox()->model()->index(first, 0));
+        Parts(w).ListBox()->selectionModel()->select(
+            QItemSelection(Parts(w).ListBox()->model()->index(first, 0),
+                           Parts(w).ListBox()->model()->index(last, 0)),
             QItemSelectionModel::ClearAndSelect);
     }
 
@@ -201,8 +202,10 @@ private slots:
         QCOMPARE(w->MainTextId(), main);
         QCOMPARE(w->ParallelTextIds(), parallel);
         QCOMPARE(Headers(*w), headers);
-        QCOMPARE(w->StatusPanel2->text(), main == "kjv" ? QStringLiteral("KJV") : QStringLiteral("СП"));
-        QCOMPARE(w->ListBox->Text(0), main == "kjv" ? QStringLiteral("K 22:1") : QStringLiteral("С 22:1"));
+        QCOMPARE(Parts(*w).StatusPanel2()->text(),
+                 main == "kjv" ? QStringLiteral("KJV") : QStringLiteral("СП"));
+        QCOMPARE(Parts(*w).ListBox()->Text(0),
+                 main == "kjv" ? QStringLiteral("K 22:1") : QStringLiteral("С 22:1"));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
@@ -212,40 +215,41 @@ private slots:
         QCOMPARE(Headers(*w), (QStringList{"СП", "KJV", "UBT"}));
         QCOMPARE(w->CurChapter(), 22);
         // Psalm 22 beside KJV Psalm 23, each cell numbered in its own text.
-        QCOMPARE(w->ListBox->CellText(0, 0), QStringLiteral("С 22:1"));
-        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("23:1 K 23:1"));
-        QCOMPARE(w->ListBox->CellText(1, 1), QStringLiteral("23:2 K 23:2"));
-        QCOMPARE(w->ListBox->CellText(1, 2), QStringLiteral("2 У 22:2"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 0), QStringLiteral("С 22:1"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QStringLiteral("23:1 K 23:1"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(1, 1), QStringLiteral("23:2 K 23:2"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(1, 2), QStringLiteral("2 У 22:2"));
         // Each row as tall as its tallest cell: the long KJV verse's.
-        QVERIFY(w->ListBox->IsMeasured(2));
+        QVERIFY(Parts(*w).ListBox()->IsMeasured(2));
         const std::vector<QRect> cells =
-            w->ListBox->CellRects(QRect(0, 0, w->ListBox->viewport()->width(), 1));
-        const int kjvWidth = cells[1].width() - w->ListBox->Gutter(1);
-        const int tall = w->ListBox->WrappedHeight(w->ListBox->Cell(2, 1).front().Text, kjvWidth);
-        QVERIFY(tall > 3 * w->ListBox->MeasuredHeight(1));
-        QCOMPARE(w->ListBox->MeasuredHeight(2), tall);
-        QCOMPARE(w->ListBox->visualRect(w->ListBox->model()->index(2, 0)).height(), tall);
+            Parts(*w).ListBox()->CellRects(QRect(0, 0, Parts(*w).ListBox()->viewport()->width(), 1));
+        const int kjvWidth = cells[1].width() - Parts(*w).ListBox()->Gutter(1);
+        const int tall =
+            Parts(*w).ListBox()->WrappedHeight(Parts(*w).ListBox()->Cell(2, 1).front().Text, kjvWidth);
+        QVERIFY(tall > 3 * Parts(*w).ListBox()->MeasuredHeight(1));
+        QCOMPARE(Parts(*w).ListBox()->MeasuredHeight(2), tall);
+        QCOMPARE(Parts(*w).ListBox()->visualRect(Parts(*w).ListBox()->model()->index(2, 0)).height(), tall);
 
         // The title of Psalm 3 has no KJV verse: an empty cell.
         w->ShowVerses(kPsalterBook, 3, 0, 0);
-        QCOMPARE(w->ListBox->CellText(0, 1), QString());
-        QCOMPARE(w->ListBox->CellText(1, 1), QStringLiteral("1 K 3:1"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QString());
+        QCOMPARE(Parts(*w).ListBox()->CellText(1, 1), QStringLiteral("1 K 3:1"));
         // Psalm 9:22 is KJV Psalm 10:1.
         w->ShowVerses(kPsalterBook, 9, 0, 0);
-        QCOMPARE(w->ListBox->CellText(21, 1), QStringLiteral("10:1 K 10:1"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(21, 1), QStringLiteral("10:1 K 10:1"));
         // Romans 14:24-26 is the end of KJV Romans 16.
         w->ShowVerses(kRomans, 14, 0, 0);
-        QCOMPARE(w->ListBox->Count(), VersificationVerseCount("Synodal", kRomans, 14));
-        QCOMPARE(w->ListBox->CellText(22, 1), QStringLiteral("23 K 14:23"));
-        QCOMPARE(w->ListBox->CellText(23, 1), QStringLiteral("16:25 K 16:25"));
-        QCOMPARE(w->ListBox->CellText(25, 1), QStringLiteral("16:27 K 16:27"));
-        QCOMPARE(w->ListBox->CellText(0, 2), QString()); // a book the text lacks
+        QCOMPARE(Parts(*w).ListBox()->Count(), VersificationVerseCount("Synodal", kRomans, 14));
+        QCOMPARE(Parts(*w).ListBox()->CellText(22, 1), QStringLiteral("23 K 14:23"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(23, 1), QStringLiteral("16:25 K 16:25"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(25, 1), QStringLiteral("16:27 K 16:27"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 2), QString()); // a book the text lacks
         // A book a text lacks: its column stays, empty, saying why.
         w->ShowVerses(1, 1, 0, 0);
         QCOMPARE(Headers(*w), (QStringList{"СП", "KJV", "UBT"}));
-        QCOMPARE(w->ListBox->CellText(0, 1), QString());
-        QVERIFY(!w->ListBox->ColumnNote(1).isEmpty());
-        QVERIFY(w->ListBox->HeaderWidget()->isVisible());
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QString());
+        QVERIFY(!Parts(*w).ListBox()->ColumnNote(1).isEmpty());
+        QVERIFY(Parts(*w).ListBox()->HeaderWidget()->isVisible());
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
@@ -253,25 +257,25 @@ private slots:
         // The KJV as the main text, the Synodal beside it: KJV Psalm 3:1
         // holds the Synodal title and first verse, each with its number.
         auto w = Open("[Texts]\nMain=kjv\nParallel=main\n", kPsalterBook, 3);
-        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("1 С 3:1\n2 С 3:2"));
-        QCOMPARE(w->ListBox->CellText(1, 1), QStringLiteral("3 С 3:3"));
-        QVERIFY(w->ListBox->MeasuredHeight(0) >= 2 * w->ListBox->MeasuredHeight(1));
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QStringLiteral("1 С 3:1\n2 С 3:2"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(1, 1), QStringLiteral("3 С 3:3"));
+        QVERIFY(Parts(*w).ListBox()->MeasuredHeight(0) >= 2 * Parts(*w).ListBox()->MeasuredHeight(1));
     }
 
     void copyNamesEachTextsOwnPlace() {
         auto w = Open("[Texts]\nParallel=kjv\n", kPsalterBook, 22);
         Select(*w, 0, 1);
         QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
-        QTest::mouseClick(w->bClipboard, Qt::LeftButton);
+        QTest::mouseClick(Parts(*w).bClipboard(), Qt::LeftButton);
         const QString expected = QStringLiteral("[Псалтирь 22:1] С 22:1\r\n[Psalms 23:1 KJV] K 23:1\r\n"
                                                 "[Псалтирь 22:2] С 22:2\r\n[Psalms 23:2 KJV] K 23:2\r\n");
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
-        QTest::keySequence(w->ListBox, QKeySequence::Copy);
+        QTest::keySequence(Parts(*w).ListBox(), QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         // The title beside nothing: the main line alone.
         w->ShowVerses(kPsalterBook, 3, 1, 2);
-        QTest::keySequence(w->ListBox, QKeySequence::Copy);
+        QTest::keySequence(Parts(*w).ListBox(), QKeySequence::Copy);
         QCOMPARE(
             QGuiApplication::clipboard()->text(),
             QStringLiteral("[Псалтирь 3:1] С 3:1\r\n[Псалтирь 3:2] С 3:2\r\n[Psalms 3:1 KJV] K 3:1\r\n"));
@@ -296,28 +300,29 @@ private slots:
         big.Write("Texts/two/Text.ini", Manifest("T2", "Synodal"));
         WriteSettingsFile("[General]\nBook=1\nChapter=2\n[Texts]\nParallel=two\n");
         auto w = ShowReader(QString::fromStdString((big.Path() / "Books").string()));
-        QCOMPARE(w->ListBox->ColumnCount(), 2);
-        TVerseListAccess list{w->ListBox};
+        QCOMPARE(Parts(*w).ListBox()->ColumnCount(), 2);
+        TVerseListAccess list{Parts(*w).ListBox()};
 
         w->ShowVerses(1, 1, 170, 170);
-        QVERIFY2(w->ListBox->PendingCount() > 0, "the fixture is larger than what is measured at once");
-        QVERIFY(!w->ListBox->IsMeasured(120));
+        QVERIFY2(Parts(*w).ListBox()->PendingCount() > 0,
+                 "the fixture is larger than what is measured at once");
+        QVERIFY(!Parts(*w).ListBox()->IsMeasured(120));
         // The verse asked for is at the top, measured, as tall as its
         // tallest cell; so is every row on show below it, each cell numbered.
-        QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{169});
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), std::vector<int>{169});
         QCOMPARE(list.Rect(169).top(), 0);
-        const int bottom = w->ListBox->viewport()->height();
+        const int bottom = Parts(*w).ListBox()->viewport()->height();
         for (int row = 169; row < 200 && list.Rect(row).top() < bottom; ++row) {
-            QVERIFY2(w->ListBox->IsMeasured(row), qPrintable(QString::number(row)));
+            QVERIFY2(Parts(*w).ListBox()->IsMeasured(row), qPrintable(QString::number(row)));
             QCOMPARE(list.Rect(row).height(), list.TallestCell(row));
             if (row > 169)
                 QCOMPARE(list.Rect(row).top(), list.Rect(row - 1).bottom() + 1);
-            QCOMPARE(w->ListBox->CellText(row, 1),
+            QCOMPARE(Parts(*w).ListBox()->CellText(row, 1),
                      QString::number(row + 1) + ' ' + QString::fromStdString(beside[std::size_t(row)]));
         }
         // Rows never measured nor painted copy with their own texts.
         Select(*w, 119, 120);
-        QTest::keySequence(w->ListBox, QKeySequence::Copy);
+        QTest::keySequence(Parts(*w).ListBox(), QKeySequence::Copy);
         QString expected;
         for (int row : {119, 120})
             expected += QStringLiteral("[Бытие 1:%1] %2\r\n[Genesis 1:%1 T2] %3\r\n")
@@ -330,60 +335,60 @@ private slots:
 
     void everyCommandMovesAllColumns() {
         auto w = Open("[Texts]\nParallel=kjv\n", kPsalterBook, 22);
-        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("23:1 K 23:1"));
-        QTest::mouseClick(w->bNextChapter, Qt::LeftButton);
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QStringLiteral("23:1 K 23:1"));
+        QTest::mouseClick(Parts(*w).bNextChapter(), Qt::LeftButton);
         QCOMPARE(w->CurChapter(), 23);
-        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("24:1 K 24:1"));
-        QTest::mouseClick(w->bPrevChapter, Qt::LeftButton);
-        QTest::mouseClick(w->bPrevChapter, Qt::LeftButton);
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QStringLiteral("24:1 K 24:1"));
+        QTest::mouseClick(Parts(*w).bPrevChapter(), Qt::LeftButton);
+        QTest::mouseClick(Parts(*w).bPrevChapter(), Qt::LeftButton);
         QCOMPARE(w->CurChapter(), 21);
-        QCOMPARE(w->ListBox->CellText(1, 1), QStringLiteral("22:1 K 22:1"));
-        QTest::mouseClick(w->bFirstChapter, Qt::LeftButton);
-        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("1 K 1:1"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(1, 1), QStringLiteral("22:1 K 22:1"));
+        QTest::mouseClick(Parts(*w).bFirstChapter(), Qt::LeftButton);
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QStringLiteral("1 K 1:1"));
         // A reference, a search result, a bookmark: all open the place.
         w->ShowVerses(kRomans, 14, 24, 24);
-        QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{23});
-        QCOMPARE(w->ListBox->CellText(23, 1), QStringLiteral("16:25 K 16:25"));
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), std::vector<int>{23});
+        QCOMPARE(Parts(*w).ListBox()->CellText(23, 1), QStringLiteral("16:25 K 16:25"));
         // Back through the history.
         w->GoBack();
         QCOMPARE(w->CurBook(), kPsalterBook);
         QCOMPARE(w->CurChapter(), 1);
-        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("1 K 1:1"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QStringLiteral("1 K 1:1"));
         // The window's size changes: the columns stay.
         w->resize(500, 400);
         QTest::qWait(0);
-        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("1 K 1:1"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QStringLiteral("1 K 1:1"));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
     void aNewMainTextKeepsTheReadingPlace() {
         auto w = Open({}, kPsalterBook, 22);
         w->ShowVerses(kPsalterBook, 22, 3, 4);
-        QCOMPARE(w->StatusPanel2->text(), QStringLiteral("СП"));
+        QCOMPARE(Parts(*w).StatusPanel2()->text(), QStringLiteral("СП"));
         // The panel holds the widest short name, so the bar keeps its
         // layout from one main text to another.
-        const QRect panel = w->StatusPanel2->geometry();
-        QVERIFY(w->StatusPanel2->fontMetrics().horizontalAdvance(QString(8, QChar(0x0429))) <=
-                w->StatusPanel2->contentsRect().width());
+        const QRect panel = Parts(*w).StatusPanel2()->geometry();
+        QVERIFY(Parts(*w).StatusPanel2()->fontMetrics().horizontalAdvance(QString(8, QChar(0x0429))) <=
+                Parts(*w).StatusPanel2()->contentsRect().width());
         w->ApplyTexts("kjv", {"main"});
         QTest::qWait(0);
-        QCOMPARE(w->StatusPanel2->geometry(), panel);
+        QCOMPARE(Parts(*w).StatusPanel2()->geometry(), panel);
         // Synodal Psalm 22:3-4 is KJV Psalm 23:3-4.
         QCOMPARE(w->MainTextId(), QStringLiteral("kjv"));
         QCOMPARE(w->CurChapter(), 23);
-        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{2, 3}));
-        QCOMPARE(w->ListBox->Text(0), QStringLiteral("K 23:1"));
-        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("22:1 С 22:1"));
-        QCOMPARE(w->StatusPanel2->text(), QStringLiteral("KJV"));
-        QCOMPARE(w->StatusPanel0->text(), QStringLiteral("Псалом 23"));
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), (std::vector<int>{2, 3}));
+        QCOMPARE(Parts(*w).ListBox()->Text(0), QStringLiteral("K 23:1"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QStringLiteral("22:1 С 22:1"));
+        QCOMPARE(Parts(*w).StatusPanel2()->text(), QStringLiteral("KJV"));
+        QCOMPARE(Parts(*w).StatusPanel0()->text(), QStringLiteral("Псалом 23"));
         // Stored once the chapter is on show.
         QTRY_VERIFY(ReadSettingsFile().contains("Main=kjv"));
         // And back, the columns dropped.
         w->ApplyTexts("main", {});
         QCOMPARE(w->CurChapter(), 22);
-        QCOMPARE(w->ListBox->SelectedRows(), (std::vector<int>{2, 3}));
-        QCOMPARE(w->ListBox->ColumnCount(), 1);
-        QVERIFY(!w->ListBox->HeaderWidget()->isVisible());
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), (std::vector<int>{2, 3}));
+        QCOMPARE(Parts(*w).ListBox()->ColumnCount(), 1);
+        QVERIFY(!Parts(*w).ListBox()->HeaderWidget()->isVisible());
         // A text the main text lacks the book of: the first book it holds.
         w->ShowVerses(1, 2, 0, 0);
         w->ApplyTexts("kjv", {});
@@ -398,14 +403,15 @@ private slots:
     void aNewMainTextKeepsTheTopVerse() {
         WriteSettingsFile(QStringLiteral("[General]\nBook=%1\nChapter=3\n").arg(kPsalterBook).toUtf8());
         auto w = ShowReader(books, QSize(640, 140));
-        const auto top = [&] { return w->ListBox->indexAt(QPoint(0, 0)).row() + 1; };
-        w->ListBox->scrollTo(w->ListBox->model()->index(4, 0), QAbstractItemView::PositionAtTop);
+        const auto top = [&] { return Parts(*w).ListBox()->indexAt(QPoint(0, 0)).row() + 1; };
+        Parts(*w).ListBox()->scrollTo(Parts(*w).ListBox()->model()->index(4, 0),
+                                      QAbstractItemView::PositionAtTop);
         QCOMPARE(top(), 5);
         w->ApplyTexts("kjv", {});
         QCOMPARE(w->CurChapter(), 3);
-        QCOMPARE(w->ListBox->Text(top() - 1), QStringLiteral("K 3:4"));
+        QCOMPARE(Parts(*w).ListBox()->Text(top() - 1), QStringLiteral("K 3:4"));
         w->ApplyTexts("main", {});
-        QCOMPARE(w->ListBox->Text(top() - 1), QStringLiteral("С 3:5"));
+        QCOMPARE(Parts(*w).ListBox()->Text(top() - 1), QStringLiteral("С 3:5"));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
@@ -421,7 +427,7 @@ private slots:
         QVERIFY(failed);
         QCOMPARE(w->MainTextId(), QStringLiteral("main"));
         QCOMPARE(w->ParallelTextIds(), QStringList{"kjv"});
-        QCOMPARE(w->ListBox->CellText(0, 1), QStringLiteral("23:1 K 23:1"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QStringLiteral("23:1 K 23:1"));
         QCOMPARE(ReadSettingsFile(), stored);
     }
 
@@ -437,7 +443,7 @@ private slots:
         QCOMPARE(w->ParallelTextIds(), (QStringList{"ubt", "main"}));
         QCOMPARE(w->CurChapter(), 23); // the place in the main text's numbering
         QCOMPARE(Headers(*w), (QStringList{"KJV", "UBT", "СП"}));
-        QCOMPARE(w->ListBox->CellText(0, 2), QStringLiteral("22:1 С 22:1"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 2), QStringLiteral("22:1 С 22:1"));
     }
 
     // Bookmarks keep the numbering of the text they were made in, and show
@@ -447,7 +453,7 @@ private slots:
         w->Marks()->SetPath(QString::fromStdString((dir->Path() / "marks-mapped" / "marks.sqlite").string()));
         app::Guarded([&] { w->OpenMarks(); });
         Select(*w, 0, 0);
-        QTest::keyClick(w->ListBox, Qt::Key_D, Qt::ControlModifier);
+        QTest::keyClick(Parts(*w).ListBox(), Qt::Key_D, Qt::ControlModifier);
         w->Marks()->Add(Place(3, 1, 1, "Synodal"), QStringLiteral("title"), {});
         auto stored = w->Marks()->Store().List();
         QCOMPARE(stored.size(), std::size_t{2});
@@ -457,14 +463,15 @@ private slots:
         w->ApplyTexts("kjv", {});
         QCOMPARE(w->CurChapter(), 23);
         QCOMPARE(Marked(*w), std::vector<int>{0});
-        QVERIFY2(w->ListBox->MarkText(0).startsWith(QStringLiteral("Psalms 23:1 (Псалтирь 22:1, Synodal)")),
-                 qPrintable(w->ListBox->MarkText(0)));
+        QVERIFY2(Parts(*w).ListBox()->MarkText(0).startsWith(
+                     QStringLiteral("Psalms 23:1 (Псалтирь 22:1, Synodal)")),
+                 qPrintable(Parts(*w).ListBox()->MarkText(0)));
         // A title the KJV has no verse for marks the verse after it.
         w->ShowVerses(kPsalterBook, 3, 0, 0);
         QCOMPARE(Marked(*w), std::vector<int>{0});
         // One made here is stored in the KJV numbering.
         w->ShowVerses(kPsalterBook, 23, 2, 2);
-        QTest::keyClick(w->ListBox, Qt::Key_D, Qt::ControlModifier);
+        QTest::keyClick(Parts(*w).ListBox(), Qt::Key_D, Qt::ControlModifier);
         stored = w->Marks()->Store().List();
         QCOMPARE(stored.size(), std::size_t{3});
         QVERIFY(stored[2].Place == Place(23, 2, 2, "KJV"));
@@ -511,14 +518,15 @@ private slots:
         b->List->setCurrentIndex(b->Model().index(row("Synodal", 22), 0));
         b->OpenCurrent();
         QCOMPARE(w->CurChapter(), 23);
-        QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{0});
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), std::vector<int>{0});
 
         // Back to the Synodal text: the KJV bookmark on Psalm 22:2.
         w->ApplyTexts("main", {});
         QCOMPARE(w->CurChapter(), 22);
         QCOMPARE(Marked(*w), (std::vector<int>{0, 1, 3}));
-        QVERIFY2(w->ListBox->MarkText(1).startsWith(QStringLiteral("Псалтирь 22:2 (Псалтирь 23:2, KJV)")),
-                 qPrintable(w->ListBox->MarkText(1)));
+        QVERIFY2(
+            Parts(*w).ListBox()->MarkText(1).startsWith(QStringLiteral("Псалтирь 22:2 (Псалтирь 23:2, KJV)")),
+            qPrintable(Parts(*w).ListBox()->MarkText(1)));
         QCOMPARE(w->VersesOf(Place(23, 2, 2, "KJV")), std::vector<std::string>{Cp1251("С 22:2")});
         QCOMPARE(places(),
                  (QStringList{"Псалтирь 3:1", "Псалтирь 21:6 (Псалтирь 22:5, KJV)", "Псалтирь 22:1",
@@ -554,9 +562,9 @@ private slots:
                               .toUtf8());
         auto w = ShowReader(QString::fromStdString((dir->Path() / "segond" / "Books").string()));
         QCOMPARE(Headers(*w), (QStringList{"СП", "SEG"}));
-        QCOMPARE(w->ListBox->CellText(0, 1), QString());
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QString());
         w->ShowVerses(rev, 12, 0, 0);
-        QCOMPARE(w->ListBox->CellText(16, 1), QStringLiteral("17 S 12:17"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(16, 1), QStringLiteral("17 S 12:17"));
 
         w->ApplyTexts("seg", {"main"});
         w->Marks()->SetPath(QString::fromStdString((dir->Path() / "segond" / "marks.sqlite").string()));
@@ -593,17 +601,17 @@ private slots:
         w->GoBack(); // Synodal Psalm 22:3 is KJV Psalm 23:3
         QCOMPARE(w->CurBook(), kPsalterBook);
         QCOMPARE(w->CurChapter(), 23);
-        QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{2});
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), std::vector<int>{2});
         w->ApplyTexts("main", {});
         QCOMPARE(w->CurChapter(), 22);
         w->GoForward(); // KJV Romans 16:25, left by that step back, is Synodal Romans 14:24
         QCOMPARE(w->CurBook(), kRomans);
         QCOMPARE(w->CurChapter(), 14);
-        QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{23});
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), std::vector<int>{23});
         w->GoBack();
         QCOMPARE(w->CurBook(), kPsalterBook);
         QCOMPARE(w->CurChapter(), 22);
-        QCOMPARE(w->ListBox->SelectedRows(), std::vector<int>{2});
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), std::vector<int>{2});
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
@@ -628,7 +636,7 @@ private slots:
         w->OpenSearch();
         app::TSearchWindow* s = w->SearchWindow();
         QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 10000);
-        order.list = w->ListBox->viewport();
+        order.list = Parts(*w).ListBox()->viewport();
         // The session keeps the index, its builds and their posts.
         order.search = &w->Session()->SearchIndex();
         qApp->installEventFilter(&order);
@@ -649,7 +657,7 @@ private slots:
     // The search window and the copies name the books as the main text does.
     void searchNamesTheMainTextsBooks() {
         auto w = Open("[Texts]\nMain=kjv\n", kPsalterBook, 23);
-        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Psalms (24 гл.)"));
+        QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Psalms (24 гл.)"));
         w->OpenSearch();
         app::TSearchWindow* s = w->SearchWindow();
         QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 10000);
@@ -725,13 +733,13 @@ private slots:
                     PressKey(Qt::Key_Return);
                 },
                 [&] {
-                    w->Navigation(*w->bSelectBook);
+                    w->Navigation(*Parts(*w).bSelectBook());
                     return true;
                 });
             VERIFY_MODAL_RUN(run);
             QCOMPARE(w->CurBook(), kPsalterBook);
-            QCOMPARE(w->ListBox->Text(0), step.firstVerse);
-            QCOMPARE(w->StatusPanel1->text(), step.psalms + QStringLiteral(" (24 гл.)"));
+            QCOMPARE(Parts(*w).ListBox()->Text(0), step.firstVerse);
+            QCOMPARE(Parts(*w).StatusPanel1()->text(), step.psalms + QStringLiteral(" (24 гл.)"));
         }
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
@@ -751,17 +759,21 @@ private slots:
         WriteSettingsFile("[General]\nBook=19\nChapter=22\n[Texts]\nParallel=kjv\n");
         auto w = ShowReader(realBooks);
         QCOMPARE(Headers(*w), (QStringList{"СП", "KJV"}));
-        QVERIFY(w->ListBox->Text(0).startsWith(QStringLiteral("Псалом Давида. Господь – Пастырь мой")));
-        QCOMPARE(w->ListBox->CellText(0, 1),
+        QVERIFY(
+            Parts(*w).ListBox()->Text(0).startsWith(QStringLiteral("Псалом Давида. Господь – Пастырь мой")));
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1),
                  QStringLiteral("23:1 The LORD is my shepherd; I shall not want."));
-        QVERIFY2(w->ListBox->CellText(1, 1).startsWith(QStringLiteral("23:2 He maketh me to lie down")),
-                 qPrintable(w->ListBox->CellText(1, 1)));
+        QVERIFY2(
+            Parts(*w).ListBox()->CellText(1, 1).startsWith(QStringLiteral("23:2 He maketh me to lie down")),
+            qPrintable(Parts(*w).ListBox()->CellText(1, 1)));
         w->ShowVerses(kPsalterBook, 3, 0, 0);
-        QCOMPARE(w->ListBox->CellText(0, 1), QString());
-        QVERIFY(w->ListBox->CellText(1, 1).startsWith(QStringLiteral("1 LORD, how are they increased")));
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QString());
+        QVERIFY(
+            Parts(*w).ListBox()->CellText(1, 1).startsWith(QStringLiteral("1 LORD, how are they increased")));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 };
 
 QTEST_MAIN(TestParallel)
+#include "lumeria_access.h"
 #include "tst_parallel.moc"

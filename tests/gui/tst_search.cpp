@@ -69,7 +69,7 @@ private:
         return rows;
     }
 
-    static std::vector<int> Selected(const TfLumeria& w) { return w.ListBox->SelectedRows(); }
+    static std::vector<int> Selected(const TfLumeria& w) { return Parts(w).ListBox()->SelectedRows(); }
 
     // Whether the list shows a pixel of `colour`.
     static bool Shows(app::TSearchWindow& s, const QColor& colour) {
@@ -141,12 +141,12 @@ private slots:
 
     void toolbarButtonFollowsTheOthersAndOpensTheWindow() {
         auto w = Open();
-        QVERIFY(w->bSearch != nullptr);
-        QCOMPARE(w->bSearch->Tag(), static_cast<int>(cmSearch));
-        QVERIFY(w->bSearch->Left() > w->SpeedItem1->Left());
-        QVERIFY(w->bSearch->isVisible());
-        QCOMPARE(w->bSearch->ShortHint(), QStringLiteral("Поиск (Ctrl+F)"));
-        w->bSearch->click();
+        QVERIFY(Parts(*w).bSearch() != nullptr);
+        QCOMPARE(Parts(*w).bSearch()->Tag(), static_cast<int>(cmSearch));
+        QVERIFY(Parts(*w).bSearch()->Left() > Parts(*w).SpeedItem1()->Left());
+        QVERIFY(Parts(*w).bSearch()->isVisible());
+        QCOMPARE(Parts(*w).bSearch()->ShortHint(), QStringLiteral("Поиск (Ctrl+F)"));
+        Parts(*w).bSearch()->click();
         QVERIFY(w->SearchWindow() != nullptr);
         QVERIFY(w->SearchWindow()->isVisible());
     }
@@ -272,7 +272,7 @@ private slots:
                  qPrintable(
                      QStringLiteral("%1,%2 %3x%4").arg(s->x()).arg(s->y()).arg(s->width()).arg(s->height())));
         const QRect bar(w->mapToGlobal(QPoint(0, 0)),
-                        QSize(w->width(), w->ListBox->mapTo(w.get(), QPoint(0, 0)).y()));
+                        QSize(w->width(), Parts(*w).ListBox()->mapTo(w.get(), QPoint(0, 0)).y()));
         QVERIFY(bar.height() > 0);
         QVERIFY(!s->frameGeometry().intersects(bar));
     }
@@ -362,8 +362,8 @@ private slots:
         QCOMPARE(w->CurBook(), 43);
         QCOMPARE(w->CurChapter(), 3);
         QCOMPARE(Selected(*w), std::vector<int>{15});
-        const QRect shown = w->ListBox->visualRect(w->ListBox->model()->index(15, 0));
-        QVERIFY(w->ListBox->viewport()->rect().intersects(shown));
+        const QRect shown = Parts(*w).ListBox()->visualRect(Parts(*w).ListBox()->model()->index(15, 0));
+        QVERIFY(Parts(*w).ListBox()->viewport()->rect().intersects(shown));
 
         // Enter on a result in the list.
         Type(*s, QStringLiteral("сотворил"));
@@ -497,4 +497,5 @@ private slots:
 };
 
 QTEST_MAIN(TestSearch)
+#include "lumeria_access.h"
 #include "tst_search.moc"

@@ -3,6 +3,7 @@
 #include "core/cp1251.h"
 #include "core/versification.h"
 #include "english_book_names.h"
+#include "fifo_watch.h"
 #include "format_writer.h"
 #include "import/folder_lock.h"
 #include "import/library.h"
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,14 +61,33 @@ TEST(Manifest, IsWrittenAndReadBack) {
 TEST(TextIds, AreSafeFolderNames) {
     for (const char* good : {"kjv", "KJV-2006", "ukr_ogienko", "1", "main"})
         EXPECT_TRUE(imp::IsTextId(QString::fromUtf8(good))) << good;
-    for (const char* bad :
-         {"", ".", "..", ".kjv", "-kjv", "a/b", "a\\b", "кжв", "a b", "abcdefghijabcdefghijabcdefghijabc"})
+    for (const char* bad : {"", ".", "..", ".kjv", "-kjv", "a/b", "a\\b", "кжв", "a b",
+                            "abcdefghijabcdefghijabcdefghijabc", "kjv\n", "kjv\r\n", "\nkjv", "k\njv"})
         EXPECT_FALSE(imp::IsTextId(QString::fromUtf8(bad))) << bad;
     EXPECT_THROW(imp::TextFolder(QStringLiteral("/x/Books"), QStringLiteral("../etc")), imp::EImportError);
     EXPECT_EQ(imp::TextFolder(QStringLiteral("/x/Books"), QStringLiteral("kjv")),
               QStringLiteral("/x/Texts/kjv"));
     EXPECT_EQ(imp::TextFolder(QStringLiteral("/x/Books"), QStringLiteral("main")),
               QStringLiteral("/x/Books"));
+}
+
+TEST(PrintableText, EscapesWhatWouldBreakAColumnOrDriveATerminal) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Синодальный перевод 😀", "Синодальный перевод 😀"},
+        {"a\tb", "a\\x09b"},
+        {"\x1b[2J\x1b]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+        {"x\r\ny\b", "x\\x0D\\x0Ay\\x08"},
+        {"\u009b31m \u007f", "\\x9B31m \\x7F"},                // the one-character CSI, DEL
+        {"\u202eabc\u200b\u2028", "\\u202Eabc\\u200B\\u2028"}, // a turn of direction, hidden marks
+        {"C:\\Texts\\kjv", "C:\\Texts\\kjv"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(imp::PrintableText(QString::fromUtf8(c.text)).toStdString(), c.shown) << c.text;
+    EXPECT_EQ(imp::PrintableText(QStringLiteral("a\nb\x1b"), true), QStringLiteral("a\nb\\x1B"));
 }
 
 // A text whose chapters have the verse counts of `system` in the Psalter
@@ -248,6 +269,76 @@ TEST_F(Library, TextsAreImportedBesideTheMainOneAndListed) {
         EXPECT_FALSE(imp::FindText(Q(Books()), QString::fromUtf8(id))) << id;
 }
 
+// The libraries of several data folders read as one: each text once, the
+// first folder's where two hold the same id, the other named; the main text
+// first wherever it was found.
+TEST_F(Library, FoldersAreReadAsOneLibraryFirstFolderFirst) {
+    const auto text = [this](const std::string& folder, const std::string& name) {
+        dir.Write(folder + "/Book1.boo", "x\r\n");
+        dir.Write(folder + "/Text.ini",
+                  imp::ManifestBytes({QString::fromStdString(name), {}, {}, {}, {}, {}}));
+    };
+    text("bin/Books", "Beside");
+    text("bin/Texts/kjv", "KJV beside");
+    text("user/Books", "User's main");
+    text("user/Texts/kjv", "KJV of the user");
+    text("user/Texts/web", "WEB");
+    text("system/Texts/asv", "ASV");
+    const QString bin = Q(dir.Path() / "bin/Books");
+    const QString user = Q(dir.Path() / "user/Books");
+    const QString system = Q(dir.Path() / "system/Books");
+
+    struct Case {
+        const char* name;
+        QStringList folders;
+        std::vector<std::string> listed; // "id name", in order
+        std::map<std::string, QStringList> hidden;
+    };
+    const std::vector<Case> cases = {
+        {"beside the program first",
+         {bin, user, system},
+         {"main Beside", "kjv KJV beside", "web WEB", "asv ASV"},
+         {{"main", {user}}, {"kjv", {Q(dir.Path() / "user/Texts/kjv")}}}},
+        {"the user's first",
+         {user, bin},
+         {"main User's main", "kjv KJV of the user", "web WEB"},
+         {{"main", {bin}}, {"kjv", {Q(dir.Path() / "bin/Texts/kjv")}}}},
+        {"no main text in the first folder",
+         {system, user},
+         {"main User's main", "asv ASV", "kjv KJV of the user", "web WEB"},
+         {}},
+        {"one folder", {system}, {"asv ASV"}, {}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        std::vector<std::string> listed;
+        for (const imp::TLibraryText& t : imp::ListTexts(tc.folders)) {
+            listed.push_back(t.id.toStdString() + " " + t.manifest.name.toStdString());
+            const auto hidden = tc.hidden.find(t.id.toStdString());
+            EXPECT_EQ(t.hidden, hidden == tc.hidden.end() ? QStringList() : hidden->second) << listed.back();
+            // Read alone, a text is the one listed, from the library it is in.
+            const auto found = imp::FindText(tc.folders, t.id);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->folder, t.folder);
+            EXPECT_EQ(imp::TextFolder(found->booksFolder, t.id), t.folder);
+        }
+        EXPECT_EQ(listed, tc.listed);
+    }
+    EXPECT_FALSE(imp::FindText(QStringList{bin, user}, QStringLiteral("asv")));
+
+    // The reader's folders: the one in use first, each once.
+    const imp::TBooksFolders standard{system, user, {bin, user}};
+    EXPECT_EQ(imp::LibraryFolders(standard), (QStringList{user, system, bin}));
+
+    // A library goes where it can be written, else into the user's.
+    dir.Write("file", "x");
+    const QString unwritable = Q(dir.Path() / "file/Books");
+    EXPECT_TRUE(imp::CanWriteLibrary(Q(dir.Path() / "new/deeper/Books")));
+    EXPECT_FALSE(imp::CanWriteLibrary(unwritable));
+    EXPECT_EQ(imp::LibraryImportFolder(bin, user), bin);
+    EXPECT_EQ(imp::LibraryImportFolder(unwritable, user), user);
+}
+
 TEST_F(Library, ReplacingATextIsAllOrNothing) {
     ASSERT_EQ(Import(WriteInput("v1", "First"), QStringLiteral("t"), {QStringLiteral("One"), {}, {}, {}}),
               "");
@@ -381,6 +472,61 @@ TEST_F(Library, RemovalAndAnImportOfTheTextExcludeEachOther) {
     EXPECT_TRUE(std::filesystem::is_empty(Texts()));
     EXPECT_EQ(Import(dir.Path() / "in", QStringLiteral("x")), "");
     EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "x"}));
+}
+
+// A named pipe in any place of the library, or among the files of an input
+// folder, is passed over or refused at once: a read of it would wait until
+// someone wrote to it.
+TEST_F(Library, NamedPipesAreNeverWaitedOn) {
+    ASSERT_EQ(Import(WriteInput("in", "Verse"), QStringLiteral("main")), "");
+    std::filesystem::create_directories(Texts());
+    for (const char* id : {"a", "b", "c"})
+        std::filesystem::copy(Books(), Texts() / id);
+    lumeria::test::TFifoWatch pipes;
+    for (const auto& file : {Books() / "Text.ini", Texts() / "a" / "Text.ini", Texts() / "b" / "Book1.boo"}) {
+        std::filesystem::remove(file);
+        pipes.Make(file);
+    }
+    pipes.Make(Texts() / "d");
+    pipes.Make(Texts() / ".c.import");
+
+    // A text with a pipe for its manifest is listed with the defaults; one
+    // with a pipe for its first book, or a pipe for a folder, is no text.
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "a", "c"}));
+    imp::TTextFinder finder;
+    for (const char* id : {"main", "a", "b", "d"}) {
+        SCOPED_TRACE(id);
+        const auto found = imp::FindText(Q(Books()), QString::fromLatin1(id));
+        EXPECT_EQ(found.has_value(), finder.Find(Q(Books()), QString::fromLatin1(id)).has_value());
+        if (found) {
+            EXPECT_TRUE(found->manifest == finder.Find(Q(Books()), QString::fromLatin1(id))->manifest);
+        }
+    }
+    EXPECT_EQ(imp::FindText(Q(Books()), QStringLiteral("main"))->manifest.name,
+              QStringLiteral("Синодальный перевод"));
+    EXPECT_EQ(imp::FindText(Q(Books()), QStringLiteral("a"))->manifest.name, QStringLiteral("a"));
+
+    // A text is imported over one with a pipe in it, and removed; a pipe for
+    // an import's mark is taken for one left by an import that stopped.
+    EXPECT_EQ(Import(dir.Path() / "in", QStringLiteral("a"), {QStringLiteral("A"), {}, {}, {}}), "");
+    EXPECT_EQ(imp::FindText(Q(Books()), QStringLiteral("a"))->manifest.name, QStringLiteral("A"));
+    EXPECT_EQ(Remove("b"), "");
+    EXPECT_EQ(Remove("c"), "");
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "a"}));
+
+    // An input folder with a pipe among its files, by a link or not.
+    pipes.Make(dir.Path() / "in" / "pipe");
+    std::filesystem::create_symlink("pipe", dir.Path() / "in" / "99-Zz.txt");
+    const std::string refused = Import(dir.Path() / "in", QStringLiteral("e"));
+    EXPECT_NE(refused.find("99-Zz.txt: not a regular file"), std::string::npos) << refused;
+
+    // The whole folder of texts a pipe.
+    const auto other = dir.Path() / "other";
+    dir.Write("other/Books/Book1.boo", "Бытие\r\n");
+    pipes.Make(other / "Texts");
+    EXPECT_EQ(imp::ListTexts(Q(other / "Books")).size(), 1u);
+    EXPECT_FALSE(imp::FindText(Q(other / "Books"), QStringLiteral("a")));
+    EXPECT_FALSE(pipes.Waited());
 }
 
 // What each format says of the text reaches the manifest, and its book names

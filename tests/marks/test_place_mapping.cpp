@@ -143,6 +143,25 @@ TEST(VersesInChapter, MarksEachVerseOfTheChapterThatHoldsThePlace) {
     EXPECT_TRUE(VersesInChapter(P("Ps", 22, 1, 1, "Synodal"), "KJV", 19, 22).empty());
 }
 
+// A range read from a file ends where its chapter does; one stored wider by
+// an earlier version costs no more than its chapter when shown.
+TEST(ClampToChapter, ARangeEndsWithItsChapter) {
+    EXPECT_EQ(ClampToChapter(P("Gen", 999, 1, 999999, "Synodal")),
+              P("Gen", 999, 1, kMaxChapterVerses, "Synodal"))
+        << "a chapter no table knows";
+    EXPECT_EQ(ClampToChapter(P("Gen", 1, 1, 999999, "Nowhere")), P("Gen", 1, 1, kMaxChapterVerses, "Nowhere"))
+        << "a numbering nobody knows";
+    EXPECT_EQ(VersesIn(P("Gen", 1, 1, 999999, "Synodal"), "Synodal").size(), std::size_t{kMaxChapterVerses});
+    REQUIRE_MAPPING();
+    EXPECT_EQ(ClampToChapter(P("Gen", 1, 1, 999999, "Synodal")), P("Gen", 1, 1, 31, "Synodal"));
+    EXPECT_EQ(ClampToChapter(P("Ps", 118, 170, 999999, "Synodal")), P("Ps", 118, 170, 176, "Synodal"));
+    EXPECT_EQ(ClampToChapter(P("Gen", 1, 40, 999999, "Synodal")), P("Gen", 1, 40, 40, "Synodal"));
+    EXPECT_EQ(ClampToChapter(P("Gen", 1, 2, 5, "KJV")), P("Gen", 1, 2, 5, "KJV"));
+    // Stored before the clamp: mapped only as far as the chapter goes.
+    EXPECT_EQ(VersesIn(P("Gen", 1, 1, 999999, "Synodal"), "KJV").size(), std::size_t{31});
+    EXPECT_EQ(PlaceIn(P("Gen", 1, 1, 999999, "Synodal"), "KJV"), P("Gen", 1, 1, 31, "KJV"));
+}
+
 TEST(StoredVersification, KeepsANameTheStoreTakes) {
     EXPECT_EQ(StoredVersification("KJV"), "KJV");
     EXPECT_EQ(StoredVersification(""), kSynodal);

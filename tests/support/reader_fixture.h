@@ -5,6 +5,7 @@
 
 #include "book_bytes.h"
 #include "core/cp1251.h"
+#include "lumeria_access.h"
 #include "support/Application.h"
 #include "temp_dir.h"
 #include "widgets/VerseList.h"
@@ -50,8 +51,8 @@ inline std::string LongVerse(int words, int seed = 0) {
 // The texts of the reading window's verse list, top to bottom.
 inline QStringList ListItems(const app::TfLumeria& w) {
     QStringList items;
-    for (int i = 0; i < w.ListBox->Count(); ++i)
-        items << w.ListBox->Text(i);
+    for (int i = 0; i < Parts(w).ListBox()->Count(); ++i)
+        items << Parts(w).ListBox()->Text(i);
     return items;
 }
 

@@ -26,6 +26,13 @@ void Print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+// A message that may quote what a file holds (a line of the input, a book's
+// name, a value of a manifest): its control characters are printed escaped,
+// so that none of them drives the terminal.
+void PrintMessage(std::FILE* stream, const QString& text) {
+    Print(stream, lumeria::import::PrintableText(text, true));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -73,6 +80,10 @@ int main(int argc, char* argv[]) {
         "      lumeria-import --text kjv sword:engKJV2006eb\n"
         "      lumeria-import --list\n"
         "      lumeria-import --remove kjv\n"
+        "Without a books folder, --list lists the texts of every folder Lumeria reads (Books beside\n"
+        "this program, the per-user and the system data folders), the main text of the first that has\n"
+        "one and each other text once: where two folders hold a text of the same id, the first one's is\n"
+        "read and the other is named on the error output; --remove removes the text listed.\n"
         "Each text is written with a manifest (Text.ini: name, short name, language, verse numbering,\n"
         "source, date) filled from what the input says of itself and from --name, --short-name,\n"
         "--language and --versification."));
@@ -158,16 +169,21 @@ int main(int argc, char* argv[]) {
         Print(stderr, TTool::tr("lumeria-import: the books folder is an empty path; give a folder\n"));
         return 2;
     }
+    const bool folderGiven = args.size() > booksArg;
     const QString books =
-        QFileInfo(args.size() > booksArg ? args[booksArg] : lumeria::import::ImportTargetFolder())
-            .absoluteFilePath();
+        QFileInfo(folderGiven ? args[booksArg] : lumeria::import::ImportTargetFolder()).absoluteFilePath();
+    // Without a folder, --list and --remove take the library the reader reads,
+    // across all its data folders.
+    const QStringList library =
+        folderGiven ? QStringList{books}
+                    : lumeria::import::LibraryFolders(lumeria::import::StandardBooksFolders());
     const QString id = parser.isSet(textOption) ? parser.value(textOption)
                                                 : QString::fromLatin1(lumeria::import::kMainTextId);
     for (const QString& given : {parser.isSet(textOption) ? id : QString(), parser.value(removeOption)}) {
         if (!given.isEmpty() && !lumeria::import::IsTextId(given)) {
             Print(stderr, TTool::tr("lumeria-import: \"%1\" is not a text id: 1 to 32 letters a-z, "
                                     "digits, - or _, from a letter or digit\n")
-                              .arg(given));
+                              .arg(lumeria::import::PrintableText(given)));
             return 2;
         }
     }
@@ -176,21 +192,35 @@ int main(int argc, char* argv[]) {
     if (!parser.isSet(quiet))
         log.progress = [](const lumeria::import::TImportProgress& step) {
             if (!step.text.isEmpty())
-                Print(stdout, step.text);
+                PrintMessage(stdout, step.text);
         };
-    log.warning = [](const QString& text) { Print(stderr, TTool::tr("warning: %1").arg(text)); };
+    log.warning = [](const QString& text) { PrintMessage(stderr, TTool::tr("warning: %1").arg(text)); };
     try {
         if (parser.isSet(listOption)) {
-            for (const auto& t : lumeria::import::ListTexts(books)) {
+            // One line a text, its fields between tabs: a tab, a line end or
+            // a terminal's escape in a field is printed escaped.
+            for (const auto& t : lumeria::import::ListTexts(library)) {
                 const auto& m = t.manifest;
-                Print(stdout, QStringList{t.id, m.name, m.shortName, m.language, m.versification,
-                                          QDir::toNativeSeparators(t.folder)}
-                                  .join(u'\t'));
+                QStringList fields;
+                for (const QString& field : {t.id, m.name, m.shortName, m.language, m.versification,
+                                             QDir::toNativeSeparators(t.folder)})
+                    fields << lumeria::import::PrintableText(field);
+                Print(stdout, fields.join(u'\t'));
+                // Only the first of texts of one id is read; the others are
+                // named, so that nothing disappears unsaid.
+                for (const QString& hidden : t.hidden)
+                    PrintMessage(
+                        stderr,
+                        TTool::tr("lumeria-import: %1: text \"%2\" not read, the one in %3 has "
+                                  "its id")
+                            .arg(QDir::toNativeSeparators(hidden), t.id, QDir::toNativeSeparators(t.folder)));
             }
             return 0;
         }
         if (parser.isSet(removeOption)) {
-            lumeria::import::RemoveText(books, parser.value(removeOption), log);
+            // The text listed under that id, wherever it lives.
+            const auto found = lumeria::import::FindText(library, parser.value(removeOption));
+            lumeria::import::RemoveText(found ? found->booksFolder : books, parser.value(removeOption), log);
             Print(stdout, TTool::tr("Removed text %1").arg(parser.value(removeOption)));
             return 0;
         }
@@ -198,14 +228,14 @@ int main(int argc, char* argv[]) {
                                                     parser.value(languageOption),
                                                     parser.value(versificationOption)};
         const auto summary = lumeria::import::ImportText(input, books, id, options, log);
-        Print(stdout, TTool::tr("Imported %1 books, %2 chapters, %3 verses into %4")
-                          .arg(summary.books)
-                          .arg(summary.chapters)
-                          .arg(summary.verses)
-                          .arg(QDir::toNativeSeparators(lumeria::import::TextFolder(books, id))));
+        PrintMessage(stdout, TTool::tr("Imported %1 books, %2 chapters, %3 verses into %4")
+                                 .arg(summary.books)
+                                 .arg(summary.chapters)
+                                 .arg(summary.verses)
+                                 .arg(QDir::toNativeSeparators(lumeria::import::TextFolder(books, id))));
         return 0;
     } catch (const std::exception& e) {
-        Print(stderr, TTool::tr("lumeria-import: error: %1").arg(QString::fromUtf8(e.what())));
+        PrintMessage(stderr, TTool::tr("lumeria-import: error: %1").arg(QString::fromUtf8(e.what())));
         return 1;
     }
 }

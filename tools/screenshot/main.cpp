@@ -11,6 +11,7 @@
 #include "core/bible.h"
 #include "core/cp1251.h"
 #include "dialogs/About.h"
+#include "lumeria_access.h"
 #include "support/Application.h"
 #include "widgets/DockPanel.h"
 #include "widgets/SpeedBar.h"
@@ -30,6 +31,7 @@
 #include <string>
 
 using namespace lumeria::app;
+using lumeria::test::Parts;
 
 namespace {
 
@@ -115,15 +117,15 @@ int main(int argc, char* argv[]) {
     // width beside the bar (a bar dragged there later keeps the old heights
     // until the window is resized).
     if (left)
-        window.DockPanel->Dock(lumeria::TDockEdge::deLeft);
+        Parts(window).DockPanel()->Dock(lumeria::TDockEdge::deLeft);
     window.resize(760, 520);
     window.show();
     QApplication::processEvents();
     for (int row : {2, 3})
-        window.ListBox->selectionModel()->select(window.ListBox->model()->index(row, 0),
-                                                 QItemSelectionModel::Select);
-    window.ListBox->selectionModel()->setCurrentIndex(window.ListBox->model()->index(3, 0),
-                                                      QItemSelectionModel::NoUpdate);
+        Parts(window).ListBox()->selectionModel()->select(Parts(window).ListBox()->model()->index(row, 0),
+                                                          QItemSelectionModel::Select);
+    Parts(window).ListBox()->selectionModel()->setCurrentIndex(Parts(window).ListBox()->model()->index(3, 0),
+                                                               QItemSelectionModel::NoUpdate);
     QApplication::processEvents();
     return Save(window, argv[2]) ? 0 : 1;
 }

@@ -106,7 +106,7 @@ std::unique_ptr<TfLumeria> StartReadingWindow(const QString& booksFolder) {
     // The dialogs are created once and only hidden between uses; each is
     // also created on its first use, should that come first.
     QPointer<TfLumeria> owner(window.get());
-    AfterFirstPaint(window->ListBox->viewport(), [owner] {
+    AfterFirstPaint(window->VerseArea(), [owner] {
         if (!owner)
             return;
         SelectBookDialog(owner);

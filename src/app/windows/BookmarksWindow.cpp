@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -43,10 +44,24 @@ QString StoredPlaceText(const marks::TPlace& place) {
     return text;
 }
 
+// At most `bytes` bytes of the start of `text`, cut at a line end and never
+// inside a character, with " …" when anything is left out: a note of
+// megabytes costs a row, or a tooltip, no more than a short one.
+QString NoteStart(const std::string& text, std::size_t bytes, bool firstLine) {
+    std::size_t end = std::min(text.size(), bytes);
+    if (firstLine)
+        end = std::min(end, std::string_view(text).substr(0, end).find_first_of("\r\n"));
+    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+        --end;
+    QString out = QString::fromUtf8(text.data(), static_cast<qsizetype>(end));
+    if (end < text.size())
+        out += QStringLiteral(" …");
+    return out;
+}
+
+// What a row shows of a note: its first line, cut to some 250 characters.
 QString FirstLine(const std::string& note) {
-    const QString text = ToQ(note);
-    const qsizetype end = text.indexOf(QLatin1Char('\n'));
-    return end < 0 ? text : text.left(end) + QStringLiteral(" …");
+    return NoteStart(note, 500, true);
 }
 
 } // namespace
@@ -140,7 +155,7 @@ QVariant TBookmarksModel::data(const QModelIndex& index, int role) const {
         }
     }
     if (role == Qt::ToolTipRole && index.column() == colNote && !b.Note.empty())
-        return PlainToolTip(ToQ(b.Note));
+        return PlainToolTip(NoteStart(b.Note, 4000, false));
     return {};
 }
 
@@ -430,12 +445,10 @@ void TBookmarksWindow::ExportTo(const QString& path) {
 }
 
 int TBookmarksWindow::ImportFrom(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw marks::EMarksError("Не удалось открыть файл " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    const std::string_view contents(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // Anything but a regular file of a bookmark file's size is refused
+    // before it is read.
+    const std::string bytes = marks::ReadBookmarkFile(QFile::encodeName(path).toStdString());
+    const std::string_view contents(bytes);
     // CSV by its name or by its header; the text form otherwise.
     std::string_view start = contents.substr(0, contents.find_first_of("\r\n"));
     if (start.substr(0, 3) == "\xEF\xBB\xBF")
