@@ -4,8 +4,10 @@
 #include "core/book_names.h"
 #include "core/errors.h"
 #include "core/parallel.h"
+#include "import/regular_file.h"
 #include "marks/place_mapping.h"
 #include "session/MarksController.h"
+#include "session/PlaceKeeper.h"
 #include "session/QtSettingsStore.h"
 #include "session/SearchIndex.h"
 #include "support/AfterPaints.h"
@@ -68,7 +70,29 @@ TReadingSession::TReadingSession(TReaderView& view, const QString& booksFolder,
                                  std::unique_ptr<TSettingsStore> settings, QObject* parent)
     : QObject(parent), FBooksFolder(booksFolder),
       FSettings(settings ? std::move(settings) : std::make_unique<TQtSettingsStore>()),
-      FReader(view, *FSettings), FMarks(new TMarksController(this)) {}
+      FReader(view, *FSettings), FMarks(new TMarksController(this)) {
+    // The place kept in the background goes to the user's settings file;
+    // another store keeps it at exit only.
+    if (dynamic_cast<TQtSettingsStore*>(FSettings.get()) != nullptr)
+        FPlaceKeeper = new TPlaceKeeper(
+            [this]() -> std::optional<TPlaceKeeper::TPlace> {
+                // A choice of texts waiting to be stored takes the place with it.
+                if (FTextsUnstored || CurBook() < 1 || CurChapter() < 1 || CurChapter() > ChapterCount())
+                    return std::nullopt;
+                return TPlaceKeeper::TPlace{CurBook(), CurChapter(), FMainId};
+            },
+            this);
+}
+
+void TReadingSession::PlaceShown() {
+    if (FPlaceKeeper != nullptr)
+        FPlaceKeeper->Changed();
+}
+
+void TReadingSession::FinishPlaceStore() {
+    if (FPlaceKeeper != nullptr)
+        FPlaceKeeper->Finish();
+}
 
 TReadingSession::~TReadingSession() = default;
 
@@ -240,7 +264,7 @@ std::string TReadingSession::MainBookName(int book) const {
     std::string& name = FBookNames[static_cast<std::size_t>(book)];
     if (name.empty()) {
         QFile file(QDir(folder).filePath(QString::fromStdString(BookFileName(book))));
-        if (file.open(QIODevice::ReadOnly)) {
+        if (import::OpenRegularFile(file) == 0) {
             const QByteArray line = file.readLine(256).trimmed();
             name.assign(line.constData(), static_cast<std::size_t>(line.size()));
         }

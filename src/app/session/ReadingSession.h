@@ -24,6 +24,7 @@
 namespace lumeria::app {
 
 class TMarksController;
+class TPlaceKeeper;
 class TSearchIndexKeeper;
 
 class TReadingSession : public QObject {
@@ -112,6 +113,15 @@ public:
     std::optional<marks::THistoryPlace> GoBack(const marks::THistoryPlace& here);
     std::optional<marks::THistoryPlace> GoForward(const marks::THistoryPlace& here);
 
+    // The place on show changed (or was shown again): with the user's own
+    // settings store, kept there a short while later, off the GUI thread
+    // (TPlaceKeeper), so that a killed program reopens at it.
+    void PlaceShown();
+    // Stops keeping the place in the background and waits for a write in
+    // progress: the place is written by the caller next (at exit).
+    void FinishPlaceStore();
+    // Null with a settings store of the caller's.
+    TPlaceKeeper* PlaceKeeper() const { return FPlaceKeeper; }
     // The search index of the main text: its build starts on the first
     // call. IndexMainText builds it anew for the main text on show (when it
     // was asked for); DropSearchIndex frees it, and the builds under way
@@ -132,6 +142,7 @@ private:
     TReader FReader;
     bool FTextsUnstored = false; // a choice of texts waits to be stored
     TMarksController* FMarks = nullptr;
+    TPlaceKeeper* FPlaceKeeper = nullptr;
     TSearchIndexKeeper* FSearchIndex = nullptr;
     int FSpareBook = 0; // a book read for VersesOf, besides the one on show
     QString FMainId;    // the main text: import::kMainTextId or a library text

@@ -22,8 +22,10 @@
 #include "support/Clipboard.h"
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
+#include "support/PlainText.h"
 #include "support/Resources.h"
 #include "widgets/DockPanel.h"
+#include "widgets/ListPlace.h"
 #include "widgets/NoBooksPanel.h"
 #include "widgets/SpeedBar.h"
 #include "widgets/VerseList.h"
@@ -70,12 +72,13 @@ std::string ShortNameBytes(const QString& name) {
 }
 
 TfLumeria::TImportPlace AskImportPlaceBox(QWidget* parent, const QString& mainName) {
-    QMessageBox box(QMessageBox::Question, lumeria::app::ApplicationTitle(),
-                    QStringLiteral("Основной текст уже есть: «%1».").arg(mainName), QMessageBox::NoButton,
-                    parent);
+    const auto shown = PlainMessageBox(QMessageBox::Question, lumeria::app::ApplicationTitle(),
+                                       QStringLiteral("Основной текст уже есть: «%1».").arg(mainName),
+                                       QMessageBox::NoButton, parent);
+    QMessageBox& box = *shown;
     box.setObjectName(QStringLiteral("ImportPlace"));
-    box.setInformativeText(QStringLiteral("Заменить его новым текстом или добавить новый текст в библиотеку, "
-                                          "чтобы читать его рядом с основным?"));
+    SetPlainInformativeText(box, QStringLiteral("Заменить его новым текстом или добавить новый текст в "
+                                                "библиотеку, чтобы читать его рядом с основным?"));
     QPushButton* library = box.addButton(QStringLiteral("Добавить в библиотеку"), QMessageBox::AcceptRole);
     library->setObjectName(QStringLiteral("LibraryButton"));
     QPushButton* replace = box.addButton(QStringLiteral("Заменить основной"), QMessageBox::DestructiveRole);
@@ -161,6 +164,8 @@ void TfLumeria::FormDestroy() {
     // A choice of texts not yet stored goes first: the place stored next is
     // in its main text's numbering.
     std::exception_ptr failed;
+    // The place written in the background is written here once more, last.
+    FSession->FinishPlaceStore();
     try {
         FSession->StorePendingTexts();
     } catch (...) {
@@ -169,6 +174,13 @@ void TfLumeria::FormDestroy() {
     FSession->Reader().FormDestroy();
     if (failed)
         std::rethrow_exception(failed);
+}
+
+void TfLumeria::StoreReadingState() {
+    FSession->FinishPlaceStore();
+    FSession->StoreTexts();
+    if (Marks()->IsOpen())
+        Marks()->SaveHistory();
 }
 
 void TfLumeria::FormResize() {
@@ -181,8 +193,15 @@ void TfLumeria::resizeEvent(QResizeEvent* event) {
         // The verse list takes its final width before it measures the first
         // chapter, which delivers the window's first size from inside
         // FormCreate: the chapter about to be shown would be shown twice.
-        if (!FCreating)
-            FormResize();
+        if (FCreating)
+            return;
+        // The list has already been laid out at its new width, its top
+        // verse kept in place; the chapter shown again starts from its
+        // first verse, so the reader's place is put back after it.
+        const TListPlace place = ListPlaceOf(*ListBox);
+        FormResize();
+        if (KeepPlaceOnResize)
+            RestoreListPlace(*ListBox, place);
     });
 }
 
@@ -431,17 +450,19 @@ void TfLumeria::CreateSpeedBar() {
 }
 
 void TfLumeria::CreateStatusBar() {
-    StatusPanel0 = new QLabel(this);
+    // The panels name the chapter, the book and the main text as the text's
+    // own files do.
+    StatusPanel0 = PlainLabel(QString(), this);
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     StatusPanel0->setFixedWidth(100);
-    StatusPanel1 = new QLabel(this);
+    StatusPanel1 = PlainLabel(QString(), this);
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     for (QLabel* panel : {StatusPanel0, StatusPanel1})
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(StatusPanel0, 0);
     statusBar()->addWidget(StatusPanel1, 1);
-    StatusPanel2 = new QLabel(this);
+    StatusPanel2 = PlainLabel(QString(), this);
     StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
     StatusPanel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusPanel2->setToolTip(QStringLiteral("Основной текст"));
@@ -489,6 +510,7 @@ void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
     else
         ListBox->Fill(verses, FSession->MainShortName(), ParallelColumns(static_cast<int>(verses.size())));
     UpdateMarks();
+    FSession->PlaceShown();
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {

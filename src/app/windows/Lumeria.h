@@ -156,6 +156,18 @@ public:
     // when that was another numbering.
     QString MarkPlaceText(const lumeria::marks::TPlace& place) const;
 
+    // Writes what the window keeps between runs now, as at exit, and goes on:
+    // the texts on show, the place and the history (when the session
+    // manager asks the program to save).
+    void StoreReadingState();
+
+    // Whether a resize of the window, which shows the chapter again with
+    // every verse measured at the new width, keeps the verse at the top of
+    // the view, the selection and the current verse (on by default; off, the
+    // chapter is shown from its first verse with nothing selected, which the
+    // benchmarks compare against).
+    bool KeepPlaceOnResize = true;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
