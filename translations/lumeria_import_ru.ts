@@ -642,5 +642,9 @@
         <source>Removed text %1</source>
         <translation>Текст %1 удалён</translation>
     </message>
+    <message>
+        <source>lumeria-import: %1: text &quot;%2&quot; not read, the one in %3 has its id</source>
+        <translation>lumeria-import: %1: текст «%2» не читается: этот идентификатор у текста в %3</translation>
+    </message>
 </context>
 </TS>

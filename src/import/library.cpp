@@ -50,8 +50,8 @@ bool HasBooks(const QString& folder) {
     return QFileInfo(QDir(folder).filePath(QString::fromStdString(BookFileName(1)))).isFile();
 }
 
-TLibraryText LibraryText(const QString& id, const QString& folder) {
-    TLibraryText text{id, folder, ReadManifest(folder)};
+TLibraryText LibraryText(const QString& id, const QString& folder, const QString& booksFolder) {
+    TLibraryText text{id, folder, ReadManifest(folder), booksFolder, {}};
     const TTextManifest fallback = DefaultManifest(id);
     TTextManifest& m = text.manifest;
     if (m.shortName.isEmpty())
@@ -114,13 +114,13 @@ TTextManifest DefaultManifest(const QString& id) {
 std::vector<TLibraryText> ListTexts(const QString& booksFolder) {
     std::vector<TLibraryText> texts;
     if (HasBooks(booksFolder))
-        texts.push_back(LibraryText(QString::fromLatin1(kMainTextId), booksFolder));
+        texts.push_back(LibraryText(QString::fromLatin1(kMainTextId), booksFolder, booksFolder));
     const QDir dir(TextsFolder(booksFolder));
     QStringList ids = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& id : ids) {
         const QString folder = dir.filePath(id);
         if (IsTextId(id) && id != QLatin1String(kMainTextId) && HasBooks(folder))
-            texts.push_back(LibraryText(id, folder));
+            texts.push_back(LibraryText(id, folder, booksFolder));
     }
     return texts;
 }
@@ -128,7 +128,7 @@ std::vector<TLibraryText> ListTexts(const QString& booksFolder) {
 std::optional<TLibraryText> FindText(const QString& booksFolder, const QString& id) {
     if (id == QLatin1String(kMainTextId)) {
         if (HasBooks(booksFolder))
-            return LibraryText(id, booksFolder);
+            return LibraryText(id, booksFolder, booksFolder);
         return std::nullopt;
     }
     if (!IsTextId(id))
@@ -136,7 +136,68 @@ std::optional<TLibraryText> FindText(const QString& booksFolder, const QString& 
     const QString folder = QDir(TextsFolder(booksFolder)).filePath(id);
     if (!QFileInfo(folder).isDir() || !HasBooks(folder))
         return std::nullopt;
-    return LibraryText(id, folder);
+    return LibraryText(id, folder, booksFolder);
+}
+
+std::vector<TLibraryText> ListTexts(const QStringList& booksFolders) {
+    std::vector<TLibraryText> texts;
+    std::map<QString, std::size_t> at; // where each id is listed
+    for (const QString& booksFolder : booksFolders) {
+        for (TLibraryText& text : ListTexts(booksFolder)) {
+            const auto it = at.find(text.id);
+            if (it != at.end()) {
+                texts[it->second].hidden << text.folder;
+                continue;
+            }
+            at.emplace(text.id, texts.size());
+            texts.push_back(std::move(text));
+        }
+    }
+    // The main text first, wherever it was found.
+    const auto main = std::find_if(texts.begin(), texts.end(), [](const TLibraryText& text) {
+        return text.id == QLatin1String(kMainTextId);
+    });
+    if (main != texts.end())
+        std::rotate(texts.begin(), main, main + 1);
+    return texts;
+}
+
+std::optional<TLibraryText> FindText(const QStringList& booksFolders, const QString& id) {
+    for (const QString& booksFolder : booksFolders)
+        if (std::optional<TLibraryText> text = FindText(booksFolder, id))
+            return text;
+    return std::nullopt;
+}
+
+QStringList LibraryFolders(const TBooksFolders& folders) {
+    QStringList all{FindBooksFolder(folders), folders.beside, folders.user};
+    all += folders.system;
+    QStringList library;
+    QStringList seen;
+    for (const QString& folder : all) {
+        const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        if (folder.isEmpty() || seen.contains(clean))
+            continue;
+        seen << clean;
+        library << folder;
+    }
+    return library;
+}
+
+bool CanWriteLibrary(const QString& booksFolder) {
+    QFileInfo info(TextsFolder(booksFolder));
+    // A folder not yet there is made inside the nearest one that is.
+    while (!info.exists()) {
+        const QString parent = info.absolutePath();
+        if (parent == info.absoluteFilePath())
+            return false;
+        info = QFileInfo(parent);
+    }
+    return info.isDir() && info.isWritable();
+}
+
+QString LibraryImportFolder(const QString& inUse, const QString& user) {
+    return CanWriteLibrary(inUse) ? inUse : user;
 }
 
 TTextFinder::TStamp TTextFinder::StampOf(const QString& folder) {
@@ -169,6 +230,13 @@ std::optional<TLibraryText> TTextFinder::Find(const QString& booksFolder, const 
         it = FEntries.insert_or_assign({booksFolder, id}, TEntry{stamp, std::move(text)}).first;
     }
     return it->second.text;
+}
+
+std::optional<TLibraryText> TTextFinder::Find(const QStringList& booksFolders, const QString& id) {
+    for (const QString& booksFolder : booksFolders)
+        if (std::optional<TLibraryText> text = Find(booksFolder, id))
+            return text;
+    return std::nullopt;
 }
 
 TTextManifest MakeManifest(const TImportedBible& bible, const QString& id, const QString& input,

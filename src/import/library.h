@@ -1,13 +1,21 @@
 // The library of texts: the main text in the Books folder, and further texts
 // beside it in the same data folder, each in Texts/<id>/ with its book files
 // Book1.boo .. Book66.boo and its manifest (import/manifest.h).
+//
+// A reader reads the libraries of several data folders as one (beside the
+// program, per-user, system: import/locations.h), in their order, the one in
+// use first. A text is known by its id: where two folders hold texts of the
+// same id, the first folder's is the one read, and the other is named in its
+// `hidden`, so that a listing can say so.
 #pragma once
 
 #include "import/file_ops.h"
 #include "import/importer.h"
+#include "import/locations.h"
 #include "import/manifest.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +33,8 @@ struct TLibraryText {
     QString id;     // kMainTextId, or the name of its folder in Texts
     QString folder; // the folder of its book files
     TTextManifest manifest;
+    QString booksFolder; // the Books folder of the library it is in
+    QStringList hidden;  // the folders of texts of the same id further down, not read
 };
 
 // The folder of the library's further texts: "Texts" beside `booksFolder`.
@@ -50,6 +60,27 @@ std::vector<TLibraryText> ListTexts(const QString& booksFolder);
 // lacks it (or `id` names no text).
 std::optional<TLibraryText> FindText(const QString& booksFolder, const QString& id);
 
+// The texts of the libraries of `booksFolders` read as one: the first main
+// text found, then each folder's other texts in the folders' order, by id; a
+// text whose id an earlier folder holds is left out and named in the `hidden`
+// of the one listed.
+std::vector<TLibraryText> ListTexts(const QStringList& booksFolders);
+// Text `id` from the first of `booksFolders` that holds it (without `hidden`).
+std::optional<TLibraryText> FindText(const QStringList& booksFolders, const QString& id);
+
+// The Books folders a reader's library spans: the one in use
+// (FindBooksFolder), then beside the program, per-user and system, each
+// once.
+QStringList LibraryFolders(const TBooksFolders& folders);
+
+// Whether a text of the library beside `booksFolder` can be written: the
+// Texts folder, or the nearest folder above it that exists, can be.
+bool CanWriteLibrary(const QString& booksFolder);
+
+// Where a text imported into the library of `inUse` goes: there when it can
+// be written (CanWriteLibrary), otherwise into the library of `user`.
+QString LibraryImportFolder(const QString& inUse, const QString& user);
+
 // The texts of a library looked up by id, as FindText() finds them, each read
 // again only once its files changed: its manifest (its time or size), or
 // whether its first book file is there. A window that shows texts keeps one,
@@ -57,6 +88,8 @@ std::optional<TLibraryText> FindText(const QString& booksFolder, const QString& 
 class TTextFinder {
 public:
     std::optional<TLibraryText> Find(const QString& booksFolder, const QString& id);
+    // From the first of `booksFolders` that holds it, as FindText finds it.
+    std::optional<TLibraryText> Find(const QStringList& booksFolders, const QString& id);
 
 private:
     // What a text's files were like when it was read.

@@ -5,6 +5,7 @@
 // reading window opens it.
 #include "english_book_names.h"
 #include "import/library.h"
+#include "import/locations.h"
 #include "import/manifest.h"
 #include "modal_script.h"
 #include "reader_fixture.h"
@@ -88,7 +89,7 @@ private slots:
     // text first and without a check box, then the texts beside it in their
     // order, then the rest.
     void listsTheLibrary() {
-        app::TTextsWindow w(Books());
+        app::TTextsWindow w({Books()});
         w.SetChoice(QStringLiteral("main"),
                     {QStringLiteral("web"), QStringLiteral("kjv"), QStringLiteral("gone")});
         QCOMPARE(Ids(w), (QStringList{"main", "web", "kjv", "asv", "bbe", "ukr"}));
@@ -112,7 +113,7 @@ private slots:
 
     // Every change the user makes gives out the whole choice at once.
     void eachChangeGivesOutTheChoice() {
-        app::TTextsWindow w(Books());
+        app::TTextsWindow w({Books()});
         w.SetChoice(QStringLiteral("main"), {});
         QSignalSpy chosen(&w, &app::TTextsWindow::TextsChosen);
         struct Step {
@@ -175,7 +176,7 @@ private slots:
     // A text goes only after the user confirms, and leaves the choice; the
     // main text, removed, gives its place back to the Books folder's text.
     void removesATextAfterAConfirmation() {
-        app::TTextsWindow w(Books());
+        app::TTextsWindow w({Books()});
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.SetChoice(QStringLiteral("kjv"), {QStringLiteral("web"), QStringLiteral("main")});
@@ -213,7 +214,7 @@ private slots:
     // A removal that fails says why, and the list and the choice follow
     // what is on the disk: here the text went meanwhile.
     void aFailedRemovalIsReported() {
-        app::TTextsWindow w(Books());
+        app::TTextsWindow w({Books()});
         w.SetChoice(QStringLiteral("main"), {QStringLiteral("bbe"), QStringLiteral("kjv")});
         w.Confirm = [](const QString&) { return true; };
         QSignalSpy chosen(&w, &app::TTextsWindow::TextsChosen);
@@ -235,7 +236,7 @@ private slots:
             dir.Write("input/" + std::to_string(100 + i) + "-" + abbr + ".txt",
                       abbr + " 1:1 Verse of " + abbr + "\n");
         }
-        app::TTextsWindow w(Books());
+        app::TTextsWindow w({Books()});
         w.SetChoice(QStringLiteral("main"), {QStringLiteral("kjv")});
         QSignalSpy chosen(&w, &app::TTextsWindow::TextsChosen);
         const QString input = QString::fromStdString((dir.Path() / "input").string());
@@ -278,6 +279,69 @@ private slots:
         QCOMPARE(chosen.count(), 0);
         QCOMPARE(import::ListTexts(Books()).size(), std::size_t(7));
         QCOMPARE(shown, QStringList());
+    }
+
+    // The reader started without a folder reads the libraries of every data
+    // folder as one: a Books folder beside the program hides none of the
+    // per-user texts. Each row says where its text lives; a text whose id
+    // a folder before it holds is not read, and the window says so.
+    void listsTheLibraryOfEveryFolder() {
+        const auto bin = dir.Path() / "bin";
+        import::SetProgramFolder(QString::fromStdString(bin.string()));
+        const import::TBooksFolders standard = import::StandardBooksFolders();
+        const std::filesystem::path user = std::filesystem::path(standard.user.toStdString()).parent_path();
+        std::filesystem::remove_all(user);
+        WriteText("bin/Books", {"Синодальный перевод", "СП", "ru", "Synodal", "", ""});
+        WriteText("bin/Texts/web", {"World English Bible", "WEB", "en", "KJV", "", ""});
+        const std::string home = std::filesystem::relative(user, dir.Path()).string();
+        WriteText(home + "/Books", {"Другой основной", "ДО", "ru", "Synodal", "", ""});
+        WriteText(home + "/Texts/kjv", {"King James Version", "KJV", "en", "KJV", "", ""});
+        WriteText(home + "/Texts/web", {"WEB of the user", "WEBU", "en", "KJV", "", ""});
+        WriteSettingsFile("[Texts]\nMain=main\nParallel=kjv\n");
+
+        auto w = std::make_unique<TfLumeria>(nullptr);
+        QCOMPARE(w->BooksFolder(), standard.beside);
+        QCOMPARE(w->ParallelTextIds(), QStringList{QStringLiteral("kjv")});
+        QCOMPARE(w->MainTextFolder(), standard.beside);
+        w->OpenTexts();
+        app::TTextsWindow* texts = w->TextsWindow();
+        QCOMPARE(Ids(*texts), (QStringList{"main", "kjv", "web"}));
+        QCOMPARE(
+            texts->List->item(0)->text(),
+            QStringLiteral("Синодальный перевод (СП) — ru, Synodal — рядом с программой — основной текст"));
+        QCOMPARE(texts->List->item(1)->text(),
+                 QStringLiteral("King James Version (KJV) — en, KJV — папка пользователя"));
+        QCOMPARE(texts->List->item(2)->text(),
+                 QStringLiteral("World English Bible (WEB) — en, KJV — рядом с программой"));
+        Select(*texts, "kjv");
+        QCOMPARE(texts->Where->text(),
+                 QStringLiteral("Папка: ") + QString::fromStdString((user / "Texts/kjv").string()));
+        QVERIFY(!texts->Hidden->isHidden());
+        for (const char* folder : {"Books", "Texts/web"})
+            QVERIFY2(texts->Hidden->text().contains(QString::fromStdString((user / folder).string())),
+                     qPrintable(texts->Hidden->text()));
+        QVERIFY(
+            texts->List->item(2)->toolTip().contains(QString::fromStdString((user / "Texts/web").string())));
+
+        // Removed beside the program, the user's text of that id comes forward.
+        texts->Confirm = [](const QString&) { return true; };
+        Select(*texts, "web");
+        QTest::mouseClick(texts->RemoveButton, Qt::LeftButton);
+        QVERIFY(!std::filesystem::exists(bin / "Texts/web"));
+        QVERIFY(std::filesystem::exists(user / "Texts/web"));
+        QCOMPARE(texts->List->item(texts->RowOf(QStringLiteral("web")))->text(),
+                 QStringLiteral("WEB of the user (WEBU) — en, KJV — папка пользователя"));
+        QVERIFY(!texts->Hidden->text().contains(QStringLiteral("Texts/web")));
+        QCOMPARE(shown, QStringList());
+
+        // A library in use that cannot be written: imports go to the user's.
+        QCOMPARE(texts->ImportFolder(), standard.beside);
+        dir.Write("file", "x");
+        texts->SetLibraryFolders(
+            {QString::fromStdString((dir.Path() / "file/Books").string()), standard.user});
+        QCOMPARE(texts->ImportFolder(), standard.user);
+        w.reset();
+        import::SetProgramFolder(QString());
     }
 
     // The id of a new text: the name in an id's letters, never one taken.

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,76 @@ TEST_F(Library, TextsAreImportedBesideTheMainOneAndListed) {
     }
     for (const char* id : {"empty", ".c.removed", "bad id", "gone", "", "../Books"})
         EXPECT_FALSE(imp::FindText(Q(Books()), QString::fromUtf8(id))) << id;
+}
+
+// The libraries of several data folders read as one: each text once, the
+// first folder's where two hold the same id, the other named; the main text
+// first wherever it was found.
+TEST_F(Library, FoldersAreReadAsOneLibraryFirstFolderFirst) {
+    const auto text = [this](const std::string& folder, const std::string& name) {
+        dir.Write(folder + "/Book1.boo", "x\r\n");
+        dir.Write(folder + "/Text.ini",
+                  imp::ManifestBytes({QString::fromStdString(name), {}, {}, {}, {}, {}}));
+    };
+    text("bin/Books", "Beside");
+    text("bin/Texts/kjv", "KJV beside");
+    text("user/Books", "User's main");
+    text("user/Texts/kjv", "KJV of the user");
+    text("user/Texts/web", "WEB");
+    text("system/Texts/asv", "ASV");
+    const QString bin = Q(dir.Path() / "bin/Books");
+    const QString user = Q(dir.Path() / "user/Books");
+    const QString system = Q(dir.Path() / "system/Books");
+
+    struct Case {
+        const char* name;
+        QStringList folders;
+        std::vector<std::string> listed; // "id name", in order
+        std::map<std::string, QStringList> hidden;
+    };
+    const std::vector<Case> cases = {
+        {"beside the program first",
+         {bin, user, system},
+         {"main Beside", "kjv KJV beside", "web WEB", "asv ASV"},
+         {{"main", {user}}, {"kjv", {Q(dir.Path() / "user/Texts/kjv")}}}},
+        {"the user's first",
+         {user, bin},
+         {"main User's main", "kjv KJV of the user", "web WEB"},
+         {{"main", {bin}}, {"kjv", {Q(dir.Path() / "bin/Texts/kjv")}}}},
+        {"no main text in the first folder",
+         {system, user},
+         {"main User's main", "asv ASV", "kjv KJV of the user", "web WEB"},
+         {}},
+        {"one folder", {system}, {"asv ASV"}, {}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        std::vector<std::string> listed;
+        for (const imp::TLibraryText& t : imp::ListTexts(tc.folders)) {
+            listed.push_back(t.id.toStdString() + " " + t.manifest.name.toStdString());
+            const auto hidden = tc.hidden.find(t.id.toStdString());
+            EXPECT_EQ(t.hidden, hidden == tc.hidden.end() ? QStringList() : hidden->second) << listed.back();
+            // Read alone, a text is the one listed, from the library it is in.
+            const auto found = imp::FindText(tc.folders, t.id);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->folder, t.folder);
+            EXPECT_EQ(imp::TextFolder(found->booksFolder, t.id), t.folder);
+        }
+        EXPECT_EQ(listed, tc.listed);
+    }
+    EXPECT_FALSE(imp::FindText(QStringList{bin, user}, QStringLiteral("asv")));
+
+    // The reader's folders: the one in use first, each once.
+    const imp::TBooksFolders standard{system, user, {bin, user}};
+    EXPECT_EQ(imp::LibraryFolders(standard), (QStringList{user, system, bin}));
+
+    // A library goes where it can be written, else into the user's.
+    dir.Write("file", "x");
+    const QString unwritable = Q(dir.Path() / "file/Books");
+    EXPECT_TRUE(imp::CanWriteLibrary(Q(dir.Path() / "new/deeper/Books")));
+    EXPECT_FALSE(imp::CanWriteLibrary(unwritable));
+    EXPECT_EQ(imp::LibraryImportFolder(bin, user), bin);
+    EXPECT_EQ(imp::LibraryImportFolder(unwritable, user), user);
 }
 
 TEST_F(Library, ReplacingATextIsAllOrNothing) {

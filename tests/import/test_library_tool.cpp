@@ -85,6 +85,55 @@ TEST(ImportToolLibrary, AddsListsAndRemovesTexts) {
     EXPECT_EQ(list.out.find("kjv"), std::string::npos) << list.out;
 }
 
+// Without a folder, --list lists the library the reader reads: beside the
+// tool, per-user and system folders, each text once and the one not read
+// named; --remove takes the text listed.
+TEST(ImportToolLibrary, WithoutAFolderListsEveryFolderTheReaderReads) {
+    TempDir dir;
+    const auto text = [&dir](const std::string& folder, const std::string& name) {
+        dir.Write(folder + "/Book1.boo", "x\r\n");
+        dir.Write(folder + "/Text.ini", "[Text]\nName=" + name + "\nShortName=" + name + "\n");
+    };
+    const auto bin = dir.Path() / "bin";
+    const auto user = dir.Path() / "data" / "Orlentis" / "Lumeria";
+    const auto system = dir.Path() / "system" / "Orlentis" / "Lumeria";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(LUMERIA_IMPORT_TOOL, bin / "lumeria-import");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), Q(dir.Path() / "data"));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), Q(dir.Path() / "system"));
+    const auto list = [&] { return RunTool({"--list"}, Q(bin / "lumeria-import"), environment); };
+    // A main text without language or numbering is taken for the Synodal text.
+    const auto line = [](const std::string& id, const std::string& name,
+                         const std::filesystem::path& folder) {
+        return id + "\t" + name + "\t" + name + (id == "main" ? "\tru\tSynodal\t" : "\t\t\t") +
+               folder.string() + "\n";
+    };
+
+    EXPECT_EQ(list().exitCode, 0) << "nothing anywhere: an empty list";
+    EXPECT_EQ(list().out, "");
+    text("data/Orlentis/Lumeria/Books", "User");
+    text("data/Orlentis/Lumeria/Texts/kjv", "KJV");
+    text("system/Orlentis/Lumeria/Texts/asv", "ASV");
+    ExpectRun(list(), 0,
+              {line("main", "User", user / "Books"), line("kjv", "KJV", user / "Texts/kjv"),
+               line("asv", "ASV", system / "Texts/asv")},
+              {});
+
+    // A Books folder beside the tool is the one in use: its main text is
+    // read, the user's is named, and the user's other texts stay listed.
+    text("bin/Books", "Beside");
+    const ToolRun both = list();
+    ExpectRun(
+        both, 0, {line("main", "Beside", bin / "Books"), line("kjv", "KJV", user / "Texts/kjv")},
+        {(user / "Books").string() + ": text \"main\" not read, the one in " + (bin / "Books").string()});
+    EXPECT_EQ(both.out.find("\tUser\t"), std::string::npos) << both.out;
+
+    ExpectRun(RunTool({"--remove", "kjv"}, Q(bin / "lumeria-import"), environment), 0, {"Removed text kjv"},
+              {});
+    EXPECT_FALSE(std::filesystem::exists(user / "Texts/kjv"));
+}
+
 // Book files are Windows-1251: a text with a letter that code page lacks is
 // refused in every format, as the main text and as a text of the library,
 // naming the first such letter and where it stands, and nothing is changed;

@@ -73,6 +73,10 @@ int main(int argc, char* argv[]) {
         "      lumeria-import --text kjv sword:engKJV2006eb\n"
         "      lumeria-import --list\n"
         "      lumeria-import --remove kjv\n"
+        "Without a books folder, --list lists the texts of every folder Lumeria reads (Books beside\n"
+        "this program, the per-user and the system data folders), the main text of the first that has\n"
+        "one and each other text once: where two folders hold a text of the same id, the first one's is\n"
+        "read and the other is named on the error output; --remove removes the text listed.\n"
         "Each text is written with a manifest (Text.ini: name, short name, language, verse numbering,\n"
         "source, date) filled from what the input says of itself and from --name, --short-name,\n"
         "--language and --versification."));
@@ -158,9 +162,14 @@ int main(int argc, char* argv[]) {
         Print(stderr, TTool::tr("lumeria-import: the books folder is an empty path; give a folder\n"));
         return 2;
     }
+    const bool folderGiven = args.size() > booksArg;
     const QString books =
-        QFileInfo(args.size() > booksArg ? args[booksArg] : lumeria::import::ImportTargetFolder())
-            .absoluteFilePath();
+        QFileInfo(folderGiven ? args[booksArg] : lumeria::import::ImportTargetFolder()).absoluteFilePath();
+    // Without a folder, --list and --remove take the library the reader reads,
+    // across all its data folders.
+    const QStringList library =
+        folderGiven ? QStringList{books}
+                    : lumeria::import::LibraryFolders(lumeria::import::StandardBooksFolders());
     const QString id = parser.isSet(textOption) ? parser.value(textOption)
                                                 : QString::fromLatin1(lumeria::import::kMainTextId);
     for (const QString& given : {parser.isSet(textOption) ? id : QString(), parser.value(removeOption)}) {
@@ -181,16 +190,25 @@ int main(int argc, char* argv[]) {
     log.warning = [](const QString& text) { Print(stderr, TTool::tr("warning: %1").arg(text)); };
     try {
         if (parser.isSet(listOption)) {
-            for (const auto& t : lumeria::import::ListTexts(books)) {
+            for (const auto& t : lumeria::import::ListTexts(library)) {
                 const auto& m = t.manifest;
                 Print(stdout, QStringList{t.id, m.name, m.shortName, m.language, m.versification,
                                           QDir::toNativeSeparators(t.folder)}
                                   .join(u'\t'));
+                // Only the first of texts of one id is read; the others are
+                // named, so that nothing disappears unsaid.
+                for (const QString& hidden : t.hidden)
+                    Print(stderr, TTool::tr("lumeria-import: %1: text \"%2\" not read, the one in %3 has "
+                                            "its id")
+                                      .arg(QDir::toNativeSeparators(hidden), t.id,
+                                           QDir::toNativeSeparators(t.folder)));
             }
             return 0;
         }
         if (parser.isSet(removeOption)) {
-            lumeria::import::RemoveText(books, parser.value(removeOption), log);
+            // The text listed under that id, wherever it lives.
+            const auto found = lumeria::import::FindText(library, parser.value(removeOption));
+            lumeria::import::RemoveText(found ? found->booksFolder : books, parser.value(removeOption), log);
             Print(stdout, TTool::tr("Removed text %1").arg(parser.value(removeOption)));
             return 0;
         }

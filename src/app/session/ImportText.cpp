@@ -283,12 +283,13 @@ bool AskTextNames(QWidget* parent, const QString& input, import::TTextOptions& o
 }
 
 QString ImportIntoLibrary(QWidget* parent, const QString& input, const QString& booksFolder,
-                          const AskTextNamesFunction& askNames) {
+                          const AskTextNamesFunction& askNames, const QStringList& library) {
     TImportTarget target{booksFolder, QString(), {}};
     if (!askNames(parent, input, target.options))
         return QString();
+    // An id the library has anywhere would hide the new text or be hidden by it.
     QStringList taken;
-    for (const import::TLibraryText& text : import::ListTexts(booksFolder))
+    for (const import::TLibraryText& text : import::ListTexts(QStringList{booksFolder} + library))
         taken << text.id;
     // Folders in the way count too, even when they hold no text.
     taken << QDir(import::TextsFolder(booksFolder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);

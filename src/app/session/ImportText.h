@@ -63,12 +63,14 @@ bool AskTextNames(QWidget* parent, const QString& input, import::TTextOptions& o
 
 // Imports `input` as a new text of the library beside `booksFolder`: asks
 // its names (through `askNames`, by default AskTextNames), gives it an id
-// of its own and runs the import. Returns the new text's id; empty when the
-// user cancelled. Failures pass on to the caller.
+// of its own (one no text of the folders of `library` has either) and runs
+// the import. Returns the new text's id; empty when the user cancelled.
+// Failures pass on to the caller.
 using AskTextNamesFunction =
     std::function<bool(QWidget* parent, const QString& input, import::TTextOptions& options)>;
 QString ImportIntoLibrary(QWidget* parent, const QString& input, const QString& booksFolder,
-                          const AskTextNamesFunction& askNames = AskTextNames);
+                          const AskTextNamesFunction& askNames = AskTextNames,
+                          const QStringList& library = {});
 
 // Shows the warnings of an import: by default a message box with the count,
 // and each warning in its details. Tests put a recorder in its place; an

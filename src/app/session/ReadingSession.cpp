@@ -6,6 +6,7 @@
 #include "core/parallel.h"
 #include "marks/place_mapping.h"
 #include "session/MarksController.h"
+#include "session/PlaceKeeper.h"
 #include "session/QtSettingsStore.h"
 #include "session/SearchIndex.h"
 #include "support/AfterPaints.h"
@@ -43,18 +44,18 @@ QStringList StoredList(const QVariant& value) {
 // library may hold many texts; a choice names a few).
 class TTextLookup {
 public:
-    TTextLookup(import::TTextFinder& finder, const QString& booksFolder)
-        : FFinder(finder), FBooksFolder(booksFolder) {}
+    TTextLookup(import::TTextFinder& finder, const QStringList& booksFolders)
+        : FFinder(finder), FBooksFolders(booksFolders) {}
     const import::TLibraryText* operator()(const QString& id) {
         auto it = FFound.find(id);
         if (it == FFound.end())
-            it = FFound.emplace(id, FFinder.Find(FBooksFolder, id)).first;
+            it = FFound.emplace(id, FFinder.Find(FBooksFolders, id)).first;
         return it->second ? &*it->second : nullptr;
     }
 
 private:
     import::TTextFinder& FFinder;
-    QString FBooksFolder;
+    QStringList FBooksFolders;
     std::map<QString, std::optional<import::TLibraryText>> FFound;
 };
 
@@ -68,14 +69,54 @@ TReadingSession::TReadingSession(TReaderView& view, const QString& booksFolder,
                                  std::unique_ptr<TSettingsStore> settings, QObject* parent)
     : QObject(parent), FBooksFolder(booksFolder),
       FSettings(settings ? std::move(settings) : std::make_unique<TQtSettingsStore>()),
-      FReader(view, *FSettings), FMarks(new TMarksController(this)) {}
+      FReader(view, *FSettings), FMarks(new TMarksController(this)) {
+    // The place kept in the background goes to the user's settings file;
+    // another store keeps it at exit only.
+    if (dynamic_cast<TQtSettingsStore*>(FSettings.get()) != nullptr)
+        FPlaceKeeper = new TPlaceKeeper(
+            [this]() -> std::optional<TPlaceKeeper::TPlace> {
+                // A choice of texts waiting to be stored takes the place with it.
+                if (FTextsUnstored || CurBook() < 1 || CurChapter() < 1 || CurChapter() > ChapterCount())
+                    return std::nullopt;
+                return TPlaceKeeper::TPlace{CurBook(), CurChapter(), FMainId};
+            },
+            this);
+}
+
+void TReadingSession::PlaceShown() {
+    if (FPlaceKeeper != nullptr)
+        FPlaceKeeper->Changed();
+}
+
+void TReadingSession::FinishPlaceStore() {
+    if (FPlaceKeeper != nullptr)
+        FPlaceKeeper->Finish();
+}
 
 TReadingSession::~TReadingSession() = default;
 
+void TReadingSession::SetBooksFolder(const QString& folder) {
+    if (folder != FBooksFolder && !FMoreFolders.contains(FBooksFolder))
+        FMoreFolders.prepend(FBooksFolder);
+    FBooksFolder = folder;
+}
+
+QStringList TReadingSession::LibraryFolders() const {
+    QStringList folders{FBooksFolder};
+    for (const QString& folder : FMoreFolders)
+        if (QDir::cleanPath(folder) != QDir::cleanPath(FBooksFolder) && !folders.contains(folder))
+            folders << folder;
+    return folders;
+}
+
+void TReadingSession::AddLibraryFolders(const QStringList& folders) {
+    for (const QString& folder : folders)
+        if (!FMoreFolders.contains(folder))
+            FMoreFolders << folder;
+}
+
 QString TReadingSession::MainTextFolder() const {
-    return FMainId.isEmpty() || FMainId == QLatin1String(import::kMainTextId)
-               ? FBooksFolder
-               : import::TextFolder(FBooksFolder, FMainId);
+    return FMainFolder.isEmpty() ? FBooksFolder : FMainFolder;
 }
 
 std::string TReadingSession::MainTextMask() const {
@@ -84,7 +125,7 @@ std::string TReadingSession::MainTextMask() const {
 
 std::string TReadingSession::MainTextLanguage() const {
     const QString id = FMainId.isEmpty() ? QString::fromLatin1(import::kMainTextId) : FMainId;
-    const std::optional<import::TLibraryText> text = FTextFinder.Find(FBooksFolder, id);
+    const std::optional<import::TLibraryText> text = FTextFinder.Find(LibraryFolders(), id);
     return (text ? text->manifest.language : import::DefaultManifest(id).language).toStdString();
 }
 
@@ -103,7 +144,7 @@ void TReadingSession::RestoreTexts() {
 }
 
 void TReadingSession::SelectTexts(const QString& mainId, const QStringList& parallelIds, bool strict) {
-    TTextLookup findText(FTextFinder, FBooksFolder);
+    TTextLookup findText(FTextFinder, LibraryFolders());
     const QString mainTextId = QString::fromLatin1(import::kMainTextId);
     const import::TLibraryText* main = findText(mainId);
     if (!main && mainId != mainTextId && strict)
@@ -139,6 +180,8 @@ void TReadingSession::SelectTexts(const QString& mainId, const QStringList& para
             kept != FParallel.end() ? std::move(kept->bible) : std::make_unique<TBible>(MaskOf(text.folder));
     }
     FMainId = newMain;
+    // The Books folder in use holds the main text until one is imported.
+    FMainFolder = main ? main->folder : FBooksFolder;
     FMainShortName = manifest.shortName;
     FMainVersification = manifest.versification.toStdString();
     FParallel = std::move(parallel);

@@ -24,6 +24,7 @@
 namespace lumeria::app {
 
 class TMarksController;
+class TPlaceKeeper;
 class TSearchIndexKeeper;
 
 class TReadingSession : public QObject {
@@ -54,7 +55,13 @@ public:
     // which the library keeps its further texts; another one after an
     // import wrote elsewhere.
     const QString& BooksFolder() const { return FBooksFolder; }
-    void SetBooksFolder(const QString& folder) { FBooksFolder = folder; }
+    // The folder written is the one in use; the library of the one before
+    // stays read.
+    void SetBooksFolder(const QString& folder);
+    // The Books folders whose libraries are read as one (import::ListTexts):
+    // the one in use first, then the others added, each once.
+    QStringList LibraryFolders() const;
+    void AddLibraryFolders(const QStringList& folders);
 
     // The texts on show.
     QString MainTextId() const { return FMainId; }
@@ -106,6 +113,15 @@ public:
     std::optional<marks::THistoryPlace> GoBack(const marks::THistoryPlace& here);
     std::optional<marks::THistoryPlace> GoForward(const marks::THistoryPlace& here);
 
+    // The place on show changed (or was shown again): with the user's own
+    // settings store, kept there a short while later, off the GUI thread
+    // (TPlaceKeeper), so that a killed program reopens at it.
+    void PlaceShown();
+    // Stops keeping the place in the background and waits for a write in
+    // progress: the place is written by the caller next (at exit).
+    void FinishPlaceStore();
+    // Null with a settings store of the caller's.
+    TPlaceKeeper* PlaceKeeper() const { return FPlaceKeeper; }
     // The search index of the main text: its build starts on the first
     // call. IndexMainText builds it anew for the main text on show (when it
     // was asked for); DropSearchIndex frees it, and the builds under way
@@ -120,10 +136,13 @@ signals:
 
 private:
     QString FBooksFolder;
+    QStringList FMoreFolders; // the library's folders besides the one in use
+    QString FMainFolder;      // the folder of the main text's books
     std::unique_ptr<TSettingsStore> FSettings;
     TReader FReader;
     bool FTextsUnstored = false; // a choice of texts waits to be stored
     TMarksController* FMarks = nullptr;
+    TPlaceKeeper* FPlaceKeeper = nullptr;
     TSearchIndexKeeper* FSearchIndex = nullptr;
     int FSpareBook = 0; // a book read for VersesOf, besides the one on show
     QString FMainId;    // the main text: import::kMainTextId or a library text

@@ -4,13 +4,19 @@
 #include "core/bible.h"
 #include "core/clipboard_text.h"
 #include "core/cp1251.h"
+#include "core/errors.h"
+#include "core/parallel.h"
 #include "dialogs/About.h"
+#include "dialogs/BookmarkDialog.h"
 #include "dialogs/GotoChapter.h"
 #include "dialogs/ImportInputDialog.h"
 #include "dialogs/SelectBook.h"
 #include "import/library.h"
 #include "import/locations.h"
+#include "marks/marks_exchange.h"
+#include "marks/place_mapping.h"
 #include "session/ImportText.h"
+#include "session/MarksController.h"
 #include "session/QtSettingsStore.h"
 #include "session/TextSize.h"
 #include "support/Clipboard.h"
@@ -18,25 +24,36 @@
 #include "support/Guard.h"
 #include "support/Resources.h"
 #include "widgets/DockPanel.h"
+#include "widgets/ListPlace.h"
 #include "widgets/NoBooksPanel.h"
 #include "widgets/SpeedBar.h"
 #include "widgets/VerseList.h"
+#include "windows/BookmarksWindow.h"
 #include "windows/SearchWindow.h"
 #include "windows/TextsWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTreeView>
 
+#include <algorithm>
 #include <exception>
+#include <map>
+#include <optional>
 
 namespace lumeria::app {
 
@@ -83,6 +100,8 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     : QMainWindow(parent),
       FSession(new TReadingSession(*this, booksFolder.isEmpty() ? DefaultBooksFolder() : booksFolder,
                                    std::move(settings), this)) {
+    if (booksFolder.isEmpty())
+        FSession->AddLibraryFolders(lumeria::import::LibraryFolders(lumeria::import::StandardBooksFolders()));
     setObjectName(QStringLiteral("fLumeria"));
     setWindowTitle(lumeria::app::ApplicationTitle());
     setWindowIcon(lumeria::app::ProgramIcon());
@@ -128,6 +147,10 @@ QString TfLumeria::DefaultBooksFolder() {
     return lumeria::import::FindBooksFolder();
 }
 
+QStringList TfLumeria::LibraryFolders() const {
+    return FSession->LibraryFolders();
+}
+
 void TfLumeria::FormCreate() {
     FSession->ForgetSpareBook();
     // No folder of books at all: nothing was ever imported. The window opens
@@ -139,6 +162,8 @@ void TfLumeria::FormDestroy() {
     // A choice of texts not yet stored goes first: the place stored next is
     // in its main text's numbering.
     std::exception_ptr failed;
+    // The place written in the background is written here once more, last.
+    FSession->FinishPlaceStore();
     try {
         FSession->StorePendingTexts();
     } catch (...) {
@@ -147,6 +172,13 @@ void TfLumeria::FormDestroy() {
     FSession->Reader().FormDestroy();
     if (failed)
         std::rethrow_exception(failed);
+}
+
+void TfLumeria::StoreReadingState() {
+    FSession->FinishPlaceStore();
+    FSession->StoreTexts();
+    if (Marks()->IsOpen())
+        Marks()->SaveHistory();
 }
 
 void TfLumeria::FormResize() {
@@ -159,8 +191,15 @@ void TfLumeria::resizeEvent(QResizeEvent* event) {
         // The verse list takes its final width before it measures the first
         // chapter, which delivers the window's first size from inside
         // FormCreate: the chapter about to be shown would be shown twice.
-        if (!FCreating)
-            FormResize();
+        if (FCreating)
+            return;
+        // The list has already been laid out at its new width, its top
+        // verse kept in place; the chapter shown again starts from its
+        // first verse, so the reader's place is put back after it.
+        const TListPlace place = ListPlaceOf(*ListBox);
+        FormResize();
+        if (KeepPlaceOnResize)
+            RestoreListPlace(*ListBox, place);
     });
 }
 
@@ -211,14 +250,19 @@ void TfLumeria::ImportText() {
     if (input.isEmpty())
         return;
     // A main text in place is never replaced without asking.
-    const std::vector<lumeria::import::TLibraryText> texts =
-        lumeria::import::ListTexts(FSession->BooksFolder());
+    const std::vector<lumeria::import::TLibraryText> texts = lumeria::import::ListTexts(LibraryFolders());
     if (!texts.empty() && texts.front().id == QLatin1String(lumeria::import::kMainTextId)) {
         switch (AskImportPlace(texts.front().manifest.name)) {
         case TImportPlace::Cancel:
             return;
         case TImportPlace::Library: {
-            const QString id = lumeria::app::ImportIntoLibrary(this, input, FSession->BooksFolder());
+            // Into the library in use, or the per-user one when that cannot
+            // be written; read with the rest from then on.
+            const QString folder = lumeria::import::LibraryImportFolder(
+                FSession->BooksFolder(), lumeria::import::StandardBooksFolders().user);
+            const QString id = lumeria::app::ImportIntoLibrary(this, input, folder,
+                                                               lumeria::app::AskTextNames, LibraryFolders());
+            FSession->AddLibraryFolders({folder});
             if (!id.isEmpty()) {
                 OpenTexts();
                 FTextsWindow->ShowBeside(id);
@@ -234,7 +278,7 @@ void TfLumeria::ImportText() {
 
 void TfLumeria::OpenTexts() {
     if (FTextsWindow == nullptr) {
-        FTextsWindow = new lumeria::app::TTextsWindow(FSession->BooksFolder(), this);
+        FTextsWindow = new lumeria::app::TTextsWindow(LibraryFolders(), this);
         connect(FTextsWindow, &lumeria::app::TTextsWindow::TextsChosen, this,
                 [this](const QString& mainId, const QStringList& parallelIds) {
                     const bool active = FTextsWindow->isActiveWindow();
@@ -253,8 +297,8 @@ void TfLumeria::OpenTexts() {
                         },
                         Qt::QueuedConnection);
                 });
-    } else if (FTextsWindow->BooksFolder() != FSession->BooksFolder()) {
-        FTextsWindow->SetBooksFolder(FSession->BooksFolder());
+    } else if (FTextsWindow->LibraryFolders() != LibraryFolders()) {
+        FTextsWindow->SetLibraryFolders(LibraryFolders());
     }
     FTextsWindow->SetChoice(MainTextId(), ParallelTextIds());
     FTextsWindow->show();
@@ -277,7 +321,7 @@ void TfLumeria::ImportFrom(const QString& input) {
         notKept = std::current_exception();
     }
     FSession->SetBooksFolder(folder);
-    // The texts are those of the library beside the folder written.
+    // The texts are those of the library beside the folder written, first.
     FSession->SelectTexts(FSession->MainTextId(), ParallelTextIds(), false);
     // The search window's index holds the books it was opened on: a new
     // window indexes the new ones (and is shown again if it was on show).
@@ -462,6 +506,7 @@ void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
     else
         ListBox->Fill(verses, FSession->MainShortName(), ParallelColumns(static_cast<int>(verses.size())));
     UpdateMarks();
+    FSession->PlaceShown();
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {
@@ -478,6 +523,356 @@ void TfLumeria::SetStatusText(int panel, const std::string& text) {
 
 void TfLumeria::SetChapterCommands(const lumeria::TChapterCommands& commands) {
     lumeria::app::ApplyChapterButtons(*SpeedBar, commands);
+}
+
+// ---- The texts on show ----------------------------------------------------
+
+void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds) {
+    const marks::THistoryPlace here = HerePlace();
+    const QString oldMain = FSession->MainTextId();
+    const QStringList oldParallel = ParallelTextIds();
+    FSession->SelectTexts(mainId, parallelIds, true);
+    if (FSession->MainTextId() != oldMain) {
+        try {
+            SwitchMainText(here);
+        } catch (...) {
+            // The new main text cannot be shown: the previous one comes back.
+            FSession->SelectTexts(oldMain, oldParallel, false);
+            FSession->Reader().FormCreate(FSession->MainTextMask(), false);
+            try {
+                if (here.Place.Book >= 1)
+                    ShowPlace(here, false);
+            } catch (...) {
+            }
+            UpdateNoBooksPanel();
+            throw;
+        }
+    } else if (CurBook() >= 1) {
+        // The same main text: the chapter is shown again with its new columns,
+        // at the same place.
+        FSession->Reader().FormResize();
+        ShowPlace(here, false);
+    }
+    // Written once the chapter is on show; at the latest with the place, when
+    // the window closes.
+    FSession->StoreTextsLater();
+}
+
+void TfLumeria::SwitchMainText(const marks::THistoryPlace& here) {
+    const QString folder = MainTextFolder();
+    // The previous text's place is not stored: the new one is, with the
+    // texts, once it is on show.
+    FSession->ForgetSpareBook();
+    const std::string mask = FSession->MainTextMask();
+    if (here.Place.Book < 1) {
+        // Nothing was on show: the stored place, as at start-up.
+        ClearChapter();
+        FSession->Reader().FormCreate(mask, QFileInfo(folder).isDir());
+    } else {
+        FSession->Reader().FormCreate(mask, false);
+        // The place carried over: the selection and the top verse, each
+        // where the new numbering puts it.
+        const marks::THistoryPlace there = marks::HistoryPlaceIn(here, MarksVersification());
+        std::exception_ptr failed;
+        try {
+            // The chapter carried over is the one shown.
+            FSession->Reader().OpenBookAt(there.Place.Book, there.Place.Chapter);
+        } catch (const lumeria::Exception&) {
+            failed = std::current_exception();
+        }
+        const bool lacksBook = failed || ChapterCount() < 1;
+        if (lacksBook) {
+            // The new text lacks the book (the import writes a book its
+            // source lacks without chapters): the first book it holds.
+            for (int n = 1; n <= lumeria::kBookCount && (CurBook() < 1 || ChapterCount() < 1); ++n) {
+                try {
+                    OpenBook(n);
+                } catch (const lumeria::Exception&) {
+                }
+            }
+        }
+        if (CurBook() < 1) {
+            ClearChapter();
+            std::rethrow_exception(failed);
+        }
+        if (!lacksBook)
+            ShowPlace(there, false);
+        // A text without a chapter of any book shows none.
+        if (CurChapter() < 1 || CurChapter() > ChapterCount())
+            ClearChapter();
+    }
+    // The search index follows the new main text, off the GUI thread.
+    FSession->IndexMainText();
+    UpdateNoBooksPanel();
+    // A chapter shown has its marks in the new numbering already.
+    if (ListBox->Count() == 0)
+        UpdateMarks();
+}
+
+void TfLumeria::ClearChapter() {
+    ListBox->Fill({});
+    StatusPanel0->clear();
+    StatusPanel1->clear();
+}
+
+std::vector<lumeria::app::TListColumn> TfLumeria::ParallelColumns(int verseCount) {
+    std::vector<lumeria::TParallelSource> sources;
+    for (const TReadingSession::TParallelText& text : FSession->Parallel())
+        sources.push_back({text.bible.get(), text.versification});
+    const std::vector<lumeria::TParallelColumn> beside =
+        lumeria::ParallelChapter(FSession->MainVersification(), CurBook(), CurChapter(), verseCount, sources);
+    std::vector<lumeria::app::TListColumn> columns;
+    FParallelBookNames.clear();
+    for (std::size_t c = 0; c < beside.size(); ++c) {
+        const lumeria::TParallelColumn& from = beside[c];
+        lumeria::app::TListColumn& column = columns.emplace_back();
+        column.Header = FSession->Parallel()[c].shortName;
+        if (from.missing)
+            column.Note =
+                QStringLiteral("В этом тексте нет этой книги: %1").arg(QString::fromStdString(from.error));
+        FParallelBookNames.emplace_back(from.bookName);
+        column.Rows.resize(from.rows.size());
+        for (std::size_t row = 0; row < from.rows.size(); ++row) {
+            for (const lumeria::TParallelVerse& verse : from.rows[row]) {
+                lumeria::app::TCellVerse& cell = column.Rows[row].emplace_back();
+                cell.Item = std::string(verse.text);
+                cell.Label =
+                    QString::fromStdString(lumeria::ParallelVerseLabel(verse.ref, CurBook(), CurChapter()));
+                cell.Text = lumeria::app::FromCp1251(verse.text);
+                cell.Ref = verse.ref;
+            }
+        }
+    }
+    return columns;
+}
+
+// ---- Marks and the history ---------------------------------------------------
+
+namespace {
+
+// The mouse's back and forward buttons, over the window and its verse list.
+class TBackForwardButtons : public QObject {
+public:
+    explicit TBackForwardButtons(TfLumeria* window) : QObject(window), FWindow(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+            if (button == Qt::BackButton || button == Qt::ForwardButton) {
+                Guarded([&] {
+                    if (button == Qt::BackButton)
+                        FWindow->GoBack();
+                    else
+                        FWindow->GoForward();
+                });
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TfLumeria* FWindow;
+};
+
+} // namespace
+
+void TfLumeria::CreateMarks() {
+    FTextSize = new lumeria::app::TTextSize(this, ListBox->viewport());
+    FTextSize->AddWidget(ListBox);
+    connect(Marks(), &lumeria::app::TMarksController::Changed, this,
+            [this] { Guarded([&] { UpdateMarks(); }); });
+    const auto command = [this](QKeySequence keys, auto body) {
+        auto* a = new QAction(this);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, [body] { Guarded(body); });
+        addAction(a);
+        return a;
+    };
+    command(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { AddBookmark(false); });
+    command(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { OpenBookmarks(); });
+    command(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { GoBack(); });
+    command(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { GoForward(); });
+    auto* buttons = new TBackForwardButtons(this);
+    installEventFilter(buttons);
+    ListBox->viewport()->installEventFilter(buttons);
+    ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListBox, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { Guarded([&] { ShowVerseMenu(pos); }); });
+}
+
+void TfLumeria::OpenMarks() {
+    Marks()->Store();
+    UpdateMarks();
+}
+
+void TfLumeria::ShowVerseMenu(const QPoint& pos) {
+    // A click on a verse outside the selection selects that verse.
+    const QModelIndex index = ListBox->indexAt(pos);
+    if (index.isValid() && !ListBox->selectionModel()->isRowSelected(index.row(), QModelIndex())) {
+        ListBox->setCurrentIndex(index);
+        ListBox->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    }
+    QMenu menu(this);
+    QAction* add = menu.addAction(QStringLiteral("Добавить закладку…"));
+    add->setEnabled(ListBox->Count() > 0);
+    QAction* list = menu.addAction(QStringLiteral("Закладки…"));
+    QAction* chosen = menu.exec(ListBox->viewport()->mapToGlobal(pos));
+    if (chosen == add)
+        AddBookmark(true);
+    else if (chosen == list)
+        OpenBookmarks();
+}
+
+void TfLumeria::AddBookmark(bool ask) {
+    if (CurBook() < 1 || ListBox->Count() == 0)
+        return;
+    std::vector<int> rows = ListBox->SelectedRows();
+    if (rows.empty() && ListBox->currentIndex().isValid())
+        rows.push_back(ListBox->currentIndex().row());
+    if (rows.empty())
+        throw lumeria::Exception("Выделите стихи, чтобы добавить закладку");
+    // One bookmark per run of adjacent verses.
+    std::vector<marks::TPlace> places;
+    for (int row : rows) {
+        if (!places.empty() && places.back().LastVerse == row) {
+            places.back().LastVerse = row + 1;
+            continue;
+        }
+        marks::TPlace p;
+        p.Book = CurBook();
+        p.Chapter = CurChapter();
+        p.FirstVerse = p.LastVerse = row + 1;
+        p.Versification = MarksVersification();
+        places.push_back(p);
+    }
+    QString note;
+    QStringList labels;
+    if (ask) {
+        QStringList refs;
+        for (const marks::TPlace& p : places)
+            refs << MarkPlaceText(p);
+        const QStringList known = lumeria::app::ToQ(Marks()->Store().Labels());
+        if (!lumeria::app::AskNote(this, refs.join(QStringLiteral("; ")), known, note, labels))
+            return;
+    }
+    for (const marks::TPlace& p : places)
+        Marks()->Add(p, note, labels);
+}
+
+void TfLumeria::UpdateBookmarksNumbering() {
+    // Places as the main text on show numbers and names them; the list is
+    // put in its order again when the main text's numbering changed.
+    if (FBookmarksWindow == nullptr || FBookmarksWindow->PlaceShown().Numbering == MarksVersification())
+        return;
+    lumeria::app::TPlaceShown shown;
+    shown.Numbering = MarksVersification();
+    shown.Place = [this](const marks::TPlace& place) { return marks::PlaceIn(place, MarksVersification()); };
+    shown.Text = [this](const marks::TPlace& place) { return MarkPlaceText(place); };
+    shown.BookName = [this](int book) { return MainBookName(book); };
+    // The list read again is the window's own business: a failure of the
+    // database there is shown, and never undoes the change of text that
+    // led here.
+    Guarded([&] { FBookmarksWindow->SetPlaceShown(std::move(shown)); });
+}
+
+void TfLumeria::UpdateMarks() {
+    UpdateBookmarksNumbering();
+    if (!Marks() || !Marks()->IsOpen() || CurBook() < 1) {
+        ListBox->SetMarks({});
+        return;
+    }
+    QHash<int, QString> shown;
+    const int count = ListBox->Count();
+    const std::string numbering = MarksVersification();
+    for (const marks::TBookmark& b : Marks()->ChapterMarks(CurBook(), CurChapter(), numbering)) {
+        // A place made under another numbering marks the verses that hold
+        // it in this one (a Psalm title this numbering lacks: the verse
+        // after it).
+        const std::vector<int> verses = marks::VersesInChapter(b.Place, numbering, CurBook(), CurChapter());
+        if (verses.empty())
+            continue;
+        QString text = MarkPlaceText(b.Place);
+        if (!b.Labels.empty())
+            text += QStringLiteral(" [") + lumeria::app::ToQ(marks::JoinLabels(b.Labels)) + QLatin1Char(']');
+        if (!b.Note.empty())
+            text += QLatin1Char('\n') + lumeria::app::ToQ(b.Note);
+        for (int v : verses) {
+            if (v < 1 || v > count)
+                continue;
+            QString& at = shown[v - 1];
+            at += (at.isEmpty() ? QString() : QStringLiteral("\n\n")) + text;
+        }
+    }
+    ListBox->SetMarks(std::move(shown));
+}
+
+void TfLumeria::OpenBookmarks() {
+    if (FBookmarksWindow == nullptr) {
+        Marks()->Store();
+        FBookmarksWindow = new lumeria::app::TBookmarksWindow(
+            *Marks(), [this](const marks::TPlace& place) { return VersesOf(place); },
+            [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
+            this);
+    }
+    UpdateBookmarksNumbering();
+    FBookmarksWindow->show();
+    FBookmarksWindow->raise();
+    FBookmarksWindow->activateWindow();
+    FBookmarksWindow->List->setFocus();
+}
+
+marks::THistoryPlace TfLumeria::HerePlace() const {
+    marks::THistoryPlace here;
+    here.Place.Versification = MarksVersification();
+    here.Place.Book = CurBook();
+    here.Place.Chapter = CurChapter();
+    const std::vector<int> rows = ListBox->SelectedRows();
+    if (!rows.empty()) {
+        here.Place.FirstVerse = rows.front() + 1;
+        here.Place.LastVerse = rows.back() + 1;
+    }
+    const QModelIndex top = ListBox->indexAt(QPoint(0, 0));
+    here.TopVerse = top.isValid() ? top.row() + 1 : 0;
+    return here;
+}
+
+void TfLumeria::Jumped(const marks::THistoryPlace& before) {
+    FSession->Jumped(before, HerePlace());
+}
+
+void TfLumeria::GoBack() {
+    if (const std::optional<marks::THistoryPlace> place = FSession->GoBack(HerePlace()))
+        ShowPlace(*place);
+}
+
+void TfLumeria::GoForward() {
+    if (const std::optional<marks::THistoryPlace> place = FSession->GoForward(HerePlace()))
+        ShowPlace(*place);
+}
+
+void TfLumeria::ShowPlace(const marks::THistoryPlace& stored, bool toFront) {
+    // A place recorded under a main text of another numbering is shown
+    // where this one has it.
+    const marks::THistoryPlace place = marks::HistoryPlaceIn(stored, MarksVersification());
+    ShowVersesNow(place.Place.Book, place.Place.Chapter, place.Place.FirstVerse, place.Place.LastVerse,
+                  toFront);
+    if (CurBook() != place.Place.Book || CurChapter() != place.Place.Chapter)
+        return;
+    if (place.TopVerse >= 1 && place.TopVerse <= ListBox->Count())
+        ListBox->scrollTo(ListBox->model()->index(place.TopVerse - 1, 0), QAbstractItemView::PositionAtTop);
+}
+
+QString TfLumeria::MarkPlaceText(const marks::TPlace& place) const {
+    const std::string numbering = MarksVersification();
+    const marks::TPlace shown = marks::PlaceIn(place, numbering);
+    QString text = lumeria::app::FromCp1251(marks::PlaceReference(shown, MainBookName(shown.Book)));
+    if (place.Versification != numbering)
+        text += QStringLiteral(" (") + lumeria::app::ToQ(marks::PlaceReference(place)) +
+                QStringLiteral(", ") + lumeria::app::ToQ(place.Versification) + QLatin1Char(')');
+    return text;
 }
 
 } // namespace lumeria::app

@@ -40,8 +40,9 @@ public:
     // `booksFolder` holds Book1.boo .. Book66.boo; by default the first
     // that exists of the "Books" folder beside the program file, the
     // per-user and the system data folders (the per-user one when none
-    // does). `settings` keeps the reading position; by default the user's
-    // settings store.
+    // does), and then the library is that of all of them (the folder in use
+    // first); a folder given is the library alone. `settings` keeps the
+    // reading position; by default the user's settings store.
     explicit TfLumeria(QWidget* parent = nullptr, const QString& booksFolder = QString(),
                        std::unique_ptr<lumeria::TSettingsStore> settings = nullptr);
     ~TfLumeria() override;
@@ -51,6 +52,9 @@ public:
     // The folder of the main text as imported (the "Books" folder), beside
     // which the library keeps its further texts.
     QString BooksFolder() const { return FSession->BooksFolder(); }
+    // The Books folders whose libraries are read as one, the one in use
+    // first (import::ListTexts).
+    QStringList LibraryFolders() const;
     // What is being read: the position, the texts, the history.
     lumeria::app::TReadingSession* Session() const { return FSession; }
 
@@ -151,6 +155,18 @@ public:
     // numbering and with its book name, followed by the place as stored
     // when that was another numbering.
     QString MarkPlaceText(const lumeria::marks::TPlace& place) const;
+
+    // Writes what the window keeps between runs now, as at exit, and goes on:
+    // the texts on show, the place and the history (when the session
+    // manager asks the program to save).
+    void StoreReadingState();
+
+    // Whether a resize of the window, which shows the chapter again with
+    // every verse measured at the new width, keeps the verse at the top of
+    // the view, the selection and the current verse (on by default; off, the
+    // chapter is shown from its first verse with nothing selected, which the
+    // benchmarks compare against).
+    bool KeepPlaceOnResize = true;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -20,15 +21,37 @@ namespace lumeria::app {
 namespace {
 
 constexpr int kIdRole = Qt::UserRole;
+constexpr int kDescriptionRole = Qt::UserRole + 1; // the row's text, without the main text's mark
+constexpr int kFolderRole = Qt::UserRole + 2;      // the folder of the text's books
+constexpr int kBooksFolderRole = Qt::UserRole + 3; // the Books folder of its library
 
 QString MainLabel() {
     return QStringLiteral("основной текст");
 }
 
+bool SameFolder(const QString& a, const QString& b) {
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+// Where a library lives, as the reader knows the place: beside the program,
+// the user's own data folder, one the system shares; else the folder itself.
+QString PlaceName(const QString& booksFolder) {
+    const import::TBooksFolders standard = import::StandardBooksFolders();
+    if (SameFolder(booksFolder, standard.beside))
+        return QStringLiteral("рядом с программой");
+    if (SameFolder(booksFolder, standard.user))
+        return QStringLiteral("папка пользователя");
+    for (const QString& system : standard.system)
+        if (SameFolder(booksFolder, system))
+            return QStringLiteral("общая папка системы");
+    return QDir::toNativeSeparators(QFileInfo(booksFolder).absolutePath());
+}
+
 } // namespace
 
-TTextsWindow::TTextsWindow(const QString& booksFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window), FBooksFolder(booksFolder) {
+TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
+    : QWidget(parent, Qt::Window), FFolders(booksFolders) {
     setObjectName(QStringLiteral("TextsWindow"));
     setWindowTitle(QStringLiteral("Тексты"));
     auto* about = new QLabel(QStringLiteral("Отметьте тексты, которые показывать рядом с основным (не больше "
@@ -44,6 +67,17 @@ TTextsWindow::TTextsWindow(const QString& booksFolder, QWidget* parent)
     Message = new QLabel(this);
     Message->setObjectName(QStringLiteral("Message"));
     Message->setWordWrap(true);
+    Where = new QLabel(this);
+    Where->setObjectName(QStringLiteral("Where"));
+    Hidden = new QLabel(this);
+    Hidden->setObjectName(QStringLiteral("Hidden"));
+    Hidden->setWordWrap(true);
+    // Folder names and ids come from the disk: never markup.
+    for (QLabel* label : {Message, Where, Hidden}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    Where->setWordWrap(true);
     const auto button = [this](const QString& text, const char* name) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
@@ -71,6 +105,8 @@ TTextsWindow::TTextsWindow(const QString& booksFolder, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(about);
     layout->addLayout(middle, 1);
+    layout->addWidget(Where);
+    layout->addWidget(Hidden);
     layout->addWidget(Message);
     resize(560, 320);
 
@@ -82,7 +118,14 @@ TTextsWindow::TTextsWindow(const QString& booksFolder, QWidget* parent)
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     };
     AskInput = [this] { return AskImportInput(this); };
-    Import = [this](const QString& input) { return ImportIntoLibrary(this, input, FBooksFolder); };
+    Import = [this](const QString& input) {
+        const QString folder = ImportFolder();
+        const QString id = ImportIntoLibrary(this, input, folder, AskTextNames, FFolders);
+        // A library not read so far is read from now on.
+        if (!FFolders.contains(folder))
+            FFolders << folder;
+        return id;
+    };
 
     const auto guarded = [](auto f) { return [f] { Guarded(f); }; };
     connect(MainButton, &QPushButton::clicked, this, guarded([this] { MakeCurrentMain(); }));
@@ -94,7 +137,10 @@ TTextsWindow::TTextsWindow(const QString& booksFolder, QWidget* parent)
     connect(List, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { Guarded([&] { ItemChanged(item); }); });
     connect(List, &QListWidget::itemActivated, this, guarded([this] { MakeCurrentMain(); }));
-    connect(List, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+    connect(List, &QListWidget::currentRowChanged, this, [this] {
+        UpdateButtons();
+        UpdateWhere();
+    });
     // A row dragged to another place: the drop is done when the queued call
     // comes.
     connect(List->model(), &QAbstractItemModel::rowsMoved, this, guarded([this] { RowsMoved(); }),
@@ -114,14 +160,18 @@ TTextsWindow::TTextsWindow(const QString& booksFolder, QWidget* parent)
     Guarded([&] { Reload(); });
 }
 
-void TTextsWindow::SetBooksFolder(const QString& booksFolder) {
-    FBooksFolder = booksFolder;
+void TTextsWindow::SetLibraryFolders(const QStringList& booksFolders) {
+    FFolders = booksFolders;
     Reload();
+}
+
+QString TTextsWindow::ImportFolder() const {
+    return import::LibraryImportFolder(BooksFolder(), import::StandardBooksFolders().user);
 }
 
 void TTextsWindow::SetChoice(const QString& mainId, const QStringList& parallelIds) {
     FMainId = mainId;
-    Fill(import::ListTexts(FBooksFolder), parallelIds);
+    Fill(import::ListTexts(FFolders), parallelIds);
 }
 
 QStringList TTextsWindow::ParallelIds() const {
@@ -147,7 +197,7 @@ QString TTextsWindow::IdAt(int row) const {
 }
 
 void TTextsWindow::Reload() {
-    Fill(import::ListTexts(FBooksFolder), ParallelIds());
+    Fill(import::ListTexts(FFolders), ParallelIds());
 }
 
 void TTextsWindow::Fill(const std::vector<import::TLibraryText>& texts, const QStringList& parallel) {
@@ -173,20 +223,36 @@ void TTextsWindow::Fill(const std::vector<import::TLibraryText>& texts, const QS
     for (const import::TLibraryText& text : texts)
         take(text.id);
 
+    // Texts from more than one folder: each row says which it lives in.
+    bool severalPlaces = false;
+    for (const import::TLibraryText& text : texts)
+        severalPlaces = severalPlaces || !SameFolder(text.booksFolder, texts.front().booksFolder);
+    QStringList hidden;
+
     FFilling = true;
     List->clear();
     for (std::size_t i = 0; i < order.size(); ++i) {
         const import::TLibraryText& text = *order[i];
         auto* item = new QListWidgetItem(List);
         item->setData(kIdRole, text.id);
-        item->setData(Qt::UserRole + 1, QStringLiteral("%1 (%2) — %3, %4")
-                                            .arg(text.manifest.name, text.manifest.shortName,
-                                                 text.manifest.language, text.manifest.versification));
+        item->setData(kFolderRole, text.folder);
+        item->setData(kBooksFolderRole, text.booksFolder);
+        QString description = QStringLiteral("%1 (%2) — %3, %4")
+                                  .arg(text.manifest.name, text.manifest.shortName, text.manifest.language,
+                                       text.manifest.versification);
+        if (severalPlaces)
+            description += QStringLiteral(" — ") + PlaceName(text.booksFolder);
+        item->setData(kDescriptionRole, description);
         QStringList tip{QStringLiteral("Папка: %1").arg(QDir::toNativeSeparators(text.folder))};
         if (!text.manifest.source.isEmpty())
             tip << QStringLiteral("Источник: %1").arg(text.manifest.source);
         if (!text.manifest.date.isEmpty())
             tip << QStringLiteral("Импортирован: %1").arg(text.manifest.date);
+        for (const QString& folder : text.hidden) {
+            tip << QStringLiteral("Не читается текст с тем же кодом из папки %1")
+                       .arg(QDir::toNativeSeparators(folder));
+            hidden << QStringLiteral("«%1» в папке %2").arg(text.id, QDir::toNativeSeparators(folder));
+        }
         item->setToolTip(tip.join(u'\n'));
         const bool main = text.id == FMainId;
         item->setCheckState(!main && static_cast<int>(i) < ticked ? Qt::Checked : Qt::Unchecked);
@@ -196,7 +262,20 @@ void TTextsWindow::Fill(const std::vector<import::TLibraryText>& texts, const QS
     List->setCurrentRow(row >= 0 ? row : 0);
     FFilling = false;
     Message->clear();
+    Hidden->setText(hidden.isEmpty() ? QString()
+                                     : QStringLiteral("Не показаны тексты, чей код уже занят текстом из "
+                                                      "папки, которую программа читает раньше: %1.")
+                                           .arg(hidden.join(QStringLiteral("; "))));
+    Hidden->setVisible(!hidden.isEmpty());
     UpdateButtons();
+    UpdateWhere();
+}
+
+void TTextsWindow::UpdateWhere() {
+    const QListWidgetItem* item = List->currentItem();
+    Where->setText(
+        item ? QStringLiteral("Папка: %1").arg(QDir::toNativeSeparators(item->data(kFolderRole).toString()))
+             : QString());
 }
 
 // The row of the main text has no check box and says what it is.
@@ -204,7 +283,7 @@ void TTextsWindow::UpdateRow(QListWidgetItem* item) {
     const bool wasFilling = FFilling;
     FFilling = true;
     const bool main = item->data(kIdRole).toString() == FMainId;
-    QString text = item->data(Qt::UserRole + 1).toString();
+    QString text = item->data(kDescriptionRole).toString();
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
     if (main) {
         text += QStringLiteral(" — ") + MainLabel();
@@ -229,8 +308,11 @@ void TTextsWindow::UpdateButtons() {
     UpButton->setEnabled(row > 0);
     DownButton->setEnabled(row >= 0 && row + 1 < List->count());
     // The main text of the Books folder is replaced by an import, never
-    // removed.
-    RemoveButton->setEnabled(!id.isEmpty() && id != QLatin1String(import::kMainTextId));
+    // removed; nor is a text of a library that cannot be written (a system
+    // one).
+    const QListWidgetItem* item = List->currentItem();
+    RemoveButton->setEnabled(!id.isEmpty() && id != QLatin1String(import::kMainTextId) && item &&
+                             import::CanWriteLibrary(item->data(kBooksFolderRole).toString()));
 }
 
 void TTextsWindow::ItemChanged(QListWidgetItem* item) {
@@ -267,7 +349,7 @@ void TTextsWindow::MakeCurrentMain() {
     if (at >= 0)
         parallel[at] = old;
     FMainId = id;
-    Fill(import::ListTexts(FBooksFolder), parallel);
+    Fill(import::ListTexts(FFolders), parallel);
     List->setCurrentRow(RowOf(id));
     Choose();
 }
@@ -298,7 +380,7 @@ void TTextsWindow::ImportNew() {
 }
 
 void TTextsWindow::ShowBeside(const QString& id) {
-    const std::vector<import::TLibraryText> texts = import::ListTexts(FBooksFolder);
+    const std::vector<import::TLibraryText> texts = import::ListTexts(FFolders);
     QStringList parallel = ParallelIds();
     const bool listed = std::any_of(texts.begin(), texts.end(),
                                     [this](const import::TLibraryText& t) { return t.id == FMainId; });
@@ -323,17 +405,22 @@ void TTextsWindow::RemoveCurrent() {
     const QString id = IdAt(row);
     if (id.isEmpty() || id == QLatin1String(import::kMainTextId))
         return;
-    const std::vector<import::TLibraryText> before = import::ListTexts(FBooksFolder);
+    const std::vector<import::TLibraryText> before = import::ListTexts(FFolders);
     QString name = id;
+    QString library = BooksFolder();
     for (const import::TLibraryText& text : before)
-        if (text.id == id)
+        if (text.id == id) {
             name = text.manifest.name;
+            library = text.booksFolder;
+        }
     if (!Confirm(name))
         return;
     QStringList parallel = ParallelIds();
     parallel.removeAll(id);
     try {
-        import::RemoveText(FBooksFolder, id);
+        // From the library it lives in; a text of that id it hid comes
+        // forward in the list.
+        import::RemoveText(library, id);
     } catch (...) {
         // The list shows what is there; a text that went anyway leaves the
         // choice.
@@ -344,11 +431,11 @@ void TTextsWindow::RemoveCurrent() {
     }
     if (id == FMainId) {
         // The Books folder's text takes over, else the first one left.
-        const std::vector<import::TLibraryText> after = import::ListTexts(FBooksFolder);
+        const std::vector<import::TLibraryText> after = import::ListTexts(FFolders);
         FMainId = after.empty() ? QString() : after.front().id;
         parallel.removeAll(FMainId);
     }
-    Fill(import::ListTexts(FBooksFolder), parallel);
+    Fill(import::ListTexts(FFolders), parallel);
     Choose();
 }
 

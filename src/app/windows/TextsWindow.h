@@ -1,6 +1,7 @@
 // The "Тексты" window: the texts of the library (the main text in the Books
-// folder and the others beside it), each with its name, short name,
-// language and verse numbering. The user chooses the main text, ticks the
+// folder and the others beside it, in every data folder the reader reads),
+// each with its name, short name, language, verse numbering and the folder
+// it lives in. The user chooses the main text, ticks the
 // texts shown beside it (up to kMaxParallelTexts, in the order of the list,
 // which the buttons and dragging change), imports a new text into the
 // library and removes one after a confirmation. Every change of the choice
@@ -28,12 +29,17 @@ inline constexpr int kMaxParallelTexts = 4;
 class TTextsWindow : public QWidget {
     Q_OBJECT
 public:
-    // The library beside `booksFolder`.
-    explicit TTextsWindow(const QString& booksFolder, QWidget* parent = nullptr);
+    // The libraries beside `booksFolders` read as one (import::ListTexts),
+    // the first the one in use.
+    explicit TTextsWindow(const QStringList& booksFolders, QWidget* parent = nullptr);
 
-    // The folder whose library is shown; the list is read again.
-    void SetBooksFolder(const QString& booksFolder);
-    QString BooksFolder() const { return FBooksFolder; }
+    // The folders whose library is shown; the list is read again.
+    void SetLibraryFolders(const QStringList& booksFolders);
+    QStringList LibraryFolders() const { return FFolders; }
+    QString BooksFolder() const { return FFolders.value(0); }
+    // Where an import goes: the library in use when it can be written,
+    // otherwise the per-user one.
+    QString ImportFolder() const;
 
     // The choice in force: shown as given (texts the library lacks left
     // out), without giving it out again.
@@ -51,6 +57,8 @@ public:
     // Components.
     QListWidget* List = nullptr; // one row a text; the check box: shown beside the main text
     QLabel* Message = nullptr;   // why a tick was refused, and the like
+    QLabel* Where = nullptr;     // the folder of the current row's text
+    QLabel* Hidden = nullptr;    // texts not read, their id taken by a folder before theirs
     QPushButton* MainButton = nullptr;
     QPushButton* UpButton = nullptr;
     QPushButton* DownButton = nullptr;
@@ -94,9 +102,10 @@ private:
     void RowsMoved();
     void UpdateRow(QListWidgetItem* item);
     void UpdateButtons();
+    void UpdateWhere();
     void Choose();
 
-    QString FBooksFolder;
+    QStringList FFolders;
     QString FMainId;
     bool FFilling = false; // the list is being filled: its changes are no user's
 };
