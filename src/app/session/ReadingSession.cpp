@@ -4,6 +4,7 @@
 #include "core/book_names.h"
 #include "core/errors.h"
 #include "core/parallel.h"
+#include "import/regular_file.h"
 #include "marks/place_mapping.h"
 #include "session/MarksController.h"
 #include "session/PlaceKeeper.h"
@@ -263,7 +264,7 @@ std::string TReadingSession::MainBookName(int book) const {
     std::string& name = FBookNames[static_cast<std::size_t>(book)];
     if (name.empty()) {
         QFile file(QDir(folder).filePath(QString::fromStdString(BookFileName(book))));
-        if (file.open(QIODevice::ReadOnly)) {
+        if (import::OpenRegularFile(file) == 0) {
             const QByteArray line = file.readLine(256).trimmed();
             name.assign(line.constData(), static_cast<std::size_t>(line.size()));
         }
