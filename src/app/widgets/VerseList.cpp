@@ -5,6 +5,7 @@
 #include "support/Cp1251Text.h"
 #include "support/Geometry.h"
 #include "support/Guard.h"
+#include "support/PlainText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -85,7 +86,7 @@ protected:
                 const QString note = column > 0 ? FList->ColumnNote(column) : QString();
                 if (!note.isEmpty())
                     tip += QLatin1Char('\n') + note;
-                QToolTip::showText(help->globalPos(), tip, this, cells[i]);
+                ShowPlainToolTip(help->globalPos(), tip, this, cells[i]);
                 return true;
             }
             QToolTip::hideText();
@@ -384,7 +385,7 @@ bool TVerseList::viewportEvent(QEvent* event) {
         const bool onMark = index.isValid() && IsMarked(index.row()) &&
                             help->pos().x() < item.left() + VerseTextOffset(NumberWidth());
         if (onMark)
-            QToolTip::showText(help->globalPos(), MarkText(index.row()), viewport(), item);
+            ShowPlainToolTip(help->globalPos(), MarkText(index.row()), viewport(), item);
         else
             QToolTip::hideText();
         return true;

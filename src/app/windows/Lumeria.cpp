@@ -22,6 +22,7 @@
 #include "support/Clipboard.h"
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
+#include "support/PlainText.h"
 #include "support/Resources.h"
 #include "widgets/DockPanel.h"
 #include "widgets/ListPlace.h"
@@ -71,12 +72,13 @@ std::string ShortNameBytes(const QString& name) {
 }
 
 TfLumeria::TImportPlace AskImportPlaceBox(QWidget* parent, const QString& mainName) {
-    QMessageBox box(QMessageBox::Question, lumeria::app::ApplicationTitle(),
-                    QStringLiteral("Основной текст уже есть: «%1».").arg(mainName), QMessageBox::NoButton,
-                    parent);
+    const auto shown = PlainMessageBox(QMessageBox::Question, lumeria::app::ApplicationTitle(),
+                                       QStringLiteral("Основной текст уже есть: «%1».").arg(mainName),
+                                       QMessageBox::NoButton, parent);
+    QMessageBox& box = *shown;
     box.setObjectName(QStringLiteral("ImportPlace"));
-    box.setInformativeText(QStringLiteral("Заменить его новым текстом или добавить новый текст в библиотеку, "
-                                          "чтобы читать его рядом с основным?"));
+    SetPlainInformativeText(box, QStringLiteral("Заменить его новым текстом или добавить новый текст в "
+                                                "библиотеку, чтобы читать его рядом с основным?"));
     QPushButton* library = box.addButton(QStringLiteral("Добавить в библиотеку"), QMessageBox::AcceptRole);
     library->setObjectName(QStringLiteral("LibraryButton"));
     QPushButton* replace = box.addButton(QStringLiteral("Заменить основной"), QMessageBox::DestructiveRole);
@@ -448,17 +450,19 @@ void TfLumeria::CreateSpeedBar() {
 }
 
 void TfLumeria::CreateStatusBar() {
-    StatusPanel0 = new QLabel(this);
+    // The panels name the chapter, the book and the main text as the text's
+    // own files do.
+    StatusPanel0 = PlainLabel(QString(), this);
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     StatusPanel0->setFixedWidth(100);
-    StatusPanel1 = new QLabel(this);
+    StatusPanel1 = PlainLabel(QString(), this);
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     for (QLabel* panel : {StatusPanel0, StatusPanel1})
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(StatusPanel0, 0);
     statusBar()->addWidget(StatusPanel1, 1);
-    StatusPanel2 = new QLabel(this);
+    StatusPanel2 = PlainLabel(QString(), this);
     StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
     StatusPanel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusPanel2->setToolTip(QStringLiteral("Основной текст"));
