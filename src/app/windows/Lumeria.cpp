@@ -834,33 +834,7 @@ void TfLumeria::UpdateBookmarksNumbering() {
 
 void TfLumeria::UpdateMarks() {
     UpdateBookmarksNumbering();
-    if (!Marks() || !Marks()->IsOpen() || CurBook() < 1) {
-        ListBox->SetMarks({});
-        return;
-    }
-    QHash<int, QString> shown;
-    const int count = ListBox->Count();
-    const std::string numbering = MarksVersification();
-    for (const marks::TBookmark& b : Marks()->ChapterMarks(CurBook(), CurChapter(), numbering)) {
-        // A place made under another numbering marks the verses that hold
-        // it in this one (a Psalm title this numbering lacks: the verse
-        // after it).
-        const std::vector<int> verses = marks::VersesInChapter(b.Place, numbering, CurBook(), CurChapter());
-        if (verses.empty())
-            continue;
-        QString text = MarkPlaceText(b.Place);
-        if (!b.Labels.empty())
-            text += QStringLiteral(" [") + lumeria::app::ToQ(marks::JoinLabels(b.Labels)) + QLatin1Char(']');
-        if (!b.Note.empty())
-            text += QLatin1Char('\n') + lumeria::app::ToQ(b.Note);
-        for (int v : verses) {
-            if (v < 1 || v > count)
-                continue;
-            QString& at = shown[v - 1];
-            at += (at.isEmpty() ? QString() : QStringLiteral("\n\n")) + text;
-        }
-    }
-    ListBox->SetMarks(std::move(shown));
+    ListBox->SetMarks(FSession->ChapterMarkTexts(ListBox->Count()));
 }
 
 void TfLumeria::OpenBookmarks() {
@@ -917,16 +891,6 @@ void TfLumeria::ShowPlace(const marks::THistoryPlace& stored, bool toFront) {
         return;
     if (place.TopVerse >= 1 && place.TopVerse <= ListBox->Count())
         ListBox->scrollTo(ListBox->model()->index(place.TopVerse - 1, 0), QAbstractItemView::PositionAtTop);
-}
-
-QString TfLumeria::MarkPlaceText(const marks::TPlace& place) const {
-    const std::string numbering = MarksVersification();
-    const marks::TPlace shown = marks::PlaceIn(place, numbering);
-    QString text = lumeria::app::FromCp1251(marks::PlaceReference(shown, MainBookName(shown.Book)));
-    if (place.Versification != numbering)
-        text += QStringLiteral(" (") + lumeria::app::ToQ(marks::PlaceReference(place)) +
-                QStringLiteral(", ") + lumeria::app::ToQ(place.Versification) + QLatin1Char(')');
-    return text;
 }
 
 } // namespace lumeria::app

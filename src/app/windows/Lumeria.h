@@ -164,7 +164,9 @@ public:
     // A stored place as the main text shows it: the reference in its
     // numbering and with its book name, followed by the place as stored
     // when that was another numbering.
-    QString MarkPlaceText(const lumeria::marks::TPlace& place) const;
+    QString MarkPlaceText(const lumeria::marks::TPlace& place) const {
+        return FSession->MarkPlaceText(place);
+    }
 
     // Writes what the window keeps between runs now, as at exit, and goes on:
     // the texts on show, the place and the history (when the session
