@@ -96,6 +96,7 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     ListBox->setFocus();
     CreateStatusBar();
     CreateImportCommand();
+    CreatePrintCommands();
     auto* find = new QAction(this);
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     find->setShortcutContext(Qt::WindowShortcut);

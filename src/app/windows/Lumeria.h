@@ -3,6 +3,7 @@
 // status bar, and keeps the reading position between runs.
 #pragma once
 
+#include "core/print_layout.h"
 #include "core/reader.h"
 #include "marks/marks_store.h"
 #include "session/ReadingSession.h"
@@ -151,6 +152,16 @@ public:
     // The main text's own name of book n (Windows-1251): a library text's
     // from its book file, the Books folder's text the catalogue's.
     std::string MainBookName(int book) const { return FSession->MainBookName(book); }
+
+    // The chapter on show as printed: the book and chapter as its heading,
+    // each verse with its number, the texts beside it in their columns under
+    // their headers; only the verses selected when `selectedOnly`.
+    lumeria::TPrintDocument PrintedChapter(bool selectedOnly) const;
+    // The print command: the print dialog, offering the verses selected
+    // (two or more) as its selection; and the PDF command, the verses
+    // selected (two or more) or else the chapter into a file the user names.
+    void PrintChapter();
+    void SaveChapterPdf();
     // A stored place as the main text shows it: the reference in its
     // numbering and with its book name, followed by the place as stored
     // when that was another numbering.
@@ -181,6 +192,8 @@ private:
     QLabel* StatusPanel1 = nullptr; // the book
     QLabel* StatusPanel2 = nullptr; // the main text's short name
     QAction* aImportText = nullptr;
+    QAction* aPrint = nullptr;   // Ctrl+P: the chapter (or the verses selected) through the print dialog
+    QAction* aSavePdf = nullptr; // Ctrl+Shift+S: the same into a PDF file
     // Over the verse list while no book is open; hidden otherwise.
     lumeria::app::TNoBooksPanel* NoBooksPanel = nullptr;
 
@@ -211,6 +224,9 @@ private:
     void CreateSpeedBar();
     void CreateStatusBar();
     void CreateImportCommand();
+    void CreatePrintCommands();
+    // The book and chapter on show, as a printed page's heading.
+    QString PrintHeading() const;
     void UpdateNoBooksPanel();
 
     void SetVerses(const std::vector<std::string_view>& verses) override;
