@@ -1,5 +1,6 @@
 // Program entry: the application object, its title, the windows, the loop.
 #include "support/Application.h"
+#include "support/SessionEnd.h"
 #include "windows/Lumeria.h"
 
 #include <QApplication>
@@ -39,12 +40,19 @@ int ApplicationError(const QString& className, const void* address, const QStrin
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    lumeria::app::CloseOnSessionEnd();
     lumeria::app::SetUpApplication();
     lumeria::app::InstallRussianTranslations();
     // Ties the windows to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMERIA_APP_ID));
     try {
         const std::unique_ptr<lumeria::app::TfLumeria> fLumeria = lumeria::app::StartReadingWindow();
+        lumeria::app::TfLumeria* window = fLumeria.get();
+        lumeria::app::SaveOnSessionSave(window, [window] { window->StoreReadingState(); });
+        // Asked to end while the window was being built (a signal handled
+        // in a message box's loop): it closes now, as at the end of the loop.
+        if (lumeria::app::SessionEnding())
+            return 0;
         return QApplication::exec();
     } catch (const std::exception& e) {
         return ApplicationError(ClassName(typeid(e)), &e, QString::fromUtf8(e.what()));

@@ -152,16 +152,40 @@ std::string_view StripBom(std::string_view data) {
     return data;
 }
 
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// A spreadsheet runs a cell that begins with one of these as a formula.
+bool IsFormulaStart(char c) {
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+// Whether a field is written with a quote in front: when it begins as a
+// formula, or with a quote that would otherwise be taken for one added.
+bool NeedsQuotePrefix(std::string_view text) {
+    return !text.empty() && (IsFormulaStart(text[0]) || (text[0] == '\'' && text.size() > 1 &&
+                                                         (IsFormulaStart(text[1]) || text[1] == '\'')));
+}
+
 std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
+    // A leading quote makes a spreadsheet show the cell as text; the import
+    // takes it off again.
+    const std::string cell = NeedsQuotePrefix(text) ? "'" + text : text;
+    if (cell.find_first_of(",\"\r\n") == std::string::npos)
+        return cell;
     std::string out = "\"";
-    for (char c : text) {
+    for (char c : cell) {
         if (c == '"')
             out += '"';
         out += c;
     }
     return out + "\"";
+}
+
+// A field as it was before CsvField put a quote in front of it.
+std::string UnquotedCell(std::string cell) {
+    if (cell.size() > 1 && cell[0] == '\'' && NeedsQuotePrefix(std::string_view(cell).substr(1)))
+        cell.erase(0, 1);
+    return cell;
 }
 
 // The reference in brackets at the start of a line: "[Бытие 1:3-5] …".
@@ -174,6 +198,65 @@ void ReadBracketReference(std::string_view field, int line, TPlace& place,
         throw EMarksFormatError(line, "нет закрывающей скобки ссылки");
     if (!ParsePlaceReference(field.substr(1, close - 1), place, ownName))
         throw EMarksFormatError(line, "неверная ссылка «" + std::string(field.substr(1, close - 1)) + "»");
+}
+
+// "c:v" or "c:v-w".
+bool IsChapterVerses(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    const std::string_view verses = text.substr(colon + 1);
+    const std::size_t dash = verses.find('-');
+    int chapter = 0, first = 0, last = 0;
+    if (!ParseNumber(text.substr(0, colon), chapter) || !ParseNumber(verses.substr(0, dash), first) ||
+        chapter < 1 || first < 1)
+        return false;
+    return dash == std::string_view::npos || (ParseNumber(verses.substr(dash + 1), last) && last >= first);
+}
+
+// Whether a line is one the reading window's copy writes for a text shown
+// beside the main one: "[<book> <references> <short name>] <verses>", as
+// "[Psalms 23:1 KJV] …" or "[Psalms 9:21, 10:1 KJV] …" (references "c:v",
+// "c:v-w", ", " between them; the book as that text names it). Its short
+// name goes to `shortName`. A reference the main text's line could be is
+// not one.
+bool IsParallelLine(std::string_view text, std::string& shortName,
+                    const std::function<std::string(int book)>& ownName) {
+    if (text.empty() || text.front() != '[')
+        return false;
+    const std::size_t close = text.find(']');
+    if (close == std::string_view::npos)
+        return false;
+    std::string_view inside = text.substr(1, close - 1);
+    TPlace place;
+    if (ParsePlaceReference(inside, place, ownName))
+        return false;
+    const std::size_t last = inside.rfind(' ');
+    if (last == std::string_view::npos || last + 1 == inside.size())
+        return false;
+    const std::string_view name = inside.substr(last + 1);
+    inside = inside.substr(0, last);
+    int references = 0;
+    for (;;) {
+        const std::size_t space = inside.rfind(' ');
+        if (space == std::string_view::npos)
+            break;
+        std::string_view reference = inside.substr(space + 1);
+        // Each but the last ends in the comma before the next one.
+        if (references > 0) {
+            if (reference.empty() || reference.back() != ',')
+                break;
+            reference.remove_suffix(1);
+        }
+        if (!IsChapterVerses(reference))
+            break;
+        ++references;
+        inside = inside.substr(0, space);
+    }
+    if (references == 0 || inside.find_first_not_of(' ') == std::string_view::npos)
+        return false;
+    shortName = std::string(name);
+    return true;
 }
 
 } // namespace
@@ -262,20 +345,33 @@ std::vector<TBookmark> ImportText(std::string_view data, const std::string& copy
     data = StripBom(data);
     std::vector<TBookmark> out;
     int line = 0;
+    // Whether the line before was a line of copied verses, which the lines
+    // of the texts shown beside the main one may follow.
+    bool afterCopy = false;
     std::size_t start = 0;
     while (start < data.size()) {
         ++line;
-        std::size_t end = data.find('\n', start);
+        // Lines end in LF, CR LF or a CR alone (no field holds a bare CR:
+        // the note writes it "\r").
+        std::size_t end = data.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = data.size();
         std::string_view text = data.substr(start, end - start);
-        start = end + 1;
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
+        start = end + (data.substr(end, 2) == "\r\n" ? 2 : 1);
         if (text.find_first_not_of(' ') == std::string_view::npos)
             continue;
         if (!IsValidUtf8(text))
             throw EMarksFormatError(line, "текст не в кодировке UTF-8");
+        std::string shortName;
+        if (IsParallelLine(text, shortName, ownName)) {
+            if (!afterCopy)
+                throw EMarksFormatError(line, "строка текста «" + shortName +
+                                                  "», показанного рядом с основным, без строки основного "
+                                                  "текста перед ней");
+            // The same verses as the main text's line above, in another
+            // text: that line's bookmark holds them.
+            continue;
+        }
         const std::vector<std::string_view> fields = SplitTabs(text);
         if (fields.size() > 4)
             throw EMarksFormatError(line, "лишние поля");
@@ -283,6 +379,7 @@ std::vector<TBookmark> ImportText(std::string_view data, const std::string& copy
         ReadBracketReference(fields[0], line, b.Place, ownName);
         // An exported line always has its note and labels fields; a line
         // without them is a copy of verses, numbered as the text on show.
+        afterCopy = fields.size() == 1;
         if (fields.size() == 1 && IsValidVersificationName(copyVersification))
             b.Place.Versification = copyVersification;
         if (fields.size() > 1 && !UnescapeNote(fields[1], b.Note))
@@ -308,7 +405,8 @@ std::string CsvHeader() {
 }
 
 std::string ExportCsv(const std::vector<TBookmark>& bookmarks, const TVersesText& versesText) {
-    std::string out = CsvHeader() + "\r\n";
+    // The byte order mark tells a spreadsheet the file is UTF-8.
+    std::string out = std::string(kBom) + CsvHeader() + "\r\n";
     for (const TBookmark& b : bookmarks) {
         out += CsvField(PlaceReference(b.Place)) + ',' +
                CsvField(versesText ? versesText(b.Place) : std::string()) + ',' + CsvField(b.Note) + ',' +
@@ -319,6 +417,9 @@ std::string ExportCsv(const std::vector<TBookmark>& bookmarks, const TVersesText
 }
 
 std::vector<TBookmark> ImportCsv(std::string_view data) {
+    // Only this version's files, which begin with the byte order mark, put
+    // quotes in front of fields; earlier ones' are read as they stand.
+    const bool quotePrefixes = data.substr(0, kBom.size()) == kBom;
     data = StripBom(data);
     if (!IsValidUtf8(data)) {
         // Name the first line that is not UTF-8.
@@ -390,6 +491,9 @@ std::vector<TBookmark> ImportCsv(std::string_view data) {
         // A blank line is no record.
         if (fields.size() == 1 && fields[0].empty())
             continue;
+        if (quotePrefixes)
+            for (std::string& field : fields)
+                field = UnquotedCell(std::move(field));
         records.emplace_back(recordLine, std::move(fields));
     }
     if (records.empty())

@@ -276,24 +276,56 @@ private slots:
         QCOMPARE(ListItems(*w), Verses("Пс", 30, 3));
     }
 
-    void resizeShowsTheChapterAgainAtTheNewWidth() {
-        WriteSettingsFile("[General]\nBook=1\nChapter=2\n");
+    // A resize shows the chapter again with every verse wrapped to the new
+    // width, and the reader stays where he was: the verse at the top of the
+    // view, the selection and the current verse.
+    void resizeKeepsThePlace_data() {
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::newRow("wider") << QList<QSize>{{900, 300}};
+        QTest::newRow("narrower") << QList<QSize>{{380, 300}};
+        QTest::newRow("a few pixels") << QList<QSize>{{503, 302}};
+        QTest::newRow("taller only") << QList<QSize>{{500, 600}};
+        QTest::newRow("there and back") << QList<QSize>{{1100, 800}, {500, 300}};
+        QTest::newRow("maximised and restored") << QList<QSize>{{-1, -1}, {500, 300}};
+    }
+    void resizeKeepsThePlace() {
+        QFETCH(QList<QSize>, sizes);
+        std::vector<std::string> psalm;
+        for (int v = 0; v < 40; ++v)
+            psalm.push_back(LongVerse(10 + (v * 13) % 50, v));
+        dir.Write("Books/Book20.boo", BookBytes({psalm}));
+        WriteSettingsFile("[General]\nBook=20\nChapter=1\n");
         auto w = Open(QSize(500, 300));
-        CheckHeights(*w);
-        Parts(*w).ListBox()->selectAll();
-        Parts(*w).ListBox()->verticalScrollBar()->setValue(
-            Parts(*w).ListBox()->verticalScrollBar()->maximum());
-        QVERIFY(Parts(*w).ListBox()->verticalScrollBar()->value() > 0);
-        const int before = Parts(*w).ListBox()->MeasuredHeight(3);
-        w->resize(900, 300);
-        QCOMPARE(w->CurChapter(), 2);
-        QCOMPARE(Parts(*w).ListBox()->Count(), 5);
-        QVERIFY(Parts(*w).ListBox()->selectionModel()->selectedIndexes().isEmpty());
-        QCOMPARE(Parts(*w).ListBox()->verticalScrollBar()->value(), 0);
-        QCOMPARE(Parts(*w).ListBox()->indexAt(QPoint(5, 1)).row(), 0);
-        QVERIFY2(Parts(*w).ListBox()->MeasuredHeight(3) < before,
-                 "a long verse needs fewer lines when wider");
-        CheckHeights(*w);
+        TVerseList* list = Parts(*w).ListBox();
+        QAbstractItemModel* model = list->model();
+        list->setCurrentIndex(model->index(21, 0));
+        list->selectionModel()->select(QItemSelection(model->index(19, 0), model->index(21, 0)),
+                                       QItemSelectionModel::ClearAndSelect);
+        list->selectionModel()->select(model->index(25, 0), QItemSelectionModel::Select);
+        list->scrollTo(model->index(17, 0), QAbstractItemView::PositionAtTop);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + 5);
+        QCOMPARE(list->indexAt(QPoint(5, 0)).row(), 17);
+        QCOMPARE(list->visualRect(model->index(17, 0)).top(), -5);
+        const int before = list->MeasuredHeight(17);
+        for (const QSize& size : sizes) {
+            if (size.width() < 0)
+                w->showMaximized();
+            else {
+                w->showNormal();
+                w->resize(size);
+            }
+            QCoreApplication::processEvents();
+            QCOMPARE(w->CurChapter(), 1);
+            QCOMPARE(list->Count(), 40);
+            CheckHeights(*w);
+            QCOMPARE(list->indexAt(QPoint(5, 0)).row(), 17);
+            // Cut by the top edge as much, for its height, as it was.
+            const int top = list->visualRect(model->index(17, 0)).top();
+            QVERIFY2(qAbs(top - -5 * list->MeasuredHeight(17) / before) <= 1,
+                     qPrintable(QString::number(top)));
+            QCOMPARE(list->SelectedRows(), (std::vector<int>{19, 20, 21, 25}));
+            QCOMPARE(list->currentIndex().row(), 21);
+        }
         QVERIFY(shown.isEmpty());
     }
 

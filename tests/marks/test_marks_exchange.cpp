@@ -1,5 +1,6 @@
 // Bookmarks to the text and CSV files and back: awkward notes survive both,
 // an identical bookmark is not doubled, and a bad file is refused at its line.
+#include "core/clipboard_text.h"
 #include "marks/marks_exchange.h"
 #include "marks/place_mapping.h"
 #include "temp_dir.h"
@@ -87,9 +88,65 @@ TEST(MarksExchange, TextRoundTripKeepsAwkwardNotes) {
 TEST(MarksExchange, CsvRoundTripKeepsAwkwardNotesAndDates) {
     const std::vector<TBookmark> marks = AwkwardBookmarks();
     const std::string csv = ExportCsv(marks, Verses);
-    EXPECT_EQ(csv.rfind(CsvHeader() + "\r\n\"Бытие 1:2\",", 0), std::string::npos) << "no needless quotes";
-    EXPECT_EQ(csv.rfind(CsvHeader() + "\r\nБытие 1:2,\"И сказал, \"\"да будет\"\";", 0), 0u) << csv;
+    const std::string start = "\xEF\xBB\xBF" + CsvHeader() + "\r\n";
+    EXPECT_EQ(csv.rfind(start + "\"Бытие 1:2\",", 0), std::string::npos) << "no needless quotes";
+    EXPECT_EQ(csv.rfind(start + "Бытие 1:2,\"И сказал, \"\"да будет\"\";", 0), 0u) << csv;
     ExpectSame(ImportCsv(csv), marks, true);
+}
+
+// A cell a spreadsheet would run as a formula gets a quote in front (so does
+// one whose own quote would be taken for such a one), and the import takes
+// off that quote and no other. A file of an earlier version, without the
+// byte order mark, has no such quotes: its fields are read as they stand.
+TEST(MarksExchange, CsvCellsNeverStartAFormulaAndReadBackTheSame) {
+    struct Case {
+        const char* note;
+        const char* cell;
+    };
+    const std::vector<Case> cases = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+7 999 123", "'+7 999 123"},
+        {"-1", "'-1"},
+        {"@SUM(1)", "'@SUM(1)"},
+        {"\tтаб", "'\tтаб"},
+        {"\rвозврат", "\"'\rвозврат\""},
+        {"'=уже с кавычкой", "''=уже с кавычкой"},
+        {"''две", "'''две"},
+        {"'просто кавычка", "'просто кавычка"},
+        {"'", "'"},
+        {"a=b", "a=b"},
+        {"", ""},
+    };
+    std::vector<TBookmark> marks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        TBookmark b;
+        b.Place.Book = b.Place.Chapter = b.Place.FirstVerse = b.Place.LastVerse = 1;
+        b.Note = c.note;
+        const std::string csv = ExportCsv({b}, nullptr);
+        const std::string start = "\xEF\xBB\xBF" + CsvHeader() + "\r\nБытие 1:1,,";
+        ASSERT_EQ(csv.rfind(start, 0), 0u) << csv;
+        EXPECT_EQ(csv.substr(start.size(), csv.find(",,1970") - start.size()), c.cell);
+        marks.push_back(b);
+    }
+    // Labels, verses and numbering names too.
+    marks[0].Labels = {"=метка", "-вторая"};
+    marks[1].Place.Versification = "-x";
+    const std::string csv = ExportCsv(marks, [](const TPlace&) { return std::string("=1+1"); });
+    EXPECT_EQ(csv.find(",=1+1,"), std::string::npos);
+    EXPECT_NE(csv.find(",'=1+1,"), std::string::npos);
+    EXPECT_NE(csv.find(",'-x\r\n"), std::string::npos);
+    EXPECT_NE(csv.find(",\"'=метка, -вторая\","), std::string::npos)
+        << "the labels' cell begins with the first";
+    ExpectSame(ImportCsv(csv), marks, true);
+    EXPECT_EQ(ImportCsv(csv)[1].Place.Versification, "-x");
+
+    const std::vector<TBookmark> old =
+        ImportCsv(CsvHeader() + "\r\nБытие 1:1,,'=x,'метка,,,Synodal\r\nБытие 1:2,,''y,,,,Synodal\r\n");
+    ASSERT_EQ(old.size(), 2u);
+    EXPECT_EQ(old[0].Note, "'=x");
+    EXPECT_EQ(old[0].Labels, std::vector<std::string>{"'метка"});
+    EXPECT_EQ(old[1].Note, "''y");
 }
 
 TEST(MarksExchange, ImportsThroughTheStoreWithoutDoubling) {
@@ -193,6 +250,54 @@ TEST(MarksExchange, ClipboardLinesAndOtherSpellingsRead) {
     EXPECT_EQ(marks[1].Place.LastVerse, 18);
     EXPECT_EQ(marks[1].Labels, std::vector<std::string>{"Любовь"});
     EXPECT_EQ(marks[2].Place.Book, 19);
+}
+
+TEST(MarksExchange, AnyLineEndReadsEveryLine) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(end == "\r" ? "CR" : end == "\n" ? "LF" : "CR LF");
+        const std::vector<TBookmark> read = ImportText("[Бытие 1:1] a" + end + end + "[Бытие 1:2] b\t\\r\t" +
+                                                       end + "[Бытие 1:3] c\tn\tL" + end);
+        ASSERT_EQ(read.size(), 3u);
+        EXPECT_EQ(read[1].Note, "\r");
+        EXPECT_EQ(read[2].Labels, std::vector<std::string>{"L"});
+    }
+    try {
+        ImportText("[Бытие 1:1] a\r\r\n[Бытие 0:1] b\r");
+        ADD_FAILURE() << "read";
+    } catch (const EMarksFormatError& e) {
+        EXPECT_EQ(e.Line(), 3) << "a CR, then a CR LF: two line ends";
+    }
+}
+
+// The reading window's copy with texts beside the main one: a line of the
+// main text, then one for each text beside it. Those are the same verses
+// again: the main text's line makes the bookmark, theirs add none.
+TEST(MarksExchange, ACopyWithParallelTextsReadsAsTheMainTextsLines) {
+    std::vector<TSelectedRow> rows(2);
+    rows[0].index = 0;
+    rows[0].text = "Господь - Пастырь мой";
+    rows[0].cells = {{"Psalms", "KJV", {{19, 23, 1}}, {"The LORD is my shepherd"}},
+                     {"1 Псалми", "UKR.2", {{19, 22, 21}, {19, 23, 1}}, {"а", "б"}}};
+    rows[1].index = 1;
+    rows[1].text = "Он покоит меня";
+    rows[1].cells = {{"Psalms", "KJV", {{19, 23, 2}, {19, 23, 3}}, {"He maketh me", "He restoreth"}}};
+    const std::string copy = BuildParallelClipboardText("Псалтирь", 22, rows);
+    ASSERT_NE(copy.find("[Psalms 23:1 KJV] The LORD"), std::string::npos) << copy;
+    ASSERT_NE(copy.find("[1 Псалми 22:21, 23:1 UKR.2]"), std::string::npos) << copy;
+    const std::vector<TBookmark> read = ImportText(copy);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].Place.Chapter, 22);
+    EXPECT_EQ(read[0].Place.FirstVerse, 1);
+    EXPECT_EQ(read[1].Place.FirstVerse, 2);
+    // Without the main text's line before it, the line is refused.
+    for (const std::string file : {"[Psalms 23:1 KJV] x\n", "[Бытие 1:1] a\tnote\t\n[Psalms 23:1 KJV] x\n"}) {
+        try {
+            ImportText(file);
+            ADD_FAILURE() << "read " << file;
+        } catch (const EMarksFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("«KJV»"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(MarksExchange, APlaceOfAnotherNumberingKeepsIt) {

@@ -12,6 +12,7 @@
 #include "import/library.h"
 #include "marks/marks_store.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,7 @@
 namespace lumeria::app {
 
 class TMarksController;
+class TPlaceKeeper;
 class TSearchIndexKeeper;
 
 class TReadingSession : public QObject {
@@ -102,6 +104,15 @@ public:
     // Forgets the book kept read for VersesOf (the books are opened anew).
     void ForgetSpareBook() { FSpareBook = 0; }
 
+    // A stored place as the main text shows it: the reference in its
+    // numbering and with its book name, followed by the place as stored
+    // when that was another numbering.
+    QString MarkPlaceText(const marks::TPlace& place) const;
+    // What the verse list shows of the bookmarks on the chapter on show, of
+    // `verseCount` verses: by row, each bookmark's place, labels and note;
+    // none while the marks database is not open.
+    QHash<int, QString> ChapterMarkTexts(int verseCount);
+
     // The marks database and the history kept in it.
     TMarksController* Marks() const { return FMarks; }
     // A jump went from `before` to `after`: kept in the history (and the
@@ -112,6 +123,15 @@ public:
     std::optional<marks::THistoryPlace> GoBack(const marks::THistoryPlace& here);
     std::optional<marks::THistoryPlace> GoForward(const marks::THistoryPlace& here);
 
+    // The place on show changed (or was shown again): with the user's own
+    // settings store, kept there a short while later, off the GUI thread
+    // (TPlaceKeeper), so that a killed program reopens at it.
+    void PlaceShown();
+    // Stops keeping the place in the background and waits for a write in
+    // progress: the place is written by the caller next (at exit).
+    void FinishPlaceStore();
+    // Null with a settings store of the caller's.
+    TPlaceKeeper* PlaceKeeper() const { return FPlaceKeeper; }
     // The search index of the main text: its build starts on the first
     // call. IndexMainText builds it anew for the main text on show (when it
     // was asked for); DropSearchIndex frees it, and the builds under way
@@ -132,6 +152,7 @@ private:
     TReader FReader;
     bool FTextsUnstored = false; // a choice of texts waits to be stored
     TMarksController* FMarks = nullptr;
+    TPlaceKeeper* FPlaceKeeper = nullptr;
     TSearchIndexKeeper* FSearchIndex = nullptr;
     int FSpareBook = 0; // a book read for VersesOf, besides the one on show
     QString FMainId;    // the main text: import::kMainTextId or a library text

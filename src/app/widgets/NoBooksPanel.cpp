@@ -2,6 +2,7 @@
 
 #include "import/sword.h"
 #include "session/ImportText.h"
+#include "support/PlainText.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
@@ -15,16 +16,16 @@ namespace lumeria::app {
 TNoBooksPanel::TNoBooksPanel(QAbstractScrollArea* area) : QWidget(area->viewport()) {
     setObjectName(QStringLiteral("NoBooksPanel"));
     setAutoFillBackground(true);
-    Text = new QLabel(this);
+    Text = PlainLabel(QString(), this);
     Text->setObjectName(QStringLiteral("NoBooksText"));
     Text->setWordWrap(true);
     Text->setAlignment(Qt::AlignCenter);
     Text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Inputs = new QLabel(QStringLiteral("Импорт читает: файл Zefania XML, файл OSIS XML, папку или архив .zip "
+    Inputs = PlainLabel(QStringLiteral("Импорт читает: файл Zefania XML, файл OSIS XML, папку или архив .zip "
                                        "с файлами USFM, папку текстовых файлов по книгам, модуль SWORD."),
                         this);
     Inputs->setObjectName(QStringLiteral("NoBooksInputs"));
-    Sources = new QLabel(QStringLiteral("Синодальный перевод публикуют: USFM — eBible.org; модуль SWORD "
+    Sources = PlainLabel(QStringLiteral("Синодальный перевод публикуют: USFM — eBible.org; модуль SWORD "
                                         "RusSynodal — CrossWire; Zefania XML — SourceForge, проект "
                                         "zefania-sharp."),
                          this);
@@ -69,7 +70,7 @@ void TNoBooksPanel::ListSwordModules() {
         return;
     auto* layout = new QVBoxLayout(SwordModules);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(QStringLiteral("Модули SWORD на этом компьютере:"), SwordModules);
+    QLabel* title = PlainLabel(QStringLiteral("Модули SWORD на этом компьютере:"), SwordModules);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     for (const import::TSwordBible& bible : bibles) {

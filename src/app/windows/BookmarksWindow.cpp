@@ -6,6 +6,7 @@
 #include "session/MarksController.h"
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
+#include "support/PlainText.h"
 #include "support/Printing.h"
 #include "widgets/VerseList.h"
 
@@ -23,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTreeView>
@@ -156,7 +156,7 @@ QVariant TBookmarksModel::data(const QModelIndex& index, int role) const {
         }
     }
     if (role == Qt::ToolTipRole && index.column() == colNote && !b.Note.empty())
-        return NoteStart(b.Note, 4000, false);
+        return PlainToolTip(NoteStart(b.Note, 4000, false));
     return {};
 }
 
@@ -205,7 +205,7 @@ TBookmarksWindow::TBookmarksWindow(TMarksController& marks, VersesFunction verse
     List->header()->resizeSection(TBookmarksModel::colPlace, 150);
     List->header()->resizeSection(TBookmarksModel::colLabels, 120);
     List->header()->resizeSection(TBookmarksModel::colDate, 110);
-    CountLabel = new QLabel(this);
+    CountLabel = PlainLabel(QString(), this);
     const auto button = [this](const QString& text, const char* name) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
@@ -241,10 +241,9 @@ TBookmarksWindow::TBookmarksWindow(TMarksController& marks, VersesFunction verse
     resize(640, 420);
 
     Confirm = [this](int count) {
-        return QMessageBox::question(this, QStringLiteral("Закладки"),
-                                     count == 1 ? QStringLiteral("Удалить закладку?")
-                                                : QStringLiteral("Удалить закладки (%1)?").arg(count),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        return AskYesNo(this, QStringLiteral("Закладки"),
+                        count == 1 ? QStringLiteral("Удалить закладку?")
+                                   : QStringLiteral("Удалить закладки (%1)?").arg(count));
     };
     Ask = AskNote;
 
@@ -543,8 +542,7 @@ void TBookmarksWindow::AskImport() {
     if (path.isEmpty())
         return;
     const int added = ImportFrom(path);
-    QMessageBox::information(this, QStringLiteral("Закладки"),
-                             QStringLiteral("Добавлено закладок: %1").arg(added));
+    ShowInformation(this, QStringLiteral("Закладки"), QStringLiteral("Добавлено закладок: %1").arg(added));
 }
 
 bool TBookmarksWindow::eventFilter(QObject* watched, QEvent* event) {

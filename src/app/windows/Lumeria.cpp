@@ -1,42 +1,62 @@
 #include "windows/Lumeria.h"
 
+#include "commands/CommandTable.h"
 #include "commands/StandardBar.h"
 #include "core/bible.h"
 #include "core/clipboard_text.h"
 #include "core/cp1251.h"
+#include "core/errors.h"
+#include "core/parallel.h"
 #include "dialogs/About.h"
+#include "dialogs/BookmarkDialog.h"
 #include "dialogs/GotoChapter.h"
 #include "dialogs/ImportInputDialog.h"
 #include "dialogs/SelectBook.h"
 #include "import/library.h"
 #include "import/locations.h"
+#include "marks/marks_exchange.h"
+#include "marks/place_mapping.h"
 #include "session/ImportText.h"
+#include "session/MarksController.h"
 #include "session/QtSettingsStore.h"
 #include "session/TextSize.h"
 #include "support/Clipboard.h"
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
+#include "support/LatinKeys.h"
+#include "support/PlainText.h"
 #include "support/Resources.h"
 #include "widgets/DockPanel.h"
+#include "widgets/ListPlace.h"
 #include "widgets/NoBooksPanel.h"
 #include "widgets/SpeedBar.h"
 #include "widgets/VerseList.h"
+#include "windows/BookmarksWindow.h"
 #include "windows/SearchWindow.h"
 #include "windows/TextsWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTreeView>
 
+#include <algorithm>
 #include <exception>
+#include <map>
+#include <optional>
 
 namespace lumeria::app {
 
@@ -54,12 +74,13 @@ std::string ShortNameBytes(const QString& name) {
 }
 
 TfLumeria::TImportPlace AskImportPlaceBox(QWidget* parent, const QString& mainName) {
-    QMessageBox box(QMessageBox::Question, lumeria::app::ApplicationTitle(),
-                    QStringLiteral("Основной текст уже есть: «%1».").arg(mainName), QMessageBox::NoButton,
-                    parent);
+    const auto shown = PlainMessageBox(QMessageBox::Question, lumeria::app::ApplicationTitle(),
+                                       QStringLiteral("Основной текст уже есть: «%1».").arg(mainName),
+                                       QMessageBox::NoButton, parent);
+    QMessageBox& box = *shown;
     box.setObjectName(QStringLiteral("ImportPlace"));
-    box.setInformativeText(QStringLiteral("Заменить его новым текстом или добавить новый текст в библиотеку, "
-                                          "чтобы читать его рядом с основным?"));
+    SetPlainInformativeText(box, QStringLiteral("Заменить его новым текстом или добавить новый текст в "
+                                                "библиотеку, чтобы читать его рядом с основным?"));
     QPushButton* library = box.addButton(QStringLiteral("Добавить в библиотеку"), QMessageBox::AcceptRole);
     library->setObjectName(QStringLiteral("LibraryButton"));
     QPushButton* replace = box.addButton(QStringLiteral("Заменить основной"), QMessageBox::DestructiveRole);
@@ -91,23 +112,22 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     setGeometry(237, 114, 459, 375);
     ListBox = new lumeria::app::TVerseList(this);
     connect(ListBox, &lumeria::app::TVerseList::CopyRequested, this,
-            [this] { Guarded([&] { CopySelectedVerses(); }); });
+            [this] { Guarded([&] { CopySelectedVerses(true); }); });
+    connect(ListBox, &lumeria::app::TVerseList::FooterClicked, this,
+            [this] { Guarded([&] { RunCommand(lumeria::cmReadOn, false); }); });
+    // Every command once, with its keys (a Ctrl+letter also with the Russian
+    // layout active); the toolbar and the verse menu show the same actions.
+    FCommands = new lumeria::app::TCommandTable(
+        [this](int tag, lumeria::app::TCommandOrigin origin) {
+            RunCommand(tag, origin == lumeria::app::TCommandOrigin::Button);
+        },
+        this);
+    FCommands->AddTo(this);
+    lumeria::app::InstallLatinKeys();
     CreateSpeedBar();
     ListBox->setFocus();
     CreateStatusBar();
     CreateImportCommand();
-    CreatePrintCommands();
-    auto* find = new QAction(this);
-    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    find->setShortcutContext(Qt::WindowShortcut);
-    addAction(find);
-    connect(find, &QAction::triggered, this, [this] { Guarded([&] { OpenSearch(); }); });
-    auto* texts = new QAction(this);
-    texts->setObjectName(QStringLiteral("aTexts"));
-    texts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    texts->setShortcutContext(Qt::WindowShortcut);
-    addAction(texts);
-    connect(texts, &QAction::triggered, this, [this] { Guarded([&] { OpenTexts(); }); });
     AskImportPlace = [this](const QString& mainName) { return AskImportPlaceBox(this, mainName); };
     CreateMarks();
     connect(FSession, &TReadingSession::TextsSelected, this,
@@ -146,6 +166,8 @@ void TfLumeria::FormDestroy() {
     // A choice of texts not yet stored goes first: the place stored next is
     // in its main text's numbering.
     std::exception_ptr failed;
+    // The place written in the background is written here once more, last.
+    FSession->FinishPlaceStore();
     try {
         FSession->StorePendingTexts();
     } catch (...) {
@@ -154,6 +176,13 @@ void TfLumeria::FormDestroy() {
     FSession->Reader().FormDestroy();
     if (failed)
         std::rethrow_exception(failed);
+}
+
+void TfLumeria::StoreReadingState() {
+    FSession->FinishPlaceStore();
+    FSession->StoreTexts();
+    if (Marks()->IsOpen())
+        Marks()->SaveHistory();
 }
 
 void TfLumeria::FormResize() {
@@ -166,18 +195,62 @@ void TfLumeria::resizeEvent(QResizeEvent* event) {
         // The verse list takes its final width before it measures the first
         // chapter, which delivers the window's first size from inside
         // FormCreate: the chapter about to be shown would be shown twice.
-        if (!FCreating)
-            FormResize();
+        if (FCreating)
+            return;
+        // The list has already been laid out at its new width, its top
+        // verse kept in place; the chapter shown again starts from its
+        // first verse, so the reader's place is put back after it.
+        const TListPlace place = ListPlaceOf(*ListBox);
+        FormResize();
+        if (KeepPlaceOnResize)
+            RestoreListPlace(*ListBox, place);
     });
 }
 
 void TfLumeria::Navigation(TSpeedItem& Sender) {
+    RunCommand(Sender.Tag(), true);
+}
+
+void TfLumeria::RunCommand(int tag, bool fromButton) {
+    // The commands that keep their own history, or none.
+    switch (tag) {
+    case lumeria::cmHistoryBack:
+        GoBack();
+        return;
+    case lumeria::cmHistoryForward:
+        GoForward();
+        return;
+    case lumeria::cmAddBookmark:
+    case lumeria::cmAddBookmarkAsk:
+        AddBookmark(tag == lumeria::cmAddBookmarkAsk);
+        return;
+    case lumeria::cmImportText:
+        ImportText();
+        return;
+    case lumeria::cmPrint:
+        PrintChapter();
+        return;
+    case lumeria::cmSavePdf:
+        SaveChapterPdf();
+        return;
+    case lumeria::cmVerseMenu: {
+        const QModelIndex current = ListBox->currentIndex();
+        const QRect r = current.isValid() ? ListBox->visualRect(current) : QRect();
+        const QPoint at = r.isValid() && ListBox->viewport()->rect().intersects(r)
+                              ? QPoint(r.left() + ListBox->NumberWidth(), r.center().y())
+                              : QPoint(4, 4);
+        ShowVerseMenu(at, false);
+        return;
+    }
+    default:
+        break;
+    }
     const lumeria::marks::THistoryPlace before = HerePlace();
-    RunNavigation(Sender.Tag());
+    RunNavigation(tag, fromButton);
     Jumped(before);
 }
 
-void TfLumeria::RunNavigation(int command) {
+void TfLumeria::RunNavigation(int command, bool fromButton) {
     if (FSession->Reader().RunChapterCommand(command))
         return;
     switch (command) {
@@ -194,7 +267,7 @@ void TfLumeria::RunNavigation(int command) {
         break;
     }
     case lumeria::cmClipboard:
-        CopySelectedVerses();
+        CopySelectedVerses(!fromButton);
         break;
     case lumeria::cmAbout:
         ExecAbout();
@@ -315,14 +388,21 @@ void TfLumeria::ImportFrom(const QString& input) {
         std::rethrow_exception(notKept);
 }
 
-void TfLumeria::CopySelectedVerses() {
+void TfLumeria::CopySelectedVerses(bool orCurrent) {
+    std::vector<int> chosen = ListBox->SelectedRows();
+    if (chosen.empty() && orCurrent && ListBox->currentIndex().isValid() && ListBox->Count() > 0)
+        chosen.push_back(ListBox->currentIndex().row());
+    // Nothing to copy leaves the clipboard as it is: emptying it would lose
+    // what the user put there.
+    if (chosen.empty())
+        return;
     if (ListBox->ColumnCount() > 1) {
         // Each verse with the verses beside it, each text's line naming it.
         std::vector<std::string> shortNames;
         for (int c = 1; c < ListBox->ColumnCount(); ++c)
             shortNames.push_back(ShortNameBytes(ListBox->Header(c)));
         std::vector<lumeria::TSelectedRow> rows;
-        for (int row : ListBox->SelectedRows()) {
+        for (int row : chosen) {
             lumeria::TSelectedRow& selected = rows.emplace_back();
             selected.index = row;
             selected.text = ListBox->Item(row);
@@ -343,7 +423,7 @@ void TfLumeria::CopySelectedVerses() {
         return;
     }
     std::vector<lumeria::TSelectedVerse> verses;
-    for (int row : ListBox->SelectedRows())
+    for (int row : chosen)
         verses.push_back({row, ListBox->Item(row)});
     lumeria::app::PlaceTextOnClipboard(
         lumeria::BuildClipboardText(MainBookName(CurBook()), CurChapter(), std::move(verses)));
@@ -398,7 +478,7 @@ void TfLumeria::ShowVersesNow(int book, int chapter, int firstVerse, int lastVer
 // The toolbar, docked at the top of the window with the verse list beside it;
 // every visible button runs Navigation.
 void TfLumeria::CreateSpeedBar() {
-    SpeedBar = lumeria::app::CreateStandardSpeedBar([this](TSpeedItem& sender) { Navigation(sender); });
+    SpeedBar = lumeria::app::CreateStandardSpeedBar(*FCommands);
     SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
     DockPanel = new TDockPanel(SpeedBar, this);
     DockPanel->SetClient(ListBox);
@@ -416,17 +496,19 @@ void TfLumeria::CreateSpeedBar() {
 }
 
 void TfLumeria::CreateStatusBar() {
-    StatusPanel0 = new QLabel(this);
+    // The panels name the chapter, the book and the main text as the text's
+    // own files do.
+    StatusPanel0 = PlainLabel(QString(), this);
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     StatusPanel0->setFixedWidth(100);
-    StatusPanel1 = new QLabel(this);
+    StatusPanel1 = PlainLabel(QString(), this);
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     for (QLabel* panel : {StatusPanel0, StatusPanel1})
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(StatusPanel0, 0);
     statusBar()->addWidget(StatusPanel1, 1);
-    StatusPanel2 = new QLabel(this);
+    StatusPanel2 = PlainLabel(QString(), this);
     StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
     StatusPanel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusPanel2->setToolTip(QStringLiteral("Основной текст"));
@@ -446,12 +528,7 @@ void TfLumeria::CreateStatusBar() {
 // The import command: Ctrl+O at any time, and the button of the panel an
 // empty window shows.
 void TfLumeria::CreateImportCommand() {
-    aImportText = new QAction(lumeria::app::ImportCommandText(), this);
-    aImportText->setObjectName(QStringLiteral("aImportText"));
-    aImportText->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    aImportText->setShortcutContext(Qt::WindowShortcut);
-    connect(aImportText, &QAction::triggered, this, [this] { Guarded([&] { ImportText(); }); });
-    addAction(aImportText);
+    aImportText = FCommands->Action(lumeria::cmImportText);
     NoBooksPanel = new lumeria::app::TNoBooksPanel(ListBox);
     NoBooksPanel->hide();
     connect(NoBooksPanel->ImportButton, &QPushButton::clicked, aImportText, &QAction::trigger);
@@ -474,6 +551,21 @@ void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
     else
         ListBox->Fill(verses, FSession->MainShortName(), ParallelColumns(static_cast<int>(verses.size())));
     UpdateMarks();
+    UpdateReadingOn();
+    FSession->PlaceShown();
+}
+
+void TfLumeria::UpdateReadingOn() {
+    const lumeria::TReader& reader = FSession->Reader();
+    const lumeria::TReadingPlace next = reader.NextPlace();
+    FCommands->SetReadingPlaces(next.Book != 0, reader.PreviousPlace().Book != 0);
+    FCommands->SetHasVerses(ListBox->Count() > 0);
+    // Under a book's last chapter, the way on into the next book.
+    ListBox->SetFooter(next.Book != 0 && next.Book != CurBook()
+                           ? QStringLiteral("Далее: %1 %2")
+                                 .arg(lumeria::app::FromCp1251(MainBookName(next.Book)))
+                                 .arg(next.Chapter)
+                           : QString());
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {
@@ -489,7 +581,323 @@ void TfLumeria::SetStatusText(int panel, const std::string& text) {
 }
 
 void TfLumeria::SetChapterCommands(const lumeria::TChapterCommands& commands) {
-    lumeria::app::ApplyChapterButtons(*SpeedBar, commands);
+    FCommands->SetChapterCommands(commands);
+}
+
+// ---- The texts on show ----------------------------------------------------
+
+void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds) {
+    const marks::THistoryPlace here = HerePlace();
+    const QString oldMain = FSession->MainTextId();
+    const QStringList oldParallel = ParallelTextIds();
+    FSession->SelectTexts(mainId, parallelIds, true);
+    if (FSession->MainTextId() != oldMain) {
+        try {
+            SwitchMainText(here);
+        } catch (...) {
+            // The new main text cannot be shown: the previous one comes back.
+            FSession->SelectTexts(oldMain, oldParallel, false);
+            FSession->Reader().FormCreate(FSession->MainTextMask(), false);
+            try {
+                if (here.Place.Book >= 1)
+                    ShowPlace(here, false);
+            } catch (...) {
+            }
+            UpdateNoBooksPanel();
+            throw;
+        }
+    } else if (CurBook() >= 1) {
+        // The same main text: the chapter is shown again with its new columns,
+        // at the same place.
+        FSession->Reader().FormResize();
+        ShowPlace(here, false);
+    }
+    // Written once the chapter is on show; at the latest with the place, when
+    // the window closes.
+    FSession->StoreTextsLater();
+}
+
+void TfLumeria::SwitchMainText(const marks::THistoryPlace& here) {
+    const QString folder = MainTextFolder();
+    // The previous text's place is not stored: the new one is, with the
+    // texts, once it is on show.
+    FSession->ForgetSpareBook();
+    const std::string mask = FSession->MainTextMask();
+    if (here.Place.Book < 1) {
+        // Nothing was on show: the stored place, as at start-up.
+        ClearChapter();
+        FSession->Reader().FormCreate(mask, QFileInfo(folder).isDir());
+    } else {
+        FSession->Reader().FormCreate(mask, false);
+        // The place carried over: the selection and the top verse, each
+        // where the new numbering puts it.
+        const marks::THistoryPlace there = marks::HistoryPlaceIn(here, MarksVersification());
+        std::exception_ptr failed;
+        try {
+            // The chapter carried over is the one shown.
+            FSession->Reader().OpenBookAt(there.Place.Book, there.Place.Chapter);
+        } catch (const lumeria::Exception&) {
+            failed = std::current_exception();
+        }
+        const bool lacksBook = failed || ChapterCount() < 1;
+        if (lacksBook) {
+            // The new text lacks the book (the import writes a book its
+            // source lacks without chapters): the first book it holds.
+            for (int n = 1; n <= lumeria::kBookCount && (CurBook() < 1 || ChapterCount() < 1); ++n) {
+                try {
+                    OpenBook(n);
+                } catch (const lumeria::Exception&) {
+                }
+            }
+        }
+        if (CurBook() < 1) {
+            ClearChapter();
+            std::rethrow_exception(failed);
+        }
+        if (!lacksBook)
+            ShowPlace(there, false);
+        // A text without a chapter of any book shows none.
+        if (CurChapter() < 1 || CurChapter() > ChapterCount())
+            ClearChapter();
+    }
+    // The search index follows the new main text, off the GUI thread.
+    FSession->IndexMainText();
+    UpdateNoBooksPanel();
+    // A chapter shown has its marks in the new numbering already.
+    if (ListBox->Count() == 0)
+        UpdateMarks();
+}
+
+void TfLumeria::ClearChapter() {
+    ListBox->Fill({});
+    StatusPanel0->clear();
+    StatusPanel1->clear();
+}
+
+std::vector<lumeria::app::TListColumn> TfLumeria::ParallelColumns(int verseCount) {
+    std::vector<lumeria::TParallelSource> sources;
+    for (const TReadingSession::TParallelText& text : FSession->Parallel())
+        sources.push_back({text.bible.get(), text.versification});
+    const std::vector<lumeria::TParallelColumn> beside =
+        lumeria::ParallelChapter(FSession->MainVersification(), CurBook(), CurChapter(), verseCount, sources);
+    std::vector<lumeria::app::TListColumn> columns;
+    FParallelBookNames.clear();
+    for (std::size_t c = 0; c < beside.size(); ++c) {
+        const lumeria::TParallelColumn& from = beside[c];
+        lumeria::app::TListColumn& column = columns.emplace_back();
+        column.Header = FSession->Parallel()[c].shortName;
+        if (from.missing)
+            column.Note =
+                QStringLiteral("В этом тексте нет этой книги: %1").arg(QString::fromStdString(from.error));
+        FParallelBookNames.emplace_back(from.bookName);
+        column.Rows.resize(from.rows.size());
+        for (std::size_t row = 0; row < from.rows.size(); ++row) {
+            for (const lumeria::TParallelVerse& verse : from.rows[row]) {
+                lumeria::app::TCellVerse& cell = column.Rows[row].emplace_back();
+                cell.Item = std::string(verse.text);
+                cell.Label =
+                    QString::fromStdString(lumeria::ParallelVerseLabel(verse.ref, CurBook(), CurChapter()));
+                cell.Text = lumeria::app::FromCp1251(verse.text);
+                cell.Ref = verse.ref;
+            }
+        }
+    }
+    return columns;
+}
+
+// ---- Marks and the history ---------------------------------------------------
+
+namespace {
+
+// The mouse's back and forward buttons, over the window and its verse list.
+class TBackForwardButtons : public QObject {
+public:
+    explicit TBackForwardButtons(TfLumeria* window) : QObject(window), FWindow(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+            if (button == Qt::BackButton || button == Qt::ForwardButton) {
+                Guarded([&] {
+                    if (button == Qt::BackButton)
+                        FWindow->GoBack();
+                    else
+                        FWindow->GoForward();
+                });
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TfLumeria* FWindow;
+};
+
+} // namespace
+
+void TfLumeria::CreateMarks() {
+    FTextSize = new lumeria::app::TTextSize(this, ListBox->viewport());
+    FTextSize->AddWidget(ListBox);
+    connect(Marks(), &lumeria::app::TMarksController::Changed, this,
+            [this] { Guarded([&] { UpdateMarks(); }); });
+    auto* buttons = new TBackForwardButtons(this);
+    installEventFilter(buttons);
+    ListBox->viewport()->installEventFilter(buttons);
+    ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListBox, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { Guarded([&] { ShowVerseMenu(pos, true); }); });
+}
+
+void TfLumeria::OpenMarks() {
+    Marks()->Store();
+    UpdateMarks();
+}
+
+void TfLumeria::ShowVerseMenu(const QPoint& pos, bool atPointer) {
+    // A click on a verse outside the selection selects that verse.
+    const QModelIndex index = ListBox->indexAt(pos);
+    if (atPointer && index.isValid() &&
+        !ListBox->selectionModel()->isRowSelected(index.row(), QModelIndex())) {
+        ListBox->setCurrentIndex(index);
+        ListBox->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    }
+    FCommands->SetHasVerses(ListBox->Count() > 0);
+    // The verses first, then the commands in the toolbar's order, then those
+    // of the keys alone.
+    const int groups[][6] = {
+        {cmAddBookmarkAsk, cmClipboard, cmAddBookmark},
+        {cmSelectBook, cmGotoChapter},
+        {cmFirstChapter, cmPrevChapter, cmNextChapter, cmLastChapter},
+        {cmReadBack, cmReadOn, cmHistoryBack, cmHistoryForward},
+        {cmSearch, cmBookmarks, cmTexts, cmImportText},
+        {cmPrint, cmSavePdf},
+        {cmAbout},
+    };
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("VerseMenu"));
+    for (const auto& group : groups) {
+        if (!menu.isEmpty())
+            menu.addSeparator();
+        for (int tag : group)
+            if (tag != 0)
+                menu.addAction(FCommands->Action(tag));
+    }
+    menu.exec(ListBox->viewport()->mapToGlobal(pos));
+}
+
+void TfLumeria::AddBookmark(bool ask) {
+    if (CurBook() < 1 || ListBox->Count() == 0)
+        return;
+    std::vector<int> rows = ListBox->SelectedRows();
+    if (rows.empty() && ListBox->currentIndex().isValid())
+        rows.push_back(ListBox->currentIndex().row());
+    if (rows.empty())
+        throw lumeria::Exception("Выделите стихи, чтобы добавить закладку");
+    // One bookmark per run of adjacent verses.
+    std::vector<marks::TPlace> places;
+    for (int row : rows) {
+        if (!places.empty() && places.back().LastVerse == row) {
+            places.back().LastVerse = row + 1;
+            continue;
+        }
+        marks::TPlace p;
+        p.Book = CurBook();
+        p.Chapter = CurChapter();
+        p.FirstVerse = p.LastVerse = row + 1;
+        p.Versification = MarksVersification();
+        places.push_back(p);
+    }
+    QString note;
+    QStringList labels;
+    if (ask) {
+        QStringList refs;
+        for (const marks::TPlace& p : places)
+            refs << MarkPlaceText(p);
+        const QStringList known = lumeria::app::ToQ(Marks()->Store().Labels());
+        if (!lumeria::app::AskNote(this, refs.join(QStringLiteral("; ")), known, note, labels))
+            return;
+    }
+    for (const marks::TPlace& p : places)
+        Marks()->Add(p, note, labels);
+}
+
+void TfLumeria::UpdateBookmarksNumbering() {
+    // Places as the main text on show numbers and names them; the list is
+    // put in its order again when the main text's numbering changed.
+    if (FBookmarksWindow == nullptr || FBookmarksWindow->PlaceShown().Numbering == MarksVersification())
+        return;
+    lumeria::app::TPlaceShown shown;
+    shown.Numbering = MarksVersification();
+    shown.Place = [this](const marks::TPlace& place) { return marks::PlaceIn(place, MarksVersification()); };
+    shown.Text = [this](const marks::TPlace& place) { return MarkPlaceText(place); };
+    shown.BookName = [this](int book) { return MainBookName(book); };
+    // The list read again is the window's own business: a failure of the
+    // database there is shown, and never undoes the change of text that
+    // led here.
+    Guarded([&] { FBookmarksWindow->SetPlaceShown(std::move(shown)); });
+}
+
+void TfLumeria::UpdateMarks() {
+    UpdateBookmarksNumbering();
+    ListBox->SetMarks(FSession->ChapterMarkTexts(ListBox->Count()));
+}
+
+void TfLumeria::OpenBookmarks() {
+    if (FBookmarksWindow == nullptr) {
+        Marks()->Store();
+        FBookmarksWindow = new lumeria::app::TBookmarksWindow(
+            *Marks(), [this](const marks::TPlace& place) { return VersesOf(place); },
+            [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
+            this);
+    }
+    UpdateBookmarksNumbering();
+    FBookmarksWindow->show();
+    FBookmarksWindow->raise();
+    FBookmarksWindow->activateWindow();
+    FBookmarksWindow->List->setFocus();
+}
+
+marks::THistoryPlace TfLumeria::HerePlace() const {
+    marks::THistoryPlace here;
+    here.Place.Versification = MarksVersification();
+    here.Place.Book = CurBook();
+    here.Place.Chapter = CurChapter();
+    const std::vector<int> rows = ListBox->SelectedRows();
+    if (!rows.empty()) {
+        here.Place.FirstVerse = rows.front() + 1;
+        here.Place.LastVerse = rows.back() + 1;
+    }
+    const QModelIndex top = ListBox->indexAt(QPoint(0, 0));
+    here.TopVerse = top.isValid() ? top.row() + 1 : 0;
+    return here;
+}
+
+void TfLumeria::Jumped(const marks::THistoryPlace& before) {
+    FSession->Jumped(before, HerePlace());
+}
+
+void TfLumeria::GoBack() {
+    if (const std::optional<marks::THistoryPlace> place = FSession->GoBack(HerePlace()))
+        ShowPlace(*place);
+}
+
+void TfLumeria::GoForward() {
+    if (const std::optional<marks::THistoryPlace> place = FSession->GoForward(HerePlace()))
+        ShowPlace(*place);
+}
+
+void TfLumeria::ShowPlace(const marks::THistoryPlace& stored, bool toFront) {
+    // A place recorded under a main text of another numbering is shown
+    // where this one has it.
+    const marks::THistoryPlace place = marks::HistoryPlaceIn(stored, MarksVersification());
+    ShowVersesNow(place.Place.Book, place.Place.Chapter, place.Place.FirstVerse, place.Place.LastVerse,
+                  toFront);
+    if (CurBook() != place.Place.Book || CurChapter() != place.Place.Chapter)
+        return;
+    if (place.TopVerse >= 1 && place.TopVerse <= ListBox->Count())
+        ListBox->scrollTo(ListBox->model()->index(place.TopVerse - 1, 0), QAbstractItemView::PositionAtTop);
 }
 
 } // namespace lumeria::app

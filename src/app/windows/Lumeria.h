@@ -22,6 +22,7 @@ class QLabel;
 
 namespace lumeria::app {
 
+class TCommandTable;
 class TDockPanel;
 class TSpeedBar;
 class TSpeedItem;
@@ -109,9 +110,18 @@ public:
     // the sender carries in its Tag. Failures pass on to the caller (the
     // toolbar item shows them through the handler boundary).
     void Navigation(TSpeedItem& Sender);
+    // The window's commands: the toolbar's, the keys' and the verse menu's.
+    lumeria::app::TCommandTable* Commands() const { return FCommands; }
 
     // Places the selected verses, with their references, on the clipboard.
-    void CopySelectedVerses();
+    // With none selected: the current verse when `orCurrent` (the copy keys
+    // and the menu), otherwise nothing, and the clipboard keeps what it
+    // holds (the toolbar's button).
+    void CopySelectedVerses(bool orCurrent = false);
+    // The menu of every command, at `pos` of the verse list's viewport: a
+    // verse outside the selection there is selected first when `atPointer`
+    // (a click), while from the keyboard the menu opens at the current verse.
+    void ShowVerseMenu(const QPoint& pos, bool atPointer = true);
 
     // Shows the search window (made on first use, which starts building
     // its index) and gives it the focus.
@@ -165,7 +175,21 @@ public:
     // A stored place as the main text shows it: the reference in its
     // numbering and with its book name, followed by the place as stored
     // when that was another numbering.
-    QString MarkPlaceText(const lumeria::marks::TPlace& place) const;
+    QString MarkPlaceText(const lumeria::marks::TPlace& place) const {
+        return FSession->MarkPlaceText(place);
+    }
+
+    // Writes what the window keeps between runs now, as at exit, and goes on:
+    // the texts on show, the place and the history (when the session
+    // manager asks the program to save).
+    void StoreReadingState();
+
+    // Whether a resize of the window, which shows the chapter again with
+    // every verse measured at the new width, keeps the verse at the top of
+    // the view, the selection and the current verse (on by default; off, the
+    // chapter is shown from its first verse with nothing selected, which the
+    // benchmarks compare against).
+    bool KeepPlaceOnResize = true;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -192,8 +216,6 @@ private:
     QLabel* StatusPanel1 = nullptr; // the book
     QLabel* StatusPanel2 = nullptr; // the main text's short name
     QAction* aImportText = nullptr;
-    QAction* aPrint = nullptr;   // Ctrl+P: the chapter (or the verses selected) through the print dialog
-    QAction* aSavePdf = nullptr; // Ctrl+Shift+S: the same into a PDF file
     // Over the verse list while no book is open; hidden otherwise.
     lumeria::app::TNoBooksPanel* NoBooksPanel = nullptr;
 
@@ -206,7 +228,12 @@ private:
     // The columns beside the chapter on show of `verseCount` verses.
     std::vector<lumeria::app::TListColumn> ParallelColumns(int verseCount);
     void CreateMarks();
-    void RunNavigation(int command);
+    // Runs command `tag` (see TCommand); failures pass on to the caller.
+    void RunCommand(int tag, bool fromButton);
+    void RunNavigation(int command, bool fromButton);
+    // Reading on: which way it can go from the chapter on show, and the
+    // link to the next book under a book's last chapter.
+    void UpdateReadingOn();
     // `toFront`: the window raised and made active (not when the place
     // follows a change made in another window).
     void ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse, bool toFront = true);
@@ -214,7 +241,6 @@ private:
     void ShowPlace(const lumeria::marks::THistoryPlace& place, bool toFront = true);
     // After a jump from `before`: the history keeps it when the place changed.
     void Jumped(const lumeria::marks::THistoryPlace& before);
-    void ShowVerseMenu(const QPoint& pos);
     // Tells the bookmarks window how the main text numbers and names places.
     void UpdateBookmarksNumbering();
 
@@ -224,7 +250,6 @@ private:
     void CreateSpeedBar();
     void CreateStatusBar();
     void CreateImportCommand();
-    void CreatePrintCommands();
     // The book and chapter on show, as a printed page's heading.
     QString PrintHeading() const;
     void UpdateNoBooksPanel();
@@ -234,6 +259,7 @@ private:
     void SetChapterCommands(const lumeria::TChapterCommands& commands) override;
 
     lumeria::app::TReadingSession* const FSession;
+    lumeria::app::TCommandTable* FCommands = nullptr;
     bool FCreating = false; // FormCreate is running
     lumeria::app::TSearchWindow* FSearchWindow = nullptr;
     lumeria::app::TTextSize* FTextSize = nullptr;

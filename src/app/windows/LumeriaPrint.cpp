@@ -3,11 +3,8 @@
 #include "windows/Lumeria.h"
 
 #include "support/Cp1251Text.h"
-#include "support/Guard.h"
 #include "support/Printing.h"
 #include "widgets/VerseList.h"
-
-#include <QAction>
 
 namespace lumeria::app {
 
@@ -67,22 +64,6 @@ void TfLumeria::SaveChapterPdf() {
         return;
     const bool selected = ListBox->SelectedRows().size() >= kPrintedSelection;
     SavePdfWithDialog(this, PrintedChapter(selected), PrintHeading(), ListBox->font().family());
-}
-
-void TfLumeria::CreatePrintCommands() {
-    const auto command = [this](const char* name, const QString& text, const QKeySequence& key, auto run) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this, [run] { Guarded(run); });
-        return action;
-    };
-    aPrint = command("aPrint", QStringLiteral("Печать…"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                     [this] { PrintChapter(); });
-    aSavePdf = command("aSavePdf", QStringLiteral("Сохранить в PDF…"),
-                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveChapterPdf(); });
 }
 
 } // namespace lumeria::app
