@@ -24,6 +24,7 @@ class QLabel;
 
 namespace lumeria::app {
 
+class TCommandTable;
 class TDockPanel;
 class TSpeedBar;
 class TSpeedItem;
@@ -111,9 +112,18 @@ public:
     // the sender carries in its Tag. Failures pass on to the caller (the
     // toolbar item shows them through the handler boundary).
     void Navigation(TSpeedItem& Sender);
+    // The window's commands: the toolbar's, the keys' and the verse menu's.
+    lumeria::app::TCommandTable* Commands() const { return FCommands; }
 
     // Places the selected verses, with their references, on the clipboard.
-    void CopySelectedVerses();
+    // With none selected: the current verse when `orCurrent` (the copy keys
+    // and the menu), otherwise nothing, and the clipboard keeps what it
+    // holds (the toolbar's button).
+    void CopySelectedVerses(bool orCurrent = false);
+    // The menu of every command, at `pos` of the verse list's viewport: a
+    // verse outside the selection there is selected first when `atPointer`
+    // (a click), while from the keyboard the menu opens at the current verse.
+    void ShowVerseMenu(const QPoint& pos, bool atPointer = true);
 
     // Shows the search window (made on first use, which starts building
     // its index) and gives it the focus.
@@ -210,7 +220,12 @@ private:
     // The columns beside the chapter on show of `verseCount` verses.
     std::vector<lumeria::app::TListColumn> ParallelColumns(int verseCount);
     void CreateMarks();
-    void RunNavigation(int command);
+    // Runs command `tag` (see TCommand); failures pass on to the caller.
+    void RunCommand(int tag, bool fromButton);
+    void RunNavigation(int command, bool fromButton);
+    // Reading on: which way it can go from the chapter on show, and the
+    // link to the next book under a book's last chapter.
+    void UpdateReadingOn();
     // `toFront`: the window raised and made active (not when the place
     // follows a change made in another window).
     void ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse, bool toFront = true);
@@ -218,7 +233,6 @@ private:
     void ShowPlace(const lumeria::marks::THistoryPlace& place, bool toFront = true);
     // After a jump from `before`: the history keeps it when the place changed.
     void Jumped(const lumeria::marks::THistoryPlace& before);
-    void ShowVerseMenu(const QPoint& pos);
     // Tells the bookmarks window how the main text numbers and names places.
     void UpdateBookmarksNumbering();
 
@@ -235,6 +249,7 @@ private:
     void SetChapterCommands(const lumeria::TChapterCommands& commands) override;
 
     lumeria::app::TReadingSession* const FSession;
+    lumeria::app::TCommandTable* FCommands = nullptr;
     bool FCreating = false; // FormCreate is running
     lumeria::app::TSearchWindow* FSearchWindow = nullptr;
     lumeria::app::TTextSize* FTextSize = nullptr;
