@@ -1,6 +1,9 @@
 // The main window: the reading window of the program. It shows one chapter
-// at a time in the verse list, under the toolbar and above a two-panel
-// status bar, and keeps the reading position between runs.
+// at a time in the verse list, under the toolbar and above a three-panel
+// status bar. What is read (the position, the texts, the history, the
+// search index) is the reading session's (TReadingSession); the window
+// assembles its parts, shows what the session says and opens the other
+// windows on it.
 #pragma once
 
 #include "core/print_layout.h"
