@@ -1,8 +1,12 @@
 // The main window: the reading window of the program. It shows one chapter
-// at a time in the verse list, under the toolbar and above a two-panel
-// status bar, and keeps the reading position between runs.
+// at a time in the verse list, under the toolbar and above a three-panel
+// status bar. What is read (the position, the texts, the history, the
+// search index) is the reading session's (TReadingSession); the window
+// assembles its parts, shows what the session says and opens the other
+// windows on it.
 #pragma once
 
+#include "core/print_layout.h"
 #include "core/reader.h"
 #include "marks/marks_store.h"
 #include "session/ReadingSession.h"
@@ -161,6 +165,16 @@ public:
     // The main text's own name of book n (Windows-1251): a library text's
     // from its book file, the Books folder's text the catalogue's.
     std::string MainBookName(int book) const { return FSession->MainBookName(book); }
+
+    // The chapter on show as printed: the book and chapter as its heading,
+    // each verse with its number, the texts beside it in their columns under
+    // their headers; only the verses selected when `selectedOnly`.
+    lumeria::TPrintDocument PrintedChapter(bool selectedOnly) const;
+    // The print command: the print dialog, offering the verses selected
+    // (two or more) as its selection; and the PDF command, the verses
+    // selected (two or more) or else the chapter into a file the user names.
+    void PrintChapter();
+    void SaveChapterPdf();
     // A stored place as the main text shows it: the reference in its
     // numbering and with its book name, followed by the place as stored
     // when that was another numbering.
@@ -239,6 +253,8 @@ private:
     void CreateSpeedBar();
     void CreateStatusBar();
     void CreateImportCommand();
+    // The book and chapter on show, as a printed page's heading.
+    QString PrintHeading() const;
     void UpdateNoBooksPanel();
 
     void SetVerses(const std::vector<std::string_view>& verses) override;
