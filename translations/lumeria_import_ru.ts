@@ -599,6 +599,10 @@
         <source>a tag</source>
         <translation>тег</translation>
     </message>
+    <message>
+        <source>%1: not a regular file (a named pipe or a device is not read)</source>
+        <translation>%1: это не обычный файл (именованный канал или устройство не читаются)</translation>
+    </message>
 </context>
 <context>
     <name>ImportTool</name>

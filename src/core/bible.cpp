@@ -3,6 +3,7 @@
 #include "core/bits.h"
 #include "core/errors.h"
 #include "core/limits.h"
+#include "core/regular_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,7 +21,6 @@
 #include <filesystem>
 #else
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -117,11 +117,11 @@ void ReadWholeFile(const std::string& path, std::unique_ptr<char[]>& data, std::
     if (got != expected || std::ferror(file.get()))
         throw EFOpenError("Cannot read file " + path);
 #else
-    // Opened without blocking: a named pipe or a device would otherwise hold
-    // the program until someone writes to it. Only a regular file is a book.
-    TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    // Only a regular file is a book: a named pipe or a device is refused
+    // rather than waited on.
+    TDescriptor file(OpenRegularFile(path));
     struct stat st {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0)
         throw EFOpenError("Cannot open file " + path);
     // The size is checked before any byte is read or any memory taken.
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > kMaxBookFileBytes)

@@ -4,7 +4,9 @@
 
 #include "core/cp1251.h"
 #include "core/limits.h"
+#include "import/file_ops.h"
 #include "import/importer.h"
+#include "import/regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -48,13 +51,25 @@ inline constexpr std::size_t kMaxInputLineBytes = 3 * kMaxVerseBytes + 1024;
              .arg(kMaxBookFileBytes));
 }
 
+// Opens a file of an input folder for reading: only a regular file is read
+// (a named pipe among them would hold the import until someone wrote to it).
+inline void OpenInputFile(QFile& file, const QString& path) {
+    const int error = OpenRegularFile(file);
+    if (error == EINVAL)
+        Fail(QCoreApplication::translate("Import",
+                                         "%1: not a regular file (a named pipe or a device is not read)")
+                 .arg(path));
+    if (error != 0)
+        Fail(QCoreApplication::translate("Import", "%1: cannot open: %2")
+                 .arg(path, QString::fromStdString(ErrorText(error))));
+}
+
 // The bytes of an input file read whole; a file larger than
 // kMaxInputFileBytes is refused before it is read, and one that grows past it
 // while it is read, as soon as it does.
 inline QByteArray ReadInputFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(QCoreApplication::translate("Import", "%1: cannot open: %2").arg(path, file.errorString()));
+    OpenInputFile(file, path);
     if (!file.isSequential() && static_cast<std::uint64_t>(file.size()) > kMaxInputFileBytes)
         FailTooLarge(path);
     // Read in pieces into a buffer of the file's size, never one of the
@@ -83,10 +98,7 @@ inline QString CodePointText(char32_t code) {
 // limit.
 class TInputLines {
 public:
-    explicit TInputLines(const QString& path) : FFile(path), FPath(path) {
-        if (!FFile.open(QIODevice::ReadOnly))
-            Fail(QCoreApplication::translate("Import", "%1: cannot open: %2").arg(path, FFile.errorString()));
-    }
+    explicit TInputLines(const QString& path) : FFile(path), FPath(path) { OpenInputFile(FFile, path); }
 
     // The next line, without its line end, valid up to the next call; false
     // at the end of the file.

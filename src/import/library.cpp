@@ -82,8 +82,35 @@ QString TextsFolder(const QString& booksFolder) {
 }
 
 bool IsTextId(const QString& id) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]{0,31}$"));
+    // Anchored at both ends of the text: "$" alone also matches before a
+    // final line end, which would let "x\n" through as a folder name.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9][A-Za-z0-9_-]{0,31}")));
     return pattern.match(id).hasMatch();
+}
+
+QString PrintableText(const QString& text, bool keepLineEnds) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                : text.at(i).unicode();
+        const qsizetype width = c > 0xFFFF ? 2 : 1;
+        const QChar::Category category = QChar::category(c);
+        const bool hidden = category == QChar::Other_Control || category == QChar::Other_Format ||
+                            category == QChar::Separator_Line || category == QChar::Separator_Paragraph ||
+                            category == QChar::Other_Surrogate;
+        if (!hidden || (keepLineEnds && c == u'\n'))
+            out += text.sliced(i, width);
+        else
+            out +=
+                (c < 0x100 ? QStringLiteral("\\x") : QStringLiteral("\\u")) +
+                QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(c < 0x100 ? 2 : 4, u'0');
+        i += width - 1;
+    }
+    return out;
 }
 
 QString TextFolder(const QString& booksFolder, const QString& id) {

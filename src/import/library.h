@@ -45,6 +45,14 @@ QString TextsFolder(const QString& booksFolder);
 // text. An id is a folder name, so nothing else is taken.
 bool IsTextId(const QString& id);
 
+// `text` as a listing printed to a terminal shows it: each control or format
+// character (a tab, a line end, the escape that starts a terminal's commands,
+// a mark that turns the direction of writing) written as "\xHH" or
+// "\uHHHH", so that what a manifest holds neither breaks the columns nor
+// drives the terminal. Line ends are kept when `keepLineEnds` (a message of
+// several lines).
+QString PrintableText(const QString& text, bool keepLineEnds = false);
+
 // The folder of text `id` (the main text's: `booksFolder`).
 QString TextFolder(const QString& booksFolder, const QString& id);
 

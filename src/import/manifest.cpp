@@ -1,5 +1,7 @@
 #include "import/manifest.h"
 
+#include "import/regular_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -53,7 +55,7 @@ TTextManifest ParseManifest(const std::string& bytes) {
 
 TTextManifest ReadManifest(const QString& folder) {
     QFile file(QDir(folder).filePath(QString::fromLatin1(kManifestFileName)));
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file) != 0)
         return {};
     // A manifest is a few lines; anything far larger is not one.
     const QByteArray bytes = file.read(64 * 1024);

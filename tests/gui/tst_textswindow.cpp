@@ -3,7 +3,9 @@
 // given out as the user changes it, removal after a confirmation, a new
 // text imported into the library, the ids new texts get, and the ways the
 // reading window opens it.
+#include "core/book_names.h"
 #include "english_book_names.h"
+#include "fifo_watch.h"
 #include "import/library.h"
 #include "import/locations.h"
 #include "import/manifest.h"
@@ -368,6 +370,32 @@ private slots:
         const QString derived = app::DeriveTextId(wanted, taken);
         QCOMPARE(derived, id);
         QVERIFY(import::IsTextId(derived));
+    }
+
+    // A named pipe for a manifest or a book file of the library holds up
+    // neither the start, nor this window, nor the book names the book
+    // dialog lists: each is read as if the file were not there.
+    void namedPipesInTheLibraryHoldNothingUp() {
+        TFifoWatch pipes;
+        for (const char* file :
+             {"data/Books/Text.ini", "data/Texts/kjv/Text.ini", "data/Texts/kjv/Book2.boo"}) {
+            std::filesystem::remove(dir.Path() / file);
+            pipes.Make(dir.Path() / file);
+        }
+        WriteSettingsFile("[Texts]\nMain=kjv\n");
+        auto w = std::make_unique<TfLumeria>(nullptr, Books());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->MainTextId(), QStringLiteral("kjv"));
+        for (int book = 2; book <= kBookCount; ++book)
+            QCOMPARE(w->MainBookName(book), GetBookName(book));
+        app::TTextsWindow texts({Books()});
+        texts.SetChoice(QStringLiteral("kjv"), {});
+        QCOMPARE(Ids(texts), (QStringList{"kjv", "main", "asv", "bbe", "ukr", "web"}));
+        // Its manifest unread: named by its id.
+        QVERIFY(texts.List->item(0)->text().startsWith(QStringLiteral("kjv (kjv) — ")));
+        QVERIFY(!pipes.Waited());
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
     }
 
     // Ctrl+T and the toolbar's button after the search button open the

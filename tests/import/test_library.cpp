@@ -3,9 +3,11 @@
 #include "core/cp1251.h"
 #include "core/versification.h"
 #include "english_book_names.h"
+#include "fifo_watch.h"
 #include "format_writer.h"
 #include "import/folder_lock.h"
 #include "import/library.h"
+#include "import/locations.h"
 #include "import/manifest.h"
 #include "qt_path.h"
 #include "temp_dir.h"
@@ -60,14 +62,33 @@ TEST(Manifest, IsWrittenAndReadBack) {
 TEST(TextIds, AreSafeFolderNames) {
     for (const char* good : {"kjv", "KJV-2006", "ukr_ogienko", "1", "main"})
         EXPECT_TRUE(imp::IsTextId(QString::fromUtf8(good))) << good;
-    for (const char* bad :
-         {"", ".", "..", ".kjv", "-kjv", "a/b", "a\\b", "кжв", "a b", "abcdefghijabcdefghijabcdefghijabc"})
+    for (const char* bad : {"", ".", "..", ".kjv", "-kjv", "a/b", "a\\b", "кжв", "a b",
+                            "abcdefghijabcdefghijabcdefghijabc", "kjv\n", "kjv\r\n", "\nkjv", "k\njv"})
         EXPECT_FALSE(imp::IsTextId(QString::fromUtf8(bad))) << bad;
     EXPECT_THROW(imp::TextFolder(QStringLiteral("/x/Books"), QStringLiteral("../etc")), imp::EImportError);
     EXPECT_EQ(imp::TextFolder(QStringLiteral("/x/Books"), QStringLiteral("kjv")),
               QStringLiteral("/x/Texts/kjv"));
     EXPECT_EQ(imp::TextFolder(QStringLiteral("/x/Books"), QStringLiteral("main")),
               QStringLiteral("/x/Books"));
+}
+
+TEST(PrintableText, EscapesWhatWouldBreakAColumnOrDriveATerminal) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Синодальный перевод 😀", "Синодальный перевод 😀"},
+        {"a\tb", "a\\x09b"},
+        {"\x1b[2J\x1b]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+        {"x\r\ny\b", "x\\x0D\\x0Ay\\x08"},
+        {"\u009b31m \u007f", "\\x9B31m \\x7F"},                // the one-character CSI, DEL
+        {"\u202eabc\u200b\u2028", "\\u202Eabc\\u200B\\u2028"}, // a turn of direction, hidden marks
+        {"C:\\Texts\\kjv", "C:\\Texts\\kjv"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(imp::PrintableText(QString::fromUtf8(c.text)).toStdString(), c.shown) << c.text;
+    EXPECT_EQ(imp::PrintableText(QStringLiteral("a\nb\x1b"), true), QStringLiteral("a\nb\\x1B"));
 }
 
 // A text whose chapters have the verse counts of `system` in the Psalter
@@ -452,6 +473,74 @@ TEST_F(Library, RemovalAndAnImportOfTheTextExcludeEachOther) {
     EXPECT_TRUE(std::filesystem::is_empty(Texts()));
     EXPECT_EQ(Import(dir.Path() / "in", QStringLiteral("x")), "");
     EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "x"}));
+}
+
+// A named pipe in any place of the library, or among the files of an input
+// folder, is passed over or refused at once: a read of it would wait until
+// someone wrote to it.
+TEST_F(Library, NamedPipesAreNeverWaitedOn) {
+    ASSERT_EQ(Import(WriteInput("in", "Verse"), QStringLiteral("main")), "");
+    std::filesystem::create_directories(Texts());
+    for (const char* id : {"a", "b", "c"})
+        std::filesystem::copy(Books(), Texts() / id);
+    lumeria::test::TFifoWatch pipes;
+    for (const auto& file : {Books() / "Text.ini", Texts() / "a" / "Text.ini", Texts() / "b" / "Book1.boo"}) {
+        std::filesystem::remove(file);
+        pipes.Make(file);
+    }
+    pipes.Make(Texts() / "d");
+    pipes.Make(Texts() / ".c.import");
+
+    // A text with a pipe for its manifest is listed with the defaults; one
+    // with a pipe for its first book, or a pipe for a folder, is no text.
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "a", "c"}));
+    imp::TTextFinder finder;
+    for (const char* id : {"main", "a", "b", "d"}) {
+        SCOPED_TRACE(id);
+        const auto found = imp::FindText(Q(Books()), QString::fromLatin1(id));
+        EXPECT_EQ(found.has_value(), finder.Find(Q(Books()), QString::fromLatin1(id)).has_value());
+        if (found) {
+            EXPECT_TRUE(found->manifest == finder.Find(Q(Books()), QString::fromLatin1(id))->manifest);
+        }
+    }
+    EXPECT_EQ(imp::FindText(Q(Books()), QStringLiteral("main"))->manifest.name,
+              QStringLiteral("Синодальный перевод"));
+    EXPECT_EQ(imp::FindText(Q(Books()), QStringLiteral("a"))->manifest.name, QStringLiteral("a"));
+
+    // A text is imported over one with a pipe in it, and removed; a pipe for
+    // an import's mark is taken for one left by an import that stopped.
+    EXPECT_EQ(Import(dir.Path() / "in", QStringLiteral("a"), {QStringLiteral("A"), {}, {}, {}}), "");
+    EXPECT_EQ(imp::FindText(Q(Books()), QStringLiteral("a"))->manifest.name, QStringLiteral("A"));
+    EXPECT_EQ(Remove("b"), "");
+    EXPECT_EQ(Remove("c"), "");
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "a"}));
+
+    // An input folder with a pipe among its files, by a link or not.
+    pipes.Make(dir.Path() / "in" / "pipe");
+    std::filesystem::create_symlink("pipe", dir.Path() / "in" / "99-Zz.txt");
+    const std::string refused = Import(dir.Path() / "in", QStringLiteral("e"));
+    EXPECT_NE(refused.find("99-Zz.txt: not a regular file"), std::string::npos) << refused;
+    std::filesystem::create_directories(dir.Path() / "usfm");
+    std::filesystem::create_symlink(dir.Path() / "in" / "pipe", dir.Path() / "usfm" / "01-GEN.usfm");
+    const std::string usfm = Import(dir.Path() / "usfm", QStringLiteral("e"));
+    EXPECT_NE(usfm.find("01-GEN.usfm: not a regular file"), std::string::npos) << usfm;
+
+    // The whole folder of texts a pipe.
+    const auto other = dir.Path() / "other";
+    dir.Write("other/Books/Book1.boo", "Бытие\r\n");
+    pipes.Make(other / "Texts");
+    EXPECT_EQ(imp::ListTexts(Q(other / "Books")).size(), 1u);
+    EXPECT_FALSE(imp::FindText(Q(other / "Books"), QStringLiteral("a")));
+
+    // A pipe for a books folder is no folder; one for the mark an import
+    // stopped half-way leaves is taken for the mark.
+    pipes.Make(dir.Path() / "bin" / "Books");
+    pipes.Make(dir.Path() / "usr" / ".Books.import");
+    std::filesystem::create_directories(dir.Path() / "usr" / ".Books.old");
+    const imp::TBooksFolders folders{
+        Q(dir.Path() / "bin" / "Books"), Q(dir.Path() / "home" / "Books"), {Q(dir.Path() / "usr" / "Books")}};
+    EXPECT_EQ(imp::FindBooksFolder(folders), Q(dir.Path() / "usr" / "Books"));
+    EXPECT_FALSE(pipes.Waited());
 }
 
 // What each format says of the text reaches the manifest, and its book names

@@ -5,6 +5,7 @@
 #include "core/cp1251.h"
 #include "core/versification.h"
 #include "english_book_names.h"
+#include "fifo_watch.h"
 #include "format_writer.h"
 #include "qt_path.h"
 #include "temp_dir.h"
@@ -67,6 +68,7 @@ TEST(ImportToolLibrary, AddsListsAndRemovesTexts) {
          {"main\tСинодальный перевод\tСП\tru\tSynodal\t" + books.string() + "\n", kjvLine},
          {}},
         {"a bad id", {"--text", "../x", in, Q(books)}, 2, {}, {"\"../x\" is not a text id"}},
+        {"an id with a line end", {"--text", "x\n", in, Q(books)}, 2, {}, {"\"x\\x0A\" is not a text id"}},
         {"removing a bad id", {"--remove", "a/b", Q(books)}, 2, {}, {"not a text id"}},
         {"listing with an input", {"--list", in, Q(books)}, 2, {}, {"take no input"}},
         {"removing a missing text", {"--remove", "nkjv", Q(books)}, 1, {}, {"no text \"nkjv\""}},
@@ -80,9 +82,48 @@ TEST(ImportToolLibrary, AddsListsAndRemovesTexts) {
     }
     EXPECT_FALSE(std::filesystem::exists(texts / "kjv"));
     EXPECT_FALSE(std::filesystem::exists(texts / "x"));
+    EXPECT_FALSE(std::filesystem::exists(texts / "x\n"));
     EXPECT_TRUE(std::filesystem::exists(books / "Book66.boo"));
     const ToolRun list = RunTool({"--list", Q(books)});
     EXPECT_EQ(list.out.find("kjv"), std::string::npos) << list.out;
+}
+
+// --list prints a manifest's tabs, line ends and terminal escapes escaped:
+// one line a text, six fields, nothing that drives the terminal.
+TEST(ImportToolLibrary, ListingEscapesWhatAManifestHolds) {
+    TempDir dir;
+    const auto books = dir.Path() / "data" / "Books";
+    dir.Write("data/Books/Book1.boo", "x\r\n");
+    dir.Write("data/Texts/k/Book1.boo", "x\r\n");
+    dir.Write("data/Texts/k/Text.ini",
+              "[Text]\nName=A\tB\x1b[2J\rC\nShortName=S\xc2\x9b\nLanguage=\xe2\x80\xae"
+              "en\n"
+              "Versification=K\x1b]0;t\x07\n");
+    const ToolRun list = RunTool({"--list", Q(books)});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    const std::string line = "k\tA\\x09B\\x1B[2J\\x0DC\tS\\x9B\t\\u202Een\tK\\x1B]0;t\\x07\t" +
+                             (dir.Path() / "data" / "Texts" / "k").string() + "\n";
+    EXPECT_NE(list.out.find(line), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(list.out.find('\r'), std::string::npos);
+}
+
+// --list does not wait on a named pipe in place of a manifest: the text is
+// listed with what a text without one is listed with.
+TEST(ImportToolLibrary, ListingPassesOverNamedPipes) {
+    TempDir dir;
+    const auto books = dir.Path() / "data" / "Books";
+    const auto text = dir.Path() / "data" / "Texts" / "k";
+    dir.Write("data/Books/Book1.boo", "x\r\n");
+    dir.Write("data/Texts/k/Book1.boo", "x\r\n");
+    lumeria::test::TFifoWatch pipes;
+    pipes.Make(books / "Text.ini");
+    pipes.Make(text / "Text.ini");
+    ExpectRun(RunTool({"--list", Q(books)}), 0,
+              {"main\tСинодальный перевод\tСП\tru\tSynodal\t" + books.string() + "\n",
+               "k\tk\tk\t\t\t" + text.string() + "\n"},
+              {});
+    EXPECT_FALSE(pipes.Waited());
 }
 
 // Without a folder, --list lists the library the reader reads: beside the

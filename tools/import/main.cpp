@@ -26,6 +26,13 @@ void Print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+// A message that may quote what a file holds (a line of the input, a book's
+// name, a value of a manifest): its control characters are printed escaped,
+// so that none of them drives the terminal.
+void PrintMessage(std::FILE* stream, const QString& text) {
+    Print(stream, lumeria::import::PrintableText(text, true));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -176,7 +183,7 @@ int main(int argc, char* argv[]) {
         if (!given.isEmpty() && !lumeria::import::IsTextId(given)) {
             Print(stderr, TTool::tr("lumeria-import: \"%1\" is not a text id: 1 to 32 letters a-z, "
                                     "digits, - or _, from a letter or digit\n")
-                              .arg(given));
+                              .arg(lumeria::import::PrintableText(given)));
             return 2;
         }
     }
@@ -185,23 +192,28 @@ int main(int argc, char* argv[]) {
     if (!parser.isSet(quiet))
         log.progress = [](const lumeria::import::TImportProgress& step) {
             if (!step.text.isEmpty())
-                Print(stdout, step.text);
+                PrintMessage(stdout, step.text);
         };
-    log.warning = [](const QString& text) { Print(stderr, TTool::tr("warning: %1").arg(text)); };
+    log.warning = [](const QString& text) { PrintMessage(stderr, TTool::tr("warning: %1").arg(text)); };
     try {
         if (parser.isSet(listOption)) {
+            // One line a text, its fields between tabs: a tab, a line end or
+            // a terminal's escape in a field is printed escaped.
             for (const auto& t : lumeria::import::ListTexts(library)) {
                 const auto& m = t.manifest;
-                Print(stdout, QStringList{t.id, m.name, m.shortName, m.language, m.versification,
-                                          QDir::toNativeSeparators(t.folder)}
-                                  .join(u'\t'));
+                QStringList fields;
+                for (const QString& field : {t.id, m.name, m.shortName, m.language, m.versification,
+                                             QDir::toNativeSeparators(t.folder)})
+                    fields << lumeria::import::PrintableText(field);
+                Print(stdout, fields.join(u'\t'));
                 // Only the first of texts of one id is read; the others are
                 // named, so that nothing disappears unsaid.
                 for (const QString& hidden : t.hidden)
-                    Print(stderr, TTool::tr("lumeria-import: %1: text \"%2\" not read, the one in %3 has "
-                                            "its id")
-                                      .arg(QDir::toNativeSeparators(hidden), t.id,
-                                           QDir::toNativeSeparators(t.folder)));
+                    PrintMessage(
+                        stderr,
+                        TTool::tr("lumeria-import: %1: text \"%2\" not read, the one in %3 has "
+                                  "its id")
+                            .arg(QDir::toNativeSeparators(hidden), t.id, QDir::toNativeSeparators(t.folder)));
             }
             return 0;
         }
@@ -216,14 +228,14 @@ int main(int argc, char* argv[]) {
                                                     parser.value(languageOption),
                                                     parser.value(versificationOption)};
         const auto summary = lumeria::import::ImportText(input, books, id, options, log);
-        Print(stdout, TTool::tr("Imported %1 books, %2 chapters, %3 verses into %4")
-                          .arg(summary.books)
-                          .arg(summary.chapters)
-                          .arg(summary.verses)
-                          .arg(QDir::toNativeSeparators(lumeria::import::TextFolder(books, id))));
+        PrintMessage(stdout, TTool::tr("Imported %1 books, %2 chapters, %3 verses into %4")
+                                 .arg(summary.books)
+                                 .arg(summary.chapters)
+                                 .arg(summary.verses)
+                                 .arg(QDir::toNativeSeparators(lumeria::import::TextFolder(books, id))));
         return 0;
     } catch (const std::exception& e) {
-        Print(stderr, TTool::tr("lumeria-import: error: %1").arg(QString::fromUtf8(e.what())));
+        PrintMessage(stderr, TTool::tr("lumeria-import: error: %1").arg(QString::fromUtf8(e.what())));
         return 1;
     }
 }

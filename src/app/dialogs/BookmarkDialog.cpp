@@ -2,6 +2,7 @@
 
 #include "session/MarksController.h"
 #include "support/Guard.h"
+#include "support/PlainText.h"
 
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -43,7 +44,7 @@ TBookmarkDialog::TBookmarkDialog(const QString& place, const QStringList& known,
     : QDialog(parent) {
     setObjectName(QStringLiteral("BookmarkDialog"));
     setWindowTitle(QStringLiteral("Закладка"));
-    Place = new QLabel(place, this);
+    Place = PlainLabel(place, this);
     Note = new QPlainTextEdit(this);
     Note->setObjectName(QStringLiteral("Note"));
     Note->setTabChangesFocus(true);
@@ -57,9 +58,9 @@ TBookmarkDialog::TBookmarkDialog(const QString& place, const QStringList& known,
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Место:"), Place);
-    form->addRow(QStringLiteral("&Заметка:"), Note);
-    form->addRow(QStringLiteral("&Метки (через запятую):"), Labels);
+    AddPlainRow(form, QStringLiteral("Место:"), Place);
+    AddPlainRow(form, QStringLiteral("&Заметка:"), Note);
+    AddPlainRow(form, QStringLiteral("&Метки (через запятую):"), Labels);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(Buttons);

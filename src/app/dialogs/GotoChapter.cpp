@@ -2,6 +2,7 @@
 
 #include "support/DialogLook.h"
 #include "support/Guard.h"
+#include "support/PlainText.h"
 #include "widgets/SpinEdit.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ QPointer<TfGotoChapter> fGotoChapter;
 TfGotoChapter::TfGotoChapter(QWidget* parent)
     : QDialog(parent), bOk(new QPushButton(QStringLiteral("Перейти"), this)),
       bCancel(new QPushButton(QStringLiteral("Отказ"), this)),
-      Label1(new QLabel(QStringLiteral("Выберите главу:"), this)), ChapterNo(new TSpinEdit(this)) {
+      Label1(PlainLabel(QStringLiteral("Выберите главу:"), this)), ChapterNo(new TSpinEdit(this)) {
     setObjectName(QStringLiteral("fGotoChapter"));
     bOk->setObjectName(QStringLiteral("bOk"));
     bCancel->setObjectName(QStringLiteral("bCancel"));

@@ -6,6 +6,7 @@
 #include "import/sword.h"
 #include "support/Guard.h"
 #include "support/Hook.h"
+#include "support/PlainText.h"
 #include "support/Worker.h"
 
 #include <QAbstractScrollArea>
@@ -42,13 +43,15 @@ QString ImportCommandText() {
 namespace {
 
 void ShowImportWarnings(QWidget* parent, const QStringList& warnings) {
-    QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
-                    QStringLiteral("Текст импортирован. Предупреждений: %1.").arg(warnings.size()),
-                    QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("ImportWarnings"));
-    box.setInformativeText(warnings.first());
-    box.setDetailedText(warnings.join(QLatin1Char('\n')));
-    box.exec();
+    const auto box =
+        PlainMessageBox(QMessageBox::Warning, ApplicationTitle(),
+                        QStringLiteral("Текст импортирован. Предупреждений: %1.").arg(warnings.size()),
+                        QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("ImportWarnings"));
+    // A warning quotes the source; the details are a plain text view.
+    SetPlainInformativeText(*box, warnings.first());
+    box->setDetailedText(warnings.join(QLatin1Char('\n')));
+    box->exec();
 }
 
 THook<void(QWidget*, const QStringList&)>& WarningsPresenter() {
@@ -78,8 +81,10 @@ THook<void(const QString&, const TImportTarget&, const import::TImportLog&)>& Ru
 class TImportProgressDialog : public QProgressDialog {
 public:
     TImportProgressDialog(const QString& label, QWidget* parent, std::shared_ptr<std::atomic<bool>> stop)
-        : QProgressDialog(label, QString(), 0, kBookCount + 1, parent), FStop(std::move(stop)) {
+        : QProgressDialog(QString(), QString(), 0, kBookCount + 1, parent), FStop(std::move(stop)) {
         setObjectName(QStringLiteral("ImportProgress"));
+        // The label names the input's path.
+        setLabel(PlainLabel(label, this));
         setWindowTitle(ApplicationTitle());
         setWindowModality(Qt::WindowModal);
         setAutoClose(false);
@@ -253,7 +258,7 @@ bool AskTextNames(QWidget* parent, const QString& input, import::TTextOptions& o
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("TextNamesDialog"));
     dialog.setWindowTitle(QStringLiteral("Новый текст"));
-    auto* about = new QLabel(
+    QLabel* about = PlainLabel(
         QStringLiteral("Текст из %1 будет добавлен в библиотеку. Пустое поле — название из самого текста.")
             .arg(QDir::toNativeSeparators(input)),
         &dialog);
@@ -264,8 +269,8 @@ bool AskTextNames(QWidget* parent, const QString& input, import::TTextOptions& o
     shortName->setObjectName(QStringLiteral("ShortName"));
     shortName->setMaxLength(8);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Название:"), name);
-    form->addRow(QStringLiteral("&Краткое название (до 8 знаков):"), shortName);
+    AddPlainRow(form, QStringLiteral("&Название:"), name);
+    AddPlainRow(form, QStringLiteral("&Краткое название (до 8 знаков):"), shortName);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Импортировать"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));

@@ -5,6 +5,7 @@
 #include "dialogs/SelectBook.h"
 #include "import/translation.h"
 #include "support/Guard.h"
+#include "support/PlainText.h"
 #include "support/Resources.h"
 #include "widgets/VerseList.h"
 #include "windows/Lumeria.h"
@@ -128,8 +129,8 @@ std::unique_ptr<QMessageBox> StartupErrorBox(const QString& className, const voi
                  message);
     if (!message.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Application Error"), text,
-                                             QMessageBox::Ok);
+    auto box =
+        PlainMessageBox(QMessageBox::Critical, QStringLiteral("Application Error"), text, QMessageBox::Ok);
     box->setWindowModality(Qt::ApplicationModal);
     return box;
 }

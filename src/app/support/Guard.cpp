@@ -2,9 +2,9 @@
 
 #include "core/errors.h"
 #include "support/Hook.h"
+#include "support/PlainText.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <new>
 
@@ -13,10 +13,11 @@ namespace lumeria::app {
 namespace {
 
 void ShowMessageBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    // The text quotes what failed, which may be a line of a file.
+    const auto box = PlainMessageBox(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok,
+                                     QApplication::activeWindow());
+    box->setWindowModality(Qt::ApplicationModal);
+    box->exec();
 }
 
 THook<void(const QString&)>& Presenter() {

@@ -3,6 +3,7 @@
 #include "import/sword.h"
 #include "session/ImportText.h"
 #include "support/Guard.h"
+#include "support/PlainText.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
@@ -16,6 +17,13 @@
 #include <algorithm>
 
 namespace lumeria::app {
+
+namespace {
+
+// A module's button keeps its whole caption here; it shows it shortened.
+constexpr char kCaption[] = "caption";
+
+} // namespace
 
 TNoBooksPanel::TNoBooksPanel(QAbstractScrollArea* area) : QWidget(area->viewport()) {
     setObjectName(QStringLiteral("NoBooksPanel"));
@@ -32,16 +40,16 @@ TNoBooksPanel::TNoBooksPanel(QAbstractScrollArea* area) : QWidget(area->viewport
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Scroller);
     Scroller->viewport()->installEventFilter(this);
-    Text = new QLabel(content);
+    Text = PlainLabel(QString(), content);
     Text->setObjectName(QStringLiteral("NoBooksText"));
     Text->setWordWrap(true);
     Text->setAlignment(Qt::AlignCenter);
     Text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Inputs = new QLabel(QStringLiteral("Импорт читает: файл Zefania XML, файл OSIS XML, папку или архив .zip "
+    Inputs = PlainLabel(QStringLiteral("Импорт читает: файл Zefania XML, файл OSIS XML, папку или архив .zip "
                                        "с файлами USFM, папку текстовых файлов по книгам, модуль SWORD."),
                         content);
     Inputs->setObjectName(QStringLiteral("NoBooksInputs"));
-    Sources = new QLabel(QStringLiteral("Синодальный перевод публикуют: USFM — eBible.org; модуль SWORD "
+    Sources = PlainLabel(QStringLiteral("Синодальный перевод публикуют: USFM — eBible.org; модуль SWORD "
                                         "RusSynodal — CrossWire; Zefania XML — SourceForge, проект "
                                         "zefania-sharp."),
                          content);
@@ -72,7 +80,7 @@ TNoBooksPanel::TNoBooksPanel(QAbstractScrollArea* area) : QWidget(area->viewport
 
 void TNoBooksPanel::SetFolder(const QString& folder) {
     FFolder = QDir::toNativeSeparators(folder);
-    Text->setToolTip(FFolder);
+    Text->setToolTip(PlainToolTip(FFolder));
     FitWidth();
 }
 
@@ -83,7 +91,7 @@ void TNoBooksPanel::FitWidth() {
     Text->setText(QStringLiteral("Книги не найдены в папке\n%1\n\nИмпортируйте текст Библии.")
                       .arg(Text->fontMetrics().elidedText(FFolder, Qt::ElideMiddle, width)));
     for (QPushButton* button : SwordButtons) {
-        const QString caption = button->toolTip();
+        const QString caption = button->property(kCaption).toString();
         // The button's own frame and padding around its text.
         const int padding =
             button->sizeHint().width() - button->fontMetrics().horizontalAdvance(button->text());
@@ -103,7 +111,7 @@ void TNoBooksPanel::ListSwordModules() {
         return;
     auto* layout = new QVBoxLayout(SwordModules);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(QStringLiteral("Модули SWORD на этом компьютере:"), SwordModules);
+    QLabel* title = PlainLabel(QStringLiteral("Модули SWORD на этом компьютере:"), SwordModules);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     for (const import::TSwordBible& bible : bibles) {
@@ -111,7 +119,8 @@ void TNoBooksPanel::ListSwordModules() {
                                     ? bible.name
                                     : QStringLiteral("%1 — %2").arg(bible.name, bible.description);
         auto* button = new QPushButton(QStringLiteral("Импортировать %1").arg(caption), SwordModules);
-        button->setToolTip(button->text());
+        button->setProperty(kCaption, button->text());
+        button->setToolTip(PlainToolTip(button->text()));
         button->setObjectName(QStringLiteral("Sword_") + bible.name);
         const QString input = QStringLiteral("sword:") + bible.name;
         connect(button, &QPushButton::clicked, this, [this, input] { emit ImportRequested(input); });

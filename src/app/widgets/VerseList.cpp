@@ -5,6 +5,7 @@
 #include "support/Cp1251Text.h"
 #include "support/Geometry.h"
 #include "support/Guard.h"
+#include "support/PlainText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -85,7 +87,7 @@ protected:
                 const QString note = column > 0 ? FList->ColumnNote(column) : QString();
                 if (!note.isEmpty())
                     tip += QLatin1Char('\n') + note;
-                QToolTip::showText(help->globalPos(), tip, this, cells[i]);
+                ShowPlainToolTip(help->globalPos(), tip, this, cells[i]);
                 return true;
             }
             QToolTip::hideText();
@@ -240,8 +242,16 @@ QSize TVerseDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelI
 }
 
 TVerseList::TVerseList(QWidget* parent)
-    : QListView(parent), FModel(new TVerseModel(this)), FHeader(new TColumnHeader(this)) {
+    : QListView(parent), FModel(new TVerseModel(this)), FHeader(new TColumnHeader(this)),
+      FFooter(new QPushButton(this)) {
     FHeader->hide();
+    FFooter->setObjectName(QStringLiteral("Footer"));
+    FFooter->setFocusPolicy(Qt::NoFocus);
+    FFooter->setCursor(Qt::PointingHandCursor);
+    static_cast<QPushButton*>(FFooter)->setFlat(true);
+    FFooter->setForegroundRole(QPalette::Link);
+    FFooter->hide();
+    connect(FFooter, &QAbstractButton::clicked, this, &TVerseList::FooterClicked);
     setObjectName(QStringLiteral("ListBox"));
     setFont(VerseFont());
     setModel(FModel);
@@ -384,7 +394,7 @@ bool TVerseList::viewportEvent(QEvent* event) {
         const bool onMark = index.isValid() && IsMarked(index.row()) &&
                             help->pos().x() < item.left() + VerseTextOffset(NumberWidth());
         if (onMark)
-            QToolTip::showText(help->globalPos(), MarkText(index.row()), viewport(), item);
+            ShowPlainToolTip(help->globalPos(), MarkText(index.row()), viewport(), item);
         else
             QToolTip::hideText();
         return true;
@@ -482,10 +492,26 @@ QString TVerseList::CellText(int row, int column) const {
 void TVerseList::UpdateHeader() {
     const bool shown = !FColumns.empty();
     const int height = shown ? HeaderHeight(*this) : 0;
-    setViewportMargins(0, height, 0, 0);
+    const bool footer = !FFooter->text().isEmpty();
+    const int footerHeight = footer ? FFooter->sizeHint().height() : 0;
+    setViewportMargins(0, height, 0, footerHeight);
     FHeader->setGeometry(viewport()->x(), viewport()->y() - height, viewport()->width(), height);
     FHeader->setVisible(shown);
     FHeader->update();
+    FFooter->setGeometry(viewport()->x(), viewport()->geometry().bottom() + 1, viewport()->width(),
+                         footerHeight);
+    FFooter->setVisible(footer);
+}
+
+void TVerseList::SetFooter(const QString& text) {
+    if (text == FFooter->text())
+        return;
+    FFooter->setText(text);
+    UpdateHeader();
+}
+
+QString TVerseList::FooterText() const {
+    return FFooter->text();
 }
 
 bool TVerseList::Measure(int row) {
@@ -697,7 +723,7 @@ void TVerseList::verticalScrollbarValueChanged(int value) {
 void TVerseList::resizeEvent(QResizeEvent* event) {
     Guarded([&] {
         QListView::resizeEvent(event);
-        if (!FColumns.empty())
+        if (!FColumns.empty() || !FFooter->text().isEmpty())
             UpdateHeader();
         // A new width, whatever changed it (the window, the toolbar docked at
         // a side, a scroll bar), wraps every verse anew.

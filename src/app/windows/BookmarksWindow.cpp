@@ -6,6 +6,8 @@
 #include "session/MarksController.h"
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
+#include "support/PlainText.h"
+#include "support/Printing.h"
 #include "widgets/VerseList.h"
 
 #include <QAction>
@@ -22,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTreeView>
@@ -155,7 +156,7 @@ QVariant TBookmarksModel::data(const QModelIndex& index, int role) const {
         }
     }
     if (role == Qt::ToolTipRole && index.column() == colNote && !b.Note.empty())
-        return NoteStart(b.Note, 4000, false);
+        return PlainToolTip(NoteStart(b.Note, 4000, false));
     return {};
 }
 
@@ -204,7 +205,7 @@ TBookmarksWindow::TBookmarksWindow(TMarksController& marks, VersesFunction verse
     List->header()->resizeSection(TBookmarksModel::colPlace, 150);
     List->header()->resizeSection(TBookmarksModel::colLabels, 120);
     List->header()->resizeSection(TBookmarksModel::colDate, 110);
-    CountLabel = new QLabel(this);
+    CountLabel = PlainLabel(QString(), this);
     const auto button = [this](const QString& text, const char* name) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
@@ -217,6 +218,8 @@ TBookmarksWindow::TBookmarksWindow(TMarksController& marks, VersesFunction verse
     CopyButton = button(QStringLiteral("Копировать"), "CopyButton");
     ExportButton = button(QStringLiteral("Экспорт…"), "ExportButton");
     ImportButton = button(QStringLiteral("Импорт…"), "ImportButton");
+    PrintButton = button(QStringLiteral("Печать…"), "PrintButton");
+    PdfButton = button(QStringLiteral("В PDF…"), "PdfButton");
 
     auto* top = new QHBoxLayout;
     top->addWidget(Filter, 1);
@@ -228,6 +231,8 @@ TBookmarksWindow::TBookmarksWindow(TMarksController& marks, VersesFunction verse
     buttons->addStretch(1);
     buttons->addWidget(ExportButton);
     buttons->addWidget(ImportButton);
+    buttons->addWidget(PrintButton);
+    buttons->addWidget(PdfButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(List, 1);
@@ -236,10 +241,9 @@ TBookmarksWindow::TBookmarksWindow(TMarksController& marks, VersesFunction verse
     resize(640, 420);
 
     Confirm = [this](int count) {
-        return QMessageBox::question(this, QStringLiteral("Закладки"),
-                                     count == 1 ? QStringLiteral("Удалить закладку?")
-                                                : QStringLiteral("Удалить закладки (%1)?").arg(count),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        return AskYesNo(this, QStringLiteral("Закладки"),
+                        count == 1 ? QStringLiteral("Удалить закладку?")
+                                   : QStringLiteral("Удалить закладки (%1)?").arg(count));
     };
     Ask = AskNote;
 
@@ -254,6 +258,8 @@ TBookmarksWindow::TBookmarksWindow(TMarksController& marks, VersesFunction verse
     connect(CopyButton, &QPushButton::clicked, this, guarded([this] { CopySelected(); }));
     connect(ExportButton, &QPushButton::clicked, this, guarded([this] { AskExport(); }));
     connect(ImportButton, &QPushButton::clicked, this, guarded([this] { AskImport(); }));
+    connect(PrintButton, &QPushButton::clicked, this, guarded([this] { PrintList(); }));
+    connect(PdfButton, &QPushButton::clicked, this, guarded([this] { SaveListPdf(); }));
     connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateButtons(); });
     connect(&FMarks, &TMarksController::Changed, this, guarded([this] {
@@ -388,6 +394,49 @@ void TBookmarksWindow::RemoveSelected() {
     Reload(true);
 }
 
+TPrintDocument TBookmarksWindow::PrintedList(const std::vector<int>& rows) const {
+    TPrintDocument document;
+    const QString heading = QStringLiteral("Закладки");
+    document.heading = heading.toStdString();
+    document.footer = PageFooter(heading);
+    for (const int r : rows) {
+        const marks::TBookmark& b = FModel->Bookmark(r);
+        TPrintRow& row = document.rows.emplace_back();
+        QString title = FPlaceShown.Text(b.Place);
+        if (!b.Labels.empty())
+            title += QStringLiteral(" — ") + ToQ(marks::JoinLabels(b.Labels));
+        row.title = title.toStdString();
+        // Each verse with its number, as the main text numbers them; then
+        // the note, its lines kept.
+        QStringList lines;
+        const std::vector<std::string> verses = FVerses ? FVerses(b.Place) : std::vector<std::string>();
+        const marks::TPlace shown = FPlaceShown.Place(b.Place);
+        for (std::size_t i = 0; i < verses.size(); ++i)
+            lines << QString::number(shown.FirstVerse + static_cast<int>(i)) + u' ' + FromCp1251(verses[i]);
+        if (!b.Note.empty())
+            lines << ToQ(b.Note).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        row.cells.push_back(lines.join(u'\n').toStdString());
+    }
+    return document;
+}
+
+void TBookmarksWindow::PrintList() {
+    std::vector<int> all(static_cast<std::size_t>(FModel->rowCount()));
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<int>(i);
+    const std::vector<int> selected = SelectedRows();
+    const TPrintDocument selection = PrintedList(selected);
+    PrintWithDialog(this, PrintedList(all), selected.size() >= 2 ? &selection : nullptr,
+                    List->font().family());
+}
+
+void TBookmarksWindow::SaveListPdf() {
+    std::vector<int> all(static_cast<std::size_t>(FModel->rowCount()));
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<int>(i);
+    SavePdfWithDialog(this, PrintedList(all), QStringLiteral("Закладки"), List->font().family());
+}
+
 QString TBookmarksWindow::ClipboardText(const std::vector<int>& rows) const {
     QString text;
     for (int r : rows) {
@@ -493,8 +542,7 @@ void TBookmarksWindow::AskImport() {
     if (path.isEmpty())
         return;
     const int added = ImportFrom(path);
-    QMessageBox::information(this, QStringLiteral("Закладки"),
-                             QStringLiteral("Добавлено закладок: %1").arg(added));
+    ShowInformation(this, QStringLiteral("Закладки"), QStringLiteral("Добавлено закладок: %1").arg(added));
 }
 
 bool TBookmarksWindow::eventFilter(QObject* watched, QEvent* event) {

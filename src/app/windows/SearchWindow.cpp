@@ -9,6 +9,7 @@
 #include "support/Clipboard.h"
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
+#include "support/PlainText.h"
 #include "support/WindowPlace.h"
 
 #include <QAction>
@@ -87,8 +88,10 @@ std::vector<TWordSpan> TSearchResultModel::Spans(int row) const {
 QVariant TSearchResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    if (role == Qt::DisplayRole)
         return Reference(index.row()) + QStringLiteral("  ") + Text(index.row());
+    if (role == Qt::ToolTipRole)
+        return PlainToolTip(Reference(index.row()) + QStringLiteral("  ") + Text(index.row()));
     return {};
 }
 
@@ -234,7 +237,7 @@ TSearchWindow::TSearchWindow(TSearchIndexKeeper& keeper, std::function<int()> cu
     WordForms->setObjectName(QStringLiteral("WordForms"));
     WordForms->setChecked(true);
 
-    CountLabel = new QLabel(this);
+    CountLabel = PlainLabel(QString(), this);
     CountLabel->setObjectName(QStringLiteral("CountLabel"));
     CountLabel->setWordWrap(true);
 
@@ -266,7 +269,7 @@ TSearchWindow::TSearchWindow(TSearchIndexKeeper& keeper, std::function<int()> cu
     CopyButton = new QPushButton(QStringLiteral("Копировать"), this);
     CopyButton->setObjectName(QStringLiteral("CopyButton"));
     CopyButton->setToolTip(QStringLiteral("Поместить выбранные стихи в буфер обмена (Ctrl+C)"));
-    NoteLabel = new QLabel(this);
+    NoteLabel = PlainLabel(QString(), this);
     NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
     NoteLabel->setWordWrap(true);
     NoteLabel->hide();
@@ -385,7 +388,7 @@ void TSearchWindow::IndexBuilt() {
             if (names.size() > kNamesShown)
                 shown += QStringLiteral(" и ещё %1").arg(names.size() - kNamesShown);
             NoteLabel->setText(QStringLiteral("Не прочитаны и не участвуют в поиске: ") + shown);
-            NoteLabel->setToolTip(reasons.join(QLatin1Char('\n')));
+            NoteLabel->setToolTip(PlainToolTip(reasons.join(QLatin1Char('\n'))));
             NoteLabel->show();
         }
         RunSearch();

@@ -3,6 +3,7 @@
 #include "dialogs/ImportInputDialog.h"
 #include "session/ImportText.h"
 #include "support/Guard.h"
+#include "support/PlainText.h"
 #include "support/WindowPlace.h"
 
 #include <QAction>
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -55,17 +55,18 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     : QWidget(parent, Qt::Window), FFolders(booksFolders) {
     setObjectName(QStringLiteral("TextsWindow"));
     setWindowTitle(QStringLiteral("Тексты"));
-    auto* about = new QLabel(QStringLiteral("Отметьте тексты, которые показывать рядом с основным (не больше "
-                                            "%1), и расставьте их по порядку.")
-                                 .arg(kMaxParallelTexts),
-                             this);
+    QLabel* about =
+        PlainLabel(QStringLiteral("Отметьте тексты, которые показывать рядом с основным (не больше "
+                                  "%1), и расставьте их по порядку.")
+                       .arg(kMaxParallelTexts),
+                   this);
     about->setWordWrap(true);
     List = new QListWidget(this);
     List->setObjectName(QStringLiteral("List"));
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     List->setDragDropMode(QAbstractItemView::InternalMove);
     List->setDefaultDropAction(Qt::MoveAction);
-    Message = new QLabel(this);
+    Message = PlainLabel(QString(), this);
     Message->setObjectName(QStringLiteral("Message"));
     Message->setWordWrap(true);
     Where = new QLabel(this);
@@ -112,11 +113,9 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     resize(560, 320);
 
     Confirm = [this](const QString& name) {
-        return QMessageBox::question(
-                   this, windowTitle(),
-                   QStringLiteral("Удалить текст «%1» из библиотеки? Его книги будут удалены с диска.")
-                       .arg(name),
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        return AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Удалить текст «%1» из библиотеки? Его книги будут удалены с диска.").arg(name));
     };
     AskInput = [this] { return AskImportInput(this); };
     Import = [this](const QString& input) {
@@ -254,7 +253,7 @@ void TTextsWindow::Fill(const std::vector<import::TLibraryText>& texts, const QS
                        .arg(QDir::toNativeSeparators(folder));
             hidden << QStringLiteral("«%1» в папке %2").arg(text.id, QDir::toNativeSeparators(folder));
         }
-        item->setToolTip(tip.join(u'\n'));
+        item->setToolTip(PlainToolTip(tip.join(u'\n')));
         const bool main = text.id == FMainId;
         item->setCheckState(!main && static_cast<int>(i) < ticked ? Qt::Checked : Qt::Unchecked);
         UpdateRow(item);
