@@ -359,6 +359,8 @@ private slots:
             {"Alt+Left", cmHistoryBack, nullptr},
             {"Alt+Right", cmHistoryForward, nullptr},
             {"Ctrl+O", cmImportText, u"щ"},
+            {"Ctrl+P", cmPrint, u"з"},
+            {"Ctrl+Shift+S", cmSavePdf, u"Ы"},
             {"F10", cmVerseMenu, nullptr},
             {"Shift+F10", cmVerseMenu, nullptr},
         };
