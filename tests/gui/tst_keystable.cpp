@@ -38,7 +38,8 @@ QList<TRow> ReadmeKeyRows(QString& error) {
     for (const QString& line : lines) {
         const QStringList cells = line.split(u'|');
         // "| keys | command |" gives four parts; the header and its rule are skipped.
-        if (cells.size() != 4 || cells[1].trimmed() == QStringLiteral("key") || cells[1].contains(QStringLiteral("---")))
+        if (cells.size() != 4 || cells[1].trimmed() == QStringLiteral("key") ||
+            cells[1].contains(QStringLiteral("---")))
             continue;
         TRow row;
         for (const QString& key : cells[1].split(u',', Qt::SkipEmptyParts))
@@ -73,17 +74,20 @@ void TestKeysTable::everyCommandIsListedWithItsKeys() {
         std::copy_if(rows.begin(), rows.end(), std::back_inserter(named),
                      [&](const TRow& row) { return row.command == action->text(); });
         if (keys.isEmpty()) {
-            QVERIFY2(named.isEmpty(), qPrintable(action->text() + QStringLiteral(" has no keys but is listed")));
+            QVERIFY2(named.isEmpty(),
+                     qPrintable(action->text() + QStringLiteral(" has no keys but is listed")));
             continue;
         }
-        QVERIFY2(named.size() == 1, qPrintable(action->text() + QStringLiteral(": listed %1 times, not once")
-                                                                    .arg(named.size())));
+        QVERIFY2(
+            named.size() == 1,
+            qPrintable(action->text() + QStringLiteral(": listed %1 times, not once").arg(named.size())));
         QStringList listed = named.front().keys;
         keys.sort();
         listed.sort();
-        QVERIFY2(listed == keys, qPrintable(action->text() + QStringLiteral(": the README lists ") +
-                                            listed.join(QStringLiteral(", ")) + QStringLiteral(", the command has ") +
-                                            keys.join(QStringLiteral(", "))));
+        QVERIFY2(listed == keys,
+                 qPrintable(action->text() + QStringLiteral(": the README lists ") +
+                            listed.join(QStringLiteral(", ")) + QStringLiteral(", the command has ") +
+                            keys.join(QStringLiteral(", "))));
     }
 }
 
