@@ -4,7 +4,9 @@
 #include "core/errors.h"
 
 #include <exception>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 namespace lumeria {
 
@@ -101,8 +103,15 @@ void TReader::OpenBook(int n) {
 }
 
 void TReader::OpenBookAt(int n, int c) {
-    if (n == FCurBook) {
+    if (n == FCurBook)
         ShowChapter(c);
+    else
+        OpenBookAtChapter(n, c < 1 ? 1 : c);
+}
+
+void TReader::OpenBookAtChapter(int n, int c) {
+    if (n == FCurBook) {
+        ShowChapter(c == 0 ? FChapterCount : c);
         return;
     }
     if (!FBible)
@@ -115,6 +124,8 @@ void TReader::OpenBookAt(int n, int c) {
     FCurBook = n;
     FChapterCount = FBible->GetChapterCount(n);
     FView.SetStatusText(1, BookStatusText(n, FChapterCount));
+    if (c == 0)
+        c = FChapterCount;
     if (c < 1 || c > FChapterCount)
         c = 1;
     // Another chapter than c counts as on show, so that ShowChapter takes c
@@ -212,8 +223,62 @@ void TReader::SavePosition() {
     FSettings.CloseKey();
 }
 
+int TReader::NeighbourBook(int step) const {
+    if (!FBible || FCurBook < 1 || FCurBook > kBookCount)
+        return 0;
+    for (int n = FCurBook + step; n >= 1 && n <= kBookCount; n += step) {
+        std::error_code error;
+        if (FBible->IsBookLoaded(n) || std::filesystem::exists(FBible->BookPath(n), error))
+            return n;
+    }
+    return 0;
+}
+
+TReadingPlace TReader::NextPlace() const {
+    if (FCurBook < 1 || FCurChapter < 1)
+        return {};
+    if (FCurChapter < FChapterCount)
+        return {FCurBook, FCurChapter + 1};
+    const int next = NeighbourBook(1);
+    return next == 0 ? TReadingPlace{} : TReadingPlace{next, 1};
+}
+
+TReadingPlace TReader::PreviousPlace() const {
+    if (FCurBook < 1 || FCurChapter < 1)
+        return {};
+    if (FCurChapter > 1 && FCurChapter <= FChapterCount)
+        return {FCurBook, FCurChapter - 1};
+    const int previous = NeighbourBook(-1);
+    return previous == 0 ? TReadingPlace{} : TReadingPlace{previous, 0};
+}
+
+// A book without chapters on the way is passed over.
+void TReader::ReadOn() {
+    do {
+        const TReadingPlace p = NextPlace();
+        if (p.Book == 0)
+            return;
+        OpenBookAtChapter(p.Book, p.Chapter);
+    } while (FChapterCount < 1);
+}
+
+void TReader::ReadBack() {
+    do {
+        const TReadingPlace p = PreviousPlace();
+        if (p.Book == 0)
+            return;
+        OpenBookAtChapter(p.Book, p.Chapter);
+    } while (FChapterCount < 1);
+}
+
 bool TReader::RunChapterCommand(int command) {
     switch (command) {
+    case cmReadOn:
+        ReadOn();
+        return true;
+    case cmReadBack:
+        ReadBack();
+        return true;
     case cmFirstChapter:
         ShowChapter(1);
         return true;

@@ -55,6 +55,26 @@ enum TCommand : int {
     cmSearch = 10,    // the search window
     cmBookmarks = 11, // the bookmarks window
     cmTexts = 12,     // the texts window
+    // Commands given by keys and the verse list's menu only.
+    cmReadOn = 13,         // the next chapter, from a book's last into the next book
+    cmReadBack = 14,       // the previous chapter, from chapter 1 into the previous book's last
+    cmAddBookmark = 15,    // a bookmark of the selected (or current) verses
+    cmAddBookmarkAsk = 16, // the same, asking for a note and labels
+    cmHistoryBack = 17,    // back to the place a jump left
+    cmHistoryForward = 18, // forward again
+    cmImportText = 19,     // import a text
+    cmVerseMenu = 20,      // the verse list's menu of commands
+    cmPrint = 21,          // print the chapter (or the verses selected)
+    cmSavePdf = 22,        // the same into a PDF file
+};
+
+// A place in reading order: a book and a chapter of it (0: its last
+// chapter, not known until the book is read).
+struct TReadingPlace {
+    int Book = 0;
+    int Chapter = 0;
+
+    bool operator==(const TReadingPlace& o) const { return Book == o.Book && Chapter == o.Chapter; }
 };
 
 // Value names in the settings store.
@@ -98,8 +118,21 @@ public:
     // show; otherwise leaves the stored place as it is.
     void SavePosition();
 
-    // Runs a chapter command (first, previous, next, last chapter). Returns
-    // false for any other command number, which is left to the caller.
+    // Reading on across books: the chapter after the one on show, or from a
+    // book's last chapter chapter 1 of the next book the store has a file
+    // for; ReadBack the chapter before, or from chapter 1 the last chapter of
+    // the previous such book. Nothing happens at either end of the Bible or
+    // with no chapter on show; a book that cannot be read fails as OpenBook
+    // does and leaves the window as it was.
+    void ReadOn();
+    void ReadBack();
+    // Where ReadOn and ReadBack would go; a Book of 0 when nowhere.
+    TReadingPlace NextPlace() const;
+    TReadingPlace PreviousPlace() const;
+
+    // Runs a chapter command (first, previous, next, last chapter, reading
+    // on and back). Returns false for any other command number, which is
+    // left to the caller.
     bool RunChapterCommand(int command);
 
     int CurBook() const { return FCurBook; }
@@ -112,6 +145,11 @@ private:
     // Opens the first book, in catalogue order, that can be read; when none
     // can, the failure of book 1 passes on.
     void OpenFirstBook();
+    // The nearest book after (`step` 1) or before (-1) the one on show that
+    // is held or has a file; 0 when there is none.
+    int NeighbourBook(int step) const;
+    // OpenBookAt, with chapter 0 standing for the book's last chapter.
+    void OpenBookAtChapter(int n, int c);
 
     TReaderView& FView;
     TSettingsStore& FSettings;

@@ -188,16 +188,17 @@ std::string UnquotedCell(std::string cell) {
     return cell;
 }
 
-// The reference in brackets at the start of a line: "[Бытие 1:3-5] …".
-void ReadBracketReference(std::string_view field, int line, TPlace& place,
+// The reference in brackets at the start of a line, "[Бытие 1:3-5] …", in
+// `inside`; true when it is a place, read into `place`.
+bool ReadBracketReference(std::string_view field, int line, TPlace& place, std::string_view& inside,
                           const std::function<std::string(int book)>& ownName = {}) {
     if (field.empty() || field.front() != '[')
         throw EMarksFormatError(line, "ожидалась ссылка в квадратных скобках");
     const std::size_t close = field.find(']');
     if (close == std::string_view::npos)
         throw EMarksFormatError(line, "нет закрывающей скобки ссылки");
-    if (!ParsePlaceReference(field.substr(1, close - 1), place, ownName))
-        throw EMarksFormatError(line, "неверная ссылка «" + std::string(field.substr(1, close - 1)) + "»");
+    inside = field.substr(1, close - 1);
+    return ParsePlaceReference(inside, place, ownName);
 }
 
 // "c:v" or "c:v-w".
@@ -214,23 +215,12 @@ bool IsChapterVerses(std::string_view text) {
     return dash == std::string_view::npos || (ParseNumber(verses.substr(dash + 1), last) && last >= first);
 }
 
-// Whether a line is one the reading window's copy writes for a text shown
-// beside the main one: "[<book> <references> <short name>] <verses>", as
-// "[Psalms 23:1 KJV] …" or "[Psalms 9:21, 10:1 KJV] …" (references "c:v",
-// "c:v-w", ", " between them; the book as that text names it). Its short
-// name goes to `shortName`. A reference the main text's line could be is
-// not one.
-bool IsParallelLine(std::string_view text, std::string& shortName,
-                    const std::function<std::string(int book)>& ownName) {
-    if (text.empty() || text.front() != '[')
-        return false;
-    const std::size_t close = text.find(']');
-    if (close == std::string_view::npos)
-        return false;
-    std::string_view inside = text.substr(1, close - 1);
-    TPlace place;
-    if (ParsePlaceReference(inside, place, ownName))
-        return false;
+// Whether a reference in brackets is one the reading window's copy writes
+// for a text shown beside the main one: "<book> <references> <short name>",
+// as in "[Psalms 23:1 KJV] …" or "[Psalms 9:21, 10:1 KJV] …" (references
+// "c:v", "c:v-w", ", " between them; the book as that text names it). Its
+// short name goes to `shortName`. Asked only of one that is no place.
+bool IsParallelReference(std::string_view inside, std::string& shortName) {
     const std::size_t last = inside.rfind(' ');
     if (last == std::string_view::npos || last + 1 == inside.size())
         return false;
@@ -362,8 +352,12 @@ std::vector<TBookmark> ImportText(std::string_view data, const std::string& copy
             continue;
         if (!IsValidUtf8(text))
             throw EMarksFormatError(line, "текст не в кодировке UTF-8");
-        std::string shortName;
-        if (IsParallelLine(text, shortName, ownName)) {
+        TBookmark b;
+        std::string_view reference;
+        if (!ReadBracketReference(text.substr(0, text.find('\t')), line, b.Place, reference, ownName)) {
+            std::string shortName;
+            if (!IsParallelReference(reference, shortName))
+                throw EMarksFormatError(line, "неверная ссылка «" + std::string(reference) + "»");
             if (!afterCopy)
                 throw EMarksFormatError(line, "строка текста «" + shortName +
                                                   "», показанного рядом с основным, без строки основного "
@@ -375,8 +369,6 @@ std::vector<TBookmark> ImportText(std::string_view data, const std::string& copy
         const std::vector<std::string_view> fields = SplitTabs(text);
         if (fields.size() > 4)
             throw EMarksFormatError(line, "лишние поля");
-        TBookmark b;
-        ReadBracketReference(fields[0], line, b.Place, ownName);
         // An exported line always has its note and labels fields; a line
         // without them is a copy of verses, numbered as the text on show.
         afterCopy = fields.size() == 1;
@@ -568,6 +560,9 @@ std::string ReadBookmarkFile(const std::string& path) {
             throw fail(std::strerror(errno));
         if (!S_ISREG(st.st_mode))
             throw notRegular(st);
+        if (st.st_size > static_cast<off_t>(kMaxBookmarkFileBytes))
+            throw tooLarge();
+        data.reserve(static_cast<std::size_t>(st.st_size));
         // Read to the end, at most one byte past the limit (a file may grow
         // while it is read).
         char buffer[1 << 16];

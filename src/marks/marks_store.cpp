@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -761,6 +762,21 @@ void TMarksStore::Remove(const std::vector<std::int64_t>& ids) {
 
 namespace {
 
+// Whether labels are as NormalizeLabels leaves them: sorted, each once, each
+// one line without commas and without blanks at its ends.
+bool AreNormalLabels(const std::vector<std::string>& labels) {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const std::string& label = labels[i];
+        if (label.empty() || label.front() == ' ' || label.back() == ' ' ||
+            (i > 0 && !(labels[i - 1] < label)))
+            return false;
+        for (const char c : label)
+            if (c == ',' || static_cast<unsigned char>(c) < 0x20)
+                return false;
+    }
+    return true;
+}
+
 // A hash of what SameBookmark compares, and that comparison, for bookmarks
 // whose labels are normalised already.
 struct TSameBookmarkHash {
@@ -793,9 +809,20 @@ int TMarksStore::Merge(const std::vector<TBookmark>& bookmarks) {
         if (!IsValidPlace(b.Place))
             throw EMarksError("Закладки не добавлены: неверное место");
     CheckWritable();
-    std::vector<TBookmark> incoming = bookmarks;
-    for (TBookmark& b : incoming)
-        b.Labels = NormalizeLabels(b.Labels);
+    // The bookmarks with their labels normalised: copied only where they
+    // are not (an import's are).
+    std::deque<TBookmark> normalised;
+    std::vector<const TBookmark*> incoming;
+    incoming.reserve(bookmarks.size());
+    for (const TBookmark& b : bookmarks) {
+        if (AreNormalLabels(b.Labels)) {
+            incoming.push_back(&b);
+        } else {
+            normalised.push_back(b);
+            normalised.back().Labels = NormalizeLabels(b.Labels);
+            incoming.push_back(&normalised.back());
+        }
+    }
     // The bookmarks to add: those not stored already and not met before in
     // the batch. Found by key, before the write lock is taken, so that
     // another copy of the program waits only for the inserts.
@@ -807,9 +834,9 @@ int TMarksStore::Merge(const std::vector<TBookmark>& bookmarks) {
         for (const TBookmark& b : stored)
             known.insert(&b);
         std::vector<const TBookmark*> out;
-        for (const TBookmark& b : incoming)
-            if (known.insert(&b).second)
-                out.push_back(&b);
+        for (const TBookmark* b : incoming)
+            if (known.insert(b).second)
+                out.push_back(b);
         return out;
     };
     const std::int64_t seen = DataVersion();
@@ -861,6 +888,12 @@ int TMarksStore::Merge(const std::vector<TBookmark>& bookmarks) {
 std::vector<TBookmark> TMarksStore::List() const {
     std::vector<TBookmark> out;
     std::unordered_map<std::int64_t, std::size_t> at;
+    {
+        TStatement count(FDb, "SELECT count(*) FROM bookmark", FPath);
+        const std::size_t n = count.Step() ? static_cast<std::size_t>(count.Int(0)) : 0;
+        out.reserve(n);
+        at.reserve(n);
+    }
     {
         TStatement s(FDb, kBookmarkColumns, FPath);
         while (s.Step()) {

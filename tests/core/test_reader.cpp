@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -569,6 +570,84 @@ TEST_F(Reading, ResizeWithNoBookChangesNothing) {
     EXPECT_EQ(view.Fills, 0);
     r.OpenBook(40);
     EXPECT_EQ(r.CurChapter(), 1);
+}
+
+// Reading on runs through the books the folder has, in catalogue order:
+// past a book's last chapter into the next book's first, back from chapter 1
+// into the previous book's last, over missing books and a book without
+// chapters, and stops at the ends.
+TEST_F(Reading, ReadingOnAndBackCrossesIntoTheNeighbouringBooks) {
+    struct Case {
+        int book, chapter;
+        int command;
+        int toBook, toChapter;
+    };
+    const std::vector<Case> cases = {
+        {1, 2, cmReadOn, 1, 3},    {1, 3, cmReadOn, 5, 1},       {5, 1, cmReadOn, 19, 1},
+        {19, 30, cmReadOn, 40, 1}, {40, 2, cmReadOn, 40, 2},     {1, 3, cmReadBack, 1, 2},
+        {5, 1, cmReadBack, 1, 3},  {19, 1, cmReadBack, 5, 1},    {40, 1, cmReadBack, 19, 30},
+        {1, 1, cmReadBack, 1, 1},  {19, 12, cmReadBack, 19, 11}, {19, 12, cmReadOn, 19, 13},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(testing::Message() << tc.book << ":" << tc.chapter << " command " << tc.command);
+        settings.SetInt("Book", tc.book);
+        settings.SetInt("Chapter", tc.chapter);
+        FakeView v;
+        TReader r(v, settings);
+        ASSERT_EQ(Create(r), "");
+        ASSERT_EQ(r.CurChapter(), tc.chapter);
+        const int fills = v.Fills;
+        EXPECT_TRUE(r.RunChapterCommand(tc.command));
+        EXPECT_EQ(r.CurBook(), tc.toBook);
+        EXPECT_EQ(r.CurChapter(), tc.toChapter);
+        const bool moved = tc.toBook != tc.book || tc.toChapter != tc.chapter;
+        // One chapter shown for one step, none at an end.
+        EXPECT_EQ(v.Fills, fills + (moved ? 1 : 0));
+        const int verses = tc.toBook == 1 ? 4 : tc.toBook == 19 ? 2 : tc.toBook == 5 ? 3 : 5;
+        EXPECT_EQ(v.Verses, Verses(tc.toBook, tc.toChapter, verses));
+        // The chapter buttons follow the chapter within its book.
+        EXPECT_EQ(v.Commands, ChapterCommandsFor(r.CurChapter(), r.ChapterCount()));
+    }
+}
+
+TEST_F(Reading, NextAndPreviousPlacesNameWhereReadingOnGoes) {
+    struct Case {
+        int book, chapter;
+        TReadingPlace next, previous; // chapter 0: the book's last
+    };
+    const std::vector<Case> cases = {
+        {1, 1, {1, 2}, {}},        {1, 3, {5, 1}, {1, 2}}, {19, 30, {40, 1}, {19, 29}},
+        {40, 1, {40, 2}, {19, 0}}, {40, 2, {}, {40, 1}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(testing::Message() << tc.book << ":" << tc.chapter);
+        settings.SetInt("Book", tc.book);
+        settings.SetInt("Chapter", tc.chapter);
+        TReader r(view, settings);
+        ASSERT_EQ(Create(r), "");
+        EXPECT_EQ(r.NextPlace(), tc.next);
+        EXPECT_EQ(r.PreviousPlace(), tc.previous);
+    }
+    // Nowhere to go before any book is open.
+    TReader closed(view, settings);
+    EXPECT_EQ(closed.NextPlace(), TReadingPlace{});
+    EXPECT_EQ(closed.PreviousPlace(), TReadingPlace{});
+}
+
+TEST_F(Reading, ReadingOnIntoABookThatCannotBeReadFailsAndStays) {
+    // A folder where the next book's file should be: no book.
+    std::filesystem::create_directories(dir.Path() / "Book2.boo");
+    settings.SetInt("Book", 1);
+    settings.SetInt("Chapter", 3);
+    TReader r(view, settings);
+    ASSERT_EQ(Create(r), "");
+    EXPECT_NE(Failure([&] { r.ReadOn(); }), "");
+    EXPECT_EQ(r.CurBook(), 1);
+    EXPECT_EQ(r.CurChapter(), 3);
+    EXPECT_EQ(view.Verses, Verses(1, 3, 4));
+    // Back still works from there.
+    r.ReadBack();
+    EXPECT_EQ(r.CurChapter(), 2);
 }
 
 TEST_F(Reading, AFailedBookChangeKeepsThePreviousBookWhole) {

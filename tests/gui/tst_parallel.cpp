@@ -566,7 +566,12 @@ private slots:
         w->ShowVerses(rev, 12, 0, 0);
         QCOMPARE(Parts(*w).ListBox()->CellText(16, 1), QStringLiteral("17 S 12:17"));
 
+        // The Segond text made the main one on 13:1: its chapter 13, from
+        // its start.
+        w->ShowVerses(rev, 13, 1, 1);
         w->ApplyTexts("seg", {"main"});
+        QCOMPARE(w->CurChapter(), 13);
+        QCOMPARE(Parts(*w).ListBox()->CellText(0, 1), QStringLiteral("1 С 13:1"));
         w->Marks()->SetPath(QString::fromStdString((dir->Path() / "segond" / "marks.sqlite").string()));
         app::Guarded([&] { w->OpenMarks(); });
         w->OpenBookmarks();

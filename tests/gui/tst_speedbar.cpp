@@ -1,5 +1,6 @@
 // The toolbar driven through its window, as a user would: presses, moves and
 // releases with real timing.
+#include "commands/CommandTable.h"
 #include "commands/StandardBar.h"
 #include "core/errors.h"
 #include "core/reader.h"
@@ -29,7 +30,7 @@ namespace {
 // the dispatch by number, ShowChapter with its refusals and the availability
 // it sets.
 struct Reader {
-    TSpeedBar* bar = nullptr;
+    TCommandTable* commands = nullptr;
     int cur = 0;
     int count = 0;
     std::vector<int> tags;  // every Navigation call, by the sender's number
@@ -38,12 +39,12 @@ struct Reader {
     QElapsedTimer clock;
     int failOnCall = 0; // throw on this call (1-based); 0 never
 
-    void Navigation(TSpeedItem& sender) {
-        tags.push_back(sender.Tag());
+    void Navigation(int tag) {
+        tags.push_back(tag);
         at.push_back(clock.isValid() ? clock.elapsed() : -1);
         if (failOnCall != 0 && static_cast<int>(tags.size()) == failOnCall)
             throw Exception("Cannot open file Books/Book2.boo");
-        switch (sender.Tag()) {
+        switch (tag) {
         case cmFirstChapter:
             ShowChapter(1);
             break;
@@ -63,7 +64,7 @@ struct Reader {
     void ShowChapter(int c) {
         if (c < 1 || c > count || c == cur)
             return;
-        app::ApplyChapterButtons(*bar, ChapterCommandsFor(c, count));
+        commands->SetChapterCommands(ChapterCommandsFor(c, count));
         cur = c;
         shown.push_back(c);
     }
@@ -71,6 +72,7 @@ struct Reader {
 
 // The visible buttons of the reading window's bar, in order: the one place
 // the tests take the bar's names, numbers, places, repeat and hints from.
+// A tooltip names the button's command and then its key.
 struct ItemDef {
     const char* name;
     int tag;
@@ -79,14 +81,14 @@ struct ItemDef {
     const char* hint; // the short hint, shown as the tooltip
 };
 const ItemDef kVisibleItems[] = {
-    {"bSelectBook", 3, 3, false, "Выбрать книгу"},
-    {"bFirstChapter", 1, 40, false, "Первая глава"},
-    {"bPrevChapter", 2, 77, true, "Предыдущая глава"},
-    {"bGotoChapter", 7, 114, false, "Перейти на главу..."},
-    {"bNextChapter", 4, 151, true, "Следующая глава"},
-    {"bLastChapter", 5, 188, false, "Последняя глава"},
-    {"bClipboard", 8, 225, false, "Поместить в буфер обмена"},
-    {"SpeedItem1", 9, 262, false, "О программе..."},
+    {"bSelectBook", 3, 3, false, "Выбрать книгу (Ctrl+K)"},
+    {"bFirstChapter", 1, 40, false, "Первая глава (Ctrl+Home)"},
+    {"bPrevChapter", 2, 77, true, "Предыдущая глава (Ctrl+PgUp)"},
+    {"bGotoChapter", 7, 114, false, "Перейти на главу... (Ctrl+G)"},
+    {"bNextChapter", 4, 151, true, "Следующая глава (Ctrl+PgDown)"},
+    {"bLastChapter", 5, 188, false, "Последняя глава (Ctrl+End)"},
+    {"bClipboard", 8, 225, false, "Поместить в буфер обмена (Ctrl+C)"},
+    {"SpeedItem1", 9, 262, false, "О программе... (F1)"},
     {"bSearch", 10, 299, false, "Поиск (Ctrl+F)"},
     {"bTexts", 12, 336, false, "Тексты (Ctrl+T)"},
     {"bBookmarks", 11, 373, false, "Закладки (Ctrl+B)"},
@@ -98,6 +100,7 @@ class TestSpeedBar : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<TCommandTable> commands;
     std::unique_ptr<TDockPanel> panel;
     QListWidget* list = nullptr;
     TSpeedBar* bar = nullptr;
@@ -154,8 +157,10 @@ private slots:
         reader = Reader{};
         shownErrors.clear();
         app::SetErrorPresenter([this](const QString& text) { shownErrors << text; });
-        bar = app::CreateStandardSpeedBar([this](TSpeedItem& s) { reader.Navigation(s); });
-        reader.bar = bar;
+        commands =
+            std::make_unique<TCommandTable>([this](int tag, TCommandOrigin) { reader.Navigation(tag); });
+        bar = app::CreateStandardSpeedBar(*commands);
+        reader.commands = commands.get();
         panel = std::make_unique<TDockPanel>(bar);
         list = new QListWidget;
         list->addItems({QStringLiteral("Первая строка"), QStringLiteral("Вторая строка")});
@@ -167,6 +172,7 @@ private slots:
     }
     void cleanup() {
         panel.reset();
+        commands.reset();
         app::SetErrorPresenter({});
     }
 
@@ -478,9 +484,9 @@ private slots:
         for (const ItemDef& d : kVisibleItems)
             QTest::newRow(d.name) << QString::fromLatin1(d.name) << QString::fromUtf8(d.hint) << true;
         QTest::newRow("disabled bPrevChapter") << "bPrevChapter"
-                                               << "Предыдущая глава" << false;
+                                               << "Предыдущая глава (Ctrl+PgUp)" << false;
         QTest::newRow("disabled bLastChapter") << "bLastChapter"
-                                               << "Последняя глава" << false;
+                                               << "Последняя глава (Ctrl+End)" << false;
     }
     void tooltipShowsTheShortHint() {
         QFETCH(QString, name);
@@ -509,7 +515,7 @@ private slots:
         // Moving on from a button whose tooltip is up: the next comes at once.
         clock.start();
         Move(Centre(prev));
-        QTRY_VERIFY_WITH_TIMEOUT(bar->IsHintUp() && bar->HintText() == "Предыдущая глава", 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->IsHintUp() && bar->HintText() == "Предыдущая глава (Ctrl+PgUp)", 1500);
         QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
         // It stays up for 2.5 s (from at least 50 ms after the move), then goes
         // and does not come back while the pointer rests there.

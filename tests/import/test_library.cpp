@@ -7,6 +7,7 @@
 #include "format_writer.h"
 #include "import/folder_lock.h"
 #include "import/library.h"
+#include "import/locations.h"
 #include "import/manifest.h"
 #include "qt_path.h"
 #include "temp_dir.h"
@@ -519,6 +520,10 @@ TEST_F(Library, NamedPipesAreNeverWaitedOn) {
     std::filesystem::create_symlink("pipe", dir.Path() / "in" / "99-Zz.txt");
     const std::string refused = Import(dir.Path() / "in", QStringLiteral("e"));
     EXPECT_NE(refused.find("99-Zz.txt: not a regular file"), std::string::npos) << refused;
+    std::filesystem::create_directories(dir.Path() / "usfm");
+    std::filesystem::create_symlink(dir.Path() / "in" / "pipe", dir.Path() / "usfm" / "01-GEN.usfm");
+    const std::string usfm = Import(dir.Path() / "usfm", QStringLiteral("e"));
+    EXPECT_NE(usfm.find("01-GEN.usfm: not a regular file"), std::string::npos) << usfm;
 
     // The whole folder of texts a pipe.
     const auto other = dir.Path() / "other";
@@ -526,6 +531,15 @@ TEST_F(Library, NamedPipesAreNeverWaitedOn) {
     pipes.Make(other / "Texts");
     EXPECT_EQ(imp::ListTexts(Q(other / "Books")).size(), 1u);
     EXPECT_FALSE(imp::FindText(Q(other / "Books"), QStringLiteral("a")));
+
+    // A pipe for a books folder is no folder; one for the mark an import
+    // stopped half-way leaves is taken for the mark.
+    pipes.Make(dir.Path() / "bin" / "Books");
+    pipes.Make(dir.Path() / "usr" / ".Books.import");
+    std::filesystem::create_directories(dir.Path() / "usr" / ".Books.old");
+    const imp::TBooksFolders folders{
+        Q(dir.Path() / "bin" / "Books"), Q(dir.Path() / "home" / "Books"), {Q(dir.Path() / "usr" / "Books")}};
+    EXPECT_EQ(imp::FindBooksFolder(folders), Q(dir.Path() / "usr" / "Books"));
     EXPECT_FALSE(pipes.Waited());
 }
 

@@ -6,6 +6,7 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <csignal>
@@ -167,30 +168,35 @@ TEST(MarksExchange, AHundredThousandLinesMergeOnce) {
     test::TempDir dir;
     TMarksStore store((dir.Path() / "marks.sqlite").string());
     constexpr int kLines = 100'000;
-    std::string text;
-    std::vector<std::string> lines;
-    for (int i = 0; i < kLines; ++i) {
-        const int n = i % 10 == 9 ? i - 5 : i; // every tenth line repeats an earlier one
-        lines.push_back("[Бытие " + std::to_string(1 + n % 50) + ":" + std::to_string(1 + n % 31) +
-                        "] текст\t" + "заметка " + std::to_string(n) + "\t" + "Метка " +
-                        std::to_string(n % 7) + ", общая\n");
-        text += lines.back();
-    }
-    std::string first;
-    for (int i = 0; i < 100; ++i)
-        first += lines[static_cast<std::size_t>(i)];
+    const auto lines = [](int from, int to) {
+        std::string text;
+        for (int i = from; i < to; ++i) {
+            const int n = i % 10 == 9 ? i - 5 : i; // every tenth line repeats an earlier one
+            text += "[Бытие " + std::to_string(1 + n % 50) + ":" + std::to_string(1 + n % 31) +
+                    "] текст\tзаметка " + std::to_string(n) + "\tМетка " + std::to_string(n % 7) + "\n";
+        }
+        return text;
+    };
+    const std::string first = lines(0, 100);
+    const std::string text = first + lines(100, kLines);
     ASSERT_EQ(store.Merge(ImportText(first)), 90);
     const std::vector<TBookmark> read = ImportText(text);
     ASSERT_EQ(read.size(), std::size_t{kLines});
     EXPECT_EQ(store.Merge(read), kLines - kLines / 10 - 90);
-    const std::vector<TBookmark> stored = store.List();
-    ASSERT_EQ(stored.size(), std::size_t{kLines - kLines / 10});
-    EXPECT_EQ(store.Labels().size(), 8u);
-    const auto with = std::find_if(stored.begin(), stored.end(),
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(store.Handle(), "SELECT count(*) FROM bookmark", -1, &count, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), kLines - kLines / 10);
+    sqlite3_finalize(count);
+    EXPECT_EQ(store.Labels().size(), 7u);
+    const std::vector<TBookmark> chapter = store.InChapter(1, 1 + 99997 % 50, kSynodal);
+    EXPECT_EQ(chapter.size(), std::size_t{kLines / 50}) << "the lines of chapter 48 end in 7: none repeats";
+    const auto with = std::find_if(chapter.begin(), chapter.end(),
                                    [](const TBookmark& b) { return b.Note == "заметка 99997"; });
-    ASSERT_NE(with, stored.end());
-    EXPECT_EQ(with->Labels, (std::vector<std::string>{"Метка 2", "общая"}));
-    EXPECT_EQ(with->Place.Chapter, 1 + 99997 % 50);
+    ASSERT_NE(with, chapter.end());
+    EXPECT_EQ(with->Labels, std::vector<std::string>{"Метка 2"});
+    EXPECT_EQ(with->Place.FirstVerse, 1 + 99997 % 31);
 }
 
 // Anything but a regular file is refused before it is read or even opened

@@ -1,22 +1,19 @@
 // The reading window's toolbar as the program uses it.
 #pragma once
 
-#include "core/reader.h"
-#include "widgets/SpeedItem.h"
-
 class QWidget;
 
 namespace lumeria::app {
 
+class TCommandTable;
 class TSpeedBar;
 
-// Builds the reading window's bar: choose a book, first, previous, go to,
-// next and last chapter, copy, About (and the hidden links item), with their
-// glyphs, numbers, hints and auto-repeat. Every visible item runs
-// `navigation` when clicked.
-TSpeedBar* CreateStandardSpeedBar(TSpeedItem::ClickHandler navigation, QWidget* parent = nullptr);
-
-// Enables the chapter items of the standard bar as given.
-void ApplyChapterButtons(TSpeedBar& bar, const TChapterCommands& commands);
+// Builds the reading window's bar from the buttons of the command table:
+// choose a book, first, previous, go to, next and last chapter, copy, About,
+// search, texts, bookmarks (and the hidden links item), with their places
+// and auto-repeat. Each visible button shows its command's action (glyph,
+// tooltip, enabled state) and a click triggers it; `commands` outlives the
+// bar.
+TSpeedBar* CreateStandardSpeedBar(TCommandTable& commands, QWidget* parent = nullptr);
 
 } // namespace lumeria::app

@@ -5,12 +5,14 @@
 #include "core/errors.h"
 #include "core/parallel.h"
 #include "import/regular_file.h"
+#include "marks/marks_exchange.h"
 #include "marks/place_mapping.h"
 #include "session/MarksController.h"
 #include "session/PlaceKeeper.h"
 #include "session/QtSettingsStore.h"
 #include "session/SearchIndex.h"
 #include "support/AfterPaints.h"
+#include "support/Cp1251Text.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -302,6 +304,42 @@ std::vector<std::string> TReadingSession::VersesOf(const marks::TPlace& stored) 
     return out;
 }
 
+QHash<int, QString> TReadingSession::ChapterMarkTexts(int verseCount) {
+    QHash<int, QString> shown;
+    if (!FMarks->IsOpen() || CurBook() < 1)
+        return shown;
+    const std::string numbering = MarksVersification();
+    for (const marks::TBookmark& b : FMarks->ChapterMarks(CurBook(), CurChapter(), numbering)) {
+        // A place made under another numbering marks the verses that hold
+        // it in this one (a Psalm title this numbering lacks: the verse
+        // after it).
+        const std::vector<int> verses = marks::VersesInChapter(b.Place, numbering, CurBook(), CurChapter());
+        if (verses.empty())
+            continue;
+        QString text = MarkPlaceText(b.Place);
+        if (!b.Labels.empty())
+            text += QStringLiteral(" [") + ToQ(marks::JoinLabels(b.Labels)) + QLatin1Char(']');
+        if (!b.Note.empty())
+            text += QLatin1Char('\n') + ToQ(b.Note);
+        for (int v : verses) {
+            if (v < 1 || v > verseCount)
+                continue;
+            QString& at = shown[v - 1];
+            at += (at.isEmpty() ? QString() : QStringLiteral("\n\n")) + text;
+        }
+    }
+    return shown;
+}
+
+QString TReadingSession::MarkPlaceText(const marks::TPlace& place) const {
+    const std::string numbering = MarksVersification();
+    const marks::TPlace shown = marks::PlaceIn(place, numbering);
+    QString text = FromCp1251(marks::PlaceReference(shown, MainBookName(shown.Book)));
+    if (place.Versification != numbering)
+        text += QStringLiteral(" (") + ToQ(marks::PlaceReference(place)) + QStringLiteral(", ") +
+                ToQ(place.Versification) + QLatin1Char(')');
+    return text;
+}
 void TReadingSession::Jumped(const marks::THistoryPlace& before, const marks::THistoryPlace& after) {
     if (FMarks->History().JumpedTo(before, after))
         FMarks->SaveHistory();

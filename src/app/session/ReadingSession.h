@@ -12,6 +12,7 @@
 #include "import/library.h"
 #include "marks/marks_store.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -102,6 +103,15 @@ public:
     std::vector<std::string> VersesOf(const marks::TPlace& place);
     // Forgets the book kept read for VersesOf (the books are opened anew).
     void ForgetSpareBook() { FSpareBook = 0; }
+
+    // A stored place as the main text shows it: the reference in its
+    // numbering and with its book name, followed by the place as stored
+    // when that was another numbering.
+    QString MarkPlaceText(const marks::TPlace& place) const;
+    // What the verse list shows of the bookmarks on the chapter on show, of
+    // `verseCount` verses: by row, each bookmark's place, labels and note;
+    // none while the marks database is not open.
+    QHash<int, QString> ChapterMarkTexts(int verseCount);
 
     // The marks database and the history kept in it.
     TMarksController* Marks() const { return FMarks; }

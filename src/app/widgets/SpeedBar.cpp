@@ -78,7 +78,7 @@ void TSpeedBar::SetVertical(bool vertical) {
 
 void TSpeedBar::PlaceItems() {
     for (TSpeedItem* item : FItems)
-        item->setGeometry(lumeria::app::ToQRect(lumeria::ItemRect(item->Left(), FVertical)));
+        item->SetBarVertical(FVertical);
 }
 
 int TSpeedBar::Length() const {

@@ -3,8 +3,8 @@
 #include "core/toolbar.h"
 #include "support/Geometry.h"
 #include "support/Guard.h"
-#include "widgets/SpeedBar.h"
 
+#include <QAction>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,7 +34,7 @@ QFont CaptionFont(const QFont& base) {
 
 } // namespace
 
-TSpeedItem::TSpeedItem(TSpeedBar* bar, const QString& name, int tag, int left)
+TSpeedItem::TSpeedItem(QWidget* bar, const QString& name, int tag, int left)
     : QAbstractButton(bar), FTag(tag), FLeft(left) {
     setObjectName(name);
     setFocusPolicy(Qt::NoFocus);
@@ -48,8 +48,31 @@ TSpeedItem::TSpeedItem(TSpeedBar* bar, const QString& name, int tag, int left)
 
 void TSpeedItem::SetLeft(int left) {
     FLeft = left;
-    if (auto* bar = qobject_cast<TSpeedBar*>(parentWidget()))
-        move(lumeria::app::ToQRect(lumeria::ItemRect(left, bar->IsVertical())).topLeft());
+    setGeometry(lumeria::app::ToQRect(lumeria::ItemRect(FLeft, FBarVertical)));
+}
+
+void TSpeedItem::SetBarVertical(bool vertical) {
+    FBarVertical = vertical;
+    setGeometry(lumeria::app::ToQRect(lumeria::ItemRect(FLeft, FBarVertical)));
+}
+
+void TSpeedItem::SetAction(QAction* action, QSize glyphSize) {
+    if (FAction)
+        disconnect(FAction, nullptr, this, nullptr);
+    FAction = action;
+    FGlyphSize = glyphSize;
+    if (action != nullptr)
+        connect(action, &QAction::changed, this, [this] { Guarded([&] { SyncWithAction(); }); });
+    SyncWithAction();
+}
+
+void TSpeedItem::SyncWithAction() {
+    if (!FAction)
+        return;
+    setIcon(FAction->icon());
+    SetHint(FAction->toolTip());
+    setEnabled(FAction->isEnabled());
+    update();
 }
 
 void TSpeedItem::SetGlyph(const QIcon& glyph, QSize size) {

@@ -3,20 +3,24 @@
 //
 // Each button carries a command number, its Tag, and runs its OnClick
 // handler with itself as the sender when it is clicked. Buttons with
-// auto-repeat run it again while they are held.
+// auto-repeat run it again while they are held. A button can show a QAction:
+// its glyph, tooltip and enabled state then follow the action's.
+//
+// The bar a button stands on places it and tells it which way the bar runs;
+// the button knows nothing else of its bar.
 #pragma once
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
 
+class QAction;
 class QPainter;
 
 namespace lumeria::app {
-
-class TSpeedBar;
 
 class TSpeedItem : public QAbstractButton {
     Q_OBJECT
@@ -25,7 +29,7 @@ public:
 
     // A button of `bar` named `name` (its object name) with command number
     // `tag`, standing `left` pixels along the bar.
-    TSpeedItem(TSpeedBar* bar, const QString& name, int tag, int left);
+    TSpeedItem(QWidget* bar, const QString& name, int tag, int left);
 
     int Tag() const { return FTag; }
     void SetTag(int tag) { FTag = tag; }
@@ -33,6 +37,10 @@ public:
     // top of a vertical bar's.
     int Left() const { return FLeft; }
     void SetLeft(int left);
+    // Whether the bar stands vertical; set by the bar, which lays the
+    // buttons out.
+    bool BarVertical() const { return FBarVertical; }
+    void SetBarVertical(bool vertical);
 
     // The picture; drawn at `size` (or smaller when a caption needs the room).
     void SetGlyph(const QIcon& glyph, QSize size);
@@ -42,6 +50,12 @@ public:
     QString Hint() const { return FHint; }
     void SetHint(const QString& hint);
     QString ShortHint() const;
+
+    // Shows `action`: its icon as the glyph (drawn at `glyphSize`), its
+    // tooltip as the hint, and its enabled state, now and whenever they
+    // change. The click is left to the OnClick handler.
+    void SetAction(QAction* action, QSize glyphSize);
+    QAction* Action() const { return FAction; }
 
     // Auto-repeat while held: first repeat after 500 ms, then every 100 ms.
     bool AllowTimer() const { return FAllowTimer; }
@@ -77,9 +91,12 @@ private:
     // Emits clicked(), which runs the handler.
     void Click();
     void RunOnClick();
+    void SyncWithAction();
 
     int FTag = 0;
     int FLeft = 0;
+    bool FBarVertical = false;
+    QPointer<QAction> FAction;
     QString FHint;
     QSize FGlyphSize{20, 20};
     bool FAllowTimer = false;

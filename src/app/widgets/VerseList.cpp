@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -241,8 +242,16 @@ QSize TVerseDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelI
 }
 
 TVerseList::TVerseList(QWidget* parent)
-    : QListView(parent), FModel(new TVerseModel(this)), FHeader(new TColumnHeader(this)) {
+    : QListView(parent), FModel(new TVerseModel(this)), FHeader(new TColumnHeader(this)),
+      FFooter(new QPushButton(this)) {
     FHeader->hide();
+    FFooter->setObjectName(QStringLiteral("Footer"));
+    FFooter->setFocusPolicy(Qt::NoFocus);
+    FFooter->setCursor(Qt::PointingHandCursor);
+    static_cast<QPushButton*>(FFooter)->setFlat(true);
+    FFooter->setForegroundRole(QPalette::Link);
+    FFooter->hide();
+    connect(FFooter, &QAbstractButton::clicked, this, &TVerseList::FooterClicked);
     setObjectName(QStringLiteral("ListBox"));
     setFont(VerseFont());
     setModel(FModel);
@@ -483,10 +492,26 @@ QString TVerseList::CellText(int row, int column) const {
 void TVerseList::UpdateHeader() {
     const bool shown = !FColumns.empty();
     const int height = shown ? HeaderHeight(*this) : 0;
-    setViewportMargins(0, height, 0, 0);
+    const bool footer = !FFooter->text().isEmpty();
+    const int footerHeight = footer ? FFooter->sizeHint().height() : 0;
+    setViewportMargins(0, height, 0, footerHeight);
     FHeader->setGeometry(viewport()->x(), viewport()->y() - height, viewport()->width(), height);
     FHeader->setVisible(shown);
     FHeader->update();
+    FFooter->setGeometry(viewport()->x(), viewport()->geometry().bottom() + 1, viewport()->width(),
+                         footerHeight);
+    FFooter->setVisible(footer);
+}
+
+void TVerseList::SetFooter(const QString& text) {
+    if (text == FFooter->text())
+        return;
+    FFooter->setText(text);
+    UpdateHeader();
+}
+
+QString TVerseList::FooterText() const {
+    return FFooter->text();
 }
 
 bool TVerseList::Measure(int row) {
@@ -698,7 +723,7 @@ void TVerseList::verticalScrollbarValueChanged(int value) {
 void TVerseList::resizeEvent(QResizeEvent* event) {
     Guarded([&] {
         QListView::resizeEvent(event);
-        if (!FColumns.empty())
+        if (!FColumns.empty() || !FFooter->text().isEmpty())
             UpdateHeader();
         // A new width, whatever changed it (the window, the toolbar docked at
         // a side, a scroll bar), wraps every verse anew.

@@ -20,6 +20,7 @@
 
 #include "core/versification.h"
 
+#include <QAbstractButton>
 #include <QAbstractListModel>
 #include <QElapsedTimer>
 #include <QHash>
@@ -162,10 +163,19 @@ public:
     // The square, in item coordinates, where a verse's mark is drawn.
     static QRect MarkRect(const QRect& item);
 
+    // A link under the verses, no verse itself (not numbered, selected or
+    // copied): `text`, shown as plain text, or none when empty. A click on it
+    // emits FooterClicked. Fill leaves it as it is.
+    void SetFooter(const QString& text);
+    QString FooterText() const;
+    QAbstractButton* FooterButton() const { return FFooter; }
+
 signals:
     // Ctrl+C (the platform's copy keys): the window copies the selected
     // verses as its copy command does.
     void CopyRequested();
+    // The link under the verses was clicked.
+    void FooterClicked();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -219,6 +229,7 @@ private:
 
     TVerseModel* FModel;
     QWidget* FHeader;
+    QAbstractButton* FFooter;
     QString FMainHeader;
     // The texts beside the main one: their headers and notes (the cells are
     // in the model's rows).

@@ -1,5 +1,6 @@
 #include "windows/Lumeria.h"
 
+#include "commands/CommandTable.h"
 #include "commands/StandardBar.h"
 #include "core/bible.h"
 #include "core/clipboard_text.h"
@@ -22,6 +23,7 @@
 #include "support/Clipboard.h"
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
+#include "support/LatinKeys.h"
 #include "support/PlainText.h"
 #include "support/Resources.h"
 #include "widgets/DockPanel.h"
@@ -110,22 +112,22 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     setGeometry(237, 114, 459, 375);
     ListBox = new lumeria::app::TVerseList(this);
     connect(ListBox, &lumeria::app::TVerseList::CopyRequested, this,
-            [this] { Guarded([&] { CopySelectedVerses(); }); });
+            [this] { Guarded([&] { CopySelectedVerses(true); }); });
+    connect(ListBox, &lumeria::app::TVerseList::FooterClicked, this,
+            [this] { Guarded([&] { RunCommand(lumeria::cmReadOn, false); }); });
+    // Every command once, with its keys (a Ctrl+letter also with the Russian
+    // layout active); the toolbar and the verse menu show the same actions.
+    FCommands = new lumeria::app::TCommandTable(
+        [this](int tag, lumeria::app::TCommandOrigin origin) {
+            RunCommand(tag, origin == lumeria::app::TCommandOrigin::Button);
+        },
+        this);
+    FCommands->AddTo(this);
+    lumeria::app::InstallLatinKeys();
     CreateSpeedBar();
     ListBox->setFocus();
     CreateStatusBar();
     CreateImportCommand();
-    auto* find = new QAction(this);
-    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    find->setShortcutContext(Qt::WindowShortcut);
-    addAction(find);
-    connect(find, &QAction::triggered, this, [this] { Guarded([&] { OpenSearch(); }); });
-    auto* texts = new QAction(this);
-    texts->setObjectName(QStringLiteral("aTexts"));
-    texts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    texts->setShortcutContext(Qt::WindowShortcut);
-    addAction(texts);
-    connect(texts, &QAction::triggered, this, [this] { Guarded([&] { OpenTexts(); }); });
     AskImportPlace = [this](const QString& mainName) { return AskImportPlaceBox(this, mainName); };
     CreateMarks();
     connect(FSession, &TReadingSession::TextsSelected, this,
@@ -206,12 +208,49 @@ void TfLumeria::resizeEvent(QResizeEvent* event) {
 }
 
 void TfLumeria::Navigation(TSpeedItem& Sender) {
+    RunCommand(Sender.Tag(), true);
+}
+
+void TfLumeria::RunCommand(int tag, bool fromButton) {
+    // The commands that keep their own history, or none.
+    switch (tag) {
+    case lumeria::cmHistoryBack:
+        GoBack();
+        return;
+    case lumeria::cmHistoryForward:
+        GoForward();
+        return;
+    case lumeria::cmAddBookmark:
+    case lumeria::cmAddBookmarkAsk:
+        AddBookmark(tag == lumeria::cmAddBookmarkAsk);
+        return;
+    case lumeria::cmImportText:
+        ImportText();
+        return;
+    case lumeria::cmPrint:
+        PrintChapter();
+        return;
+    case lumeria::cmSavePdf:
+        SaveChapterPdf();
+        return;
+    case lumeria::cmVerseMenu: {
+        const QModelIndex current = ListBox->currentIndex();
+        const QRect r = current.isValid() ? ListBox->visualRect(current) : QRect();
+        const QPoint at = r.isValid() && ListBox->viewport()->rect().intersects(r)
+                              ? QPoint(r.left() + ListBox->NumberWidth(), r.center().y())
+                              : QPoint(4, 4);
+        ShowVerseMenu(at, false);
+        return;
+    }
+    default:
+        break;
+    }
     const lumeria::marks::THistoryPlace before = HerePlace();
-    RunNavigation(Sender.Tag());
+    RunNavigation(tag, fromButton);
     Jumped(before);
 }
 
-void TfLumeria::RunNavigation(int command) {
+void TfLumeria::RunNavigation(int command, bool fromButton) {
     if (FSession->Reader().RunChapterCommand(command))
         return;
     switch (command) {
@@ -228,7 +267,7 @@ void TfLumeria::RunNavigation(int command) {
         break;
     }
     case lumeria::cmClipboard:
-        CopySelectedVerses();
+        CopySelectedVerses(!fromButton);
         break;
     case lumeria::cmAbout:
         ExecAbout();
@@ -349,14 +388,21 @@ void TfLumeria::ImportFrom(const QString& input) {
         std::rethrow_exception(notKept);
 }
 
-void TfLumeria::CopySelectedVerses() {
+void TfLumeria::CopySelectedVerses(bool orCurrent) {
+    std::vector<int> chosen = ListBox->SelectedRows();
+    if (chosen.empty() && orCurrent && ListBox->currentIndex().isValid() && ListBox->Count() > 0)
+        chosen.push_back(ListBox->currentIndex().row());
+    // Nothing to copy leaves the clipboard as it is: emptying it would lose
+    // what the user put there.
+    if (chosen.empty())
+        return;
     if (ListBox->ColumnCount() > 1) {
         // Each verse with the verses beside it, each text's line naming it.
         std::vector<std::string> shortNames;
         for (int c = 1; c < ListBox->ColumnCount(); ++c)
             shortNames.push_back(ShortNameBytes(ListBox->Header(c)));
         std::vector<lumeria::TSelectedRow> rows;
-        for (int row : ListBox->SelectedRows()) {
+        for (int row : chosen) {
             lumeria::TSelectedRow& selected = rows.emplace_back();
             selected.index = row;
             selected.text = ListBox->Item(row);
@@ -377,7 +423,7 @@ void TfLumeria::CopySelectedVerses() {
         return;
     }
     std::vector<lumeria::TSelectedVerse> verses;
-    for (int row : ListBox->SelectedRows())
+    for (int row : chosen)
         verses.push_back({row, ListBox->Item(row)});
     lumeria::app::PlaceTextOnClipboard(
         lumeria::BuildClipboardText(MainBookName(CurBook()), CurChapter(), std::move(verses)));
@@ -432,7 +478,7 @@ void TfLumeria::ShowVersesNow(int book, int chapter, int firstVerse, int lastVer
 // The toolbar, docked at the top of the window with the verse list beside it;
 // every visible button runs Navigation.
 void TfLumeria::CreateSpeedBar() {
-    SpeedBar = lumeria::app::CreateStandardSpeedBar([this](TSpeedItem& sender) { Navigation(sender); });
+    SpeedBar = lumeria::app::CreateStandardSpeedBar(*FCommands);
     SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
     DockPanel = new TDockPanel(SpeedBar, this);
     DockPanel->SetClient(ListBox);
@@ -482,12 +528,7 @@ void TfLumeria::CreateStatusBar() {
 // The import command: Ctrl+O at any time, and the button of the panel an
 // empty window shows.
 void TfLumeria::CreateImportCommand() {
-    aImportText = new QAction(lumeria::app::ImportCommandText(), this);
-    aImportText->setObjectName(QStringLiteral("aImportText"));
-    aImportText->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    aImportText->setShortcutContext(Qt::WindowShortcut);
-    connect(aImportText, &QAction::triggered, this, [this] { Guarded([&] { ImportText(); }); });
-    addAction(aImportText);
+    aImportText = FCommands->Action(lumeria::cmImportText);
     NoBooksPanel = new lumeria::app::TNoBooksPanel(ListBox);
     NoBooksPanel->hide();
     connect(NoBooksPanel->ImportButton, &QPushButton::clicked, aImportText, &QAction::trigger);
@@ -510,7 +551,21 @@ void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
     else
         ListBox->Fill(verses, FSession->MainShortName(), ParallelColumns(static_cast<int>(verses.size())));
     UpdateMarks();
+    UpdateReadingOn();
     FSession->PlaceShown();
+}
+
+void TfLumeria::UpdateReadingOn() {
+    const lumeria::TReader& reader = FSession->Reader();
+    const lumeria::TReadingPlace next = reader.NextPlace();
+    FCommands->SetReadingPlaces(next.Book != 0, reader.PreviousPlace().Book != 0);
+    FCommands->SetHasVerses(ListBox->Count() > 0);
+    // Under a book's last chapter, the way on into the next book.
+    ListBox->SetFooter(next.Book != 0 && next.Book != CurBook()
+                           ? QStringLiteral("Далее: %1 %2")
+                                 .arg(lumeria::app::FromCp1251(MainBookName(next.Book)))
+                                 .arg(next.Chapter)
+                           : QString());
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {
@@ -526,7 +581,7 @@ void TfLumeria::SetStatusText(int panel, const std::string& text) {
 }
 
 void TfLumeria::SetChapterCommands(const lumeria::TChapterCommands& commands) {
-    lumeria::app::ApplyChapterButtons(*SpeedBar, commands);
+    FCommands->SetChapterCommands(commands);
 }
 
 // ---- The texts on show ----------------------------------------------------
@@ -687,24 +742,12 @@ void TfLumeria::CreateMarks() {
     FTextSize->AddWidget(ListBox);
     connect(Marks(), &lumeria::app::TMarksController::Changed, this,
             [this] { Guarded([&] { UpdateMarks(); }); });
-    const auto command = [this](QKeySequence keys, auto body) {
-        auto* a = new QAction(this);
-        a->setShortcut(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, [body] { Guarded(body); });
-        addAction(a);
-        return a;
-    };
-    command(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { AddBookmark(false); });
-    command(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { OpenBookmarks(); });
-    command(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { GoBack(); });
-    command(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { GoForward(); });
     auto* buttons = new TBackForwardButtons(this);
     installEventFilter(buttons);
     ListBox->viewport()->installEventFilter(buttons);
     ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListBox, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { Guarded([&] { ShowVerseMenu(pos); }); });
+            [this](const QPoint& pos) { Guarded([&] { ShowVerseMenu(pos, true); }); });
 }
 
 void TfLumeria::OpenMarks() {
@@ -712,22 +755,36 @@ void TfLumeria::OpenMarks() {
     UpdateMarks();
 }
 
-void TfLumeria::ShowVerseMenu(const QPoint& pos) {
+void TfLumeria::ShowVerseMenu(const QPoint& pos, bool atPointer) {
     // A click on a verse outside the selection selects that verse.
     const QModelIndex index = ListBox->indexAt(pos);
-    if (index.isValid() && !ListBox->selectionModel()->isRowSelected(index.row(), QModelIndex())) {
+    if (atPointer && index.isValid() &&
+        !ListBox->selectionModel()->isRowSelected(index.row(), QModelIndex())) {
         ListBox->setCurrentIndex(index);
         ListBox->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     }
+    FCommands->SetHasVerses(ListBox->Count() > 0);
+    // The verses first, then the commands in the toolbar's order, then those
+    // of the keys alone.
+    const int groups[][6] = {
+        {cmAddBookmarkAsk, cmClipboard, cmAddBookmark},
+        {cmSelectBook, cmGotoChapter},
+        {cmFirstChapter, cmPrevChapter, cmNextChapter, cmLastChapter},
+        {cmReadBack, cmReadOn, cmHistoryBack, cmHistoryForward},
+        {cmSearch, cmBookmarks, cmTexts, cmImportText},
+        {cmPrint, cmSavePdf},
+        {cmAbout},
+    };
     QMenu menu(this);
-    QAction* add = menu.addAction(QStringLiteral("Добавить закладку…"));
-    add->setEnabled(ListBox->Count() > 0);
-    QAction* list = menu.addAction(QStringLiteral("Закладки…"));
-    QAction* chosen = menu.exec(ListBox->viewport()->mapToGlobal(pos));
-    if (chosen == add)
-        AddBookmark(true);
-    else if (chosen == list)
-        OpenBookmarks();
+    menu.setObjectName(QStringLiteral("VerseMenu"));
+    for (const auto& group : groups) {
+        if (!menu.isEmpty())
+            menu.addSeparator();
+        for (int tag : group)
+            if (tag != 0)
+                menu.addAction(FCommands->Action(tag));
+    }
+    menu.exec(ListBox->viewport()->mapToGlobal(pos));
 }
 
 void TfLumeria::AddBookmark(bool ask) {
@@ -784,33 +841,7 @@ void TfLumeria::UpdateBookmarksNumbering() {
 
 void TfLumeria::UpdateMarks() {
     UpdateBookmarksNumbering();
-    if (!Marks() || !Marks()->IsOpen() || CurBook() < 1) {
-        ListBox->SetMarks({});
-        return;
-    }
-    QHash<int, QString> shown;
-    const int count = ListBox->Count();
-    const std::string numbering = MarksVersification();
-    for (const marks::TBookmark& b : Marks()->ChapterMarks(CurBook(), CurChapter(), numbering)) {
-        // A place made under another numbering marks the verses that hold
-        // it in this one (a Psalm title this numbering lacks: the verse
-        // after it).
-        const std::vector<int> verses = marks::VersesInChapter(b.Place, numbering, CurBook(), CurChapter());
-        if (verses.empty())
-            continue;
-        QString text = MarkPlaceText(b.Place);
-        if (!b.Labels.empty())
-            text += QStringLiteral(" [") + lumeria::app::ToQ(marks::JoinLabels(b.Labels)) + QLatin1Char(']');
-        if (!b.Note.empty())
-            text += QLatin1Char('\n') + lumeria::app::ToQ(b.Note);
-        for (int v : verses) {
-            if (v < 1 || v > count)
-                continue;
-            QString& at = shown[v - 1];
-            at += (at.isEmpty() ? QString() : QStringLiteral("\n\n")) + text;
-        }
-    }
-    ListBox->SetMarks(std::move(shown));
+    ListBox->SetMarks(FSession->ChapterMarkTexts(ListBox->Count()));
 }
 
 void TfLumeria::OpenBookmarks() {
@@ -867,16 +898,6 @@ void TfLumeria::ShowPlace(const marks::THistoryPlace& stored, bool toFront) {
         return;
     if (place.TopVerse >= 1 && place.TopVerse <= ListBox->Count())
         ListBox->scrollTo(ListBox->model()->index(place.TopVerse - 1, 0), QAbstractItemView::PositionAtTop);
-}
-
-QString TfLumeria::MarkPlaceText(const marks::TPlace& place) const {
-    const std::string numbering = MarksVersification();
-    const marks::TPlace shown = marks::PlaceIn(place, numbering);
-    QString text = lumeria::app::FromCp1251(marks::PlaceReference(shown, MainBookName(shown.Book)));
-    if (place.Versification != numbering)
-        text += QStringLiteral(" (") + lumeria::app::ToQ(marks::PlaceReference(place)) +
-                QStringLiteral(", ") + lumeria::app::ToQ(place.Versification) + QLatin1Char(')');
-    return text;
 }
 
 } // namespace lumeria::app

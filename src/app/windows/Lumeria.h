@@ -1,8 +1,12 @@
 // The main window: the reading window of the program. It shows one chapter
-// at a time in the verse list, under the toolbar and above a two-panel
-// status bar, and keeps the reading position between runs.
+// at a time in the verse list, under the toolbar and above a three-panel
+// status bar. What is read (the position, the texts, the history, the
+// search index) is the reading session's (TReadingSession); the window
+// assembles its parts, shows what the session says and opens the other
+// windows on it.
 #pragma once
 
+#include "core/print_layout.h"
 #include "core/reader.h"
 #include "marks/marks_store.h"
 #include "session/ReadingSession.h"
@@ -21,6 +25,7 @@ class QLabel;
 
 namespace lumeria::app {
 
+class TCommandTable;
 class TDockPanel;
 class TSpeedBar;
 class TSpeedItem;
@@ -108,9 +113,18 @@ public:
     // the sender carries in its Tag. Failures pass on to the caller (the
     // toolbar item shows them through the handler boundary).
     void Navigation(TSpeedItem& Sender);
+    // The window's commands: the toolbar's, the keys' and the verse menu's.
+    lumeria::app::TCommandTable* Commands() const { return FCommands; }
 
     // Places the selected verses, with their references, on the clipboard.
-    void CopySelectedVerses();
+    // With none selected: the current verse when `orCurrent` (the copy keys
+    // and the menu), otherwise nothing, and the clipboard keeps what it
+    // holds (the toolbar's button).
+    void CopySelectedVerses(bool orCurrent = false);
+    // The menu of every command, at `pos` of the verse list's viewport: a
+    // verse outside the selection there is selected first when `atPointer`
+    // (a click), while from the keyboard the menu opens at the current verse.
+    void ShowVerseMenu(const QPoint& pos, bool atPointer = true);
 
     // Shows the search window (made on first use, which starts building
     // its index) and gives it the focus.
@@ -151,10 +165,22 @@ public:
     // The main text's own name of book n (Windows-1251): a library text's
     // from its book file, the Books folder's text the catalogue's.
     std::string MainBookName(int book) const { return FSession->MainBookName(book); }
+
+    // The chapter on show as printed: the book and chapter as its heading,
+    // each verse with its number, the texts beside it in their columns under
+    // their headers; only the verses selected when `selectedOnly`.
+    lumeria::TPrintDocument PrintedChapter(bool selectedOnly) const;
+    // The print command: the print dialog, offering the verses selected
+    // (two or more) as its selection; and the PDF command, the verses
+    // selected (two or more) or else the chapter into a file the user names.
+    void PrintChapter();
+    void SaveChapterPdf();
     // A stored place as the main text shows it: the reference in its
     // numbering and with its book name, followed by the place as stored
     // when that was another numbering.
-    QString MarkPlaceText(const lumeria::marks::TPlace& place) const;
+    QString MarkPlaceText(const lumeria::marks::TPlace& place) const {
+        return FSession->MarkPlaceText(place);
+    }
 
     // Writes what the window keeps between runs now, as at exit, and goes on:
     // the texts on show, the place and the history (when the session
@@ -205,7 +231,12 @@ private:
     // The columns beside the chapter on show of `verseCount` verses.
     std::vector<lumeria::app::TListColumn> ParallelColumns(int verseCount);
     void CreateMarks();
-    void RunNavigation(int command);
+    // Runs command `tag` (see TCommand); failures pass on to the caller.
+    void RunCommand(int tag, bool fromButton);
+    void RunNavigation(int command, bool fromButton);
+    // Reading on: which way it can go from the chapter on show, and the
+    // link to the next book under a book's last chapter.
+    void UpdateReadingOn();
     // `toFront`: the window raised and made active (not when the place
     // follows a change made in another window).
     void ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse, bool toFront = true);
@@ -213,7 +244,6 @@ private:
     void ShowPlace(const lumeria::marks::THistoryPlace& place, bool toFront = true);
     // After a jump from `before`: the history keeps it when the place changed.
     void Jumped(const lumeria::marks::THistoryPlace& before);
-    void ShowVerseMenu(const QPoint& pos);
     // Tells the bookmarks window how the main text numbers and names places.
     void UpdateBookmarksNumbering();
 
@@ -223,6 +253,8 @@ private:
     void CreateSpeedBar();
     void CreateStatusBar();
     void CreateImportCommand();
+    // The book and chapter on show, as a printed page's heading.
+    QString PrintHeading() const;
     void UpdateNoBooksPanel();
 
     void SetVerses(const std::vector<std::string_view>& verses) override;
@@ -230,6 +262,7 @@ private:
     void SetChapterCommands(const lumeria::TChapterCommands& commands) override;
 
     lumeria::app::TReadingSession* const FSession;
+    lumeria::app::TCommandTable* FCommands = nullptr;
     bool FCreating = false; // FormCreate is running
     lumeria::app::TSearchWindow* FSearchWindow = nullptr;
     lumeria::app::TTextSize* FTextSize = nullptr;
