@@ -25,7 +25,8 @@ run_packages=(
 # What the tests, the benchmarks and the checks need besides: Google Test and
 # Benchmark; the public-domain SWORD modules the tests read; clang-format for
 # the format check; the validators of the desktop entry and the AppStream
-# file; dpkg-dev and lintian for the package test; clang and its sanitizer
+# file; dpkg-dev and lintian for the package test; poppler's pdfinfo and
+# pdftotext, which read the printed PDF files back; clang and its sanitizer
 # runtime for the fuzz targets (the runtime is the one of the clang version
 # installed, found once clang is there).
 test_packages=(
@@ -33,6 +34,7 @@ test_packages=(
     sword-text-web sword-text-kjv
     clang-format
     desktop-file-utils appstream dpkg-dev lintian
+    poppler-utils
     clang
 )
 # CPack finds the package's dependencies with dpkg-shlibdeps.

@@ -64,6 +64,8 @@ enum TCommand : int {
     cmHistoryForward = 18, // forward again
     cmImportText = 19,     // import a text
     cmVerseMenu = 20,      // the verse list's menu of commands
+    cmPrint = 21,          // print the chapter (or the verses selected)
+    cmSavePdf = 22,        // the same into a PDF file
 };
 
 // A place in reading order: a book and a chapter of it (0: its last

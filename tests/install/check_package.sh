@@ -33,7 +33,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Section)" ] || fail "no Section"
 [[ "$(field Maintainer)" == *"<"*"@"*">" ]] || fail "Maintainer: $(field Maintainer)"
 # The libraries come from dpkg-shlibdeps, with their versions.
-for lib in libqt6widgets6 libqt6core6 libc6 libqt6svg6 libsword-common libclucene-core1v5; do
+for lib in libqt6widgets6 libqt6core6 libc6 libqt6svg6 libqt6printsupport6 libsword-common libclucene-core1v5; do
     [[ "$(field Depends)" == *"$lib"* ]] || fail "Depends lacks $lib: $(field Depends)"
 done
 [[ "$(field Depends)" == *"libqt6core6 (>= "* ]] || fail "Depends without versions: $(field Depends)"

@@ -7,6 +7,7 @@
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
 #include "support/PlainText.h"
+#include "support/Printing.h"
 #include "widgets/VerseList.h"
 
 #include <QAction>
@@ -217,6 +218,8 @@ TBookmarksWindow::TBookmarksWindow(TMarksController& marks, VersesFunction verse
     CopyButton = button(QStringLiteral("Копировать"), "CopyButton");
     ExportButton = button(QStringLiteral("Экспорт…"), "ExportButton");
     ImportButton = button(QStringLiteral("Импорт…"), "ImportButton");
+    PrintButton = button(QStringLiteral("Печать…"), "PrintButton");
+    PdfButton = button(QStringLiteral("В PDF…"), "PdfButton");
 
     auto* top = new QHBoxLayout;
     top->addWidget(Filter, 1);
@@ -228,6 +231,8 @@ TBookmarksWindow::TBookmarksWindow(TMarksController& marks, VersesFunction verse
     buttons->addStretch(1);
     buttons->addWidget(ExportButton);
     buttons->addWidget(ImportButton);
+    buttons->addWidget(PrintButton);
+    buttons->addWidget(PdfButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(List, 1);
@@ -253,6 +258,8 @@ TBookmarksWindow::TBookmarksWindow(TMarksController& marks, VersesFunction verse
     connect(CopyButton, &QPushButton::clicked, this, guarded([this] { CopySelected(); }));
     connect(ExportButton, &QPushButton::clicked, this, guarded([this] { AskExport(); }));
     connect(ImportButton, &QPushButton::clicked, this, guarded([this] { AskImport(); }));
+    connect(PrintButton, &QPushButton::clicked, this, guarded([this] { PrintList(); }));
+    connect(PdfButton, &QPushButton::clicked, this, guarded([this] { SaveListPdf(); }));
     connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateButtons(); });
     connect(&FMarks, &TMarksController::Changed, this, guarded([this] {
@@ -385,6 +392,49 @@ void TBookmarksWindow::RemoveSelected() {
         ids.push_back(FModel->Bookmark(r).Id);
     FMarks.Remove(ids);
     Reload(true);
+}
+
+TPrintDocument TBookmarksWindow::PrintedList(const std::vector<int>& rows) const {
+    TPrintDocument document;
+    const QString heading = QStringLiteral("Закладки");
+    document.heading = heading.toStdString();
+    document.footer = PageFooter(heading);
+    for (const int r : rows) {
+        const marks::TBookmark& b = FModel->Bookmark(r);
+        TPrintRow& row = document.rows.emplace_back();
+        QString title = FPlaceShown.Text(b.Place);
+        if (!b.Labels.empty())
+            title += QStringLiteral(" — ") + ToQ(marks::JoinLabels(b.Labels));
+        row.title = title.toStdString();
+        // Each verse with its number, as the main text numbers them; then
+        // the note, its lines kept.
+        QStringList lines;
+        const std::vector<std::string> verses = FVerses ? FVerses(b.Place) : std::vector<std::string>();
+        const marks::TPlace shown = FPlaceShown.Place(b.Place);
+        for (std::size_t i = 0; i < verses.size(); ++i)
+            lines << QString::number(shown.FirstVerse + static_cast<int>(i)) + u' ' + FromCp1251(verses[i]);
+        if (!b.Note.empty())
+            lines << ToQ(b.Note).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        row.cells.push_back(lines.join(u'\n').toStdString());
+    }
+    return document;
+}
+
+void TBookmarksWindow::PrintList() {
+    std::vector<int> all(static_cast<std::size_t>(FModel->rowCount()));
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<int>(i);
+    const std::vector<int> selected = SelectedRows();
+    const TPrintDocument selection = PrintedList(selected);
+    PrintWithDialog(this, PrintedList(all), selected.size() >= 2 ? &selection : nullptr,
+                    List->font().family());
+}
+
+void TBookmarksWindow::SaveListPdf() {
+    std::vector<int> all(static_cast<std::size_t>(FModel->rowCount()));
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<int>(i);
+    SavePdfWithDialog(this, PrintedList(all), QStringLiteral("Закладки"), List->font().family());
 }
 
 QString TBookmarksWindow::ClipboardText(const std::vector<int>& rows) const {

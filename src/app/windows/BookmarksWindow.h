@@ -2,7 +2,8 @@
 // by a label and by words of the note as one types; a bookmark opens in the
 // reading window (double-click or Enter), its note and labels are edited,
 // bookmarks are removed (Delete, after a confirmation), copied with their
-// verses and notes, exported to a text or CSV file and imported back.
+// verses and notes, exported to a text or CSV file and imported back, and
+// printed or saved as PDF with their verses and notes.
 //
 // The list is a model over the bookmarks read at once from the database;
 // rows are formatted only when drawn, so ten thousand bookmarks open and
@@ -11,6 +12,7 @@
 // copy of the program or another).
 #pragma once
 
+#include "core/print_layout.h"
 #include "dialogs/BookmarkDialog.h"
 #include "marks/marks_store.h"
 
@@ -105,6 +107,8 @@ public:
     QPushButton* CopyButton = nullptr;
     QPushButton* ExportButton = nullptr;
     QPushButton* ImportButton = nullptr;
+    QPushButton* PrintButton = nullptr;
+    QPushButton* PdfButton = nullptr;
 
     const TBookmarksModel& Model() const { return *FModel; }
 
@@ -127,6 +131,13 @@ public:
     void ExportTo(const QString& path);
     // Returns how many bookmarks were added.
     int ImportFrom(const QString& path);
+    // The bookmark rows as printed, under the heading "Закладки": each
+    // bookmark's place (and labels) over its verses and its note.
+    TPrintDocument PrintedList(const std::vector<int>& rows) const;
+    // Every bookmark shown through the print dialog (the rows selected, two
+    // or more, offered as its selection), or into a PDF file.
+    void PrintList();
+    void SaveListPdf();
     // The clipboard text of bookmark rows: the reading window's lines of the
     // verses, then the note.
     QString ClipboardText(const std::vector<int>& rows) const;

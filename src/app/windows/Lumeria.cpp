@@ -227,6 +227,12 @@ void TfLumeria::RunCommand(int tag, bool fromButton) {
     case lumeria::cmImportText:
         ImportText();
         return;
+    case lumeria::cmPrint:
+        PrintChapter();
+        return;
+    case lumeria::cmSavePdf:
+        SaveChapterPdf();
+        return;
     case lumeria::cmVerseMenu: {
         const QModelIndex current = ListBox->currentIndex();
         const QRect r = current.isValid() ? ListBox->visualRect(current) : QRect();
@@ -766,6 +772,7 @@ void TfLumeria::ShowVerseMenu(const QPoint& pos, bool atPointer) {
         {cmFirstChapter, cmPrevChapter, cmNextChapter, cmLastChapter},
         {cmReadBack, cmReadOn, cmHistoryBack, cmHistoryForward},
         {cmSearch, cmBookmarks, cmTexts, cmImportText},
+        {cmPrint, cmSavePdf},
         {cmAbout},
     };
     QMenu menu(this);

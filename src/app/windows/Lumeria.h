@@ -6,6 +6,7 @@
 // windows on it.
 #pragma once
 
+#include "core/print_layout.h"
 #include "core/reader.h"
 #include "marks/marks_store.h"
 #include "session/ReadingSession.h"
@@ -164,6 +165,16 @@ public:
     // The main text's own name of book n (Windows-1251): a library text's
     // from its book file, the Books folder's text the catalogue's.
     std::string MainBookName(int book) const { return FSession->MainBookName(book); }
+
+    // The chapter on show as printed: the book and chapter as its heading,
+    // each verse with its number, the texts beside it in their columns under
+    // their headers; only the verses selected when `selectedOnly`.
+    lumeria::TPrintDocument PrintedChapter(bool selectedOnly) const;
+    // The print command: the print dialog, offering the verses selected
+    // (two or more) as its selection; and the PDF command, the verses
+    // selected (two or more) or else the chapter into a file the user names.
+    void PrintChapter();
+    void SaveChapterPdf();
     // A stored place as the main text shows it: the reference in its
     // numbering and with its book name, followed by the place as stored
     // when that was another numbering.
@@ -242,6 +253,8 @@ private:
     void CreateSpeedBar();
     void CreateStatusBar();
     void CreateImportCommand();
+    // The book and chapter on show, as a printed page's heading.
+    QString PrintHeading() const;
     void UpdateNoBooksPanel();
 
     void SetVerses(const std::vector<std::string_view>& verses) override;
