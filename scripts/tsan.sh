@@ -26,7 +26,15 @@ export QTEST_DISABLE_STACK_TRACE=1
 # work between threads it cannot see. The suppressions name each report
 # that comes from there and why it is no race of ours.
 export TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+# Left out: the merge of 100,000 bookmark lines, one thread through the
+# import and SQLite (nothing for ThreadSanitizer to see), 6 s under it
+# against 0.7 s in the plain build, where it runs.
+filter_marks_tests=--gtest_filter=-MarksExchange.AHundredThousandLinesMergeOnce
 for program in "${programs[@]}"; do
     echo "== $program"
-    build-tsan/bin/"$program"
+    arguments=()
+    if [ "$program" = marks_tests ]; then
+        arguments=("$filter_marks_tests")
+    fi
+    build-tsan/bin/"$program" "${arguments[@]}"
 done
