@@ -417,6 +417,36 @@ private slots:
         QVERIFY(shown.isEmpty());
     }
 
+    // The verse list keeps its own keys: without Ctrl they move in the
+    // chapter on show and select in it, never to another chapter.
+    void theListKeepsItsOwnKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0 << 2 << 1;
+        QTest::newRow("End") << int(Qt::Key_End) << 0 << 2 << 1;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 0 << 0 << 1;
+        QTest::newRow("PgDown") << int(Qt::Key_PageDown) << 0 << 2 << 1;
+        QTest::newRow("PgUp") << int(Qt::Key_PageUp) << 0 << 0 << 1;
+        QTest::newRow("Shift+End") << int(Qt::Key_End) << int(Qt::ShiftModifier) << 2 << 2;
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << 1 << 3;
+    }
+    void theListKeepsItsOwnKeys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, current);
+        QFETCH(int, selected);
+        auto w = Open(19, 15);
+        TVerseList* list = Parts(*w).ListBox();
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(w->CurChapter(), 15);
+        QCOMPARE(list->currentIndex().row(), current);
+        QCOMPARE(static_cast<int>(list->SelectedRows().size()), selected);
+    }
+
     // Ctrl+PgDown and Ctrl+PgUp read on across books; the link under a book's
     // last chapter does the same with a click; the next and previous buttons
     // stop at a book's ends as they always did.
