@@ -121,23 +121,31 @@ class TestPlainText : public QObject {
     }
     std::unique_ptr<TfLumeria> OpenLibraryText() { return Open("[Texts]\nMain=evil\n"); }
 
-    // Runs `open`, which brings up a message box: the box is checked while
-    // it is up, painted, its text kept, and closed. (Looked for from a timer,
-    // never waited for: it may come after other event loops have ended.)
-    void WithMessageBox(const std::function<void()>& open) {
+    // Runs `open`, which brings up a message box or another dialog (not the
+    // import's progress): it is checked while it is up, painted, its texts
+    // kept, and closed. (Looked for from a timer, never waited for: it may
+    // come after other event loops have ended.)
+    void WithModal(const std::function<void()>& open) {
         bool seen = false;
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible())
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible() || qobject_cast<QProgressDialog*>(dialog))
                 return;
             poll.stop();
             seen = true;
-            (void)box->grab();
+            (void)dialog->grab();
             modalFaults << MarkupFaults();
-            modalTexts << BoxText(*box);
-            box->reject();
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                modalTexts << BoxText(*box);
+            } else {
+                QStringList labels;
+                for (const QLabel* label : dialog->findChildren<QLabel*>())
+                    labels << label->text();
+                modalTexts << labels.join(QLatin1Char('\n'));
+            }
+            dialog->reject();
         });
         poll.start();
         open();
@@ -229,8 +237,7 @@ class TestPlainText : public QObject {
         w->OpenBookmarks();
         const std::string file = dir->Write("bad.txt", "[Бытие 1:1] x\n[" + Utf8(kImage) + "] y\n").string();
         const ErrorPresenter recorder = SetErrorPresenter({}); // the real box
-        WithMessageBox(
-            [&] { Guarded([&] { w->BookmarksWindow()->ImportFrom(QString::fromStdString(file)); }); });
+        WithModal([&] { Guarded([&] { w->BookmarksWindow()->ImportFrom(QString::fromStdString(file)); }); });
         SetErrorPresenter(recorder);
         return modalTexts;
     }
@@ -244,12 +251,12 @@ class TestPlainText : public QObject {
             if (texts->List->item(row)->data(Qt::UserRole).toString() == QLatin1String("evil"))
                 shown << texts->List->item(row)->text() << ShownToolTip(texts->List->item(row)->toolTip());
         modalFaults << MarkupFaults();
-        WithMessageBox([&] { texts->Confirm(kImage); });
+        WithModal([&] { texts->Confirm(kImage); });
         return shown + modalTexts;
     }
     QStringList ImportPlaceBox() {
         auto w = Open({});
-        WithMessageBox([&] { w->AskImportPlace(kImage); });
+        WithModal([&] { w->AskImportPlace(kImage); });
         return modalTexts;
     }
     QStringList ImportProgressAndWarnings() {
@@ -273,9 +280,15 @@ class TestPlainText : public QObject {
             checked = true;
         });
         const QString folder = QString::fromStdString((dir->Path() / "imported").string());
-        WithMessageBox([&] { RunImport(w.get(), kImage, TImportTarget{folder, QStringLiteral("new"), {}}); });
+        WithModal([&] { RunImport(w.get(), kImage, TImportTarget{folder, QStringLiteral("new"), {}}); });
         SetImportRunner(runner);
         return QStringList(shown.join(QLatin1Char('\n'))) + modalTexts;
+    }
+    QStringList TextNamesDialog() {
+        auto w = Open({});
+        import::TTextOptions options;
+        WithModal([&] { AskTextNames(w.get(), kImage, options); });
+        return modalTexts;
     }
     QStringList SearchResults() {
         auto w = OpenLibraryText();
@@ -378,6 +391,7 @@ const std::vector<TestPlainText::TPath>& TestPlainText::Paths() {
         {"a main text's name: the import's question", &TestPlainText::ImportPlaceBox},
         {"an input's path and an import warning: progress and warnings box",
          &TestPlainText::ImportProgressAndWarnings},
+        {"an input's path: the new text's names dialog", &TestPlainText::TextNamesDialog},
         {"verses and book names: search results, tooltip, books left out", &TestPlainText::SearchResults},
         {"a books folder's name: the empty window", &TestPlainText::EmptyWindowFolder},
         {"About", &TestPlainText::About},
