@@ -4,7 +4,8 @@
 # books on a thread of its own while it indexes them), the worker's own test
 # (tst_guard), the search window (its index built on a worker), the import
 # from the reader (run on a worker), and the marks store's tests and window
-# (two writers at once; the search window opened over the marks). The first
+# (two writers at once; the search window opened over the marks), and the
+# settings (the place written on a thread of its own). The first
 # report stops the test that made it and fails it. The flags are CMake's
 # preset "tsan" (CMakePresets.json). Extra arguments are passed to cmake at
 # configuration time.
@@ -14,7 +15,7 @@ bash scripts/deps.sh test
 if [ ! -f build-tsan/CMakeCache.txt ]; then
     cmake --preset tsan "$@"
 fi
-programs=(search_tests tst_guard tst_search tst_import marks_tests tst_marks)
+programs=(search_tests tst_guard tst_search tst_import marks_tests tst_marks tst_settings)
 cmake --build build-tsan --parallel "$(nproc)" --target "${programs[@]}"
 
 export QT_QPA_PLATFORM=offscreen

@@ -178,6 +178,14 @@ public:
     // manager asks the program to save).
     void StoreReadingState();
 
+    // Shows the window at the size and state it had when last closed, its
+    // toolbar at the edge it was docked at; maximised, the toolbar at the
+    // top, the first time (or when what was kept cannot be read).
+    void ShowAsLastClosed();
+    // Keeps the window's size, state and toolbar edge for the next start
+    // (when it is closed).
+    void StoreWindowPlace() const;
+
     // Whether a resize of the window, which shows the chapter again with
     // every verse measured at the new width, keeps the verse at the top of
     // the view, the selection and the current verse (on by default; off, the
@@ -187,6 +195,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The tests reach the parts below through TLumeriaTestAccess
@@ -235,6 +244,9 @@ private:
     void ShowPlace(const lumeria::marks::THistoryPlace& place, bool toFront = true);
     // After a jump from `before`: the history keeps it when the place changed.
     void Jumped(const lumeria::marks::THistoryPlace& before);
+    // The verse list on the screen: the windows opened from this one open
+    // over it when there is no room beside, off the toolbar.
+    QRect VersesArea() const;
     // Tells the bookmarks window how the main text numbers and names places.
     void UpdateBookmarksNumbering();
 
