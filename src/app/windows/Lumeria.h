@@ -265,7 +265,7 @@ private:
     lumeria::app::TReadingSession* const FSession;
     lumeria::app::TCommandTable* FCommands = nullptr;
     std::unique_ptr<TChapterPrint> FPrint; // the print and PDF commands
-    bool FCreating = false; // FormCreate is running
+    bool FCreating = false;                // FormCreate is running
     lumeria::app::TSearchWindow* FSearchWindow = nullptr;
     lumeria::app::TTextSize* FTextSize = nullptr;
     lumeria::app::TBookmarksWindow* FBookmarksWindow = nullptr;
