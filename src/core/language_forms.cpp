@@ -88,8 +88,9 @@ std::string FindDictionary(const std::string& dir, const std::string& code) {
     for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
         const std::filesystem::path& path = it->path();
         const std::string stem = path.stem().string();
-        if (path.extension() == ".dic" && stem.size() > code.size() + 1 && stem.compare(0, code.size(), code) == 0 &&
-            stem[code.size()] == '_' && std::filesystem::exists(path.parent_path() / (stem + ".aff"), error))
+        if (path.extension() == ".dic" && stem.size() > code.size() + 1 &&
+            stem.compare(0, code.size(), code) == 0 && stem[code.size()] == '_' &&
+            std::filesystem::exists(path.parent_path() / (stem + ".aff"), error))
             found.push_back((path.parent_path() / stem).string());
     }
     std::sort(found.begin(), found.end());
@@ -170,8 +171,8 @@ TLanguageForms::~TLanguageForms() = default;
 std::string TLanguageForms::Stem(std::string_view caseKey) const {
     const std::string input = FStemBare ? FFolder.Bare(caseKey) : std::string(caseKey);
     std::lock_guard<std::mutex> lock(FStemMutex);
-    const sb_symbol* stem = sb_stemmer_stem(FSnowball->stemmer, reinterpret_cast<const sb_symbol*>(input.data()),
-                                            static_cast<int>(input.size()));
+    const sb_symbol* stem = sb_stemmer_stem(
+        FSnowball->stemmer, reinterpret_cast<const sb_symbol*>(input.data()), static_cast<int>(input.size()));
     if (stem == nullptr)
         throw std::bad_alloc();
     const auto length = static_cast<std::size_t>(sb_stemmer_length(FSnowball->stemmer));
@@ -206,7 +207,8 @@ std::vector<std::uint32_t> TLanguageForms::Direct(const std::string& key, bool b
     return out;
 }
 
-std::vector<std::uint32_t> TLanguageForms::Matching(std::string_view word, const TMatchOptions& options) const {
+std::vector<std::uint32_t> TLanguageForms::Matching(std::string_view word,
+                                                    const TMatchOptions& options) const {
     const std::string caseKey = FFolder.Fold(word);
     const std::string key = options.ignoreMarks ? FFolder.Bare(caseKey) : caseKey;
     std::vector<std::uint32_t> out = Direct(key, options.ignoreMarks, options.prefix);
@@ -257,10 +259,15 @@ void TLanguageForms::Prepare(const std::function<bool()>& cancelled) {
             for (std::uint32_t f = 0; f < FForms.size(); ++f) {
                 if (cancelled && f % 512 == 0 && cancelled())
                     return;
-                std::string encoded;
-                if (!codec.Encode(std::string(FForms[f]), encoded))
-                    continue;
-                for (const std::string& stem : dictionary.stem(encoded)) {
+                // The word as the text writes it, else without its marks
+                // (the Hebrew dictionary's words are unpointed).
+                std::vector<std::string> stems;
+                for (const std::string& word : {std::string(FForms[f]), FBare[f]}) {
+                    std::string encoded;
+                    if (stems.empty() && codec.Encode(word, encoded))
+                        stems = dictionary.stem(encoded);
+                }
+                for (const std::string& stem : stems) {
                     const std::string lemma = FFolder.Fold(codec.Decode(stem));
                     FLemmas[1].Add(f, FFolder.Bare(lemma));
                     FLemmas[0].Add(f, lemma);

@@ -16,9 +16,8 @@ namespace lumeria {
 
 namespace {
 
-constexpr UChar32 kIotaSubscript = 0x0345; // COMBINING GREEK YPOGEGRAMMENI
-constexpr UChar32 kCyrillicIo = 0x0451;    // ё
-constexpr UChar32 kCyrillicIe = 0x0435;    // е
+constexpr UChar32 kCyrillicIo = 0x0451;     // ё
+constexpr UChar32 kCyrillicIe = 0x0435;     // е
 constexpr UChar32 kZeroWidthSpace = 0x200B; // a format character, but a space
 
 // Church Slavonic spelled in the modern letters: the old letters, the
@@ -50,11 +49,9 @@ bool IsDroppedMark(UChar32 c) {
     return (U_GET_GC_MASK(c) & (U_GC_MN_MASK | U_GC_ME_MASK)) != 0;
 }
 
-// A letter's case-folded form, one code point for one; the iota subscript
-// stays a mark and "ё" is "е".
+// A letter's case-folded form, one code point for one (so "ᾼ" is "ᾳ", not
+// "αι" as full folding has it); "ё" is "е".
 UChar32 FoldLetter(UChar32 c) {
-    if (c == kIotaSubscript)
-        return c;
     const UChar32 folded = u_foldCase(c, U_FOLD_CASE_DEFAULT);
     return folded == kCyrillicIo ? kCyrillicIe : folded;
 }
@@ -62,8 +59,8 @@ UChar32 FoldLetter(UChar32 c) {
 icu::UnicodeString FromUtf8(std::string_view text) {
     // ICU writes U+FFFD for bytes that are not well-formed; the text's own
     // U+FFFD is no word character, so every one of them goes.
-    icu::UnicodeString s = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    icu::UnicodeString s =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
     s.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0xFFFD)), icu::UnicodeString());
     return s;
 }
@@ -72,7 +69,8 @@ const icu::Normalizer2& Nfc() {
     UErrorCode error = U_ZERO_ERROR;
     const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(error);
     if (U_FAILURE(error) || n == nullptr)
-        throw std::runtime_error(std::string("Unicode normalisation is not available: ") + u_errorName(error));
+        throw std::runtime_error(std::string("Unicode normalisation is not available: ") +
+                                 u_errorName(error));
     return *n;
 }
 
@@ -80,7 +78,8 @@ const icu::Normalizer2& Nfd() {
     UErrorCode error = U_ZERO_ERROR;
     const icu::Normalizer2* n = icu::Normalizer2::getNFDInstance(error);
     if (U_FAILURE(error) || n == nullptr)
-        throw std::runtime_error(std::string("Unicode normalisation is not available: ") + u_errorName(error));
+        throw std::runtime_error(std::string("Unicode normalisation is not available: ") +
+                                 u_errorName(error));
     return *n;
 }
 

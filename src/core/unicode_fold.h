@@ -8,9 +8,9 @@
 // Two keys fold a word:
 //  - the case key: NFC, every letter in its case-folded form (Greek "ς" as
 //    "σ", "ẞ" as "ß"), Cyrillic "ё" as "е". Marks stay: "λόγος" and
-//    "λογος" differ. Letters fold one by one (simple case folding), so the
-//    iota subscript stays a mark on its letter instead of becoming an
-//    "ι" of its own;
+//    "λογος" differ. Letters fold one by one (simple case folding), so a
+//    letter with the iota subscript stays one letter ("ᾼ" is "ᾳ") instead
+//    of becoming two ("αι");
 //  - the bare key, for matching without diacritics: the case key with its
 //    letters decomposed and their nonspacing marks dropped (Latin accents,
 //    Greek tonos, dialytika, breathings and iota subscript, Hebrew points

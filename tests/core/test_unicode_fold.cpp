@@ -51,7 +51,8 @@ const TFoldCase kFoldCases[] = {
     {"he", "\u05D4\u05B7\u05E9\u05BC\u05B8\u05C1\u05DE\u05B7\u0596\u05D9\u05B4\u05DD",
      "\u05D4\u05B7\u05E9\u05B8\u05BC\u05C1\u05DE\u05B7\u0596\u05D9\u05B4\u05DD",
      "\u05D4\u05E9\u05DE\u05D9\u05DD"}, // hashamayim
-    {"he", "\u05D4\u05B8\u05D0\u05B8\u05BD\u05E8\u05B6\u05E5", "\u05D4\u05B8\u05D0\u05B8\u05BD\u05E8\u05B6\u05E5",
+    {"he", "\u05D4\u05B8\u05D0\u05B8\u05BD\u05E8\u05B6\u05E5",
+     "\u05D4\u05B8\u05D0\u05B8\u05BD\u05E8\u05B6\u05E5",
      "\u05D4\u05D0\u05E8\u05E5"}, // haarets, its final tsadi kept
     // Church Slavonic: titlos and other signs above, the old letters, the
     // closing hard sign.
@@ -107,7 +108,8 @@ TEST(Utf8Words, WordsAreRunsOfLettersMarksAndDigitsAtTheirOwnBytes) {
         {"Ἐν ἀρχῇ ἦν ὁ λόγος, καὶ ὁ λόγος ἦν πρὸς τὸν θεόν· καὶ", //
          {"Ἐν", "ἀρχῇ", "ἦν", "ὁ", "λόγος", "καὶ", "ὁ", "λόγος", "ἦν", "πρὸς", "τὸν", "θεόν", "καὶ"}},
         // A maqaf (U+05BE) joins two words; sof pasuq (U+05C3) ends a verse.
-        {"\u05E2\u05B7\u05DC\u05BE\u05E4\u05BC\u05B0\u05E0\u05B5\u05D9 \u05D4\u05B8\u05D0\u05B8\u05BD\u05E8\u05B6\u05E5"
+        {"\u05E2\u05B7\u05DC\u05BE\u05E4\u05BC\u05B0\u05E0\u05B5\u05D9 "
+         "\u05D4\u05B8\u05D0\u05B8\u05BD\u05E8\u05B6\u05E5"
          "\u05C3",
          {"\u05E2\u05B7\u05DC", "\u05E4\u05BC\u05B0\u05E0\u05B5\u05D9",
           "\u05D4\u05B8\u05D0\u05B8\u05BD\u05E8\u05B6\u05E5"}},
@@ -120,7 +122,9 @@ TEST(Utf8Words, WordsAreRunsOfLettersMarksAndDigitsAtTheirOwnBytes) {
         // is not UTF-8 do not.
         {"corazo\u0301n cora\u00ADzón", {"corazo\u0301n", "cora\u00ADzón"}},
         {"one\u200Btwo \u0301three\u00AD", {"one", "two", "three"}},
-        {"ab\xFF" "cd\xE2\x82", {"ab", "cd"}},
+        {"ab\xFF"
+         "cd\xE2\x82",
+         {"ab", "cd"}},
     };
     for (const TWordsCase& c : cases) {
         SCOPED_TRACE(c.text);
