@@ -37,12 +37,17 @@ constexpr const char* kSlavonicRules = "ѣ > е; є > е; ѥ > е;"
                                        "ꙿ > ; ⸯ > ;"
                                        "ъ } $ > ;";
 
-bool IsWordStart(UChar32 c) {
-    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_ND_MASK)) != 0;
-}
-
-bool IsWordPart(UChar32 c) {
-    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_ND_MASK)) != 0;
+// The class of a code point for the words: 0 none, 1 a letter or digit, 2
+// a mark, 3 a format character that may stand inside a word.
+int WordClass(UChar32 c) {
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? 1 : 0;
+    const std::uint32_t mask = U_GET_GC_MASK(c);
+    if ((mask & (U_GC_L_MASK | U_GC_ND_MASK)) != 0)
+        return 1;
+    if ((mask & U_GC_M_MASK) != 0)
+        return 2;
+    return (mask & U_GC_CF_MASK) != 0 && c != kZeroWidthSpace ? 3 : 0;
 }
 
 bool IsDroppedMark(UChar32 c) {
@@ -141,7 +146,32 @@ TUnicodeFolder::TUnicodeFolder(const TFoldRules& rules) : FImpl(std::make_unique
 
 TUnicodeFolder::~TUnicodeFolder() = default;
 
+namespace {
+
+// Letters and digits of ASCII, which fold by themselves: no marks, no
+// language's rules touch them.
+bool IsAsciiWord(std::string_view word) {
+    for (char c : word) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')))
+            return false;
+    }
+    return true;
+}
+
+std::string AsciiLower(std::string_view word) {
+    std::string out(word);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+} // namespace
+
 std::string TUnicodeFolder::Fold(std::string_view word) const {
+    if (IsAsciiWord(word))
+        return AsciiLower(word);
     const icu::UnicodeString s = Normalized(FImpl->nfc, FromUtf8(word));
     icu::UnicodeString folded;
     for (std::int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1)) {
@@ -153,6 +183,8 @@ std::string TUnicodeFolder::Fold(std::string_view word) const {
 }
 
 std::string TUnicodeFolder::Bare(std::string_view word) const {
+    if (IsAsciiWord(word))
+        return AsciiLower(word);
     const icu::UnicodeString s = Normalized(FImpl->nfc, FromUtf8(word));
     icu::UnicodeString bare;
     icu::UnicodeString parts;
@@ -192,7 +224,7 @@ bool TUtf8Words::Next(std::size_t& start, std::size_t& end) {
         const std::int32_t here = at;
         UChar32 c = 0;
         U8_NEXT(bytes, at, length, c);
-        if (c >= 0 && IsWordStart(c)) {
+        if (c >= 0 && WordClass(c) == 1) {
             start = static_cast<std::size_t>(here);
             break;
         }
@@ -202,12 +234,11 @@ bool TUtf8Words::Next(std::size_t& start, std::size_t& end) {
     while (at < length) {
         UChar32 c = 0;
         U8_NEXT(bytes, at, length, c);
-        if (c < 0)
+        const int kind = c < 0 ? 0 : WordClass(c);
+        if (kind == 0)
             break;
-        if (IsWordPart(c))
+        if (kind != 3)
             last = at;
-        else if ((U_GET_GC_MASK(c) & U_GC_CF_MASK) == 0 || c == kZeroWidthSpace)
-            break;
     }
     end = static_cast<std::size_t>(last);
     FAt = end;
