@@ -31,7 +31,7 @@ run_packages=(
 # installed, found once clang is there).
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    sword-text-web sword-text-kjv
+    sword-text-web sword-text-kjv sword-text-sparv
     clang-format
     desktop-file-utils appstream dpkg-dev lintian
     poppler-utils

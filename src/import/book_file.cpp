@@ -1,9 +1,13 @@
 #include "import/book_file.h"
 
+#include "core/cp1251.h"
+
 namespace lumeria::import {
 
 std::string BookFileBytes(const TImportedBook& book) {
-    const std::string& name = book.fileName.empty() ? GetBookName(book.number) : book.fileName;
+    const std::string name = !book.fileName.empty()                 ? book.fileName
+                             : book.encoding == ETextEncoding::Utf8 ? Cp1251ToUtf8(GetBookName(book.number))
+                                                                    : GetBookName(book.number);
     std::size_t size = 2 * (name.size() + 2);
     for (const auto& chapter : book.chapters) {
         size += 2;

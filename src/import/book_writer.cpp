@@ -1,5 +1,7 @@
 #include "import/book_writer.h"
 
+#include "core/cp1251.h"
+#include "core/limits.h"
 #include "import/book_file.h"
 #include "import/builder.h"
 #include "import/folder_lock.h"
@@ -109,7 +111,37 @@ public:
     // Writes the book file of `book` in full into the new folder, synced.
     void Write(const TImportedBook& book) {
         const std::string bytes = BookFileBytes(book);
+        CheckBookSize(book.number, bytes.size());
         WriteFile(FNew / BookFileName(book.number), bytes.data(), bytes.size());
+    }
+
+    // Writes book file n again in UTF-8, decoded from the Windows-1251 it
+    // was written in: the text turned to UTF-8 in a later book.
+    void RewriteInUtf8(int n) {
+        const fs::path path = FNew / BookFileName(n);
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (!in.good() && !in.eof())
+                Fail(QCoreApplication::translate("Import", "%1: cannot read").arg(Shown(path)));
+        }
+        bytes = Cp1251ToUtf8(bytes);
+        CheckBookSize(n, bytes.size());
+        for (std::size_t start = 0; start < bytes.size();) {
+            const std::size_t end = std::min(bytes.find("\r\n", start), bytes.size());
+            if (end - start > kMaxVerseBytes)
+                Fail(QCoreApplication::translate(
+                         "Import", "%1: a verse of book %2 is longer than %3 bytes in UTF-8, the limit for "
+                                   "a verse")
+                         .arg(Shown(path))
+                         .arg(n)
+                         .arg(kMaxVerseBytes));
+            start = end + 2;
+        }
+        if (const int error = FOps.Remove(Native(path)))
+            FailCall(path, QCoreApplication::translate("Import", "cannot replace"), error);
+        WriteFile(path, bytes.data(), bytes.size());
     }
 
     // Completes the new folder: the other files of the target carried over,
@@ -186,6 +218,17 @@ public:
     std::vector<QString> Warnings;
 
 private:
+    // A book file over the limit the reader holds it to is refused here.
+    void CheckBookSize(int n, std::size_t size) const {
+        if (size > kMaxBookFileBytes)
+            Fail(QCoreApplication::translate(
+                     "Import", "%1: book %2 would be %3 bytes, over the limit of %4 bytes for a book file")
+                     .arg(Shown(FTarget))
+                     .arg(n)
+                     .arg(size)
+                     .arg(kMaxBookFileBytes));
+    }
+
     void WriteFile(const fs::path& path, const char* data, std::size_t size) {
         const int fd = FOps.Create(Native(path));
         if (fd < 0)
@@ -443,7 +486,26 @@ void TBookSetWriter::Add(const TImportedBook& book) {
     CheckCancelled(FLog);
     if (!FState)
         Open();
-    FState->writer.Write(book);
+    if (book.encoding == ETextEncoding::Utf8 && FEncoding == ETextEncoding::Cp1251) {
+        // One text, one encoding: what came before in Windows-1251 follows.
+        for (std::size_t i = 0; i < FAdded.size(); ++i) {
+            if (FAdded[i])
+                FState->writer.RewriteInUtf8(static_cast<int>(i) + 1);
+        }
+        FEncoding = ETextEncoding::Utf8;
+    }
+    if (book.encoding == ETextEncoding::Cp1251 && FEncoding == ETextEncoding::Utf8) {
+        TImportedBook turned = book;
+        for (auto& chapter : turned.chapters) {
+            for (std::string& verse : chapter)
+                verse = Cp1251ToUtf8(verse);
+        }
+        turned.fileName = Cp1251ToUtf8(turned.fileName);
+        turned.encoding = ETextEncoding::Utf8;
+        FState->writer.Write(turned);
+    } else {
+        FState->writer.Write(book);
+    }
     FAdded[static_cast<std::size_t>(book.number - 1)] = true;
 }
 

@@ -53,8 +53,12 @@ public:
     TBookSetWriter(const TBookSetWriter&) = delete;
     TBookSetWriter& operator=(const TBookSetWriter&) = delete;
 
-    // Writes the book file of `book` into the new folder.
+    // Writes the book file of `book` into the new folder. The set is in one
+    // encoding: a book in UTF-8 after books in Windows-1251 (the text turned
+    // to UTF-8 there) rewrites those in UTF-8, and later books follow.
     void Add(const TImportedBook& book);
+    // The encoding of the books written so far.
+    ETextEncoding Encoding() const { return FEncoding; }
     // Carries the folder's other files over, writes `extraFiles` (by name,
     // replacing files of that name), and puts the new set in place. Every
     // one of the 66 books must have been added.
@@ -69,6 +73,7 @@ private:
     TFileOps& FOps;
     std::unique_ptr<TState> FState;
     std::vector<bool> FAdded;
+    ETextEncoding FEncoding = ETextEncoding::Cp1251;
     std::vector<std::string> FMadeFolders; // the folders above the target Open() made, deepest first
 };
 

@@ -157,6 +157,7 @@ public:
         book.number = number;
         book.inputName = inputName;
         book.source = source;
+        book.encoding = FBible.encoding;
         FBook = &book;
         FWhere = where;
         FBookBytes = 2 * (GetBookName(number).size() + 2);
@@ -235,7 +236,8 @@ public:
                      .arg(where, ref));
         FBookBytes += 3 * static_cast<std::size_t>(v - 1 - last); // the blank lines
         verses.resize(static_cast<std::size_t>(v - 1), std::string(" "));
-        verses.push_back(Encode(text, where, ref));
+        std::string encoded = Encode(text, where, ref);
+        verses.push_back(std::move(encoded));
         // What the reader would refuse is refused here, where the input's
         // line can be named.
         if (verses.back().size() > kMaxVerseBytes)
@@ -375,10 +377,15 @@ private:
 
     void Warn(const QString& message) const { import::Warn(FLog, message); }
 
-    // The verse in Windows-1251, one line of the book file.
-    static std::string Encode(const QString& text, const QString& where, const QString& ref) {
-        if (text.isEmpty())
+    // The verse as one line of the book file: normalised to NFC (a letter
+    // and its marks as one character where Unicode has one), in Windows-1251
+    // while the text's letters all have a byte there, else in UTF-8. A
+    // letter Windows-1251 lacks turns a text that may be UTF-8 to UTF-8 (the
+    // current book too) and stops any other import, naming the letter.
+    std::string Encode(const QString& input, const QString& where, const QString& ref) {
+        if (input.isEmpty())
             return " ";
+        const QString text = input.normalized(QString::NormalizationForm_C);
         std::string out;
         out.reserve(static_cast<std::size_t>(text.size()));
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -393,13 +400,40 @@ private:
             if (code == 0)
                 Fail(QCoreApplication::translate("Import", "%1: %2: the verse text holds a NUL character")
                          .arg(where, ref));
+            if (FBible.encoding == ETextEncoding::Utf8)
+                continue;
             const int byte = UnicodeToCp1251(code);
+            if (byte < 0 && !FLog.utf8)
+                Fail(QCoreApplication::translate(
+                         "Import", "%1: %2: character %3 (%4) is not in Windows-1251, the encoding of the "
+                                   "Books folder; import the text into the library instead")
+                         .arg(where, ref, QString::fromUcs4(&code, 1), CodePointText(code)));
             if (byte < 0)
-                Fail(QCoreApplication::translate("Import", "%1: %2: character %3 is not in Windows-1251")
-                         .arg(where, ref, CodePointText(code)));
-            out += static_cast<char>(byte);
+                TurnToUtf8();
+            else
+                out += static_cast<char>(byte);
         }
+        if (FBible.encoding == ETextEncoding::Utf8)
+            return text.toUtf8().toStdString();
         return out;
+    }
+
+    // The text from here on in UTF-8: the verses of the current book so far
+    // are decoded from Windows-1251; the books it has passed on stay as they
+    // came, each with its encoding, for the writer to turn.
+    void TurnToUtf8() {
+        FBible.encoding = ETextEncoding::Utf8;
+        if (!FBook || FBook->encoding == ETextEncoding::Utf8)
+            return;
+        FBook->encoding = ETextEncoding::Utf8;
+        FBookBytes = 2 * (GetBookName(FBook->number).size() + 2);
+        for (auto& chapter : FBook->chapters) {
+            FBookBytes += 2;
+            for (std::string& verse : chapter) {
+                verse = Cp1251ToUtf8(verse);
+                FBookBytes += verse.size() + 2;
+            }
+        }
     }
 
     const TImportLog& FLog;

@@ -36,19 +36,32 @@ public:
     using EImportError::EImportError;
 };
 
+// How the verses and names of a text are stored: Windows-1251 while every
+// letter of the text has a byte there (the Books folder always), else UTF-8.
+enum class ETextEncoding { Cp1251, Utf8 };
+
+// The manifest's word for an encoding ("Windows-1251", "UTF-8"), and back;
+// what is not "UTF-8" (an older manifest names none) is Windows-1251.
+QString EncodingName(ETextEncoding encoding);
+ETextEncoding EncodingFromName(const QString& name);
+
 struct TImportedBook {
     int number = 0;    // catalogue number; 0 while the input had no such book
     QString inputName; // how the input called it ("Gen", "Genesis", "1")
     QString source;    // the file it was read from
-    // Verses in Windows-1251, never empty and free of line breaks and NULs.
-    // Emptied once the book has gone to TImportLog::book.
+    // Verses in `encoding`, never empty and free of line breaks and NULs,
+    // normalised to NFC. Emptied once the book has gone to TImportLog::book.
     std::vector<std::vector<std::string>> chapters;
     // The number of verses of each chapter, kept when the text has gone.
     std::vector<int> verseCounts;
     // The text's own name for the book, where its source has one ("Psalms").
     QString ownName;
-    // The name line of the book file, Windows-1251; empty: the catalogue's.
+    // The name line of the book file, in `encoding`; empty: the catalogue's.
     std::string fileName;
+    // The encoding of `chapters` and `fileName`. A text turns to UTF-8 at its
+    // first letter Windows-1251 lacks: the books before it came in
+    // Windows-1251, the rest in UTF-8.
+    ETextEncoding encoding = ETextEncoding::Cp1251;
 
     // The number of verses of each chapter: of the text where it is held,
     // else as kept when it went.
@@ -62,6 +75,8 @@ struct TImportedBible {
     // Further files written beside the book files in the same all-or-nothing
     // step, by name (the text's manifest); they replace files of that name.
     std::vector<std::pair<std::string, std::string>> extraFiles;
+    // The encoding of the text as a whole: UTF-8 once any book is.
+    ETextEncoding encoding = ETextEncoding::Cp1251;
     int ChapterCount() const;
     int VerseCount() const;
 };
@@ -89,6 +104,10 @@ struct TImportLog {
     // the input's order; the reader then drops its text and keeps only its
     // verse counts, so that an import holds one book's text at a time.
     std::function<void(TImportedBook&)> book;
+    // Whether the text may be stored in UTF-8 (a text of the library beside
+    // the Books folder): a letter Windows-1251 lacks then turns the text to
+    // UTF-8; otherwise (the Books folder) it stops the import.
+    bool utf8 = false;
 };
 
 // Throws EImportCancelled when the caller asked to stop.

@@ -37,6 +37,15 @@ int TImportedBible::VerseCount() const {
     return count;
 }
 
+QString EncodingName(ETextEncoding encoding) {
+    return encoding == ETextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1251");
+}
+
+ETextEncoding EncodingFromName(const QString& name) {
+    return name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 ? ETextEncoding::Utf8
+                                                                          : ETextEncoding::Cp1251;
+}
+
 void CheckCancelled(const TImportLog& log) {
     if (log.cancelled && log.cancelled())
         throw EImportCancelled(QCoreApplication::translate("Import", "Import cancelled").toStdString());

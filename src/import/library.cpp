@@ -325,15 +325,22 @@ TImportSummary ImportText(const QString& input, const QString& booksFolder, cons
     TBookSetWriter writer(folder, log);
     TImportLog reading = log;
     const bool ownNames = id != QLatin1String(kMainTextId);
+    // The Books folder holds Windows-1251 only; a text of the library is
+    // stored in UTF-8 when Windows-1251 lacks one of its letters.
+    reading.utf8 = ownNames;
     reading.book = [&writer, ownNames](TImportedBook& book) {
         // A name the book files cannot hold leaves the catalogue's.
         std::string name;
-        if (ownNames && !book.ownName.isEmpty() && Utf8ToCp1251(book.ownName.toUtf8().toStdString(), name))
+        const QString own = book.ownName.normalized(QString::NormalizationForm_C);
+        if (ownNames && book.encoding == ETextEncoding::Utf8 && !own.isEmpty())
+            book.fileName = own.toUtf8().toStdString();
+        else if (ownNames && !own.isEmpty() && Utf8ToCp1251(own.toUtf8().toStdString(), name))
             book.fileName = name;
         writer.Add(book);
     };
     TImportedBible bible = ReadInput(input, reading);
-    const TTextManifest manifest = MakeManifest(bible, id, input, options);
+    TTextManifest manifest = MakeManifest(bible, id, input, options);
+    manifest.encoding = EncodingName(writer.Encoding());
     bible.extraFiles.emplace_back(kManifestFileName, ManifestBytes(manifest));
     writer.Finish(bible.extraFiles);
     return {kBookCount, bible.ChapterCount(), bible.VerseCount()};

@@ -19,6 +19,7 @@ const TField kFields[] = {
     {"Name", &TTextManifest::name},         {"ShortName", &TTextManifest::shortName},
     {"Language", &TTextManifest::language}, {"Versification", &TTextManifest::versification},
     {"Source", &TTextManifest::source},     {"Date", &TTextManifest::date},
+    {"Encoding", &TTextManifest::encoding},
 };
 
 QString OneLine(const QString& text) {

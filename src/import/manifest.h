@@ -19,10 +19,14 @@ struct TTextManifest {
     QString versification; // the numbering, as libsword names it: "KJV", "Synodal"
     QString source;        // what the text was imported from
     QString date;          // when, ISO 8601 (UTC): "2026-12-16T11:42:00Z"
+    // The encoding of the book files: "UTF-8", or "Windows-1251", which a
+    // manifest without the key (an older import) means too.
+    QString encoding;
 
     bool operator==(const TTextManifest& o) const {
         return name == o.name && shortName == o.shortName && language == o.language &&
-               versification == o.versification && source == o.source && date == o.date;
+               versification == o.versification && source == o.source && date == o.date &&
+               encoding == o.encoding;
     }
 };
 

@@ -1,6 +1,5 @@
 #include "import/sword.h"
 
-#include "core/cp1251.h"
 #include "import/builder.h"
 
 #include <QCoreApplication>
@@ -41,51 +40,6 @@ QString ModuleNameOfConf(const QString& path) {
     }
     Fail(QCoreApplication::translate("Import", "%1: no [module name] line: not a SWORD module's .conf file")
              .arg(path));
-}
-
-// Latin letters Windows-1251 lacks, as in the English modules ("Cæsar",
-// "naïve"), are written as their plain letters, each noted once; any other
-// character outside Windows-1251 stays and is refused by the builder.
-QString FoldLatin(const QString& text, QSet<char32_t>& folded, const QString& where, const TImportLog& log) {
-    bool plain = true;
-    for (QChar ch : text)
-        plain = plain && (ch.unicode() < 0xC0 || ch.unicode() > 0x24F);
-    if (plain)
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (QChar ch : text) {
-        const char16_t code = ch.unicode();
-        if (code < 0xC0 || code > 0x24F || UnicodeToCp1251(code) >= 0) {
-            out += ch;
-            continue;
-        }
-        QString plainText;
-        if (code == u'æ' || code == u'Æ' || code == u'œ' || code == u'Œ') {
-            plainText = code == u'æ'   ? QStringLiteral("ae")
-                        : code == u'Æ' ? QStringLiteral("AE")
-                        : code == u'œ' ? QStringLiteral("oe")
-                                       : QStringLiteral("OE");
-        } else {
-            for (QChar part : QString(ch).normalized(QString::NormalizationForm_D)) {
-                if (part.category() != QChar::Mark_NonSpacing)
-                    plainText += part;
-            }
-        }
-        if (plainText.isEmpty() || plainText == QString(ch)) {
-            out += ch; // no plain form: the builder names it
-            continue;
-        }
-        if (!folded.contains(code)) {
-            folded.insert(code);
-            if (log.warning)
-                log.warning(QCoreApplication::translate(
-                                "Import", "%1: %2 (%3) is not in Windows-1251 and is written as \"%4\"")
-                                .arg(where, QString(ch), CodePointText(code), plainText));
-        }
-        out += plainText;
-    }
-    return out;
 }
 
 // What the module's .conf says of the text.
@@ -477,7 +431,6 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
     module.setSkipConsecutiveLinks(true);
 
     QSet<QString> skipped;
-    QSet<char32_t> folded;
     QString bookName;
     int book = 0;
     int chapter = 0;
@@ -545,7 +498,7 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
             if (empty > kEmptyAllowance + verses / kMaxEmptyShare)
                 FailEmpty(source, builder.CurrentBookText(), empty, verses);
         }
-        builder.AddVerse(v, FoldLatin(verse, folded, where, log), where);
+        builder.AddVerse(v, verse, where);
     }
     endBook();
 }

@@ -374,10 +374,13 @@ private slots:
                  qPrintable(names(*Parts(*w).NoBooksPanel()).join(u' ')));
         qunsetenv("SWORD_PATH");
         Parts(*w).NoBooksPanel()->ListSwordModules();
+        QVERIFY(Parts(*w).NoBooksPanel()->findChild<QPushButton*>(QStringLiteral("Sword_engKJV2006eb")));
+        // The WEB's letters are all in Windows-1251, the encoding of the
+        // Books folder the panel imports into.
         QPushButton* button =
-            Parts(*w).NoBooksPanel()->findChild<QPushButton*>(QStringLiteral("Sword_engKJV2006eb"));
+            Parts(*w).NoBooksPanel()->findChild<QPushButton*>(QStringLiteral("Sword_engWEB2015eb"));
         QVERIFY(button != nullptr);
-        QVERIFY2(button->text().contains(QStringLiteral("King James Version")), qPrintable(button->text()));
+        QVERIFY2(button->text().contains(QStringLiteral("World English Bible")), qPrintable(button->text()));
 
         QStringList warnings;
         app::SetImportWarningsPresenter([&](QWidget*, const QStringList& list) { warnings = list; });

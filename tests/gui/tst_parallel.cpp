@@ -721,6 +721,11 @@ private slots:
                 dialog,
                 [&] {
                     QListWidget* list = dialog->Books;
+                    // It opens on the book being read.
+                    QVERIFY(dialog->NewTestament->isChecked());
+                    QCOMPARE(dialog->SelectedBook(), kRomans);
+                    QCOMPARE(list->item(kRomans - kLastOldTestamentBook - 1)->text(), step.romans);
+                    ClickButton(dialog->OldTestament);
                     QCOMPARE(list->item(kPsalterBook - 1)->text(), step.psalms);
                     ClickButton(dialog->NewTestament);
                     QCOMPARE(list->item(kRomans - kLastOldTestamentBook - 1)->text(), step.romans);

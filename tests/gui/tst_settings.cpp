@@ -2,6 +2,7 @@
 // writes, and that the file is replaced as a whole.
 #include "core/errors.h"
 #include "reader_fixture.h"
+#include "session/PlaceKeeper.h"
 #include "session/QtSettingsStore.h"
 
 #include <QTest>
@@ -185,6 +186,30 @@ private slots:
         first.WriteIntegers({{"Book", 66}, {"Chapter", 4}});
         first.CloseKey();
         QCOMPARE(ReadSettingsFile(), QByteArray("[General]\nBook=66\nChapter=4\nOther=5\n"));
+    }
+
+    // The place kept in the background, written on its own thread while the
+    // GUI thread writes the same file: each lands whole, and the last place
+    // handed over while a write was in progress is the one that stays.
+    void placeKeptInTheBackgroundIsTheLastOneShown() {
+        int chapter = 0;
+        app::TPlaceKeeper keeper([&] {
+            return app::TPlaceKeeper::TPlace{5, chapter, QStringLiteral("main")};
+        });
+        app::TQtSettingsStore store;
+        for (chapter = 1; chapter <= 4; ++chapter) {
+            keeper.StoreNow();
+            store.OpenKeyForWriting();
+            store.WriteInteger("Other", chapter);
+            store.CloseKey();
+        }
+        --chapter;
+        QTRY_VERIFY_WITH_TIMEOUT(!keeper.IsWriting(), 10000);
+        const QSettings s(SettingsFile(), QSettings::NativeFormat);
+        QCOMPARE(s.value("Book").toInt(), 5);
+        QCOMPARE(s.value("Chapter").toInt(), 4);
+        QCOMPARE(s.value("Texts/Main").toString(), QStringLiteral("main"));
+        QCOMPARE(s.value("Other").toInt(), 4);
     }
 };
 

@@ -52,13 +52,13 @@ class TestTextsWindow : public QObject {
     // The main text and five texts beside it.
     void WriteLibrary() {
         std::filesystem::remove_all(dir.Path() / "data");
-        WriteText("data/Books", {"Синодальный перевод", "СП", "ru", "Synodal", "", ""});
+        WriteText("data/Books", {"Синодальный перевод", "СП", "ru", "Synodal", "", "", ""});
         WriteText("data/Texts/kjv",
-                  {"King James Version", "KJV", "en", "KJV", "sword:KJV", "2026-12-01T10:00:00Z"});
-        WriteText("data/Texts/web", {"World English Bible", "WEB", "en", "KJV", "", ""});
-        WriteText("data/Texts/ukr", {"Українська Біблія", "УБ", "uk", "Synodal", "", ""});
-        WriteText("data/Texts/bbe", {"Basic English", "BBE", "en", "KJV", "", ""});
-        WriteText("data/Texts/asv", {"American Standard", "ASV", "en", "KJV", "", ""});
+                  {"King James Version", "KJV", "en", "KJV", "sword:KJV", "2026-12-01T10:00:00Z", ""});
+        WriteText("data/Texts/web", {"World English Bible", "WEB", "en", "KJV", "", "", ""});
+        WriteText("data/Texts/ukr", {"Українська Біблія", "УБ", "uk", "Synodal", "", "", ""});
+        WriteText("data/Texts/bbe", {"Basic English", "BBE", "en", "KJV", "", "", ""});
+        WriteText("data/Texts/asv", {"American Standard", "ASV", "en", "KJV", "", "", ""});
     }
 
     static QStringList Ids(const app::TTextsWindow& w) {
@@ -293,12 +293,12 @@ private slots:
         const import::TBooksFolders standard = import::StandardBooksFolders();
         const std::filesystem::path user = std::filesystem::path(standard.user.toStdString()).parent_path();
         std::filesystem::remove_all(user);
-        WriteText("bin/Books", {"Синодальный перевод", "СП", "ru", "Synodal", "", ""});
-        WriteText("bin/Texts/web", {"World English Bible", "WEB", "en", "KJV", "", ""});
+        WriteText("bin/Books", {"Синодальный перевод", "СП", "ru", "Synodal", "", "", ""});
+        WriteText("bin/Texts/web", {"World English Bible", "WEB", "en", "KJV", "", "", ""});
         const std::string home = std::filesystem::relative(user, dir.Path()).string();
-        WriteText(home + "/Books", {"Другой основной", "ДО", "ru", "Synodal", "", ""});
-        WriteText(home + "/Texts/kjv", {"King James Version", "KJV", "en", "KJV", "", ""});
-        WriteText(home + "/Texts/web", {"WEB of the user", "WEBU", "en", "KJV", "", ""});
+        WriteText(home + "/Books", {"Другой основной", "ДО", "ru", "Synodal", "", "", ""});
+        WriteText(home + "/Texts/kjv", {"King James Version", "KJV", "en", "KJV", "", "", ""});
+        WriteText(home + "/Texts/web", {"WEB of the user", "WEBU", "en", "KJV", "", "", ""});
         WriteSettingsFile("[Texts]\nMain=main\nParallel=kjv\n");
 
         auto w = std::make_unique<TfLumeria>(nullptr);

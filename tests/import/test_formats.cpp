@@ -70,6 +70,7 @@ protected:
         std::filesystem::remove_all(Out());
         imp::TImportLog log;
         log.warning = [this](const QString& text) { warnings.push_back(text.toStdString()); };
+        log.utf8 = utf8;
         try {
             imp::ImportBible(input, Q(Out()), log);
             return {};
@@ -79,6 +80,11 @@ protected:
     }
 
     // Chapter c of catalogue book n as written, verses in UTF-8.
+    // Whether the import may write UTF-8, as into a text of the library (the
+    // text read, the books are in UTF-8 where one of its letters is not in
+    // Windows-1251).
+    bool utf8 = false;
+
     std::vector<std::string> Chapter(int n, int c) const {
         TBible bible((Out() / "Book%d.boo").string());
         bible.LoadBook(n);
@@ -87,7 +93,8 @@ protected:
         std::vector<std::string> verses;
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = text.find("\r\n", at);
-            verses.push_back(lumeria::Cp1251ToUtf8(std::string_view(text).substr(at, end - at)));
+            const std::string_view verse = std::string_view(text).substr(at, end - at);
+            verses.push_back(utf8 ? std::string(verse) : lumeria::Cp1251ToUtf8(verse));
             at = end + 2;
         }
         return verses;
@@ -416,14 +423,16 @@ TEST_F(Formats, SwordModuleReadThroughTheLibrary) {
     if (const std::string why = SwordMissing(); !why.empty())
         GTEST_SKIP() << why;
 
+    // As a text of the library: "æ" is kept, and the text is in UTF-8.
+    utf8 = true;
     ASSERT_EQ(Import(QStringLiteral("sword:engKJV2006eb")), "");
     EXPECT_EQ(Chapter(1, 1)[0], "In the beginning God created the heaven and the earth.");
     // The Psalms keep the module's numbering, noted in a warning.
     EXPECT_EQ(Chapter(19, 23)[0], "The LORD is my shepherd; I shall not want.");
     EXPECT_TRUE(Warned("Psalms keep the module's numbering (KJV versification)"));
     EXPECT_EQ(Chapter(45, 1)[0].substr(0, 18), "James, a servant o") << "letters in the Synodal order";
-    EXPECT_NE(Chapter(40, 22)[20].find("unto Caesar the things"), std::string::npos) << "Matt 22:21";
-    EXPECT_TRUE(Warned("U+00E6"));
+    EXPECT_NE(Chapter(40, 22)[20].find("unto Cæsar the things"), std::string::npos) << "Matt 22:21";
+    EXPECT_FALSE(Warned("U+00E6"));
     for (const auto& [name, bytes] : Books())
         EXPECT_EQ(bytes.find('<'), std::string::npos) << name << ": markup left in the text";
 }

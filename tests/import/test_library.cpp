@@ -36,7 +36,8 @@ TEST(Manifest, IsWrittenAndReadBack) {
                                QStringLiteral("ru"),
                                QStringLiteral("Synodal"),
                                QStringLiteral("/home/a/b = c"),
-                               QStringLiteral("2026-12-16T10:00:00Z")};
+                               QStringLiteral("2026-12-16T10:00:00Z"),
+                               QStringLiteral("UTF-8")};
     const std::string bytes = imp::ManifestBytes(m);
     EXPECT_EQ(bytes.rfind("[Text]\n", 0), 0u) << bytes;
     EXPECT_EQ(imp::ParseManifest(bytes), m);
@@ -114,6 +115,7 @@ TEST(MakeManifest, TakesTheSourceTheUserAndTheVerseCounts) {
                     QStringLiteral("KJV"),
                     QStringLiteral("en"),
                     QStringLiteral("KJV"),
+                    {},
                     {},
                     {}};
     const QString input = QStringLiteral("sword:engKJV2006eb");
@@ -277,7 +279,7 @@ TEST_F(Library, FoldersAreReadAsOneLibraryFirstFolderFirst) {
     const auto text = [this](const std::string& folder, const std::string& name) {
         dir.Write(folder + "/Book1.boo", "x\r\n");
         dir.Write(folder + "/Text.ini",
-                  imp::ManifestBytes({QString::fromStdString(name), {}, {}, {}, {}, {}}));
+                  imp::ManifestBytes({QString::fromStdString(name), {}, {}, {}, {}, {}, {}}));
     };
     text("bin/Books", "Beside");
     text("bin/Texts/kjv", "KJV beside");

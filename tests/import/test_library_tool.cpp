@@ -175,25 +175,31 @@ TEST(ImportToolLibrary, WithoutAFolderListsEveryFolderTheReaderReads) {
     EXPECT_FALSE(std::filesystem::exists(user / "Texts/kjv"));
 }
 
-// Book files are Windows-1251: a text with a letter that code page lacks is
-// refused in every format, as the main text and as a text of the library,
-// naming the first such letter and where it stands, and nothing is changed;
-// the letters it has (Ukrainian, Serbian) are taken.
-TEST(ImportToolLibrary, LettersOutsideWindows1251AreRefusedInEveryFormat) {
+// The Books folder is Windows-1251: a text with a letter that code page lacks
+// is refused there in every format, naming the first such letter and where it
+// stands, and nothing is changed. A text of the library takes it: stored in
+// UTF-8 (the books before the letter too), normalised to NFC, its manifest
+// naming the encoding. A text whose letters Windows-1251 holds (Ukrainian,
+// Serbian) stays in Windows-1251 in both.
+TEST(ImportToolLibrary, LettersOutsideWindows1251AreStoredInUtf8InTheLibraryOnly) {
     struct Case {
         std::string format;
-        std::string file; // the input's file that holds the last verse
-        std::string last; // the last verse of Revelation
-        std::string code; // the first letter refused; empty: the text is taken
+        std::string file;   // the input's file that holds the last verse
+        std::string last;   // the last verse of Revelation, as the input holds it
+        std::string stored; // that verse as the library stores it (NFC)
+        std::string code;   // the first letter Windows-1251 lacks; empty: none
     };
+    const std::string ukrainian = "Їжак, ґанок, єдність, Ђорђе, љубав";
     const std::vector<Case> cases = {
-        {"text", "66-Rev.txt", "Ἐν ἀρχῇ ἦν ὁ λόγος", "U+1F18"},
-        {"usfm", "66-REV.usfm", "слово בְּרֵאשִׁית", "U+05D1"},
-        {"zip", "text.zip", "Ісус і її «λόγος»", "U+03BB"},
-        {"osis", "osis.xml", "Ё ё — λόγος", "U+03BB"},
-        {"zefania", "zefania.xml", "שָׁלוֹם", "U+05E9"},
-        {"text", {}, "Їжак, ґанок, єдність, Ђорђе, љубав", {}},
-        {"osis", {}, "Їжак, ґанок, єдність, Ђорђе, љубав", {}},
+        {"text", "66-Rev.txt", "Ἐν ἀρχῇ ἦν ὁ λόγος", "Ἐν ἀρχῇ ἦν ὁ λόγος", "U+1F18"},
+        {"usfm", "66-REV.usfm", "слово בְּרֵאשִׁית", "слово בְּרֵאשִׁית", "U+05D1"},
+        {"zip", "text.zip", "Ісус і її «λόγος»", "Ісус і її «λόγος»", "U+03BB"},
+        {"osis", "osis.xml", "Ё ё — λόγος", "Ё ё — λόγος", "U+03BB"},
+        {"zefania", "zefania.xml", "שָׁלוֹם", "שָׁלוֹם", "U+05E9"},
+        // Decomposed letters come out composed; "¿" and "æ" as they are.
+        {"text", "66-Rev.txt", "\u00bfcreo\u0301? Ca\u0308sar C\u00e6sar", "¿creó? Cäsar Cæsar", "U+00BF"},
+        {"osis", {}, ukrainian, ukrainian, {}},
+        {"text", {}, ukrainian, ukrainian, {}},
     };
     const std::string oldBook = "old\r\n\r\nverse\r\nold\r\n";
     for (const Case& tc : cases) {
@@ -211,12 +217,23 @@ TEST(ImportToolLibrary, LettersOutsideWindows1251AreRefusedInEveryFormat) {
                 args = QStringList{"--text", "other"} + args;
             const ToolRun run = RunTool(args);
             const auto written = library ? dir.Path() / "data" / "Texts" / "other" : books;
-            if (tc.code.empty()) {
+            if (library || tc.code.empty()) {
                 ExpectRun(run, 0, {"Imported 66 books"}, {});
+                const bool utf8 = !tc.code.empty();
+                if (library) {
+                    EXPECT_NE(ReadBytes(written / "Text.ini")
+                                  .find(utf8 ? "\nEncoding=UTF-8\n" : "\nEncoding=Windows-1251\n"),
+                              std::string::npos);
+                }
+                const auto decoded = [utf8](std::string_view line) {
+                    return utf8 ? std::string(line) : lumeria::Cp1251ToUtf8(line);
+                };
                 lumeria::TBible bible((written / "Book%d.boo").string());
-                const lumeria::TLines& lines = bible.LoadBook(66);
-                EXPECT_EQ(lumeria::Cp1251ToUtf8(lines[bible.GetChapterStart(66, 2) + 2]),
-                          "66 2:3 " + tc.last);
+                const lumeria::TLines& last = bible.LoadBook(66);
+                EXPECT_EQ(decoded(last[bible.GetChapterStart(66, 2) + 2]), "66 2:3 " + tc.stored);
+                // The first book came before the letter that turned the text.
+                const lumeria::TLines& first = bible.LoadBook(1);
+                EXPECT_EQ(decoded(first[bible.GetChapterStart(1, 1)]), "1 1:1 слово");
                 continue;
             }
             ExpectRun(run, 1, {}, {tc.code, "is not in Windows-1251", tc.file, "2:3"});

@@ -108,6 +108,9 @@ TEST_P(StreamedImport, EachBookIsWrittenAsItIsRead) {
         const bool oldSetInPlace = ReadBytes(Out() / "Book1.boo") == kOldBook;
         seen.push_back(std::to_string(BookFiles(building)) + (oldSetInPlace ? "" : " (old set gone)"));
     };
+    // The KJV turns to UTF-8 in Matthew: the books before it are written
+    // again, and each book is still in the new folder when it is reported.
+    log.utf8 = GetParam() == "sword";
     ASSERT_EQ(ErrorOf([&] { imp::ImportBible(input, Q(Out()), log); }), "");
     std::vector<std::string> expected;
     for (int k = 1; k <= 66; ++k)

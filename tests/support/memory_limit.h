@@ -108,6 +108,22 @@ inline TChildRun InChildMeasured([[maybe_unused]] std::uint64_t extra,
     return run;
 }
 
+// Limits the address space of this whole process to what it holds now and
+// `extra` bytes more (not under the sanitizers): a test whose fault would
+// make the program read without end, or hold far too much, then fails at
+// once instead of taking the machine's memory. For a test program of its own
+// whose work the child process cannot do (a GUI test, its threads).
+inline void LimitAddressSpace([[maybe_unused]] std::uint64_t extra) {
+    if constexpr (kMemoryLimited) {
+        // Each thread's own heap would reserve 64 MB of address space: the
+        // threads share one heap, so the room goes to what is used.
+        mallopt(M_ARENA_MAX, 1);
+        const std::uint64_t room = ProcessStatus("VmSize") + extra;
+        const rlimit limit{room, room};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+}
+
 // The same, giving only what the body returned (or how the child died).
 inline std::string InChildWithLimit(std::uint64_t extra, const std::function<std::string()>& body) {
     return InChildMeasured(extra, body).result;

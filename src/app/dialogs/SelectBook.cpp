@@ -127,6 +127,19 @@ void TfSelectBook::SetBookName(std::function<std::string(int book)> name) {
     NameRows(Testament());
 }
 
+void TfSelectBook::ShowBook(int book) {
+    if (book < 1 || book > lumeria::kBookCount)
+        return;
+    const int code = book <= lumeria::kLastOldTestamentBook ? lumeria::kOldTestament : lumeria::kNewTestament;
+    // Checking the other button refills the list.
+    (code == lumeria::kOldTestament ? OldTestament : NewTestament)->setChecked(true);
+    const int row = book - lumeria::TestamentBooks(code).first;
+    if (row < 0 || row >= Books->count())
+        return;
+    Books->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    Books->scrollToItem(Books->item(row), QAbstractItemView::PositionAtCenter);
+}
+
 void TfSelectBook::FillBookList(int code) {
     Books->clear();
     for (int row = 0; row < lumeria::TestamentBooks(code).Count(); ++row)
@@ -173,9 +186,10 @@ TfSelectBook* SelectBookDialog(QWidget* owner) {
     return fSelectBook;
 }
 
-bool ExecSelectBook(int& book, QWidget* owner, std::function<std::string(int book)> bookName) {
+bool ExecSelectBook(int& book, QWidget* owner, std::function<std::string(int book)> bookName, int current) {
     QPointer<TfSelectBook> dialog = SelectBookDialog(owner);
     dialog->SetBookName(std::move(bookName));
+    dialog->ShowBook(current);
     lumeria::app::CentreOnScreen(dialog);
     const int result = dialog->exec();
     if (!dialog || result != QDialog::Accepted)

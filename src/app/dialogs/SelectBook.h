@@ -32,6 +32,10 @@ public:
     // The book of the highlighted row, or 0 while no row is highlighted.
     int SelectedBook() const;
 
+    // Checks book `book`'s testament and highlights its row, scrolled into
+    // view; for a number of no book, changes nothing.
+    void ShowBook(int book);
+
     // The names the list gives the books (Windows-1251), those of the main
     // text on show; empty: the catalogue's. The rows are renamed in place,
     // so the highlight and the scroll position stay.
@@ -66,7 +70,9 @@ TfSelectBook* SelectBookDialog(QWidget* owner = nullptr);
 // (Windows-1251; empty: the catalogue's names). On "Выбрать", Enter or a
 // double-click sets `book` to the book of the highlighted row (always 1..66)
 // and returns true; on "Отказ", Esc or the close box returns false and leaves
-// `book` alone.
-bool ExecSelectBook(int& book, QWidget* owner = nullptr, std::function<std::string(int book)> bookName = {});
+// `book` alone. With a `current` book (1..66) the dialog opens on it: its
+// testament checked, its row highlighted; otherwise as it was left.
+bool ExecSelectBook(int& book, QWidget* owner = nullptr, std::function<std::string(int book)> bookName = {},
+                    int current = 0);
 
 } // namespace lumeria::app

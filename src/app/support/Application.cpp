@@ -115,7 +115,7 @@ std::unique_ptr<TfLumeria> StartReadingWindow(const QString& booksFolder) {
         // The marks database, and the marks of the chapter on show.
         owner->OpenMarks();
     });
-    window->showMaximized();
+    window->ShowAsLastClosed();
     return window;
 }
 

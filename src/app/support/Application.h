@@ -36,8 +36,9 @@ void InstallRussianTranslations();
 // file> at <address>.\n<message>." (a full stop added unless there is one).
 // The program's start: builds the reading window on the books in
 // `booksFolder` (by default the "Books" folder beside the program), which
-// restores the reading position and shows its chapter, and shows it
-// maximised. The dialogs (book, chapter, About) are built just after the
+// restores the reading position and shows its chapter, and shows it at
+// the size, state and toolbar edge it had when last closed (maximised the
+// first time). The dialogs (book, chapter, About) are built just after the
 // window's first paint on the screen: they exist before a click can reach the toolbar, yet
 // take no time from the window's way to the screen. Throws when the window
 // cannot be built.

@@ -8,13 +8,17 @@
 class QAbstractScrollArea;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace lumeria::app {
 
 // What an empty window shows in its verse area: that no books were found in
 // a folder, the inputs the import reads and where the Synodal text is
 // published, a button that starts the import, and one button for each SWORD
-// Bible module installed on the system.
+// Bible module installed on the system. It fits the area whatever its size:
+// the texts wrap, a folder or a module's name too long for the width is
+// shortened with "…" (the whole in its tooltip), and what is not room for
+// scrolls.
 class TNoBooksPanel : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +36,8 @@ public:
     QPushButton* ImportButton = nullptr;
     QWidget* SwordModules = nullptr;
     QList<QPushButton*> SwordButtons; // "Импортировать KJV — King James Version"
+    // The scrolled area holding all of the above.
+    QScrollArea* Scroller = nullptr;
 
 signals:
     // A SWORD module's button: `input` is "sword:NAME".
@@ -39,6 +45,12 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Shortens the folder and the modules' captions to the width there is.
+    void FitWidth();
+
+    QString FFolder;
 };
 
 } // namespace lumeria::app

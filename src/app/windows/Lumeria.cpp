@@ -1,5 +1,6 @@
 #include "windows/Lumeria.h"
 
+#include "commands/ChapterPrint.h"
 #include "commands/CommandTable.h"
 #include "commands/StandardBar.h"
 #include "core/bible.h"
@@ -36,6 +37,7 @@
 #include "windows/TextsWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -71,6 +73,16 @@ std::string ShortNameBytes(const QString& name) {
         bytes += byte < 0 ? '?' : static_cast<char>(byte);
     }
     return bytes;
+}
+
+// What the go-to command says of a chapter number the book lacks.
+QString NoSuchChapterText(int chapter, const QString& bookName, int count) {
+    if (count == 1)
+        return QStringLiteral("Главы %1 нет: в книге «%2» одна глава.").arg(chapter).arg(bookName);
+    return QStringLiteral("Главы %1 нет: в книге «%2» главы с 1 по %3.")
+        .arg(chapter)
+        .arg(bookName)
+        .arg(count);
 }
 
 TfLumeria::TImportPlace AskImportPlaceBox(QWidget* parent, const QString& mainName) {
@@ -111,6 +123,7 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     setWindowIcon(lumeria::app::ProgramIcon());
     setGeometry(237, 114, 459, 375);
     ListBox = new lumeria::app::TVerseList(this);
+    FPrint = std::make_unique<TChapterPrint>(*FSession, *ListBox, this);
     connect(ListBox, &lumeria::app::TVerseList::CopyRequested, this,
             [this] { Guarded([&] { CopySelectedVerses(true); }); });
     connect(ListBox, &lumeria::app::TVerseList::FooterClicked, this,
@@ -178,6 +191,43 @@ void TfLumeria::FormDestroy() {
         std::rethrow_exception(failed);
 }
 
+// The window's own place on the screen, kept between runs: its size and
+// state, and the edge its toolbar is docked at.
+const QString kGeometryKey = QStringLiteral("Window/Geometry");
+const QString kToolbarEdgeKey = QStringLiteral("Window/ToolbarEdge");
+
+void TfLumeria::ShowAsLastClosed() {
+    const auto settings = TQtSettingsStore::OpenSettings();
+    std::int32_t edge = 0;
+    if (ToInt32(settings->value(kToolbarEdgeKey), edge) &&
+        edge >= static_cast<int>(lumeria::TDockEdge::deTop) &&
+        edge <= static_cast<int>(lumeria::TDockEdge::deRight))
+        DockPanel->Dock(static_cast<lumeria::TDockEdge>(edge));
+    // Restoring puts a window kept on a screen no longer there (or bigger
+    // than this one) back on this screen, whole.
+    const QByteArray geometry = settings->value(kGeometryKey).toByteArray();
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        showMaximized();
+        return;
+    }
+    show();
+}
+
+void TfLumeria::StoreWindowPlace() const {
+    const auto settings = TQtSettingsStore::OpenSettings();
+    settings->setValue(kGeometryKey, saveGeometry());
+    settings->setValue(kToolbarEdgeKey, static_cast<int>(DockPanel->Edge()));
+    settings->sync();
+}
+
+void TfLumeria::closeEvent(QCloseEvent* event) {
+    Guarded([&] {
+        QMainWindow::closeEvent(event);
+        if (event->isAccepted())
+            StoreWindowPlace();
+    });
+}
+
 void TfLumeria::StoreReadingState() {
     FSession->FinishPlaceStore();
     FSession->StoreTexts();
@@ -228,10 +278,10 @@ void TfLumeria::RunCommand(int tag, bool fromButton) {
         ImportText();
         return;
     case lumeria::cmPrint:
-        PrintChapter();
+        FPrint->Print();
         return;
     case lumeria::cmSavePdf:
-        SaveChapterPdf();
+        FPrint->SavePdf();
         return;
     case lumeria::cmVerseMenu: {
         const QModelIndex current = ListBox->currentIndex();
@@ -255,15 +305,23 @@ void TfLumeria::RunNavigation(int command, bool fromButton) {
         return;
     switch (command) {
     case lumeria::cmSelectBook: {
+        // The dialog opens on the book being read.
         int book = 0;
-        if (ExecSelectBook(book, this, [this](int n) { return MainBookName(n); }))
+        if (ExecSelectBook(
+                book, this, [this](int n) { return MainBookName(n); }, CurBook()))
             OpenBook(book);
         break;
     }
     case lumeria::cmGotoChapter: {
         int chapter = CurChapter();
-        if (ExecGotoChapter(chapter, Bible() ? Bible()->GetChapterCount(CurBook()) : -1, this))
-            ShowChapter(chapter);
+        const int count = Bible() ? Bible()->GetChapterCount(CurBook()) : -1;
+        if (!ExecGotoChapter(chapter, count, this))
+            break;
+        // A number the book has no chapter for is said so, not passed over.
+        if (CurBook() >= 1 && count >= 1 && (chapter < 1 || chapter > count))
+            throw lumeria::Exception(
+                NoSuchChapterText(chapter, FromCp1251(MainBookName(CurBook())), count).toStdString());
+        ShowChapter(chapter);
         break;
     }
     case lumeria::cmClipboard:
@@ -342,6 +400,7 @@ void TfLumeria::OpenTexts() {
         FTextsWindow->SetLibraryFolders(LibraryFolders());
     }
     FTextsWindow->SetChoice(MainTextId(), ParallelTextIds());
+    FTextsWindow->SetVersesArea(VersesArea());
     FTextsWindow->show();
     FTextsWindow->raise();
     FTextsWindow->activateWindow();
@@ -438,13 +497,15 @@ void TfLumeria::OpenSearch() {
         FTextSize->AddWidget(FSearchWindow->Results);
         FSearchWindow->SetBookName([this](int book) { return MainBookName(book); });
     }
-    // The menu and toolbar, above the verses: the search window keeps off them.
-    FSearchWindow->SetKeepClear(
-        QRect(mapToGlobal(QPoint(0, 0)), QSize(width(), ListBox->mapTo(this, QPoint(0, 0)).y())));
+    FSearchWindow->SetVersesArea(VersesArea());
     FSearchWindow->show();
     FSearchWindow->raise();
     FSearchWindow->activateWindow();
     FSearchWindow->Query->setFocus();
+}
+
+QRect TfLumeria::VersesArea() const {
+    return QRect(ListBox->mapToGlobal(QPoint(0, 0)), ListBox->size());
 }
 
 void TfLumeria::ShowVerses(int book, int chapter, int firstVerse, int lastVerse) {

@@ -10,6 +10,7 @@
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
 #include "support/PlainText.h"
+#include "support/WindowPlace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -421,30 +422,17 @@ void TSearchWindow::UpdateBookScope() {
 
 void TSearchWindow::Place() {
     const QWidget* reader = parentWidget();
+    if (!FPlaced && reader != nullptr) {
+        FPlaced = true;
+        PlaceWindowBeside(*this, *reader, FVersesArea);
+        return;
+    }
+    // Where the user left it, but no bigger than the screen.
     QScreen* screen = reader != nullptr ? reader->screen() : this->screen();
     if (screen == nullptr)
         return;
-    const QRect free = screen->availableGeometry();
-    // The window's frame around its client area.
     const QSize frame = frameGeometry().size() - geometry().size();
-    QSize size = this->size().boundedTo(free.size() - frame);
-    if (!FPlaced && reader != nullptr) {
-        FPlaced = true;
-        const QRect beside = reader->frameGeometry();
-        const int outer = size.width() + frame.width();
-        QPoint at;
-        if (beside.right() + outer < free.right())
-            at = QPoint(beside.right() + 1, beside.top()); // to its right
-        else if (beside.left() - outer >= free.left())
-            at = QPoint(beside.left() - outer, beside.top()); // to its left
-        else                                                  // over its verses, off its toolbar
-            at = QPoint(beside.right() - outer,
-                        (FKeepClear.isValid() ? FKeepClear.bottom() : beside.top()) + 1);
-        at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - outer)));
-        at.setY(std::clamp(at.y(), free.top(), free.bottom()));
-        size.setHeight(std::min(size.height(), free.bottom() + 1 - at.y() - frame.height()));
-        move(at);
-    }
+    const QSize size = this->size().boundedTo(screen->availableGeometry().size() - frame);
     if (size != this->size())
         resize(size);
 }

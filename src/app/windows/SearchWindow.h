@@ -125,9 +125,10 @@ public:
     // Whether the forms of the index's words are grouped (else a word
     // finds the forms sharing its stem); the query runs again when they are.
     bool AreWordFormsReady() const;
-    // The reading window's area the window must not cover when it first
-    // opens (its menu and toolbar), in screen coordinates.
-    void SetKeepClear(const QRect& area) { FKeepClear = area; }
+    // The reading window's verses, in screen coordinates: when there is no
+    // room beside the reading window the window first opens over them, off
+    // its toolbar.
+    void SetVersesArea(const QRect& area) { FVersesArea = area; }
     // The file the grouped word forms of a language's text are kept in
     // between runs: in the per-user cache folder; empty when there is none.
     static std::string WordFormsCacheFile(const std::string& language = "ru");
@@ -183,7 +184,7 @@ private:
     TSearchResultModel* FModel = nullptr;
     QTimer FTypingTimer;
     bool FEnterPending = false; // Enter pressed before the index was ready
-    QRect FKeepClear;
+    QRect FVersesArea;
     bool FPlaced = false;
 };
 

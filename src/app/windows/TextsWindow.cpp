@@ -4,6 +4,7 @@
 #include "session/ImportText.h"
 #include "support/Guard.h"
 #include "support/PlainText.h"
+#include "support/WindowPlace.h"
 
 #include <QAction>
 #include <QDir>
@@ -443,6 +444,12 @@ void TTextsWindow::Choose() {
 }
 
 void TTextsWindow::showEvent(QShowEvent* event) {
+    Guarded([&] {
+        if (!FPlaced && parentWidget() != nullptr) {
+            FPlaced = true;
+            PlaceWindowBeside(*this, *parentWidget(), FVersesArea);
+        }
+    });
     QWidget::showEvent(event);
     Guarded([&] { Reload(); });
 }

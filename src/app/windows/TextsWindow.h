@@ -77,6 +77,11 @@ public:
     // names).
     std::function<QString(const QString& input)> Import;
 
+    // The reading window's verses, in screen coordinates: when there is no
+    // room beside the reading window the window first opens over them, off
+    // its toolbar.
+    void SetVersesArea(const QRect& area) { FVersesArea = area; }
+
     // The row of text `id`; -1 when it is not listed.
     int RowOf(const QString& id) const;
     // The id of the text of `row`.
@@ -108,6 +113,8 @@ private:
     QStringList FFolders;
     QString FMainId;
     bool FFilling = false; // the list is being filled: its changes are no user's
+    QRect FVersesArea;
+    bool FPlaced = false; // placed by the reading window on its first showing
 };
 
 } // namespace lumeria::app
