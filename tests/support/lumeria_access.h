@@ -3,6 +3,7 @@
 // Parts(window).ListBox() and so on.
 #pragma once
 
+#include "commands/ChapterPrint.h"
 #include "windows/Lumeria.h"
 
 class QAction;
@@ -30,6 +31,8 @@ struct TLumeriaTestAccess {
     QLabel* StatusPanel2() const { return w.StatusPanel2; }
     QAction* aImportText() const { return w.aImportText; }
     TNoBooksPanel* NoBooksPanel() const { return w.NoBooksPanel; }
+    // The print and PDF commands.
+    const TChapterPrint& Print() const { return *w.FPrint; }
 };
 
 } // namespace lumeria::app

@@ -1,5 +1,6 @@
 #include "windows/Lumeria.h"
 
+#include "commands/ChapterPrint.h"
 #include "commands/CommandTable.h"
 #include "commands/StandardBar.h"
 #include "core/bible.h"
@@ -122,6 +123,7 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     setWindowIcon(lumeria::app::ProgramIcon());
     setGeometry(237, 114, 459, 375);
     ListBox = new lumeria::app::TVerseList(this);
+    FPrint = std::make_unique<TChapterPrint>(*FSession, *ListBox, this);
     connect(ListBox, &lumeria::app::TVerseList::CopyRequested, this,
             [this] { Guarded([&] { CopySelectedVerses(true); }); });
     connect(ListBox, &lumeria::app::TVerseList::FooterClicked, this,
@@ -276,10 +278,10 @@ void TfLumeria::RunCommand(int tag, bool fromButton) {
         ImportText();
         return;
     case lumeria::cmPrint:
-        PrintChapter();
+        FPrint->Print();
         return;
     case lumeria::cmSavePdf:
-        SaveChapterPdf();
+        FPrint->SavePdf();
         return;
     case lumeria::cmVerseMenu: {
         const QModelIndex current = ListBox->currentIndex();

@@ -6,7 +6,6 @@
 // windows on it.
 #pragma once
 
-#include "core/print_layout.h"
 #include "core/reader.h"
 #include "marks/marks_store.h"
 #include "session/ReadingSession.h"
@@ -31,6 +30,7 @@ class TSpeedBar;
 class TSpeedItem;
 
 class TBookmarksWindow;
+class TChapterPrint;
 class TMarksController;
 class TTextSize;
 class TNoBooksPanel;
@@ -166,15 +166,6 @@ public:
     // from its book file, the Books folder's text the catalogue's.
     std::string MainBookName(int book) const { return FSession->MainBookName(book); }
 
-    // The chapter on show as printed: the book and chapter as its heading,
-    // each verse with its number, the texts beside it in their columns under
-    // their headers; only the verses selected when `selectedOnly`.
-    lumeria::TPrintDocument PrintedChapter(bool selectedOnly) const;
-    // The print command: the print dialog, offering the verses selected
-    // (two or more) as its selection; and the PDF command, the verses
-    // selected (two or more) or else the chapter into a file the user names.
-    void PrintChapter();
-    void SaveChapterPdf();
     // A stored place as the main text shows it: the reference in its
     // numbering and with its book name, followed by the place as stored
     // when that was another numbering.
@@ -265,8 +256,6 @@ private:
     void CreateSpeedBar();
     void CreateStatusBar();
     void CreateImportCommand();
-    // The book and chapter on show, as a printed page's heading.
-    QString PrintHeading() const;
     void UpdateNoBooksPanel();
 
     void SetVerses(const std::vector<std::string_view>& verses) override;
@@ -275,7 +264,8 @@ private:
 
     lumeria::app::TReadingSession* const FSession;
     lumeria::app::TCommandTable* FCommands = nullptr;
-    bool FCreating = false; // FormCreate is running
+    std::unique_ptr<TChapterPrint> FPrint; // the print and PDF commands
+    bool FCreating = false;                // FormCreate is running
     lumeria::app::TSearchWindow* FSearchWindow = nullptr;
     lumeria::app::TTextSize* FTextSize = nullptr;
     lumeria::app::TBookmarksWindow* FBookmarksWindow = nullptr;
