@@ -29,15 +29,17 @@ class TDockPanel;
 class TSpeedBar;
 class TSpeedItem;
 
+class TBookmarkAdd;
 class TBookmarksWindow;
 class TChapterPrint;
 class TMarksController;
 class TTextSize;
 class TNoBooksPanel;
+class TParallelColumns;
 class TSearchWindow;
 class TTextsWindow;
+class TVerseCopy;
 class TVerseList;
-struct TListColumn;
 
 class TfLumeria : public QMainWindow, private lumeria::TReaderView {
     Q_OBJECT
@@ -116,11 +118,6 @@ public:
     // The window's commands: the toolbar's, the keys' and the verse menu's.
     lumeria::app::TCommandTable* Commands() const { return FCommands; }
 
-    // Places the selected verses, with their references, on the clipboard.
-    // With none selected: the current verse when `orCurrent` (the copy keys
-    // and the menu), otherwise nothing, and the clipboard keeps what it
-    // holds (the toolbar's button).
-    void CopySelectedVerses(bool orCurrent = false);
     // The menu of every command, at `pos` of the verse list's viewport: a
     // verse outside the selection there is selected first when `atPointer`
     // (a click), while from the keyboard the menu opens at the current verse.
@@ -143,9 +140,6 @@ public:
     // Opens the marks database (when it is not open) and shows the marks of
     // the chapter on show; the program calls it after the first paint.
     void OpenMarks();
-    // Adds a bookmark for each run of selected verses (the current verse
-    // when none is selected); `ask` asks for a note and labels first.
-    void AddBookmark(bool ask);
     void OpenBookmarks();
     // Back and forward through the places jumps left behind.
     void GoBack();
@@ -228,8 +222,6 @@ private:
     void SwitchMainText(const lumeria::marks::THistoryPlace& here);
     // Empties the verse list and the chapter's panels of the status bar.
     void ClearChapter();
-    // The columns beside the chapter on show of `verseCount` verses.
-    std::vector<lumeria::app::TListColumn> ParallelColumns(int verseCount);
     void CreateMarks();
     // Runs command `tag` (see TCommand); failures pass on to the caller.
     void RunCommand(int tag, bool fromButton);
@@ -264,15 +256,17 @@ private:
 
     lumeria::app::TReadingSession* const FSession;
     lumeria::app::TCommandTable* FCommands = nullptr;
-    std::unique_ptr<TChapterPrint> FPrint; // the print and PDF commands
-    bool FCreating = false;                // FormCreate is running
+    // The columns beside the chapter on show, and the commands over the
+    // verses on show: copy, bookmarks, print and PDF.
+    std::unique_ptr<TParallelColumns> FColumns;
+    std::unique_ptr<TVerseCopy> FCopy;
+    std::unique_ptr<TBookmarkAdd> FBookmarkAdd;
+    std::unique_ptr<TChapterPrint> FPrint;
+    bool FCreating = false; // FormCreate is running
     lumeria::app::TSearchWindow* FSearchWindow = nullptr;
     lumeria::app::TTextSize* FTextSize = nullptr;
     lumeria::app::TBookmarksWindow* FBookmarksWindow = nullptr;
     lumeria::app::TTextsWindow* FTextsWindow = nullptr;
-    // The book names of the texts beside the main one, for the chapter on
-    // show (Windows-1251, empty where a text lacks the book).
-    std::vector<std::string> FParallelBookNames;
 };
 
 } // namespace lumeria::app
