@@ -683,7 +683,7 @@ private slots:
         QCOMPARE(s->CountLabel->text(), QStringLiteral("В главе Psalms 23 нет стиха 99 (стихов в ней: 6)."));
         // And the reading window's own copy.
         Select(*w, 0, 0);
-        w->CopySelectedVerses();
+        Parts(*w).Copy().Copy();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[Psalms 23:1] K 23:1\r\n"));
         // A reference may name the book as the main text does, where the
         // usual names and abbreviations do not know that name.

@@ -1,14 +1,13 @@
 #include "windows/Lumeria.h"
 
+#include "commands/BookmarkAdd.h"
+#include "commands/ChapterPrint.h"
 #include "commands/CommandTable.h"
 #include "commands/StandardBar.h"
+#include "commands/VerseCopy.h"
 #include "core/bible.h"
-#include "core/clipboard_text.h"
-#include "core/cp1251.h"
 #include "core/errors.h"
-#include "core/parallel.h"
 #include "dialogs/About.h"
-#include "dialogs/BookmarkDialog.h"
 #include "dialogs/GotoChapter.h"
 #include "dialogs/ImportInputDialog.h"
 #include "dialogs/SelectBook.h"
@@ -18,9 +17,9 @@
 #include "marks/place_mapping.h"
 #include "session/ImportText.h"
 #include "session/MarksController.h"
+#include "session/ParallelColumns.h"
 #include "session/QtSettingsStore.h"
 #include "session/TextSize.h"
-#include "support/Clipboard.h"
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
 #include "support/LatinKeys.h"
@@ -62,17 +61,6 @@
 namespace lumeria::app {
 
 namespace {
-
-// A text's short name in Windows-1251, as the copied lines carry it; a
-// letter the code page lacks becomes "?".
-std::string ShortNameBytes(const QString& name) {
-    std::string bytes;
-    for (const char32_t code : name.toUcs4()) {
-        const int byte = lumeria::UnicodeToCp1251(code);
-        bytes += byte < 0 ? '?' : static_cast<char>(byte);
-    }
-    return bytes;
-}
 
 // What the go-to command says of a chapter number the book lacks.
 QString NoSuchChapterText(int chapter, const QString& bookName, int count) {
@@ -122,8 +110,12 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     setWindowIcon(lumeria::app::ProgramIcon());
     setGeometry(237, 114, 459, 375);
     ListBox = new lumeria::app::TVerseList(this);
+    FColumns = std::make_unique<TParallelColumns>(*FSession);
+    FCopy = std::make_unique<TVerseCopy>(*FSession, *ListBox, *FColumns);
+    FBookmarkAdd = std::make_unique<TBookmarkAdd>(*FSession, *ListBox, this);
+    FPrint = std::make_unique<TChapterPrint>(*FSession, *ListBox, this);
     connect(ListBox, &lumeria::app::TVerseList::CopyRequested, this,
-            [this] { Guarded([&] { CopySelectedVerses(true); }); });
+            [this] { Guarded([&] { FCopy->Copy(true); }); });
     connect(ListBox, &lumeria::app::TVerseList::FooterClicked, this,
             [this] { Guarded([&] { RunCommand(lumeria::cmReadOn, false); }); });
     // Every command once, with its keys (a Ctrl+letter also with the Russian
@@ -270,16 +262,16 @@ void TfLumeria::RunCommand(int tag, bool fromButton) {
         return;
     case lumeria::cmAddBookmark:
     case lumeria::cmAddBookmarkAsk:
-        AddBookmark(tag == lumeria::cmAddBookmarkAsk);
+        FBookmarkAdd->Add(tag == lumeria::cmAddBookmarkAsk);
         return;
     case lumeria::cmImportText:
         ImportText();
         return;
     case lumeria::cmPrint:
-        PrintChapter();
+        FPrint->Print();
         return;
     case lumeria::cmSavePdf:
-        SaveChapterPdf();
+        FPrint->SavePdf();
         return;
     case lumeria::cmVerseMenu: {
         const QModelIndex current = ListBox->currentIndex();
@@ -323,7 +315,7 @@ void TfLumeria::RunNavigation(int command, bool fromButton) {
         break;
     }
     case lumeria::cmClipboard:
-        CopySelectedVerses(!fromButton);
+        FCopy->Copy(!fromButton);
         break;
     case lumeria::cmAbout:
         ExecAbout();
@@ -443,47 +435,6 @@ void TfLumeria::ImportFrom(const QString& input) {
     UpdateNoBooksPanel();
     if (notKept)
         std::rethrow_exception(notKept);
-}
-
-void TfLumeria::CopySelectedVerses(bool orCurrent) {
-    std::vector<int> chosen = ListBox->SelectedRows();
-    if (chosen.empty() && orCurrent && ListBox->currentIndex().isValid() && ListBox->Count() > 0)
-        chosen.push_back(ListBox->currentIndex().row());
-    // Nothing to copy leaves the clipboard as it is: emptying it would lose
-    // what the user put there.
-    if (chosen.empty())
-        return;
-    if (ListBox->ColumnCount() > 1) {
-        // Each verse with the verses beside it, each text's line naming it.
-        std::vector<std::string> shortNames;
-        for (int c = 1; c < ListBox->ColumnCount(); ++c)
-            shortNames.push_back(ShortNameBytes(ListBox->Header(c)));
-        std::vector<lumeria::TSelectedRow> rows;
-        for (int row : chosen) {
-            lumeria::TSelectedRow& selected = rows.emplace_back();
-            selected.index = row;
-            selected.text = ListBox->Item(row);
-            for (int c = 1; c < ListBox->ColumnCount(); ++c) {
-                lumeria::TParallelCell& cell = selected.cells.emplace_back();
-                const auto column = static_cast<std::size_t>(c - 1);
-                cell.bookName =
-                    column < FParallelBookNames.size() ? FParallelBookNames[column] : std::string_view();
-                cell.shortName = shortNames[column];
-                for (const lumeria::app::TCellVerse& verse : ListBox->Cell(row, c)) {
-                    cell.refs.push_back(verse.Ref);
-                    cell.texts.push_back(verse.Item);
-                }
-            }
-        }
-        lumeria::app::PlaceTextOnClipboard(
-            lumeria::BuildParallelClipboardText(MainBookName(CurBook()), CurChapter(), std::move(rows)));
-        return;
-    }
-    std::vector<lumeria::TSelectedVerse> verses;
-    for (int row : chosen)
-        verses.push_back({row, ListBox->Item(row)});
-    lumeria::app::PlaceTextOnClipboard(
-        lumeria::BuildClipboardText(MainBookName(CurBook()), CurChapter(), std::move(verses)));
 }
 
 void TfLumeria::OpenSearch() {
@@ -608,7 +559,7 @@ void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
     if (FSession->Parallel().empty())
         ListBox->Fill(verses);
     else
-        ListBox->Fill(verses, FSession->MainShortName(), ParallelColumns(static_cast<int>(verses.size())));
+        ListBox->Fill(verses, FSession->MainShortName(), FColumns->Build(static_cast<int>(verses.size())));
     UpdateMarks();
     UpdateReadingOn();
     FSession->PlaceShown();
@@ -733,37 +684,6 @@ void TfLumeria::ClearChapter() {
     StatusPanel1->clear();
 }
 
-std::vector<lumeria::app::TListColumn> TfLumeria::ParallelColumns(int verseCount) {
-    std::vector<lumeria::TParallelSource> sources;
-    for (const TReadingSession::TParallelText& text : FSession->Parallel())
-        sources.push_back({text.bible.get(), text.versification});
-    const std::vector<lumeria::TParallelColumn> beside =
-        lumeria::ParallelChapter(FSession->MainVersification(), CurBook(), CurChapter(), verseCount, sources);
-    std::vector<lumeria::app::TListColumn> columns;
-    FParallelBookNames.clear();
-    for (std::size_t c = 0; c < beside.size(); ++c) {
-        const lumeria::TParallelColumn& from = beside[c];
-        lumeria::app::TListColumn& column = columns.emplace_back();
-        column.Header = FSession->Parallel()[c].shortName;
-        if (from.missing)
-            column.Note =
-                QStringLiteral("В этом тексте нет этой книги: %1").arg(QString::fromStdString(from.error));
-        FParallelBookNames.emplace_back(from.bookName);
-        column.Rows.resize(from.rows.size());
-        for (std::size_t row = 0; row < from.rows.size(); ++row) {
-            for (const lumeria::TParallelVerse& verse : from.rows[row]) {
-                lumeria::app::TCellVerse& cell = column.Rows[row].emplace_back();
-                cell.Item = std::string(verse.text);
-                cell.Label =
-                    QString::fromStdString(lumeria::ParallelVerseLabel(verse.ref, CurBook(), CurChapter()));
-                cell.Text = lumeria::app::FromCp1251(verse.text);
-                cell.Ref = verse.ref;
-            }
-        }
-    }
-    return columns;
-}
-
 // ---- Marks and the history ---------------------------------------------------
 
 namespace {
@@ -844,42 +764,6 @@ void TfLumeria::ShowVerseMenu(const QPoint& pos, bool atPointer) {
                 menu.addAction(FCommands->Action(tag));
     }
     menu.exec(ListBox->viewport()->mapToGlobal(pos));
-}
-
-void TfLumeria::AddBookmark(bool ask) {
-    if (CurBook() < 1 || ListBox->Count() == 0)
-        return;
-    std::vector<int> rows = ListBox->SelectedRows();
-    if (rows.empty() && ListBox->currentIndex().isValid())
-        rows.push_back(ListBox->currentIndex().row());
-    if (rows.empty())
-        throw lumeria::Exception("Выделите стихи, чтобы добавить закладку");
-    // One bookmark per run of adjacent verses.
-    std::vector<marks::TPlace> places;
-    for (int row : rows) {
-        if (!places.empty() && places.back().LastVerse == row) {
-            places.back().LastVerse = row + 1;
-            continue;
-        }
-        marks::TPlace p;
-        p.Book = CurBook();
-        p.Chapter = CurChapter();
-        p.FirstVerse = p.LastVerse = row + 1;
-        p.Versification = MarksVersification();
-        places.push_back(p);
-    }
-    QString note;
-    QStringList labels;
-    if (ask) {
-        QStringList refs;
-        for (const marks::TPlace& p : places)
-            refs << MarkPlaceText(p);
-        const QStringList known = lumeria::app::ToQ(Marks()->Store().Labels());
-        if (!lumeria::app::AskNote(this, refs.join(QStringLiteral("; ")), known, note, labels))
-            return;
-    }
-    for (const marks::TPlace& p : places)
-        Marks()->Add(p, note, labels);
 }
 
 void TfLumeria::UpdateBookmarksNumbering() {
