@@ -273,6 +273,13 @@ void TfLumeria::RunCommand(int tag, bool fromButton) {
     case lumeria::cmSavePdf:
         FPrint->SavePdf();
         return;
+    case lumeria::cmTextLarger:
+    case lumeria::cmTextSmaller:
+        FTextSize->Step(tag == lumeria::cmTextLarger ? 1 : -1);
+        return;
+    case lumeria::cmTextNormal:
+        FTextSize->SetSize(0);
+        return;
     case lumeria::cmVerseMenu: {
         const QModelIndex current = ListBox->currentIndex();
         const QRect r = current.isValid() ? ListBox->visualRect(current) : QRect();
@@ -752,6 +759,7 @@ void TfLumeria::ShowVerseMenu(const QPoint& pos, bool atPointer) {
         {cmReadBack, cmReadOn, cmHistoryBack, cmHistoryForward},
         {cmSearch, cmBookmarks, cmTexts, cmImportText},
         {cmPrint, cmSavePdf},
+        {cmTextLarger, cmTextSmaller, cmTextNormal},
         {cmAbout},
     };
     QMenu menu(this);
