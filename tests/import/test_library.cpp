@@ -427,8 +427,8 @@ TEST_F(Library, AFileInPlaceOfAFolderOfTheLibraryIsNamed) {
         else
             dir.Write(c.blocker, "mine");
         const std::string error = Import(dir.Path() / "in", QString::fromLatin1(c.id));
-        EXPECT_NE(error.find((dir.Path() / c.made).string() + ": cannot create the folder: " + blocker.string() +
-                             " " + c.why),
+        EXPECT_NE(error.find((dir.Path() / c.made).string() +
+                             ": cannot create the folder: " + blocker.string() + " " + c.why),
                   std::string::npos)
             << error;
         if (c.link)
