@@ -11,8 +11,9 @@
 //    by word;
 //  - BM_FoldDistinctWords: what an index does: the keys of each distinct
 //    word once, every other occurrence looked up;
-//  - BM_WordForms: the stems of the text's distinct case keys (building
-//    TLanguageForms for Spanish).
+//  - BM_WordForms: the first query with word forms over the text's distinct
+//    words: every word's keys and Snowball stem, worked out then (not while
+//    the index is built).
 #include "core/language_forms.h"
 #include "core/unicode_fold.h"
 
@@ -129,7 +130,7 @@ void BM_WordForms(benchmark::State& state) {
         keys.push_back(entry.first);
     for (auto _ : state) {
         const lumeria::TLanguageForms forms(keys, "es", "/nonexistent");
-        benchmark::DoNotOptimize(forms.HasForms());
+        benchmark::DoNotOptimize(forms.Matching("corazon", lumeria::TMatchOptions{}).size());
     }
 }
 

@@ -138,32 +138,45 @@ TLanguageForms::TLanguageForms(std::vector<std::string_view> forms, std::string_
     }
     if (!FStemmer.empty())
         FSnowball = std::make_unique<TSnowball>(FStemmer);
+}
 
-    const auto count = static_cast<std::uint32_t>(FForms.size());
-    FBare.reserve(count);
-    for (std::uint32_t f = 0; f < count; ++f) {
-        FBare.push_back(FFolder.Bare(FForms[f]));
-        FByKey.emplace(FForms[f], f);
-    }
-    for (std::uint32_t f = 0; f < count; ++f)
-        FByBare[FBare[f]].push_back(f);
-    FSortedByKey.resize(count);
-    for (std::uint32_t f = 0; f < count; ++f)
-        FSortedByKey[f] = f;
-    FSortedByBare = FSortedByKey;
-    std::sort(FSortedByKey.begin(), FSortedByKey.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return FForms[a] < FForms[b]; });
-    std::sort(FSortedByBare.begin(), FSortedByBare.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return FBare[a] < FBare[b]; });
-
-    for (TKeys* keys : {&FStems[0], &FStems[1], &FLemmas[0], &FLemmas[1]})
-        keys->ofForm.resize(count);
-    if (FSnowball)
+void TLanguageForms::EnsureKeys() const {
+    std::call_once(FKeysOnce, [this] {
+        const auto count = static_cast<std::uint32_t>(FForms.size());
+        FKey.reserve(count);
+        FBare.reserve(count);
         for (std::uint32_t f = 0; f < count; ++f) {
-            std::string stem = Stem(FForms[f]);
+            FKey.push_back(FFolder.Fold(FForms[f]));
+            FBare.push_back(FFolder.Bare(FKey.back()));
+        }
+        for (std::uint32_t f = 0; f < count; ++f) {
+            FByKey[FKey[f]].push_back(f);
+            FByBare[FBare[f]].push_back(f);
+        }
+        FSortedByKey.resize(count);
+        for (std::uint32_t f = 0; f < count; ++f)
+            FSortedByKey[f] = f;
+        FSortedByBare = FSortedByKey;
+        std::sort(FSortedByKey.begin(), FSortedByKey.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return FKey[a] < FKey[b]; });
+        std::sort(FSortedByBare.begin(), FSortedByBare.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return FBare[a] < FBare[b]; });
+    });
+}
+
+void TLanguageForms::EnsureStems() const {
+    EnsureKeys();
+    std::call_once(FStemsOnce, [this] {
+        for (TKeys& keys : FStems)
+            keys.ofForm.resize(FForms.size());
+        if (!FSnowball)
+            return;
+        for (std::uint32_t f = 0; f < FForms.size(); ++f) {
+            std::string stem = Stem(FKey[f]);
             FStems[1].Add(f, FFolder.Bare(stem));
             FStems[0].Add(f, std::move(stem));
         }
+    });
 }
 
 TLanguageForms::~TLanguageForms() = default;
@@ -186,19 +199,14 @@ std::vector<std::uint32_t> TLanguageForms::Direct(const std::string& key, bool b
     if (key.empty())
         return out;
     if (!prefix) {
-        if (bare) {
-            const auto it = FByBare.find(key);
-            if (it != FByBare.end())
-                out = it->second;
-        } else {
-            const auto it = FByKey.find(key);
-            if (it != FByKey.end())
-                out.push_back(it->second);
-        }
+        const auto& byKey = bare ? FByBare : FByKey;
+        const auto it = byKey.find(key);
+        if (it != byKey.end())
+            out = it->second;
         return out;
     }
     const std::vector<std::uint32_t>& sorted = bare ? FSortedByBare : FSortedByKey;
-    const auto keyOf = [&](std::uint32_t f) { return bare ? std::string_view(FBare[f]) : FForms[f]; };
+    const auto keyOf = [&](std::uint32_t f) { return std::string_view(bare ? FBare[f] : FKey[f]); };
     auto it = std::lower_bound(sorted.begin(), sorted.end(), key,
                                [&](std::uint32_t f, const std::string& k) { return keyOf(f) < k; });
     for (; it != sorted.end() && keyOf(*it).substr(0, key.size()) == key; ++it)
@@ -211,9 +219,11 @@ std::vector<std::uint32_t> TLanguageForms::Matching(std::string_view word,
                                                     const TMatchOptions& options) const {
     const std::string caseKey = FFolder.Fold(word);
     const std::string key = options.ignoreMarks ? FFolder.Bare(caseKey) : caseKey;
+    EnsureKeys();
     std::vector<std::uint32_t> out = Direct(key, options.ignoreMarks, options.prefix);
     if (!options.wordForms || options.prefix || caseKey.empty())
         return out;
+    EnsureStems();
     const int kind = options.ignoreMarks ? 1 : 0;
     // The groups of the words found, and the query word's own stem (for a
     // form the text does not hold).
@@ -245,6 +255,7 @@ void TLanguageForms::Prepare(const std::function<bool()>& cancelled) {
     std::lock_guard<std::mutex> lock(FPrepareMutex);
     if (IsPrepared())
         return;
+    EnsureStems();
     for (TKeys& keys : FLemmas) { // what a cancelled call left
         keys.forms.clear();
         keys.ofForm.assign(FForms.size(), {});
@@ -262,7 +273,7 @@ void TLanguageForms::Prepare(const std::function<bool()>& cancelled) {
                 // The word as the text writes it, else without its marks
                 // (the Hebrew dictionary's words are unpointed).
                 std::vector<std::string> stems;
-                for (const std::string& word : {std::string(FForms[f]), FBare[f]}) {
+                for (const std::string& word : {FKey[f], FBare[f]}) {
                     std::string encoded;
                     if (stems.empty() && codec.Encode(word, encoded))
                         stems = dictionary.stem(encoded);

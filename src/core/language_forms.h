@@ -1,7 +1,9 @@
 // Which words of a UTF-8 text a query word finds, by the text's language.
 //
-// The text's distinct words are given as case keys (TUnicodeFolder::Fold).
-// A query word finds:
+// The text's distinct words are given as the index holds them (as written,
+// or folded); they are compared by their keys (TUnicodeFolder), worked out
+// on first need, as are their stems, so building an index pays for none of
+// this. A query word finds:
 //  - the words equal to it, or beginning with it for a prefix; compared by
 //    bare keys when diacritics are ignored ("corazon" finds "corazón",
 //    "λογος" finds "λόγος" and "Λόγος", "ברא" finds "בָּרָא"), else by case
@@ -40,8 +42,8 @@ struct TMatchOptions {
 
 class TLanguageForms {
 public:
-    // `forms`: the text's distinct case keys, the position being the form's
-    // id; the views must outlive this object. `languageTag`: the text's ISO
+    // `forms`: the text's distinct words, the position being the form's id;
+    // the views must outlive this object. `languageTag`: the text's ISO
     // 639 code ("es", "grc", "he"); the dictionaries are looked for in
     // `dictionaryDir` as <code>_<CODE>.aff and .dic.
     TLanguageForms(std::vector<std::string_view> forms, std::string_view languageTag,
@@ -60,8 +62,9 @@ public:
     // Safe to call from several threads, also while Prepare runs.
     std::vector<std::uint32_t> Matching(std::string_view word, const TMatchOptions& options) const;
 
-    // Reads the dictionary's words of every form (seconds for a whole Bible:
-    // meant for a worker thread). `cancelled`, when given, is asked now and
+    // Works out the keys and stems of every form, and reads the
+    // dictionary's words of each (seconds for a whole Bible: meant for a
+    // worker thread). `cancelled`, when given, is asked now and
     // then and stops the work, leaving the object unprepared. A second call
     // does nothing.
     void Prepare(const std::function<bool()>& cancelled = {});
@@ -76,6 +79,8 @@ private:
         void Add(std::uint32_t form, std::string key);
     };
     std::string Stem(std::string_view caseKey) const;
+    void EnsureKeys() const;
+    void EnsureStems() const;
     // The forms equal to `key` (or beginning with it), of the kind given.
     std::vector<std::uint32_t> Direct(const std::string& key, bool bare, bool prefix) const;
 
@@ -89,13 +94,16 @@ private:
     std::unique_ptr<TSnowball> FSnowball;
     mutable std::mutex FStemMutex; // the stemmer takes one caller at a time
 
-    std::vector<std::string> FBare;                             // each form's bare key
-    std::unordered_map<std::string_view, std::uint32_t> FByKey; // case key -> form
-    std::unordered_map<std::string_view, std::vector<std::uint32_t>> FByBare;
-    std::vector<std::uint32_t> FSortedByKey, FSortedByBare; // for prefixes
+    // Worked out on first need: each form's case and bare keys, the forms of
+    // each key, the forms in the order of their keys (for prefixes).
+    mutable std::once_flag FKeysOnce;
+    mutable std::vector<std::string> FKey, FBare;
+    mutable std::unordered_map<std::string_view, std::vector<std::uint32_t>> FByKey, FByBare;
+    mutable std::vector<std::uint32_t> FSortedByKey, FSortedByBare;
 
-    TKeys FStems[2];  // [0]: by case keys, [1]: by bare keys
-    TKeys FLemmas[2]; // the dictionary's words, once prepared
+    mutable std::once_flag FStemsOnce;
+    mutable TKeys FStems[2]; // [0]: by case keys, [1]: by bare keys
+    TKeys FLemmas[2];        // the dictionary's words, once prepared
 
     std::atomic<bool> FPrepared{false};
     std::mutex FPrepareMutex;

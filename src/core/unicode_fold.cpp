@@ -39,9 +39,19 @@ constexpr const char* kSlavonicRules = "ѣ > е; є > е; ѥ > е;"
 
 // The class of a code point for the words: 0 none, 1 a letter or digit, 2
 // a mark, 3 a format character that may stand inside a word.
+struct TAsciiClass {
+    std::uint8_t of[128] = {};
+    constexpr TAsciiClass() {
+        for (int c = 0; c < 128; ++c)
+            of[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? 1 : 0;
+    }
+    constexpr int operator[](std::uint8_t c) const { return of[c]; }
+};
+constexpr TAsciiClass kAsciiClass;
+
 int WordClass(UChar32 c) {
     if (c < 0x80)
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? 1 : 0;
+        return kAsciiClass[static_cast<std::uint8_t>(c)];
     const std::uint32_t mask = U_GET_GC_MASK(c);
     if ((mask & (U_GC_L_MASK | U_GC_ND_MASK)) != 0)
         return 1;
@@ -215,6 +225,17 @@ bool TUtf8Words::Next(std::size_t& start, std::size_t& end) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(FText.data());
     const auto length = static_cast<std::int32_t>(FText.size());
     auto at = static_cast<std::int32_t>(FAt);
+    // The class of the code point at `at`, moving past it.
+    const auto next = [&] {
+        const std::uint8_t b = bytes[at];
+        if (b < 0x80) {
+            ++at;
+            return kAsciiClass[b];
+        }
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        return c < 0 ? 0 : WordClass(c);
+    };
     // The first letter or digit.
     for (;;) {
         if (at >= length) {
@@ -222,9 +243,7 @@ bool TUtf8Words::Next(std::size_t& start, std::size_t& end) {
             return false;
         }
         const std::int32_t here = at;
-        UChar32 c = 0;
-        U8_NEXT(bytes, at, length, c);
-        if (c >= 0 && WordClass(c) == 1) {
+        if (next() == 1) {
             start = static_cast<std::size_t>(here);
             break;
         }
@@ -232,9 +251,7 @@ bool TUtf8Words::Next(std::size_t& start, std::size_t& end) {
     // Then letters, marks and digits, with format characters between them.
     std::int32_t last = at;
     while (at < length) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, at, length, c);
-        const int kind = c < 0 ? 0 : WordClass(c);
+        const int kind = next();
         if (kind == 0)
             break;
         if (kind != 3)
