@@ -55,6 +55,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <map>
 #include <optional>
@@ -62,17 +63,6 @@
 namespace lumeria::app {
 
 namespace {
-
-// A text's short name in Windows-1251, as the copied lines carry it; a
-// letter the code page lacks becomes "?".
-std::string ShortNameBytes(const QString& name) {
-    std::string bytes;
-    for (const char32_t code : name.toUcs4()) {
-        const int byte = lumeria::UnicodeToCp1251(code);
-        bytes += byte < 0 ? '?' : static_cast<char>(byte);
-    }
-    return bytes;
-}
 
 // What the go-to command says of a chapter number the book lacks.
 QString NoSuchChapterText(int chapter, const QString& bookName, int count) {
@@ -170,7 +160,8 @@ void TfLumeria::FormCreate() {
     FSession->ForgetSpareBook();
     // No folder of books at all: nothing was ever imported. The window opens
     // on its empty panel, with nothing to report.
-    FSession->Reader().FormCreate(FSession->MainTextMask(), QFileInfo(MainTextFolder()).isDir());
+    FSession->Reader().FormCreate(FSession->MainTextMask(), QFileInfo(MainTextFolder()).isDir(),
+                                  FSession->MainTextEncoding());
 }
 
 void TfLumeria::FormDestroy() {
@@ -453,37 +444,50 @@ void TfLumeria::CopySelectedVerses(bool orCurrent) {
     // what the user put there.
     if (chosen.empty())
         return;
+    // The clipboard's text is UTF-8: each text's verses and names are
+    // decoded from its own encoding, so that a row mixes scripts as it is
+    // shown. `held` keeps the decoded strings the lines refer to.
+    const lumeria::ETextEncoding mainEncoding = Bible() ? Bible()->Encoding() : FSession->MainTextEncoding();
+    std::deque<std::string> held;
+    const auto utf8 = [&held](std::string_view text, lumeria::ETextEncoding encoding) -> std::string_view {
+        return held.emplace_back(lumeria::TextToUtf8(text, encoding));
+    };
+    const std::string_view bookName = utf8(MainBookName(CurBook()), lumeria::ETextEncoding::Cp1251);
     if (ListBox->ColumnCount() > 1) {
         // Each verse with the verses beside it, each text's line naming it.
         std::vector<std::string> shortNames;
         for (int c = 1; c < ListBox->ColumnCount(); ++c)
-            shortNames.push_back(ShortNameBytes(ListBox->Header(c)));
+            shortNames.push_back(ListBox->Header(c).toStdString());
         std::vector<lumeria::TSelectedRow> rows;
         for (int row : chosen) {
             lumeria::TSelectedRow& selected = rows.emplace_back();
             selected.index = row;
-            selected.text = ListBox->Item(row);
+            selected.text = utf8(ListBox->Item(row), mainEncoding);
             for (int c = 1; c < ListBox->ColumnCount(); ++c) {
                 lumeria::TParallelCell& cell = selected.cells.emplace_back();
                 const auto column = static_cast<std::size_t>(c - 1);
-                cell.bookName =
-                    column < FParallelBookNames.size() ? FParallelBookNames[column] : std::string_view();
+                const lumeria::ETextEncoding encoding = column < FSession->Parallel().size()
+                                                            ? FSession->Parallel()[column].bible->Encoding()
+                                                            : lumeria::ETextEncoding::Cp1251;
+                cell.bookName = column < FParallelBookNames.size()
+                                    ? utf8(FParallelBookNames[column], encoding)
+                                    : std::string_view();
                 cell.shortName = shortNames[column];
                 for (const lumeria::app::TCellVerse& verse : ListBox->Cell(row, c)) {
                     cell.refs.push_back(verse.Ref);
-                    cell.texts.push_back(verse.Item);
+                    cell.texts.push_back(utf8(verse.Item, encoding));
                 }
             }
         }
         lumeria::app::PlaceTextOnClipboard(
-            lumeria::BuildParallelClipboardText(MainBookName(CurBook()), CurChapter(), std::move(rows)));
+            lumeria::BuildParallelClipboardText(bookName, CurChapter(), std::move(rows)));
         return;
     }
     std::vector<lumeria::TSelectedVerse> verses;
     for (int row : chosen)
-        verses.push_back({row, ListBox->Item(row)});
+        verses.push_back({row, utf8(ListBox->Item(row), mainEncoding)});
     lumeria::app::PlaceTextOnClipboard(
-        lumeria::BuildClipboardText(MainBookName(CurBook()), CurChapter(), std::move(verses)));
+        lumeria::BuildClipboardText(bookName, CurChapter(), std::move(verses)));
 }
 
 void TfLumeria::OpenSearch() {
@@ -605,10 +609,12 @@ void TfLumeria::UpdateNoBooksPanel() {
 }
 
 void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
+    const lumeria::ETextEncoding encoding = Bible() ? Bible()->Encoding() : FSession->MainTextEncoding();
     if (FSession->Parallel().empty())
-        ListBox->Fill(verses);
+        ListBox->Fill(verses, QString(), {}, encoding);
     else
-        ListBox->Fill(verses, FSession->MainShortName(), ParallelColumns(static_cast<int>(verses.size())));
+        ListBox->Fill(verses, FSession->MainShortName(), ParallelColumns(static_cast<int>(verses.size())),
+                      encoding);
     UpdateMarks();
     UpdateReadingOn();
     FSession->PlaceShown();
@@ -656,7 +662,7 @@ void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds
         } catch (...) {
             // The new main text cannot be shown: the previous one comes back.
             FSession->SelectTexts(oldMain, oldParallel, false);
-            FSession->Reader().FormCreate(FSession->MainTextMask(), false);
+            FSession->Reader().FormCreate(FSession->MainTextMask(), false, FSession->MainTextEncoding());
             try {
                 if (here.Place.Book >= 1)
                     ShowPlace(here, false);
@@ -685,9 +691,9 @@ void TfLumeria::SwitchMainText(const marks::THistoryPlace& here) {
     if (here.Place.Book < 1) {
         // Nothing was on show: the stored place, as at start-up.
         ClearChapter();
-        FSession->Reader().FormCreate(mask, QFileInfo(folder).isDir());
+        FSession->Reader().FormCreate(mask, QFileInfo(folder).isDir(), FSession->MainTextEncoding());
     } else {
-        FSession->Reader().FormCreate(mask, false);
+        FSession->Reader().FormCreate(mask, false, FSession->MainTextEncoding());
         // The place carried over: the selection and the top verse, each
         // where the new numbering puts it.
         const marks::THistoryPlace there = marks::HistoryPlaceIn(here, MarksVersification());
@@ -756,7 +762,7 @@ std::vector<lumeria::app::TListColumn> TfLumeria::ParallelColumns(int verseCount
                 cell.Item = std::string(verse.text);
                 cell.Label =
                     QString::fromStdString(lumeria::ParallelVerseLabel(verse.ref, CurBook(), CurChapter()));
-                cell.Text = lumeria::app::FromCp1251(verse.text);
+                cell.Text = lumeria::app::FromBookText(verse.text, FSession->Parallel()[c].bible->Encoding());
                 cell.Ref = verse.ref;
             }
         }
