@@ -194,7 +194,7 @@ void BM_AddBookmarkSynced(benchmark::State& state) {
         const QModelIndex index = Parts(*w).ListBox()->model()->index(row, 0);
         Parts(*w).ListBox()->setCurrentIndex(index);
         Parts(*w).ListBox()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
-        w->AddBookmark(false);
+        Parts(*w).BookmarkAdd().Add(false);
         Parts(*w).ListBox()->viewport()->repaint();
         if (!Parts(*w).ListBox()->IsMarked(row)) {
             std::fprintf(stderr, "no mark shown\n");

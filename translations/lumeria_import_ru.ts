@@ -268,10 +268,6 @@
         <translation>%1: %2: в тексте стиха есть символ NUL</translation>
     </message>
     <message>
-        <source>%1: %2: character %3 is not in Windows-1251</source>
-        <translation>%1: %2: символа %3 нет в кодировке Windows-1251</translation>
-    </message>
-    <message>
         <source>%1: larger than %2 bytes, the limit for one input file (a book file holds at most %3 bytes)</source>
         <translation>%1: больше %2 байт, предела для одного входного файла (файл книги вмещает не больше %3 байт)</translation>
     </message>
@@ -282,10 +278,6 @@
     <message>
         <source>%1: %2: the verse is longer than the limit of %3 bytes</source>
         <translation>%1: %2: стих длиннее предела в %3 байт</translation>
-    </message>
-    <message>
-        <source>%1: cannot remove: %2</source>
-        <translation>%1: не удаётся удалить: %2</translation>
     </message>
     <message>
         <source>&quot;%1&quot;: not a text id (1 to 32 letters a-z, digits, &quot;-&quot; or &quot;_&quot;)</source>
@@ -333,7 +325,7 @@
     </message>
     <message>
         <source>%1: &lt;verse eID=&quot;%2&quot;/&gt; ends no verse that was begun</source>
-        <translation>%1: &lt;verse eID="%2"/&gt; не завершает ни одного начатого стиха</translation>
+        <translation>%1: &lt;verse eID=&quot;%2&quot;/&gt; не завершает ни одного начатого стиха</translation>
     </message>
     <message>
         <source>%1: verse &quot;%2&quot; begins inside %3, which began at %4</source>
@@ -354,10 +346,6 @@
     <message>
         <source>%1: no [module name] line: not a SWORD module&apos;s .conf file</source>
         <translation>%1: нет строки [имя модуля]: это не файл .conf модуля SWORD</translation>
-    </message>
-    <message>
-        <source>%1: %2 (%3) is not in Windows-1251 and is written as &quot;%4&quot;</source>
-        <translation>%1: символа %2 (%3) нет в кодировке Windows-1251, он записан как «%4»</translation>
     </message>
     <message>
         <source>%1: the module names no folder for its data</source>
@@ -602,6 +590,26 @@
     <message>
         <source>%1: not a regular file (a named pipe or a device is not read)</source>
         <translation>%1: это не обычный файл (именованный канал или устройство не читаются)</translation>
+    </message>
+    <message>
+        <source>%1: a verse of book %2 is longer than %3 bytes in UTF-8, the limit for a verse</source>
+        <translation>%1: стих книги %2 длиннее %3 байт в UTF-8, предела для стиха</translation>
+    </message>
+    <message>
+        <source>cannot replace</source>
+        <translation>не удаётся заменить</translation>
+    </message>
+    <message>
+        <source>%1: book %2 would be %3 bytes, over the limit of %4 bytes for a book file</source>
+        <translation>%1: книга %2 заняла бы %3 байт, больше предела в %4 байт для файла книги</translation>
+    </message>
+    <message>
+        <source>%1: %2: character %3 (%4) is not in Windows-1251, the encoding of the Books folder; import the text into the library instead</source>
+        <translation>%1: %2: символа %3 (%4) нет в Windows-1251, кодировке папки Books; импортируйте этот текст в библиотеку</translation>
+    </message>
+    <message>
+        <source>%1: not a text (neither book files nor a manifest in it); left as it is, it may be someone&apos;s own folder</source>
+        <translation>%1: это не текст (в папке нет ни файлов книг, ни описания текста); она оставлена как есть: возможно, это чья-то собственная папка</translation>
     </message>
 </context>
 <context>

@@ -66,6 +66,9 @@ enum TCommand : int {
     cmVerseMenu = 20,      // the verse list's menu of commands
     cmPrint = 21,          // print the chapter (or the verses selected)
     cmSavePdf = 22,        // the same into a PDF file
+    cmTextLarger = 23,     // the reading text a size larger
+    cmTextSmaller = 24,    // a size smaller
+    cmTextNormal = 25,     // the verse list's own size again
 };
 
 // A place in reading order: a book and a chapter of it (0: its last

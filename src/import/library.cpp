@@ -359,6 +359,13 @@ void RemoveText(const QString& booksFolder, const QString& id, const TImportLog&
     if (!QFileInfo(folder).isDir())
         Fail(QCoreApplication::translate("Import", "%1: no text \"%2\" in the library")
                  .arg(QDir::toNativeSeparators(texts), id));
+    // Only a text goes: a folder that holds neither its first book nor a
+    // manifest was not written by an import (nor is it listed), and may be
+    // someone's own.
+    if (!HasBooks(folder) && !QFileInfo(QDir(folder).filePath(QLatin1String(kManifestFileName))).isFile())
+        Fail(QCoreApplication::translate("Import", "%1: not a text (neither book files nor a manifest "
+                                                   "in it); left as it is, it may be someone's own folder")
+                 .arg(QDir::toNativeSeparators(folder)));
     // The lock an import of this text takes: the two never run at once.
     const fs::path target = PathOf(folder);
     TImportLock lock(target);

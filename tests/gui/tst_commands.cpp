@@ -9,6 +9,7 @@
 #include "modal_script.h"
 #include "reader_fixture.h"
 #include "reader_window.h"
+#include "session/TextSize.h"
 #include "support/Guard.h"
 #include "widgets/DockPanel.h"
 #include "widgets/SpeedBar.h"
@@ -361,6 +362,11 @@ private slots:
             {"Ctrl+O", cmImportText, u"щ"},
             {"Ctrl+P", cmPrint, u"з"},
             {"Ctrl+Shift+S", cmSavePdf, u"Ы"},
+            {"Ctrl+=", cmTextLarger, nullptr},
+            {"Ctrl++", cmTextLarger, nullptr},
+            {"Ctrl+Shift+=", cmTextLarger, nullptr},
+            {"Ctrl+-", cmTextSmaller, nullptr},
+            {"Ctrl+0", cmTextNormal, nullptr},
             {"F10", cmVerseMenu, nullptr},
             {"Shift+F10", cmVerseMenu, nullptr},
         };
@@ -414,6 +420,8 @@ private slots:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != w.get() && top->isVisible())
                 top->close();
+        // The size is kept in the settings: the next window has the list's own.
+        w->TextSize()->SetSize(0);
         QVERIFY(shown.isEmpty());
     }
 

@@ -101,6 +101,22 @@ private slots:
     }
     void cleanup() { app::SetErrorPresenter({}); }
 
+    // What the session manager's request to save runs: the place and the
+    // texts written at once, the window going on as it was.
+    void savingForTheSessionWritesThePlaceAndGoesOn() {
+        auto w = Open();
+        w->OpenBook(19);
+        Run([&] { w->ShowChapter(17); });
+        QCOMPARE(Stored("Chapter"), QStringLiteral("-"));
+        Run([&] { w->StoreReadingState(); });
+        QCOMPARE(Stored("Book"), QStringLiteral("19"));
+        QCOMPARE(Stored("Chapter"), QStringLiteral("17"));
+        QCOMPARE(Stored("Texts/Main"), QStringLiteral("main"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->CurChapter(), 17);
+        QVERIFY(shown.isEmpty());
+    }
+
     void firstStartOpensGenesisAtChapterOne() {
         {
             auto w = Open();

@@ -297,7 +297,7 @@ private slots:
         auto w = Open("[Texts]\nParallel=grc\n", kPsalterBook, 22);
         QCOMPARE(Parts(*w).ListBox()->CellText(2, 1), QStringLiteral("3 Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος"));
         Select(*w, 2, 2);
-        w->CopySelectedVerses();
+        Parts(*w).Copy().Copy();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("[Псалтирь 22:3] С 22:3\r\n[Ψαλμοί 22:3 GRC] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"));
 
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(Parts(*w).ListBox()->Text(2), QStringLiteral("Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος"));
         QCOMPARE(Parts(*w).ListBox()->CellText(2, 1), QStringLiteral("3 С 22:3"));
         Select(*w, 2, 2);
-        w->CopySelectedVerses();
+        Parts(*w).Copy().Copy();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("[Псалтирь 22:3] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"
                                 "[Псалтирь 22:3 СП] С 22:3\r\n"));
@@ -733,7 +733,7 @@ private slots:
         QCOMPARE(s->CountLabel->text(), QStringLiteral("В главе Psalms 23 нет стиха 99 (стихов в ней: 6)."));
         // And the reading window's own copy.
         Select(*w, 0, 0);
-        w->CopySelectedVerses();
+        Parts(*w).Copy().Copy();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[Psalms 23:1] K 23:1\r\n"));
         // A reference may name the book as the main text does, where the
         // usual names and abbreviations do not know that name.

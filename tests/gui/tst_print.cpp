@@ -198,7 +198,7 @@ private slots:
         auto w = ShowReader(books);
         app::Guarded([&] { w->ApplyTexts(QStringLiteral("main"), {QStringLiteral("kjv")}); });
         QCOMPARE(w->ParallelTextIds(), QStringList{QStringLiteral("kjv")});
-        const TPrintDocument document = w->PrintedChapter(false);
+        const TPrintDocument document = Parts(*w).Print().PrintedChapter(false);
         QCOMPARE(document.columnHeaders.size(), std::size_t(2));
         QCOMPARE(QString::fromStdString(document.columnHeaders[1]), QStringLiteral("KJV"));
         Command(*w, "aSavePdf")->trigger();

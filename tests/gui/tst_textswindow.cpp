@@ -214,17 +214,31 @@ private slots:
     }
 
     // A removal that fails says why, and the list and the choice follow
-    // what is on the disk: here the text went meanwhile.
+    // what is on the disk: the text went meanwhile, or its folder holds no
+    // text any more (its books and manifest gone, a file of someone's own
+    // left), which stays as it is.
+    void aFailedRemovalIsReported_data() {
+        QTest::addColumn<bool>("keepFolder");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("gone") << false << QStringLiteral("no text \"bbe\"");
+        QTest::newRow("no text") << true << QStringLiteral("bbe: not a text");
+    }
     void aFailedRemovalIsReported() {
+        QFETCH(bool, keepFolder);
+        QFETCH(QString, message);
         app::TTextsWindow w({Books()});
         w.SetChoice(QStringLiteral("main"), {QStringLiteral("bbe"), QStringLiteral("kjv")});
         w.Confirm = [](const QString&) { return true; };
         QSignalSpy chosen(&w, &app::TTextsWindow::TextsChosen);
         Select(w, "bbe");
-        std::filesystem::remove_all(dir.Path() / "data/Texts/bbe");
+        const std::filesystem::path folder = dir.Path() / "data/Texts/bbe";
+        std::filesystem::remove_all(folder);
+        if (keepFolder)
+            dir.Write("data/Texts/bbe/notes.txt", "mine");
         QTest::mouseClick(w.RemoveButton, Qt::LeftButton);
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].contains(QStringLiteral("no text \"bbe\"")), qPrintable(shown[0]));
+        QVERIFY2(shown[0].contains(message), qPrintable(shown[0]));
+        QCOMPARE(std::filesystem::exists(folder / "notes.txt"), keepFolder);
         QCOMPARE(w.RowOf(QStringLiteral("bbe")), -1);
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(chosen.last().at(1).toStringList(), QStringList{QStringLiteral("kjv")});

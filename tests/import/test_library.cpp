@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -397,6 +398,48 @@ TEST_F(Library, RemovalIsAllOrNothing) {
     EXPECT_NE(Remove("main", ops).find("main text"), std::string::npos);
     EXPECT_NE(Remove("../data", ops).find("not a text id"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(Books() / "Book1.boo"));
+}
+
+// Only a text is removed: a folder of Texts with neither its first book nor
+// a manifest, which the listing does not list either, is someone's own and
+// stays as it is, whatever else it holds.
+TEST_F(Library, AFolderThatIsNoTextIsNotRemoved) {
+    struct Case {
+        const char* id;
+        std::vector<const char*> files; // in Texts/<id>
+        bool text;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}, false},
+        {"notes", {"notes.txt", "sub/Book1.boo"}, false},
+        {"later", {"Book2.boo", "Book66.boo"}, false},
+        {"books", {"Book1.boo"}, true},
+        {"manifest", {"Text.ini"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto folder = Texts() / c.id;
+        std::filesystem::create_directories(folder);
+        for (const char* file : c.files)
+            dir.Write("data/Texts/" + std::string(c.id) + "/" + file, "x\r\n");
+        const std::string error = Remove(c.id);
+        if (c.text) {
+            EXPECT_EQ(error, "");
+            EXPECT_FALSE(std::filesystem::exists(folder));
+        } else {
+            EXPECT_NE(error.find(folder.string() + ": not a text"), std::string::npos) << error;
+            EXPECT_NE(error.find("left as it is"), std::string::npos) << error;
+            for (const char* file : c.files)
+                EXPECT_TRUE(std::filesystem::exists(folder / file)) << file;
+            EXPECT_TRUE(std::filesystem::is_directory(folder));
+        }
+    }
+    // Nothing of the refused removals is left beside them.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Texts()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"empty", "later", "notes"}));
 }
 
 // A finder gives what FindText gives, read again only when the text's files

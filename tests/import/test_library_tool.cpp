@@ -47,6 +47,8 @@ TEST(ImportToolLibrary, AddsListsAndRemovesTexts) {
         std::vector<std::string> out; // each must be in stdout
         std::vector<std::string> err; // each must be in stderr
     };
+    // A folder of the user's in Texts: neither listed nor removed.
+    std::filesystem::create_directories(texts / "empty");
     const std::string kjvLine = "kjv\tKing James\tKJ\ten\tKJV\t" + (texts / "kjv").string() + "\n";
     const std::vector<Step> steps = {
         {"an empty library", {"--list", Q(books)}, 0, {}, {}},
@@ -73,6 +75,7 @@ TEST(ImportToolLibrary, AddsListsAndRemovesTexts) {
         {"listing with an input", {"--list", in, Q(books)}, 2, {}, {"take no input"}},
         {"removing a missing text", {"--remove", "nkjv", Q(books)}, 1, {}, {"no text \"nkjv\""}},
         {"removing the main text", {"--remove", "main", Q(books)}, 1, {}, {"main text"}},
+        {"removing a folder that is no text", {"--remove", "empty", Q(books)}, 1, {}, {"empty: not a text"}},
         {"the list, unchanged", {"--list", Q(books)}, 0, {kjvLine}, {}},
         {"removing it", {"--remove", "kjv", Q(books)}, 0, {"Removed text kjv"}, {}},
     };
@@ -81,6 +84,7 @@ TEST(ImportToolLibrary, AddsListsAndRemovesTexts) {
         ExpectRun(RunTool(step.args), step.exitCode, step.out, step.err);
     }
     EXPECT_FALSE(std::filesystem::exists(texts / "kjv"));
+    EXPECT_TRUE(std::filesystem::is_directory(texts / "empty"));
     EXPECT_FALSE(std::filesystem::exists(texts / "x"));
     EXPECT_FALSE(std::filesystem::exists(texts / "x\n"));
     EXPECT_TRUE(std::filesystem::exists(books / "Book66.boo"));

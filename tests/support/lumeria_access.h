@@ -3,6 +3,9 @@
 // Parts(window).ListBox() and so on.
 #pragma once
 
+#include "commands/BookmarkAdd.h"
+#include "commands/ChapterPrint.h"
+#include "commands/VerseCopy.h"
 #include "windows/Lumeria.h"
 
 class QAction;
@@ -30,6 +33,10 @@ struct TLumeriaTestAccess {
     QLabel* StatusPanel2() const { return w.StatusPanel2; }
     QAction* aImportText() const { return w.aImportText; }
     TNoBooksPanel* NoBooksPanel() const { return w.NoBooksPanel; }
+    // The commands over the verses on show.
+    const TVerseCopy& Copy() const { return *w.FCopy; }
+    const TBookmarkAdd& BookmarkAdd() const { return *w.FBookmarkAdd; }
+    const TChapterPrint& Print() const { return *w.FPrint; }
 };
 
 } // namespace lumeria::app

@@ -4,7 +4,6 @@
 #include "support/Guard.h"
 #include "widgets/VerseList.h"
 
-#include <QAction>
 #include <QFontInfo>
 #include <QWheelEvent>
 #include <QWidget>
@@ -32,7 +31,7 @@ int NextTextSize(double points, int direction) {
     return kMinTextSize;
 }
 
-TTextSize::TTextSize(QWidget* window, QWidget* wheelTarget) : QObject(window) {
+TTextSize::TTextSize(QObject* parent, QWidget* wheelTarget) : QObject(parent) {
     {
         const auto settings = TQtSettingsStore::OpenSettings();
         bool ok = false;
@@ -40,25 +39,6 @@ TTextSize::TTextSize(QWidget* window, QWidget* wheelTarget) : QObject(window) {
         if (ok && stored >= kMinTextSize && stored <= kMaxTextSize)
             FSize = stored;
     }
-    const auto command = [this, window](std::initializer_list<QKeySequence> keys, int direction) {
-        auto* a = new QAction(window);
-        a->setShortcuts(QList<QKeySequence>(keys));
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, [this, direction] {
-            Guarded([&] {
-                if (direction == 0)
-                    SetSize(0);
-                else
-                    Step(direction);
-            });
-        });
-        window->addAction(a);
-    };
-    command({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus),
-             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)},
-            1);
-    command({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -1);
-    command({QKeySequence(Qt::CTRL | Qt::Key_0)}, 0);
     if (wheelTarget)
         wheelTarget->installEventFilter(this);
 }

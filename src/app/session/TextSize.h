@@ -1,6 +1,7 @@
-// The size of the reading text: Ctrl+= (and Ctrl++), Ctrl+- and Ctrl+0, and
-// Ctrl with the mouse wheel, change the font of the verse list and of the
-// search results in steps from 8 to 48 points. The size is kept in the
+// The size of the reading text: its commands (Ctrl+= and Ctrl++, Ctrl+- and
+// Ctrl+0, in the command table), and Ctrl with the mouse wheel, change the
+// font of the verse list and of the search results in steps from 8 to 48
+// points. The size is kept in the
 // settings ([View] FontSize, in points); without it the list has its own
 // font's size, which Ctrl+0 brings back.
 #pragma once
@@ -27,9 +28,9 @@ int NextTextSize(double points, int direction);
 class TTextSize : public QObject {
     Q_OBJECT
 public:
-    // Adds the commands to `window`; the wheel with Ctrl is taken on
+    // The size kept in the settings; the wheel with Ctrl is taken on
     // `wheelTarget` (the verse list's viewport).
-    TTextSize(QWidget* window, QWidget* wheelTarget);
+    TTextSize(QObject* parent, QWidget* wheelTarget);
 
     // The widgets whose font follows the size.
     void AddWidget(QWidget* widget);
@@ -38,6 +39,7 @@ public:
     // Sets a size (0: the own font), clamped to 8..48, keeps it in the
     // settings and applies it.
     void SetSize(int points);
+    // The next size up (`direction` > 0) or down.
     void Step(int direction);
     // The font for the size now.
     QFont Font() const;

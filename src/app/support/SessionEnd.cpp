@@ -1,6 +1,5 @@
 #include "support/SessionEnd.h"
 
-#include "core/errors.h"
 #include "support/Guard.h"
 
 #include <QApplication>
@@ -35,12 +34,15 @@ extern "C" void OnEndSignal(int signal) {
 } // namespace
 
 TEndSignals::TEndSignals(QObject* parent) : QObject(parent) {
+    // Without a pipe (or with the signals caught already) they keep their
+    // default: the program ends at once, as it would without this.
     if (gPipe[0] >= 0)
-        throw Exception("The end signals are caught already");
+        return;
     if (::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         gPipe[0] = gPipe[1] = -1;
-        throw Exception("No pipe for the end signals");
+        return;
     }
+    FOwner = true;
     FNotifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, [this] { Guarded([&] { ReadPipe(); }); });
     struct sigaction action {};
@@ -52,6 +54,8 @@ TEndSignals::TEndSignals(QObject* parent) : QObject(parent) {
 }
 
 TEndSignals::~TEndSignals() {
+    if (!FOwner)
+        return;
     for (std::size_t i = 0; i < kEndSignals.size(); ++i)
         ::sigaction(kEndSignals[i], &gPrevious[i], nullptr);
     delete FNotifier;

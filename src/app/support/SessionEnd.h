@@ -16,7 +16,7 @@ namespace lumeria::app {
 // Catches SIGTERM, SIGHUP and SIGINT while it exists and reports each on the
 // GUI thread. The handler itself only writes the signal's number into a pipe
 // (the one thing a signal handler may safely do here); the pipe's reading
-// end wakes the event loop. One at a time.
+// end wakes the event loop. One at a time: a second one catches nothing.
 class TEndSignals : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +31,7 @@ private:
     void ReadPipe();
 
     QSocketNotifier* FNotifier = nullptr;
+    bool FOwner = false; // this one installed the handlers
 };
 
 // Makes the three signals and the end of the session close the program's

@@ -1,14 +1,13 @@
 #include "windows/Lumeria.h"
 
+#include "commands/BookmarkAdd.h"
+#include "commands/ChapterPrint.h"
 #include "commands/CommandTable.h"
 #include "commands/StandardBar.h"
+#include "commands/VerseCopy.h"
 #include "core/bible.h"
-#include "core/clipboard_text.h"
-#include "core/cp1251.h"
 #include "core/errors.h"
-#include "core/parallel.h"
 #include "dialogs/About.h"
-#include "dialogs/BookmarkDialog.h"
 #include "dialogs/GotoChapter.h"
 #include "dialogs/ImportInputDialog.h"
 #include "dialogs/SelectBook.h"
@@ -18,9 +17,9 @@
 #include "marks/place_mapping.h"
 #include "session/ImportText.h"
 #include "session/MarksController.h"
+#include "session/ParallelColumns.h"
 #include "session/QtSettingsStore.h"
 #include "session/TextSize.h"
-#include "support/Clipboard.h"
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
 #include "support/LatinKeys.h"
@@ -55,7 +54,6 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <deque>
 #include <exception>
 #include <map>
 #include <optional>
@@ -112,8 +110,12 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     setWindowIcon(lumeria::app::ProgramIcon());
     setGeometry(237, 114, 459, 375);
     ListBox = new lumeria::app::TVerseList(this);
+    FColumns = std::make_unique<TParallelColumns>(*FSession);
+    FCopy = std::make_unique<TVerseCopy>(*FSession, *ListBox, *FColumns);
+    FBookmarkAdd = std::make_unique<TBookmarkAdd>(*FSession, *ListBox, this);
+    FPrint = std::make_unique<TChapterPrint>(*FSession, *ListBox, this);
     connect(ListBox, &lumeria::app::TVerseList::CopyRequested, this,
-            [this] { Guarded([&] { CopySelectedVerses(true); }); });
+            [this] { Guarded([&] { FCopy->Copy(true); }); });
     connect(ListBox, &lumeria::app::TVerseList::FooterClicked, this,
             [this] { Guarded([&] { RunCommand(lumeria::cmReadOn, false); }); });
     // Every command once, with its keys (a Ctrl+letter also with the Russian
@@ -261,16 +263,23 @@ void TfLumeria::RunCommand(int tag, bool fromButton) {
         return;
     case lumeria::cmAddBookmark:
     case lumeria::cmAddBookmarkAsk:
-        AddBookmark(tag == lumeria::cmAddBookmarkAsk);
+        FBookmarkAdd->Add(tag == lumeria::cmAddBookmarkAsk);
         return;
     case lumeria::cmImportText:
         ImportText();
         return;
     case lumeria::cmPrint:
-        PrintChapter();
+        FPrint->Print();
         return;
     case lumeria::cmSavePdf:
-        SaveChapterPdf();
+        FPrint->SavePdf();
+        return;
+    case lumeria::cmTextLarger:
+    case lumeria::cmTextSmaller:
+        FTextSize->Step(tag == lumeria::cmTextLarger ? 1 : -1);
+        return;
+    case lumeria::cmTextNormal:
+        FTextSize->SetSize(0);
         return;
     case lumeria::cmVerseMenu: {
         const QModelIndex current = ListBox->currentIndex();
@@ -314,7 +323,7 @@ void TfLumeria::RunNavigation(int command, bool fromButton) {
         break;
     }
     case lumeria::cmClipboard:
-        CopySelectedVerses(!fromButton);
+        FCopy->Copy(!fromButton);
         break;
     case lumeria::cmAbout:
         ExecAbout();
@@ -434,60 +443,6 @@ void TfLumeria::ImportFrom(const QString& input) {
     UpdateNoBooksPanel();
     if (notKept)
         std::rethrow_exception(notKept);
-}
-
-void TfLumeria::CopySelectedVerses(bool orCurrent) {
-    std::vector<int> chosen = ListBox->SelectedRows();
-    if (chosen.empty() && orCurrent && ListBox->currentIndex().isValid() && ListBox->Count() > 0)
-        chosen.push_back(ListBox->currentIndex().row());
-    // Nothing to copy leaves the clipboard as it is: emptying it would lose
-    // what the user put there.
-    if (chosen.empty())
-        return;
-    // The clipboard's text is UTF-8: each text's verses and names are
-    // decoded from its own encoding, so that a row mixes scripts as it is
-    // shown. `held` keeps the decoded strings the lines refer to.
-    const lumeria::ETextEncoding mainEncoding = Bible() ? Bible()->Encoding() : FSession->MainTextEncoding();
-    std::deque<std::string> held;
-    const auto utf8 = [&held](std::string_view text, lumeria::ETextEncoding encoding) -> std::string_view {
-        return held.emplace_back(lumeria::TextToUtf8(text, encoding));
-    };
-    const std::string_view bookName = utf8(MainBookName(CurBook()), lumeria::ETextEncoding::Cp1251);
-    if (ListBox->ColumnCount() > 1) {
-        // Each verse with the verses beside it, each text's line naming it.
-        std::vector<std::string> shortNames;
-        for (int c = 1; c < ListBox->ColumnCount(); ++c)
-            shortNames.push_back(ListBox->Header(c).toStdString());
-        std::vector<lumeria::TSelectedRow> rows;
-        for (int row : chosen) {
-            lumeria::TSelectedRow& selected = rows.emplace_back();
-            selected.index = row;
-            selected.text = utf8(ListBox->Item(row), mainEncoding);
-            for (int c = 1; c < ListBox->ColumnCount(); ++c) {
-                lumeria::TParallelCell& cell = selected.cells.emplace_back();
-                const auto column = static_cast<std::size_t>(c - 1);
-                const lumeria::ETextEncoding encoding = column < FSession->Parallel().size()
-                                                            ? FSession->Parallel()[column].bible->Encoding()
-                                                            : lumeria::ETextEncoding::Cp1251;
-                cell.bookName = column < FParallelBookNames.size()
-                                    ? utf8(FParallelBookNames[column], encoding)
-                                    : std::string_view();
-                cell.shortName = shortNames[column];
-                for (const lumeria::app::TCellVerse& verse : ListBox->Cell(row, c)) {
-                    cell.refs.push_back(verse.Ref);
-                    cell.texts.push_back(utf8(verse.Item, encoding));
-                }
-            }
-        }
-        lumeria::app::PlaceTextOnClipboard(
-            lumeria::BuildParallelClipboardText(bookName, CurChapter(), std::move(rows)));
-        return;
-    }
-    std::vector<lumeria::TSelectedVerse> verses;
-    for (int row : chosen)
-        verses.push_back({row, utf8(ListBox->Item(row), mainEncoding)});
-    lumeria::app::PlaceTextOnClipboard(
-        lumeria::BuildClipboardText(bookName, CurChapter(), std::move(verses)));
 }
 
 void TfLumeria::OpenSearch() {
@@ -613,7 +568,7 @@ void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
     if (FSession->Parallel().empty())
         ListBox->Fill(verses, QString(), {}, encoding);
     else
-        ListBox->Fill(verses, FSession->MainShortName(), ParallelColumns(static_cast<int>(verses.size())),
+        ListBox->Fill(verses, FSession->MainShortName(), FColumns->Build(static_cast<int>(verses.size())),
                       encoding);
     UpdateMarks();
     UpdateReadingOn();
@@ -739,37 +694,6 @@ void TfLumeria::ClearChapter() {
     StatusPanel1->clear();
 }
 
-std::vector<lumeria::app::TListColumn> TfLumeria::ParallelColumns(int verseCount) {
-    std::vector<lumeria::TParallelSource> sources;
-    for (const TReadingSession::TParallelText& text : FSession->Parallel())
-        sources.push_back({text.bible.get(), text.versification});
-    const std::vector<lumeria::TParallelColumn> beside =
-        lumeria::ParallelChapter(FSession->MainVersification(), CurBook(), CurChapter(), verseCount, sources);
-    std::vector<lumeria::app::TListColumn> columns;
-    FParallelBookNames.clear();
-    for (std::size_t c = 0; c < beside.size(); ++c) {
-        const lumeria::TParallelColumn& from = beside[c];
-        lumeria::app::TListColumn& column = columns.emplace_back();
-        column.Header = FSession->Parallel()[c].shortName;
-        if (from.missing)
-            column.Note =
-                QStringLiteral("В этом тексте нет этой книги: %1").arg(QString::fromStdString(from.error));
-        FParallelBookNames.emplace_back(from.bookName);
-        column.Rows.resize(from.rows.size());
-        for (std::size_t row = 0; row < from.rows.size(); ++row) {
-            for (const lumeria::TParallelVerse& verse : from.rows[row]) {
-                lumeria::app::TCellVerse& cell = column.Rows[row].emplace_back();
-                cell.Item = std::string(verse.text);
-                cell.Label =
-                    QString::fromStdString(lumeria::ParallelVerseLabel(verse.ref, CurBook(), CurChapter()));
-                cell.Text = lumeria::app::FromBookText(verse.text, FSession->Parallel()[c].bible->Encoding());
-                cell.Ref = verse.ref;
-            }
-        }
-    }
-    return columns;
-}
-
 // ---- Marks and the history ---------------------------------------------------
 
 namespace {
@@ -838,6 +762,7 @@ void TfLumeria::ShowVerseMenu(const QPoint& pos, bool atPointer) {
         {cmReadBack, cmReadOn, cmHistoryBack, cmHistoryForward},
         {cmSearch, cmBookmarks, cmTexts, cmImportText},
         {cmPrint, cmSavePdf},
+        {cmTextLarger, cmTextSmaller, cmTextNormal},
         {cmAbout},
     };
     QMenu menu(this);
@@ -850,42 +775,6 @@ void TfLumeria::ShowVerseMenu(const QPoint& pos, bool atPointer) {
                 menu.addAction(FCommands->Action(tag));
     }
     menu.exec(ListBox->viewport()->mapToGlobal(pos));
-}
-
-void TfLumeria::AddBookmark(bool ask) {
-    if (CurBook() < 1 || ListBox->Count() == 0)
-        return;
-    std::vector<int> rows = ListBox->SelectedRows();
-    if (rows.empty() && ListBox->currentIndex().isValid())
-        rows.push_back(ListBox->currentIndex().row());
-    if (rows.empty())
-        throw lumeria::Exception("Выделите стихи, чтобы добавить закладку");
-    // One bookmark per run of adjacent verses.
-    std::vector<marks::TPlace> places;
-    for (int row : rows) {
-        if (!places.empty() && places.back().LastVerse == row) {
-            places.back().LastVerse = row + 1;
-            continue;
-        }
-        marks::TPlace p;
-        p.Book = CurBook();
-        p.Chapter = CurChapter();
-        p.FirstVerse = p.LastVerse = row + 1;
-        p.Versification = MarksVersification();
-        places.push_back(p);
-    }
-    QString note;
-    QStringList labels;
-    if (ask) {
-        QStringList refs;
-        for (const marks::TPlace& p : places)
-            refs << MarkPlaceText(p);
-        const QStringList known = lumeria::app::ToQ(Marks()->Store().Labels());
-        if (!lumeria::app::AskNote(this, refs.join(QStringLiteral("; ")), known, note, labels))
-            return;
-    }
-    for (const marks::TPlace& p : places)
-        Marks()->Add(p, note, labels);
 }
 
 void TfLumeria::UpdateBookmarksNumbering() {

@@ -6,7 +6,6 @@
 // windows on it.
 #pragma once
 
-#include "core/print_layout.h"
 #include "core/reader.h"
 #include "marks/marks_store.h"
 #include "session/ReadingSession.h"
@@ -30,14 +29,17 @@ class TDockPanel;
 class TSpeedBar;
 class TSpeedItem;
 
+class TBookmarkAdd;
 class TBookmarksWindow;
+class TChapterPrint;
 class TMarksController;
 class TTextSize;
 class TNoBooksPanel;
+class TParallelColumns;
 class TSearchWindow;
 class TTextsWindow;
+class TVerseCopy;
 class TVerseList;
-struct TListColumn;
 
 class TfLumeria : public QMainWindow, private lumeria::TReaderView {
     Q_OBJECT
@@ -116,11 +118,6 @@ public:
     // The window's commands: the toolbar's, the keys' and the verse menu's.
     lumeria::app::TCommandTable* Commands() const { return FCommands; }
 
-    // Places the selected verses, with their references, on the clipboard.
-    // With none selected: the current verse when `orCurrent` (the copy keys
-    // and the menu), otherwise nothing, and the clipboard keeps what it
-    // holds (the toolbar's button).
-    void CopySelectedVerses(bool orCurrent = false);
     // The menu of every command, at `pos` of the verse list's viewport: a
     // verse outside the selection there is selected first when `atPointer`
     // (a click), while from the keyboard the menu opens at the current verse.
@@ -143,9 +140,6 @@ public:
     // Opens the marks database (when it is not open) and shows the marks of
     // the chapter on show; the program calls it after the first paint.
     void OpenMarks();
-    // Adds a bookmark for each run of selected verses (the current verse
-    // when none is selected); `ask` asks for a note and labels first.
-    void AddBookmark(bool ask);
     void OpenBookmarks();
     // Back and forward through the places jumps left behind.
     void GoBack();
@@ -166,15 +160,6 @@ public:
     // from its book file, the Books folder's text the catalogue's.
     std::string MainBookName(int book) const { return FSession->MainBookName(book); }
 
-    // The chapter on show as printed: the book and chapter as its heading,
-    // each verse with its number, the texts beside it in their columns under
-    // their headers; only the verses selected when `selectedOnly`.
-    lumeria::TPrintDocument PrintedChapter(bool selectedOnly) const;
-    // The print command: the print dialog, offering the verses selected
-    // (two or more) as its selection; and the PDF command, the verses
-    // selected (two or more) or else the chapter into a file the user names.
-    void PrintChapter();
-    void SaveChapterPdf();
     // A stored place as the main text shows it: the reference in its
     // numbering and with its book name, followed by the place as stored
     // when that was another numbering.
@@ -237,8 +222,6 @@ private:
     void SwitchMainText(const lumeria::marks::THistoryPlace& here);
     // Empties the verse list and the chapter's panels of the status bar.
     void ClearChapter();
-    // The columns beside the chapter on show of `verseCount` verses.
-    std::vector<lumeria::app::TListColumn> ParallelColumns(int verseCount);
     void CreateMarks();
     // Runs command `tag` (see TCommand); failures pass on to the caller.
     void RunCommand(int tag, bool fromButton);
@@ -265,8 +248,6 @@ private:
     void CreateSpeedBar();
     void CreateStatusBar();
     void CreateImportCommand();
-    // The book and chapter on show, as a printed page's heading.
-    QString PrintHeading() const;
     void UpdateNoBooksPanel();
 
     void SetVerses(const std::vector<std::string_view>& verses) override;
@@ -275,14 +256,17 @@ private:
 
     lumeria::app::TReadingSession* const FSession;
     lumeria::app::TCommandTable* FCommands = nullptr;
+    // The columns beside the chapter on show, and the commands over the
+    // verses on show: copy, bookmarks, print and PDF.
+    std::unique_ptr<TParallelColumns> FColumns;
+    std::unique_ptr<TVerseCopy> FCopy;
+    std::unique_ptr<TBookmarkAdd> FBookmarkAdd;
+    std::unique_ptr<TChapterPrint> FPrint;
     bool FCreating = false; // FormCreate is running
     lumeria::app::TSearchWindow* FSearchWindow = nullptr;
     lumeria::app::TTextSize* FTextSize = nullptr;
     lumeria::app::TBookmarksWindow* FBookmarksWindow = nullptr;
     lumeria::app::TTextsWindow* FTextsWindow = nullptr;
-    // The book names of the texts beside the main one, for the chapter on
-    // show (Windows-1251, empty where a text lacks the book).
-    std::vector<std::string> FParallelBookNames;
 };
 
 } // namespace lumeria::app

@@ -1,0 +1,43 @@
+#include "session/ParallelColumns.h"
+
+#include "core/parallel.h"
+#include "session/ReadingSession.h"
+#include "support/Cp1251Text.h"
+
+namespace lumeria::app {
+
+TParallelColumns::TParallelColumns(const TReadingSession& session) : FSession(session) {}
+
+std::vector<TListColumn> TParallelColumns::Build(int verseCount) {
+    const int book = FSession.CurBook();
+    const int chapter = FSession.CurChapter();
+    std::vector<lumeria::TParallelSource> sources;
+    for (const TReadingSession::TParallelText& text : FSession.Parallel())
+        sources.push_back({text.bible.get(), text.versification});
+    const std::vector<lumeria::TParallelColumn> beside =
+        lumeria::ParallelChapter(FSession.MainVersification(), book, chapter, verseCount, sources);
+    std::vector<TListColumn> columns;
+    FBookNames.clear();
+    for (std::size_t c = 0; c < beside.size(); ++c) {
+        const lumeria::TParallelColumn& from = beside[c];
+        TListColumn& column = columns.emplace_back();
+        column.Header = FSession.Parallel()[c].shortName;
+        if (from.missing)
+            column.Note =
+                QStringLiteral("В этом тексте нет этой книги: %1").arg(QString::fromStdString(from.error));
+        FBookNames.emplace_back(from.bookName);
+        column.Rows.resize(from.rows.size());
+        for (std::size_t row = 0; row < from.rows.size(); ++row) {
+            for (const lumeria::TParallelVerse& verse : from.rows[row]) {
+                TCellVerse& cell = column.Rows[row].emplace_back();
+                cell.Item = std::string(verse.text);
+                cell.Label = QString::fromStdString(lumeria::ParallelVerseLabel(verse.ref, book, chapter));
+                cell.Text = FromBookText(verse.text, FSession.Parallel()[c].bible->Encoding());
+                cell.Ref = verse.ref;
+            }
+        }
+    }
+    return columns;
+}
+
+} // namespace lumeria::app

@@ -1,0 +1,34 @@
+// The columns the verse list shows beside the chapter on show: for each text
+// beside the main one, row by row against the main text's verses, the verses
+// it numbers there (carried into its own numbering), with the name it gives
+// the book.
+#pragma once
+
+#include "widgets/VerseList.h"
+
+#include <string>
+#include <vector>
+
+namespace lumeria::app {
+
+class TReadingSession;
+
+class TParallelColumns {
+public:
+    explicit TParallelColumns(const TReadingSession& session);
+
+    // The columns beside the chapter on show of `verseCount` verses, one
+    // for each text beside the main one, in their order; a text that lacks
+    // the book has an empty column with a note saying so.
+    std::vector<TListColumn> Build(int verseCount);
+    // The book names of the texts beside the main one for the chapter last
+    // built, in column order (Windows-1251, empty where a text lacks the
+    // book).
+    const std::vector<std::string>& BookNames() const { return FBookNames; }
+
+private:
+    const TReadingSession& FSession;
+    std::vector<std::string> FBookNames;
+};
+
+} // namespace lumeria::app
