@@ -1,10 +1,12 @@
 #include "windows/Lumeria.h"
 
+#include "commands/BackForwardButtons.h"
 #include "commands/BookmarkAdd.h"
 #include "commands/ChapterPrint.h"
 #include "commands/CommandTable.h"
 #include "commands/StandardBar.h"
 #include "commands/VerseCopy.h"
+#include "commands/VerseMenu.h"
 #include "core/bible.h"
 #include "core/errors.h"
 #include "dialogs/About.h"
@@ -45,9 +47,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -281,15 +281,9 @@ void TfLumeria::RunCommand(int tag, bool fromButton) {
     case lumeria::cmTextNormal:
         FTextSize->SetSize(0);
         return;
-    case lumeria::cmVerseMenu: {
-        const QModelIndex current = ListBox->currentIndex();
-        const QRect r = current.isValid() ? ListBox->visualRect(current) : QRect();
-        const QPoint at = r.isValid() && ListBox->viewport()->rect().intersects(r)
-                              ? QPoint(r.left() + ListBox->NumberWidth(), r.center().y())
-                              : QPoint(4, 4);
-        ShowVerseMenu(at, false);
+    case lumeria::cmVerseMenu:
+        FVerseMenu->ShowAtCurrent();
         return;
-    }
     default:
         break;
     }
@@ -696,85 +690,18 @@ void TfLumeria::ClearChapter() {
 
 // ---- Marks and the history ---------------------------------------------------
 
-namespace {
-
-// The mouse's back and forward buttons, over the window and its verse list.
-class TBackForwardButtons : public QObject {
-public:
-    explicit TBackForwardButtons(TfLumeria* window) : QObject(window), FWindow(window) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-            if (button == Qt::BackButton || button == Qt::ForwardButton) {
-                Guarded([&] {
-                    if (button == Qt::BackButton)
-                        FWindow->GoBack();
-                    else
-                        FWindow->GoForward();
-                });
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TfLumeria* FWindow;
-};
-
-} // namespace
-
 void TfLumeria::CreateMarks() {
     FTextSize = new lumeria::app::TTextSize(this, ListBox->viewport());
     FTextSize->AddWidget(ListBox);
     connect(Marks(), &lumeria::app::TMarksController::Changed, this,
             [this] { Guarded([&] { UpdateMarks(); }); });
-    auto* buttons = new TBackForwardButtons(this);
-    installEventFilter(buttons);
-    ListBox->viewport()->installEventFilter(buttons);
-    ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListBox, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { Guarded([&] { ShowVerseMenu(pos, true); }); });
+    (new TBackForwardButtons(*FCommands, this))->InstallOn(ListBox->viewport());
+    FVerseMenu = new TVerseMenu(*ListBox, *FCommands, this);
 }
 
 void TfLumeria::OpenMarks() {
     Marks()->Store();
     UpdateMarks();
-}
-
-void TfLumeria::ShowVerseMenu(const QPoint& pos, bool atPointer) {
-    // A click on a verse outside the selection selects that verse.
-    const QModelIndex index = ListBox->indexAt(pos);
-    if (atPointer && index.isValid() &&
-        !ListBox->selectionModel()->isRowSelected(index.row(), QModelIndex())) {
-        ListBox->setCurrentIndex(index);
-        ListBox->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
-    }
-    FCommands->SetHasVerses(ListBox->Count() > 0);
-    // The verses first, then the commands in the toolbar's order, then those
-    // of the keys alone.
-    const int groups[][6] = {
-        {cmAddBookmarkAsk, cmClipboard, cmAddBookmark},
-        {cmSelectBook, cmGotoChapter},
-        {cmFirstChapter, cmPrevChapter, cmNextChapter, cmLastChapter},
-        {cmReadBack, cmReadOn, cmHistoryBack, cmHistoryForward},
-        {cmSearch, cmBookmarks, cmTexts, cmImportText},
-        {cmPrint, cmSavePdf},
-        {cmTextLarger, cmTextSmaller, cmTextNormal},
-        {cmAbout},
-    };
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("VerseMenu"));
-    for (const auto& group : groups) {
-        if (!menu.isEmpty())
-            menu.addSeparator();
-        for (int tag : group)
-            if (tag != 0)
-                menu.addAction(FCommands->Action(tag));
-    }
-    menu.exec(ListBox->viewport()->mapToGlobal(pos));
 }
 
 void TfLumeria::UpdateBookmarksNumbering() {

@@ -40,6 +40,7 @@ class TSearchWindow;
 class TTextsWindow;
 class TVerseCopy;
 class TVerseList;
+class TVerseMenu;
 
 class TfLumeria : public QMainWindow, private lumeria::TReaderView {
     Q_OBJECT
@@ -117,11 +118,6 @@ public:
     void Navigation(TSpeedItem& Sender);
     // The window's commands: the toolbar's, the keys' and the verse menu's.
     lumeria::app::TCommandTable* Commands() const { return FCommands; }
-
-    // The menu of every command, at `pos` of the verse list's viewport: a
-    // verse outside the selection there is selected first when `atPointer`
-    // (a click), while from the keyboard the menu opens at the current verse.
-    void ShowVerseMenu(const QPoint& pos, bool atPointer = true);
 
     // Shows the search window (made on first use, which starts building
     // its index) and gives it the focus.
@@ -262,6 +258,7 @@ private:
     std::unique_ptr<TVerseCopy> FCopy;
     std::unique_ptr<TBookmarkAdd> FBookmarkAdd;
     std::unique_ptr<TChapterPrint> FPrint;
+    TVerseMenu* FVerseMenu = nullptr;
     bool FCreating = false; // FormCreate is running
     lumeria::app::TSearchWindow* FSearchWindow = nullptr;
     lumeria::app::TTextSize* FTextSize = nullptr;

@@ -1,0 +1,60 @@
+#include "commands/VerseMenu.h"
+
+#include "commands/CommandTable.h"
+#include "support/Guard.h"
+#include "widgets/VerseList.h"
+
+#include <QItemSelectionModel>
+#include <QMenu>
+
+namespace lumeria::app {
+
+TVerseMenu::TVerseMenu(TVerseList& list, TCommandTable& commands, QWidget* window)
+    : QObject(window), FList(list), FCommands(commands), FWindow(window) {
+    FList.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&FList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { Guarded([&] { Show(pos, true); }); });
+}
+
+void TVerseMenu::ShowAtCurrent() const {
+    const QModelIndex current = FList.currentIndex();
+    const QRect r = current.isValid() ? FList.visualRect(current) : QRect();
+    const QPoint at = r.isValid() && FList.viewport()->rect().intersects(r)
+                          ? QPoint(r.left() + FList.NumberWidth(), r.center().y())
+                          : QPoint(4, 4);
+    Show(at, false);
+}
+
+void TVerseMenu::Show(const QPoint& pos, bool atPointer) const {
+    // A click on a verse outside the selection selects that verse.
+    const QModelIndex index = FList.indexAt(pos);
+    if (atPointer && index.isValid() && !FList.selectionModel()->isRowSelected(index.row(), QModelIndex())) {
+        FList.setCurrentIndex(index);
+        FList.selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    }
+    FCommands.SetHasVerses(FList.Count() > 0);
+    // The verses first, then the commands in the toolbar's order, then those
+    // of the keys alone.
+    const int groups[][6] = {
+        {cmAddBookmarkAsk, cmClipboard, cmAddBookmark},
+        {cmSelectBook, cmGotoChapter},
+        {cmFirstChapter, cmPrevChapter, cmNextChapter, cmLastChapter},
+        {cmReadBack, cmReadOn, cmHistoryBack, cmHistoryForward},
+        {cmSearch, cmBookmarks, cmTexts, cmImportText},
+        {cmPrint, cmSavePdf},
+        {cmTextLarger, cmTextSmaller, cmTextNormal},
+        {cmAbout},
+    };
+    QMenu menu(FWindow);
+    menu.setObjectName(QStringLiteral("VerseMenu"));
+    for (const auto& group : groups) {
+        if (!menu.isEmpty())
+            menu.addSeparator();
+        for (int tag : group)
+            if (tag != 0)
+                menu.addAction(FCommands.Action(tag));
+    }
+    menu.exec(FList.viewport()->mapToGlobal(pos));
+}
+
+} // namespace lumeria::app
