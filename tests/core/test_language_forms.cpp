@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -187,6 +188,27 @@ TEST(LanguageForms, ThePreparedDictionaryJoinsFormsOfItsWords) {
         EXPECT_EQ(text.Find(c.query, kBareForms), text.Keys(c.found));
         EXPECT_EQ(text.Find(c.query, kBare), text.Keys(c.before));
     }
+}
+
+// The keys and stems are worked out by whichever caller first needs them,
+// the dictionary's words by Prepare on a worker, while others ask.
+TEST(LanguageForms, QueriesFromSeveralThreadsWhileTheDictionaryIsRead) {
+    const TempDir dir;
+    dir.Write("es_ES.aff", "SET UTF-8\nSFX S Y 1\nSFX S 0 s .\n");
+    dir.Write("es_ES.dic", "1\naño/S\n");
+    TTextForms text({"año", "años", "corazón", "corazones"}, "es", dir.Str());
+    std::vector<std::vector<std::string>> found(4);
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] { text.Forms().Prepare(); });
+    for (std::size_t k = 0; k < found.size(); ++k)
+        threads.emplace_back([&, k] { found[k] = text.Find(k % 2 ? "corazon" : "ano", kBareForms); });
+    for (std::thread& t : threads)
+        t.join();
+    for (std::size_t k = 0; k < found.size(); k += 2)
+        EXPECT_EQ(found[k], std::vector<std::string>{}) << k; // "ñ" is a letter of its own
+    for (std::size_t k = 1; k < found.size(); k += 2)
+        EXPECT_EQ(found[k], text.Keys({"corazón", "corazones"})) << k;
+    EXPECT_EQ(text.Find("año", kBareForms), text.Keys({"año", "años"}));
 }
 
 } // namespace

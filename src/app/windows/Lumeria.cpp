@@ -164,7 +164,8 @@ void TfLumeria::FormCreate() {
     FSession->ForgetSpareBook();
     // No folder of books at all: nothing was ever imported. The window opens
     // on its empty panel, with nothing to report.
-    FSession->Reader().FormCreate(FSession->MainTextMask(), QFileInfo(MainTextFolder()).isDir());
+    FSession->Reader().FormCreate(FSession->MainTextMask(), QFileInfo(MainTextFolder()).isDir(),
+                                  FSession->MainTextEncoding());
 }
 
 void TfLumeria::FormDestroy() {
@@ -559,10 +560,12 @@ void TfLumeria::UpdateNoBooksPanel() {
 }
 
 void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
+    const lumeria::ETextEncoding encoding = Bible() ? Bible()->Encoding() : FSession->MainTextEncoding();
     if (FSession->Parallel().empty())
-        ListBox->Fill(verses);
+        ListBox->Fill(verses, QString(), {}, encoding);
     else
-        ListBox->Fill(verses, FSession->MainShortName(), FColumns->Build(static_cast<int>(verses.size())));
+        ListBox->Fill(verses, FSession->MainShortName(), FColumns->Build(static_cast<int>(verses.size())),
+                      encoding);
     UpdateMarks();
     UpdateReadingOn();
     FSession->PlaceShown();
@@ -597,7 +600,7 @@ void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds
         } catch (...) {
             // The new main text cannot be shown: the previous one comes back.
             FSession->SelectTexts(oldMain, oldParallel, false);
-            FSession->Reader().FormCreate(FSession->MainTextMask(), false);
+            FSession->Reader().FormCreate(FSession->MainTextMask(), false, FSession->MainTextEncoding());
             try {
                 if (here.Place.Book >= 1)
                     ShowPlace(here, false);
@@ -626,9 +629,9 @@ void TfLumeria::SwitchMainText(const marks::THistoryPlace& here) {
     if (here.Place.Book < 1) {
         // Nothing was on show: the stored place, as at start-up.
         ClearChapter();
-        FSession->Reader().FormCreate(mask, QFileInfo(folder).isDir());
+        FSession->Reader().FormCreate(mask, QFileInfo(folder).isDir(), FSession->MainTextEncoding());
     } else {
-        FSession->Reader().FormCreate(mask, false);
+        FSession->Reader().FormCreate(mask, false, FSession->MainTextEncoding());
         // The place carried over: the selection and the top verse, each
         // where the new numbering puts it.
         const marks::THistoryPlace there = marks::HistoryPlaceIn(here, MarksVersification());
