@@ -118,7 +118,8 @@ QString TextFolder(const QString& booksFolder, const QString& id) {
         return booksFolder;
     if (!IsTextId(id))
         Fail(QCoreApplication::translate(
-                 "Import", "\"%1\": not a text id (1 to 32 letters a-z, digits, \"-\" or \"_\")")
+                 "Import", "\"%1\": not a text id (1 to 32 Latin letters a-z or A-Z, digits, \"-\" or "
+                           "\"_\", from a letter or digit)")
                  .arg(id));
     return QDir(TextsFolder(booksFolder)).filePath(id);
 }
