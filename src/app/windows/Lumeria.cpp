@@ -21,6 +21,7 @@
 #include "session/MarksController.h"
 #include "session/ParallelColumns.h"
 #include "session/QtSettingsStore.h"
+#include "session/StatusTexts.h"
 #include "session/TextSize.h"
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
@@ -114,6 +115,7 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     FCopy = std::make_unique<TVerseCopy>(*FSession, *ListBox, *FColumns);
     FBookmarkAdd = std::make_unique<TBookmarkAdd>(*FSession, *ListBox, this);
     FPrint = std::make_unique<TChapterPrint>(*FSession, *ListBox, this);
+    FStatusTexts = std::make_unique<TStatusTexts>(*FSession);
     connect(ListBox, &lumeria::app::TVerseList::CopyRequested, this,
             [this] { Guarded([&] { FCopy->Copy(true); }); });
     connect(ListBox, &lumeria::app::TVerseList::FooterClicked, this,
@@ -574,24 +576,11 @@ void TfLumeria::UpdateReadingOn() {
     const lumeria::TReadingPlace next = reader.NextPlace();
     FCommands->SetReadingPlaces(next.Book != 0, reader.PreviousPlace().Book != 0);
     FCommands->SetHasVerses(ListBox->Count() > 0);
-    // Under a book's last chapter, the way on into the next book.
-    ListBox->SetFooter(next.Book != 0 && next.Book != CurBook()
-                           ? QStringLiteral("Далее: %1 %2")
-                                 .arg(lumeria::app::FromCp1251(MainBookName(next.Book)))
-                                 .arg(next.Chapter)
-                           : QString());
+    ListBox->SetFooter(FStatusTexts->ReadOnFooter());
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {
-    // The book panel names the book as the main text does.
-    if (panel == 1 && CurBook() >= 1) {
-        const std::string name = MainBookName(CurBook());
-        if (name != lumeria::GetBookName(CurBook())) {
-            StatusPanel1->setText(lumeria::app::FromCp1251(lumeria::BookStatusText(name, ChapterCount())));
-            return;
-        }
-    }
-    (panel == 0 ? StatusPanel0 : StatusPanel1)->setText(lumeria::app::FromCp1251(text));
+    (panel == 0 ? StatusPanel0 : StatusPanel1)->setText(FStatusTexts->Panel(panel, text));
 }
 
 void TfLumeria::SetChapterCommands(const lumeria::TChapterCommands& commands) {
