@@ -326,9 +326,10 @@ TImportSummary ImportText(const QString& input, const QString& booksFolder, cons
     TBookSetWriter writer(folder, log);
     TImportLog reading = log;
     const bool ownNames = id != QLatin1String(kMainTextId);
-    // The Books folder holds Windows-1251 only; a text of the library is
-    // stored in UTF-8 when Windows-1251 lacks one of its letters.
-    reading.utf8 = ownNames;
+    // The Books folder holds Windows-1251 only, and all 66 books; a text of
+    // the library is stored in UTF-8 when Windows-1251 lacks one of its
+    // letters, and may lack books.
+    reading.libraryText = ownNames;
     reading.book = [&writer, ownNames](TImportedBook& book) {
         // A name the book files cannot hold leaves the catalogue's.
         std::string name;
@@ -344,7 +345,7 @@ TImportSummary ImportText(const QString& input, const QString& booksFolder, cons
     manifest.encoding = EncodingName(writer.Encoding());
     bible.extraFiles.emplace_back(kManifestFileName, ManifestBytes(manifest));
     writer.Finish(bible.extraFiles);
-    return {kBookCount, bible.ChapterCount(), bible.VerseCount()};
+    return {bible.BookCount(), bible.ChapterCount(), bible.VerseCount()};
 }
 
 void RemoveText(const QString& booksFolder, const QString& id, const TImportLog& log) {
