@@ -104,10 +104,6 @@
         <translation>%1: папка книг доступна только для чтения; разрешите запись в неё или импортируйте в другую папку</translation>
     </message>
     <message>
-        <source>%1: cannot create the folder</source>
-        <translation>%1: не удаётся создать папку</translation>
-    </message>
-    <message>
         <source>Writing %1 book files into %2</source>
         <translation>Запись файлов книг (%1) в папку %2</translation>
     </message>
@@ -610,6 +606,14 @@
     <message>
         <source>%1: not a text (neither book files nor a manifest in it); left as it is, it may be someone&apos;s own folder</source>
         <translation>%1: это не текст (в папке нет ни файлов книг, ни описания текста); она оставлена как есть: возможно, это чья-то собственная папка</translation>
+    </message>
+    <message>
+        <source>%1: cannot create the folder: %2 is a file</source>
+        <translation>%1: не удаётся создать папку: %2 — это файл</translation>
+    </message>
+    <message>
+        <source>%1: cannot create the folder: %2 is not a folder</source>
+        <translation>%1: не удаётся создать папку: %2 — не папка</translation>
     </message>
 </context>
 <context>

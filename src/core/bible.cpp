@@ -182,7 +182,8 @@ void TLines::Assign(std::unique_ptr<char[]> text, std::size_t size) {
         FLines.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(size - start)});
 }
 
-TBible::TBible(std::string fileMask) : FFileMask(std::move(fileMask)) {}
+TBible::TBible(std::string fileMask, ETextEncoding encoding)
+    : FFileMask(std::move(fileMask)), FEncoding(encoding) {}
 
 TBible::~TBible() {
     for (int n = 1; n <= kBookCount; ++n)

@@ -1,11 +1,14 @@
 // The book store and the book catalogue.
 //
-// A book file is single-byte Windows-1251 text. Lines end at CR LF, a lone CR
+// A book file is text in its encoding (Windows-1251, or UTF-8 where the text's
+// manifest says so: TBible::Encoding). Lines end at CR LF, a lone CR
 // or a lone LF (LF CR is two line ends); a file holding a NUL byte is no book
 // (TLines alone stops at one). The k-th
 // empty line opens chapter k; the verses of a chapter are the lines up to the
 // next empty line, and the file's last line belongs to no chapter.
 #pragma once
+
+#include "core/text_encoding.h"
 
 #include <array>
 #include <cstdint>
@@ -59,7 +62,7 @@ class TBible {
 public:
     // `fileMask` holds one "%d", replaced by the book number; the rest of it
     // is taken literally.
-    explicit TBible(std::string fileMask);
+    explicit TBible(std::string fileMask, ETextEncoding encoding = ETextEncoding::Cp1251);
     virtual ~TBible();
     TBible(const TBible&) = delete;
     TBible& operator=(const TBible&) = delete;
@@ -86,11 +89,14 @@ public:
     // The file path of book n: the mask with n substituted for its last "%d".
     std::string BookPath(int n) const;
     const std::string& FileMask() const { return FFileMask; }
+    // The encoding of the books' text (their manifest names it).
+    ETextEncoding Encoding() const { return FEncoding; }
 
 private:
     std::array<std::unique_ptr<TLines>, kBookCount> FBooks;
     std::array<std::array<std::int32_t, kMaxChapters>, kBookCount> FChapterStarts{};
     std::string FFileMask;
+    ETextEncoding FEncoding;
     std::array<std::int32_t, kBookCount> FChapterCounts{};
 };
 

@@ -1,9 +1,13 @@
 #include "core/folded_text.h"
 
 #include "core/bits.h"
+#include "core/utf8.h"
+
+#include <unicode/uchar.h>
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define LUMERIA_SSE2 1
@@ -104,6 +108,50 @@ void FoldText(std::string_view text, TFoldedText& out) {
         o[i] = static_cast<char>(c);
         if (c != 0)
             bits[i >> 6] |= std::uint64_t{1} << (i & 63);
+    }
+    std::memset(o + n, 0, TFoldedText::kPadding);
+}
+
+void FoldUtf8Text(std::string_view text, TFoldedText& out) {
+    const std::size_t n = text.size();
+    if (out.bytes.size() < n + TFoldedText::kPadding)
+        out.bytes.resize(n + TFoldedText::kPadding);
+    char* const o = out.bytes.data();
+    std::vector<std::uint64_t>& bits = out.wordBits;
+    bits.assign(n / 64 + 2, 0);
+    for (std::size_t i = 0; i < n;) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            // ASCII as in Windows-1251: Latin letters and digits.
+            const unsigned char c = kFold.map[byte];
+            o[i] = static_cast<char>(c);
+            if (c != 0)
+                bits[i >> 6] |= std::uint64_t{1} << (i & 63);
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        const std::size_t length = DecodeUtf8(text, i, code);
+        if (length == 0) {
+            o[i++] = 0;
+            continue;
+        }
+        const auto c = static_cast<UChar32>(code);
+        const bool word = u_isalnum(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+        if (!word) {
+            std::memset(o + i, 0, length);
+            i += length;
+            continue;
+        }
+        std::string folded;
+        AppendUtf8(folded, static_cast<char32_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT)));
+        if (folded.size() == length)
+            std::memcpy(o + i, folded.data(), length);
+        else
+            std::memcpy(o + i, text.data() + i, length);
+        for (std::size_t k = i; k < i + length; ++k)
+            bits[k >> 6] |= std::uint64_t{1} << (k & 63);
+        i += length;
     }
     std::memset(o + n, 0, TFoldedText::kPadding);
 }

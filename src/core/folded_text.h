@@ -32,6 +32,15 @@ struct TFoldedText {
 // Folds `text` into `out`, reusing its room.
 void FoldText(std::string_view text, TFoldedText& out);
 
+// Folds UTF-8 text the same way, byte for byte in place, so that a word's
+// bytes stand where the text has them: each letter, digit or combining mark
+// is a word character, its case folded (Unicode's simple case folding: "Λ"
+// and "ς" are "σ") where the folded letter takes as many bytes; every
+// other character (punctuation, blanks, symbols) and any byte that is no
+// well-formed UTF-8 is zero bytes. Accents and marks stay: words are found
+// as they are written, letter case aside.
+void FoldUtf8Text(std::string_view text, TFoldedText& out);
+
 // The words of a folded text, in order.
 class TWordWalk {
 public:

@@ -64,14 +64,14 @@ TReader::TReader(TReaderView& view, TSettingsStore& settings) : FView(view), FSe
 
 TReader::~TReader() = default;
 
-void TReader::FormCreate(const std::string& fileMask, bool openPosition) {
+void TReader::FormCreate(const std::string& fileMask, bool openPosition, ETextEncoding encoding) {
     // A window may open its books again (after an import): nothing of the
     // previous store counts as open.
     FBible.reset();
     FCurBook = 0;
     FCurChapter = 0;
     FChapterCount = 0;
-    FBible = std::make_unique<TBible>(fileMask);
+    FBible = std::make_unique<TBible>(fileMask, encoding);
     if (openPosition)
         LoadPosition();
 }

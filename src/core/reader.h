@@ -95,7 +95,8 @@ public:
     // for the book number), then restores the stored position, unless
     // `openPosition` is false (there are no books to open: the window stays
     // empty, with nothing to report).
-    void FormCreate(const std::string& fileMask, bool openPosition = true);
+    void FormCreate(const std::string& fileMask, bool openPosition = true,
+                    ETextEncoding encoding = ETextEncoding::Cp1251);
     // Destruction of the window: stores the position, then frees the store
     // (also when storing failed).
     void FormDestroy();

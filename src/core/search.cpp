@@ -65,13 +65,62 @@ void ClipTo(std::vector<std::uint32_t>& ids, std::uint32_t lo, std::uint32_t hi)
 
 // One query word or phrase.
 struct TQueryWord {
-    std::string folded; // Windows-1251
+    std::string folded; // in the index's encoding
     bool prefix = false;
 };
 
 struct TQueryPart {
     std::vector<TQueryWord> words; // more than one: a phrase
 };
+
+// Splits a query (UTF-8) into the words and quoted phrases of an index of
+// UTF-8 text, folded as the text is (FoldUtf8Text).
+std::vector<TQueryPart> ParseUtf8Query(std::string_view utf8) {
+    TFoldedText folded;
+    FoldUtf8Text(utf8, folded);
+    std::vector<TQueryPart> parts;
+    TQueryPart phrase;
+    bool inPhrase = false;
+    const auto closePhrase = [&] {
+        if (!phrase.words.empty())
+            parts.push_back(std::move(phrase));
+        phrase = {};
+        inPhrase = false;
+    };
+    const auto isWord = [&folded](std::size_t i) { return (folded.wordBits[i >> 6] >> (i & 63)) & 1; };
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (!isWord(i)) {
+            char32_t code = 0;
+            const std::size_t length = DecodeUtf8(utf8, i, code);
+            // " « » “ ” „
+            const bool opening = code == 0xAB || code == 0x201E || code == 0x201C;
+            const bool closing = code == 0xBB || code == 0x201D;
+            if (length != 0 && (code == '"' || opening || closing)) {
+                if (inPhrase && !opening)
+                    closePhrase();
+                else if (!inPhrase && !closing)
+                    inPhrase = true;
+            }
+            i += length == 0 ? 1 : length;
+            continue;
+        }
+        TQueryWord word;
+        const std::size_t start = i;
+        while (i < utf8.size() && isWord(i))
+            ++i;
+        word.folded.assign(folded.bytes.data() + start, std::min(i - start, kMaxWordLength));
+        if (i < utf8.size() && utf8[i] == '*') {
+            word.prefix = true;
+            ++i;
+        }
+        if (inPhrase)
+            phrase.words.push_back(std::move(word));
+        else
+            parts.push_back({{std::move(word)}});
+    }
+    closePhrase();
+    return parts;
+}
 
 // Splits a query (UTF-8) into words and quoted phrases. Characters without
 // a Windows-1251 byte separate words.
@@ -151,8 +200,8 @@ struct TBookHandOver {
 // that thread alone; the hand-overs pass under the lock.
 class TBookReading {
 public:
-    TBookReading(const std::string& fileMask, const std::function<bool()>& cancelled)
-        : FStore(fileMask), FCancelled(cancelled), FThread([this] { Run(); }) {}
+    TBookReading(const std::string& fileMask, ETextEncoding encoding, const std::function<bool()>& cancelled)
+        : FStore(fileMask, encoding), FCancelled(cancelled), FThread([this] { Run(); }) {}
 
     // However the build ends, the reading stops first.
     ~TBookReading() {
@@ -210,7 +259,10 @@ private:
             book.text = {lines[0].data(),
                          static_cast<std::size_t>(last.data() + last.size() - lines[0].data())};
         }
-        FoldText(book.text, book.folded);
+        if (FStore.Encoding() == ETextEncoding::Utf8)
+            FoldUtf8Text(book.text, book.folded);
+        else
+            FoldText(book.text, book.folded);
     }
 
     TBible FStore;
@@ -377,9 +429,14 @@ private:
 };
 
 TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled,
-                           TWordFormsLanguage language) {
+                           TWordFormsLanguage language, ETextEncoding encoding)
+    : FEncoding(encoding) {
+    // The word forms work on Windows-1251 words: a UTF-8 text's words are
+    // found as they stand (and by their beginnings).
+    if (encoding == ETextEncoding::Utf8)
+        language = TWordFormsLanguage();
     TBuilder builder(*this);
-    TBookReading reading(fileMask, cancelled);
+    TBookReading reading(fileMask, encoding, cancelled);
     builder.AddBooks(1, kBookCount, reading);
     FBookFirst[kBookCount] = static_cast<std::uint32_t>(FPlaces.size());
     builder.Finish();
@@ -500,7 +557,8 @@ TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOpti
         FindReferences(refs, bookName, result);
         return result;
     }
-    const std::vector<TQueryPart> parts = ParseQuery(utf8Query);
+    const std::vector<TQueryPart> parts =
+        FEncoding == ETextEncoding::Utf8 ? ParseUtf8Query(utf8Query) : ParseQuery(utf8Query);
     if (parts.empty())
         return result;
 
@@ -580,7 +638,10 @@ std::vector<TWordSpan> TSearchIndex::Spans(const TSearchResult& result, std::uin
     if (id >= FTexts.size())
         return spans;
     TFoldedText folded;
-    FoldText(FTexts[id], folded);
+    if (FEncoding == ETextEncoding::Utf8)
+        FoldUtf8Text(FTexts[id], folded);
+    else
+        FoldText(FTexts[id], folded);
     TWordWalk walk(folded);
     std::size_t start = 0, end = 0;
     while (walk.Next(start, end)) {

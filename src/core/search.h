@@ -12,12 +12,14 @@
 //  - words in double quotes (or «») must stand next to each other in order;
 //  - a reference ("Ин 3:16", "Быт 1:1–3", "Пс 22") finds those verses, and a
 //    list of them ("Ин 3:16; Рим 5:8", "Ин 3:16,18") the verses of each.
-// Text is kept in Windows-1251; only the dictionary and stemmer see UTF-8.
+// Text is kept in the book files' encoding: Windows-1251, where only the
+// dictionary and stemmer see UTF-8, or UTF-8 (FoldUtf8Text).
 #pragma once
 
 #include "core/folded_text.h"
 #include "core/form_table.h"
 #include "core/reference.h"
+#include "core/text_encoding.h"
 #include "core/word_forms.h"
 
 #include <array>
@@ -96,8 +98,11 @@ public:
     // this one indexes them; `cancelled`, when given, is asked there before
     // each book, and true stops the build with an index of the books read
     // so far. `language` gives the sources of the word forms.
+    // A text in UTF-8 (`encoding`) is folded by FoldUtf8Text and has no word
+    // forms: its words are found as they stand, letter case aside.
     explicit TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled = {},
-                          TWordFormsLanguage language = TWordFormsLanguage::For("ru"));
+                          TWordFormsLanguage language = TWordFormsLanguage::For("ru"),
+                          ETextEncoding encoding = ETextEncoding::Cp1251);
     ~TSearchIndex();
     TSearchIndex(const TSearchIndex&) = delete;
     TSearchIndex& operator=(const TSearchIndex&) = delete;
@@ -107,8 +112,9 @@ public:
 
     int VerseCount() const { return static_cast<int>(FPlaces.size()); }
     TVersePlace Place(std::uint32_t id) const;
-    // The verse's text, Windows-1251, as the book file holds it.
+    // The verse's text as the book file holds it, in Encoding().
     std::string_view Text(std::uint32_t id) const { return FTexts[id]; }
+    ETextEncoding Encoding() const { return FEncoding; }
     // -1 when the book was not read or has no such chapter or verse.
     int ChapterCount(int book) const;
     int VerseCountOf(int book, int chapter) const;
@@ -143,6 +149,7 @@ private:
     void FindReferences(const std::vector<TReference>& refs, const TBookNamer& bookName,
                         TSearchResult& result) const;
 
+    ETextEncoding FEncoding;
     // The books' lines, which the verse texts below point into.
     std::vector<std::unique_ptr<TLines>> FBookLines;
     std::vector<std::string> FFailures;

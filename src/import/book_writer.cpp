@@ -462,9 +462,26 @@ void TBookSetWriter::Open() {
         if (above == above.parent_path())
             break;
     }
-    if (!QDir().mkpath(Shown(target.parent_path())))
-        Fail(QCoreApplication::translate("Import", "%1: cannot create the folder")
-                 .arg(Shown(target.parent_path())));
+    const fs::path parent = target.parent_path();
+    std::error_code made;
+    fs::create_directories(parent, made);
+    if (made) {
+        // What stands in the way is named: the system's word for it ("File
+        // exists", "Not a directory") does not say which part of the path.
+        for (fs::path part = parent; part != part.parent_path(); part = part.parent_path()) {
+            std::error_code kind;
+            if (!fs::exists(fs::symlink_status(part, kind)))
+                continue;
+            if (fs::is_directory(fs::status(part, kind)))
+                break;
+            Fail((fs::is_regular_file(fs::status(part, kind))
+                      ? QCoreApplication::translate("Import", "%1: cannot create the folder: %2 is a file")
+                      : QCoreApplication::translate("Import",
+                                                    "%1: cannot create the folder: %2 is not a folder"))
+                     .arg(Shown(parent), Shown(part)));
+        }
+        FailCall(parent, QCoreApplication::translate("Import", "cannot create the folder"), made.value());
+    }
 
     // One import at a time into a folder: the tool and the reader's import
     // dialog would otherwise mend each other's half-built folder away.

@@ -4,6 +4,7 @@
 
 #include "core/bible.h"
 #include "core/errors.h"
+#include "core/text_encoding.h"
 #include "import/manifest.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,7 @@ public:
 
 // How the verses and names of a text are stored: Windows-1251 while every
 // letter of the text has a byte there (the Books folder always), else UTF-8.
-enum class ETextEncoding { Cp1251, Utf8 };
+using lumeria::ETextEncoding;
 
 // The manifest's word for an encoding ("Windows-1251", "UTF-8"), and back;
 // what is not "UTF-8" (an older manifest names none) is Windows-1251.

@@ -583,3 +583,67 @@ TEST(SearchIndexForms, AlikeAndLongWordsAreFoundWhereAScanFindsThem) {
 }
 
 } // namespace
+
+namespace {
+
+// A UTF-8 book file (a text of the library in a script Windows-1251 lacks).
+std::string Utf8BookBytes(const std::vector<std::vector<std::string>>& chapters) {
+    std::string s = "Βίβλος\r\n";
+    for (const auto& chapter : chapters) {
+        s += "\r\n";
+        for (const auto& verse : chapter)
+            s += verse + "\r\n";
+    }
+    return s + "end\r\n";
+}
+
+// The index of a UTF-8 text: words found as they are written, letter case
+// aside in every script (Greek final sigma too), by their beginnings, and in
+// phrases; no word forms; the spans are byte offsets of the UTF-8 text.
+TEST(Utf8SearchIndex, FindsWordsLetterCaseAsideInEveryScript) {
+    TempDir dir;
+    dir.Write("Book43.boo", Utf8BookBytes({{
+                                "Ἐν ἀρχῇ ἦν ὁ λόγος, καὶ ὁ λόγος ἦν πρὸς τὸν θεόν.",
+                                "ΚΑΙ ΘΕΟΣ ἮΝ Ὁ ΛΟΓΟΣ.",
+                                "¿Quién creó el corazón? CORAZÓN y Cæsar.",
+                                "בְּרֵאשִׁית בָּרָא אֱלֹהִים",
+                                "Въ нача́лѣ бѣ̀ сло́во",
+                            }}));
+    const TSearchIndex index((dir.Path() / "Book%d.boo").string(), {}, TWordFormsLanguage::For("ru"),
+                             ETextEncoding::Utf8);
+    EXPECT_EQ(index.Encoding(), ETextEncoding::Utf8);
+    ASSERT_EQ(index.VerseCount(), 5);
+    const auto verses = [&index](const char* query) {
+        const TSearchResult result = index.Search(query, {});
+        std::vector<int> out;
+        for (std::uint32_t id : result.Verses())
+            out.push_back(index.Place(id).verse);
+        return out;
+    };
+    struct Case {
+        const char* query;
+        std::vector<int> verses;
+    };
+    const std::vector<Case> cases = {
+        {"λογος", {2}},                       // ΛΟΓΟΣ folds to λογοσ, and so does the final sigma
+        {"λόγος", {1}},       {"ΛΌΓΟΣ", {1}}, // the accent stays: ΛΟΓΟΣ has none
+        {"θεόν", {1}},        {"θεον", {}},   // words as they are written
+        {"ἦν", {1, 2}},       {"corazón", {3}},  {"Corazon", {}},      {"cora*", {3}},
+        {"cæsar", {3}},       {"quién", {3}}, // "¿" separates words
+        {"בָּרָא", {4}},         {"ברא", {}},       {"сло́во", {5}},       {"нача́лѣ", {5}},
+        {"\"ὁ λόγος\"", {1}}, {"«λόγος ὁ»", {}}, {"\"Ὁ ΛΟΓΟΣ\"", {2}}, {"λόγος θεόν", {1}},
+    };
+    for (const Case& tc : cases)
+        EXPECT_EQ(verses(tc.query), tc.verses) << tc.query;
+
+    // The matched words, as bytes of the verse's text.
+    const TSearchResult found = index.Search("corazón", {});
+    ASSERT_EQ(found.Count(), 1);
+    const std::string_view text = index.Text(found.Verses()[0]);
+    std::vector<std::string> words;
+    for (const TWordSpan& span : index.Spans(found, found.Verses()[0]))
+        words.emplace_back(text.substr(span.start, span.length));
+    EXPECT_EQ(words, (std::vector<std::string>{"corazón", "CORAZÓN"}));
+}
+
+} // namespace

@@ -63,15 +63,16 @@ class TestClipboard : public QObject {
 
 private:
     // Runs the copy as the main window does: the list's verses and its
-    // selection, the book and chapter; returns the clipboard's text.
+    // selection, the book and chapter, decoded to UTF-8 for the clipboard;
+    // returns the clipboard's text.
     QString Copy(int book, int chapter, const QStringList& verses, const std::vector<int>& selected) {
         std::vector<std::string> texts;
         for (const QString& v : verses)
-            texts.push_back(ToCp1251(v));
+            texts.push_back(TextToUtf8(ToCp1251(v), ETextEncoding::Cp1251));
         std::vector<TSelectedVerse> picked;
         for (int i : selected)
             picked.push_back({i, texts[static_cast<std::size_t>(i)]});
-        app::PlaceTextOnClipboard(BuildClipboardText(GetBookName(book), chapter, picked));
+        app::PlaceTextOnClipboard(BuildClipboardText(Cp1251ToUtf8(GetBookName(book)), chapter, picked));
         return QGuiApplication::clipboard()->text();
     }
 

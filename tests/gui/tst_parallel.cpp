@@ -155,9 +155,19 @@ private slots:
                    Cp1251("Exodus\r\nExodus\r\nK 1:1") + std::string(1, '\0') + "\r\n");
         dir->Write("Texts/ubt/Text.ini", Manifest("UBT", "Synodal"));
         dir->Write("Texts/ubt/Book19.boo", NumberedBook("Псалми", "У", "Synodal", kPsalterBook, 24));
+        // A Greek Psalter in UTF-8, Synodal-numbered; verse 22:3 says more.
+        dir->Write("Texts/grc/Text.ini", Manifest("GRC", "Synodal") + "Encoding=UTF-8\r\n");
+        std::string greek = "Ψαλμοί\r\n";
+        for (int c = 1; c <= 24; ++c) {
+            greek += "\r\n";
+            for (int v = 1; v <= VersificationVerseCount("Synodal", kPsalterBook, c); ++v)
+                greek += "Ψ " + std::to_string(c) + ":" + std::to_string(v) +
+                         (c == 22 && v == 3 ? " Ἐν ἀρχῇ ἦν ὁ λόγος" : " ᾠδή") + "\r\n";
+        }
+        dir->Write("Texts/grc/Book19.boo", greek + "Ψαλμοί\r\n");
         for (int n = 1; n <= kBookCount; ++n) {
             const std::string file = BookFileName(n);
-            for (const char* text : {"kjv", "ubt"}) {
+            for (const char* text : {"kjv", "ubt", "grc"}) {
                 const auto path = dir->Path() / "Texts" / text / file;
                 if (!std::filesystem::exists(path))
                     dir->Write(std::string("Texts/") + text + "/" + file, EmptyBook("Book"));
@@ -279,6 +289,46 @@ private slots:
         QCOMPARE(
             QGuiApplication::clipboard()->text(),
             QStringLiteral("[Псалтирь 3:1] С 3:1\r\n[Псалтирь 3:2] С 3:2\r\n[Psalms 3:1 KJV] K 3:1\r\n"));
+    }
+
+    // A text in UTF-8 shows its letters beside the main text and as the main
+    // text, is copied as shown, and is searched by its own words.
+    void aUtf8TextShowsCopiesAndSearchesItsLetters() {
+        auto w = Open("[Texts]\nParallel=grc\n", kPsalterBook, 22);
+        QCOMPARE(Parts(*w).ListBox()->CellText(2, 1), QStringLiteral("3 Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος"));
+        Select(*w, 2, 2);
+        Parts(*w).Copy().Copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("[Псалтирь 22:3] С 22:3\r\n[Ψαλμοί 22:3 GRC] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"));
+
+        w->ApplyTexts("grc", {"main"});
+        QCOMPARE(Parts(*w).ListBox()->Text(2), QStringLiteral("Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος"));
+        QCOMPARE(Parts(*w).ListBox()->CellText(2, 1), QStringLiteral("3 С 22:3"));
+        Select(*w, 2, 2);
+        Parts(*w).Copy().Copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("[Псалтирь 22:3] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"
+                                "[Псалтирь 22:3 СП] С 22:3\r\n"));
+        QCOMPARE(w->VersesOf(Place(22, 3, 3, "Synodal")),
+                 std::vector<std::string>{"Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος"});
+
+        w->OpenSearch();
+        app::TSearchWindow* s = w->SearchWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 10000);
+        s->Query->setText(QStringLiteral("ΛΌΓΟΣ"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 1);
+        QCOMPARE(s->Model().Text(0), QStringLiteral("Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος"));
+        const std::vector<TWordSpan> spans = s->Model().Spans(0);
+        QCOMPARE(spans.size(), std::size_t{1});
+        QCOMPARE(s->Model().Text(0).mid(static_cast<qsizetype>(spans[0].start),
+                                        static_cast<qsizetype>(spans[0].length)),
+                 QStringLiteral("λόγος"));
+        s->Results->selectionModel()->select(s->Model().index(0, 0), QItemSelectionModel::ClearAndSelect);
+        s->CopySelected();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("[Псалтирь 22:3] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
     void rowsFarDownAreMeasuredWhenShownAndCopiedUnpainted() {
@@ -527,7 +577,7 @@ private slots:
         QVERIFY2(
             Parts(*w).ListBox()->MarkText(1).startsWith(QStringLiteral("Псалтирь 22:2 (Псалтирь 23:2, KJV)")),
             qPrintable(Parts(*w).ListBox()->MarkText(1)));
-        QCOMPARE(w->VersesOf(Place(23, 2, 2, "KJV")), std::vector<std::string>{Cp1251("С 22:2")});
+        QCOMPARE(w->VersesOf(Place(23, 2, 2, "KJV")), std::vector<std::string>{"С 22:2"});
         QCOMPARE(places(),
                  (QStringList{"Псалтирь 3:1", "Псалтирь 21:6 (Псалтирь 22:5, KJV)", "Псалтирь 22:1",
                               "Псалтирь 22:2 (Псалтирь 23:2, KJV)", "Псалтирь 22:4 (Псалтирь 23:4, KJV)"}));

@@ -400,6 +400,44 @@ TEST_F(Library, RemovalIsAllOrNothing) {
     EXPECT_TRUE(std::filesystem::exists(Books() / "Book1.boo"));
 }
 
+// A folder of the library that cannot be made says why: what stands in its
+// way, named, and left as it is.
+TEST_F(Library, AFileInPlaceOfAFolderOfTheLibraryIsNamed) {
+    WriteInput("in", "Verse");
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* blocker; // under the test's folder
+        bool link;           // a link to nothing, else a file
+        const char* made;    // the folder that cannot be made
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"Texts a file", "kjv", "data/Texts", false, "data/Texts", "is a file"},
+        {"Texts a link to nothing", "kjv", "data/Texts", true, "data/Texts", "is not a folder"},
+        {"the data folder a file", "main", "data", false, "data", "is a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.Path() / "data");
+        const auto blocker = dir.Path() / c.blocker;
+        std::filesystem::create_directories(blocker.parent_path());
+        if (c.link)
+            std::filesystem::create_symlink(dir.Path() / "nowhere", blocker);
+        else
+            dir.Write(c.blocker, "mine");
+        const std::string error = Import(dir.Path() / "in", QString::fromLatin1(c.id));
+        EXPECT_NE(error.find((dir.Path() / c.made).string() +
+                             ": cannot create the folder: " + blocker.string() + " " + c.why),
+                  std::string::npos)
+            << error;
+        if (c.link)
+            EXPECT_TRUE(std::filesystem::is_symlink(blocker));
+        else
+            EXPECT_EQ(ReadBytes(blocker), "mine");
+    }
+}
+
 // Only a text is removed: a folder of Texts with neither its first book nor
 // a manifest, which the listing does not list either, is someone's own and
 // stays as it is, whatever else it holds.

@@ -32,7 +32,7 @@ std::vector<TListColumn> TParallelColumns::Build(int verseCount) {
                 TCellVerse& cell = column.Rows[row].emplace_back();
                 cell.Item = std::string(verse.text);
                 cell.Label = QString::fromStdString(lumeria::ParallelVerseLabel(verse.ref, book, chapter));
-                cell.Text = FromCp1251(verse.text);
+                cell.Text = FromBookText(verse.text, FSession.Parallel()[c].bible->Encoding());
                 cell.Ref = verse.ref;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "core/bible.h"
 #include "core/book_names.h"
+#include "core/cp1251.h"
 #include "core/errors.h"
 #include "core/parallel.h"
 #include "import/regular_file.h"
@@ -176,17 +177,20 @@ void TReadingSession::SelectTexts(const QString& mainId, const QStringList& para
         shown.id = id;
         shown.shortName = text.manifest.shortName;
         shown.versification = text.manifest.versification.toStdString();
+        const ETextEncoding encoding = import::EncodingFromName(text.manifest.encoding);
         const auto kept = std::find_if(FParallel.begin(), FParallel.end(), [&](const TParallelText& t) {
-            return t.id == id && t.bible && t.bible->FileMask() == MaskOf(text.folder);
+            return t.id == id && t.bible && t.bible->FileMask() == MaskOf(text.folder) &&
+                   t.bible->Encoding() == encoding;
         });
-        shown.bible =
-            kept != FParallel.end() ? std::move(kept->bible) : std::make_unique<TBible>(MaskOf(text.folder));
+        shown.bible = kept != FParallel.end() ? std::move(kept->bible)
+                                              : std::make_unique<TBible>(MaskOf(text.folder), encoding);
     }
     FMainId = newMain;
     // The Books folder in use holds the main text until one is imported.
     FMainFolder = main ? main->folder : FBooksFolder;
     FMainShortName = manifest.shortName;
     FMainVersification = manifest.versification.toStdString();
+    FMainEncoding = main ? import::EncodingFromName(manifest.encoding) : ETextEncoding::Cp1251;
     FParallel = std::move(parallel);
     emit TextsSelected();
 }
@@ -231,13 +235,13 @@ void TReadingSession::StoreTexts() {
 
 TSearchIndexKeeper& TReadingSession::SearchIndex() {
     if (FSearchIndex == nullptr)
-        FSearchIndex = new TSearchIndexKeeper(MainTextMask(), MainTextLanguage(), this);
+        FSearchIndex = new TSearchIndexKeeper(MainTextMask(), MainTextLanguage(), MainTextEncoding(), this);
     return *FSearchIndex;
 }
 
 void TReadingSession::IndexMainText() {
     if (FSearchIndex != nullptr)
-        FSearchIndex->SetMainText(MainTextMask(), MainTextLanguage());
+        FSearchIndex->SetMainText(MainTextMask(), MainTextLanguage(), MainTextEncoding());
 }
 
 void TReadingSession::DropSearchIndex() {
@@ -269,6 +273,9 @@ std::string TReadingSession::MainBookName(int book) const {
         if (import::OpenRegularFile(file) == 0) {
             const QByteArray line = file.readLine(256).trimmed();
             name.assign(line.constData(), static_cast<std::size_t>(line.size()));
+            std::string cp1251;
+            if (FMainEncoding == ETextEncoding::Utf8)
+                name = Utf8ToCp1251(name, cp1251) ? cp1251 : std::string();
         }
         if (name.empty())
             name = GetBookName(book);
@@ -300,7 +307,7 @@ std::vector<std::string> TReadingSession::VersesOf(const marks::TPlace& stored) 
     const std::vector<std::string_view> verses = SplitChapterText(text);
     std::vector<std::string> out;
     for (int v = place.FirstVerse; v <= place.LastVerse && v <= static_cast<int>(verses.size()); ++v)
-        out.emplace_back(verses[static_cast<std::size_t>(v - 1)]);
+        out.push_back(TextToUtf8(verses[static_cast<std::size_t>(v - 1)], bible->Encoding()));
     return out;
 }
 

@@ -69,6 +69,8 @@ public:
     const QString& MainShortName() const { return FMainShortName; }
     // The numbering the main text states (empty when it states none).
     const std::string& MainVersification() const { return FMainVersification; }
+    // The encoding of the main text's books, as its manifest names it.
+    ETextEncoding MainTextEncoding() const { return FMainEncoding; }
     QStringList ParallelTextIds() const;
     const std::vector<TParallelText>& Parallel() const { return FParallel; }
     // The folder of the main text's books, and their file mask.
@@ -78,7 +80,8 @@ public:
     // one, for the Books folder's text the Russian the program was made for.
     std::string MainTextLanguage() const;
     // The main text's own name of book n (Windows-1251): a library text's
-    // from its book file, the Books folder's text the catalogue's.
+    // from its book file, the Books folder's text the catalogue's. A UTF-8
+    // text's name that Windows-1251 cannot hold gives the catalogue's too.
     std::string MainBookName(int book) const;
     // The numbering places are stored in while this main text is on show:
     // its own (the Synodal one when it states none).
@@ -98,7 +101,7 @@ public:
     void StoreTextsLater();
     void StorePendingTexts();
 
-    // The verses of a place in the books in use (Windows-1251); none when
+    // The verses of a place in the books in use (UTF-8); none when
     // the books lack them. One book besides the one on show stays read.
     std::vector<std::string> VersesOf(const marks::TPlace& place);
     // Forgets the book kept read for VersesOf (the books are opened anew).
@@ -158,6 +161,7 @@ private:
     QString FMainId;    // the main text: import::kMainTextId or a library text
     QString FMainShortName;
     std::string FMainVersification;
+    ETextEncoding FMainEncoding = ETextEncoding::Cp1251;
     std::vector<TParallelText> FParallel;
     // The library's texts as last read, read again when their files change.
     mutable import::TTextFinder FTextFinder;

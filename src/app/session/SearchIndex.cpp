@@ -13,9 +13,9 @@
 namespace lumeria::app {
 
 TSearchIndexKeeper::TSearchIndexKeeper(const std::string& fileMask, const std::string& language,
-                                       QObject* parent)
+                                       ETextEncoding encoding, QObject* parent)
     : QObject(parent) {
-    StartIndex(fileMask, language);
+    StartIndex(fileMask, language, encoding);
 }
 
 TSearchIndexKeeper::~TSearchIndexKeeper() {
@@ -25,7 +25,8 @@ TSearchIndexKeeper::~TSearchIndexKeeper() {
         build.worker->Wait();
 }
 
-void TSearchIndexKeeper::SetMainText(const std::string& fileMask, const std::string& language) {
+void TSearchIndexKeeper::SetMainText(const std::string& fileMask, const std::string& language,
+                                     ETextEncoding encoding) {
     for (const TBuild& build : FBuilds)
         *build.cancel = true;
     // What a build of the text before still posts is ignored from here on.
@@ -40,7 +41,7 @@ void TSearchIndexKeeper::SetMainText(const std::string& fileMask, const std::str
     // window has shown the new text: both take the machine's memory for
     // milliseconds.
     const bool waiting = FPendingText.has_value();
-    FPendingText = TPendingText{fileMask, language};
+    FPendingText = TPendingText{fileMask, language, encoding};
     if (waiting)
         return;
     RunAfterPaints(this, [this] {
@@ -53,11 +54,12 @@ void TSearchIndexKeeper::SetMainText(const std::string& fileMask, const std::str
             connect(release, &TWorker::finished, release, &QObject::deleteLater);
             release->Start();
         }
-        StartIndex(text.fileMask, text.language);
+        StartIndex(text.fileMask, text.language, text.encoding);
     });
 }
 
-void TSearchIndexKeeper::StartIndex(const std::string& fileMask, const std::string& language) {
+void TSearchIndexKeeper::StartIndex(const std::string& fileMask, const std::string& language,
+                                    ETextEncoding encoding) {
     const unsigned build = ++FBuild;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     FLanguage = language;
@@ -68,11 +70,11 @@ void TSearchIndexKeeper::StartIndex(const std::string& fileMask, const std::stri
     // work starts.
     auto self = std::make_shared<TWorker*>(nullptr);
     auto* worker = new TWorker(
-        [this, self, build, fileMask, forms, cancel, cacheFile] {
+        [this, self, build, fileMask, forms, encoding, cancel, cacheFile] {
             const auto cancelled = [cancel] { return cancel->load(); };
             // A failure of the build ends the work and comes back through
             // `finished`.
-            auto index = std::make_shared<const TSearchIndex>(fileMask, cancelled, forms);
+            auto index = std::make_shared<const TSearchIndex>(fileMask, cancelled, forms, encoding);
             if (cancelled())
                 return;
             (*self)->Post([this, build, index] { IndexBuilt(build, index, nullptr); });

@@ -25,15 +25,18 @@ class TSearchIndexKeeper : public QObject {
     Q_OBJECT
 public:
     // Starts the build of the index of the text at `fileMask` (the book
-    // files as the store takes them) in `language` (an ISO 639 code).
-    TSearchIndexKeeper(const std::string& fileMask, const std::string& language, QObject* parent = nullptr);
+    // files as the store takes them, in `encoding`) in `language` (an ISO
+    // 639 code).
+    TSearchIndexKeeper(const std::string& fileMask, const std::string& language,
+                       ETextEncoding encoding = ETextEncoding::Cp1251, QObject* parent = nullptr);
     // Asks the builds still running to stop and waits for them.
     ~TSearchIndexKeeper() override;
 
     // The main text is now the one at `fileMask`, in `language`: the index
     // is gone at once (Cleared), and built anew once the window has painted
     // the new text; what a build for the text before still gives is dropped.
-    void SetMainText(const std::string& fileMask, const std::string& language);
+    void SetMainText(const std::string& fileMask, const std::string& language,
+                     ETextEncoding encoding = ETextEncoding::Cp1251);
 
     // The index; null until it is built, and after a build failed.
     const std::shared_ptr<const TSearchIndex>& Index() const { return FIndex; }
@@ -59,7 +62,7 @@ signals:
     void WordFormsReady();
 
 private:
-    void StartIndex(const std::string& fileMask, const std::string& language);
+    void StartIndex(const std::string& fileMask, const std::string& language, ETextEncoding encoding);
     // From the build numbered `build`; ignored when a later one has begun.
     void IndexBuilt(unsigned build, std::shared_ptr<const TSearchIndex> index, std::exception_ptr error);
     void WordFormsPrepared(unsigned build);
@@ -73,6 +76,7 @@ private:
     struct TPendingText {
         std::string fileMask;
         std::string language;
+        ETextEncoding encoding;
     };
     std::optional<TPendingText> FPendingText;
     // The builds of the index still running, the last one the current

@@ -1,7 +1,5 @@
 #include "support/Clipboard.h"
 
-#include "support/Cp1251Text.h"
-
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -9,7 +7,8 @@ namespace lumeria::app {
 
 void PlaceTextOnClipboard(std::string_view text) {
     // One replacement: setText puts a new content holding only this text.
-    QGuiApplication::clipboard()->setText(FromCp1251(text));
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 } // namespace lumeria::app

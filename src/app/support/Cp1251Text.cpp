@@ -12,4 +12,10 @@ QString FromCp1251(std::string_view text) {
     return out;
 }
 
+QString FromBookText(std::string_view text, ETextEncoding encoding) {
+    if (encoding == ETextEncoding::Utf8)
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return FromCp1251(text);
+}
+
 } // namespace lumeria::app

@@ -289,7 +289,7 @@ int TVerseList::WrappedHeight(const QString& text, int width) const {
 }
 
 void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString& mainHeader,
-                      std::vector<TListColumn> columns) {
+                      std::vector<TListColumn> columns, ETextEncoding encoding) {
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     FMarks.clear();
@@ -310,11 +310,12 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString
     // The same chapter again (the window shows it anew on every resize)
     // keeps its decoded text, and its heights when the width is the same.
     const bool same =
-        static_cast<std::size_t>(Count()) == verses.size() &&
+        encoding == FEncoding && static_cast<std::size_t>(Count()) == verses.size() &&
         std::equal(verses.begin(), verses.end(), FModel->Verses().begin(),
                    [](std::string_view v, const TVerseModel::TVerse& item) { return v == item.Item; }) &&
         sameColumns();
     if (!same) {
+        FEncoding = encoding;
         FMainHeader = mainHeader;
         FColumns = std::move(columns);
         UpdateHeader();
@@ -341,7 +342,7 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString
                 for (std::size_t row = 0; row < verses.size(); ++row) {
                     auto& item = items.emplace_back();
                     item.Item = std::string(verses[row]);
-                    item.Text = FromCp1251(verses[row]);
+                    item.Text = FromBookText(verses[row], encoding);
                     for (TListColumn& column : FColumns)
                         item.Cells.push_back(std::move(column.Rows[row]));
                 }

@@ -18,6 +18,7 @@
 // its tallest cell.
 #pragma once
 
+#include "core/text_encoding.h"
 #include "core/versification.h"
 
 #include <QAbstractButton>
@@ -103,7 +104,7 @@ class TVerseList : public QListView {
 public:
     explicit TVerseList(QWidget* parent = nullptr);
 
-    // Replaces every item by the given verses (Windows-1251), at the list's
+    // Replaces every item by the given verses (in `encoding`), at the list's
     // present width; the list then shows the first verse and no verse is
     // selected. The verses on show are measured before this returns (on a
     // hidden list, before it is first painted once shown).
@@ -111,7 +112,7 @@ public:
     // `verses`, the list shows them in columns under a header, the main
     // text's first under `mainHeader`.
     void Fill(const std::vector<std::string_view>& verses, const QString& mainHeader = QString(),
-              std::vector<TListColumn> columns = {});
+              std::vector<TListColumn> columns = {}, ETextEncoding encoding = ETextEncoding::Cp1251);
 
     // The columns on show: 1 for the main text alone.
     int ColumnCount() const { return 1 + static_cast<int>(FColumns.size()); }
@@ -231,6 +232,7 @@ private:
     QWidget* FHeader;
     QAbstractButton* FFooter;
     QString FMainHeader;
+    ETextEncoding FEncoding = ETextEncoding::Cp1251; // of the verses on show
     // The texts beside the main one: their headers and notes (the cells are
     // in the model's rows).
     std::vector<TListColumn> FColumns;

@@ -2,6 +2,7 @@
 
 #include "core/bible.h"
 #include "core/clipboard_text.h"
+#include "core/cp1251.h"
 #include "marks/marks_exchange.h"
 #include "session/MarksController.h"
 #include "support/Cp1251Text.h"
@@ -412,7 +413,8 @@ TPrintDocument TBookmarksWindow::PrintedList(const std::vector<int>& rows) const
         const std::vector<std::string> verses = FVerses ? FVerses(b.Place) : std::vector<std::string>();
         const marks::TPlace shown = FPlaceShown.Place(b.Place);
         for (std::size_t i = 0; i < verses.size(); ++i)
-            lines << QString::number(shown.FirstVerse + static_cast<int>(i)) + u' ' + FromCp1251(verses[i]);
+            lines << QString::number(shown.FirstVerse + static_cast<int>(i)) + u' ' +
+                         QString::fromStdString(verses[i]);
         if (!b.Note.empty())
             lines << ToQ(b.Note).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         row.cells.push_back(lines.join(u'\n').toStdString());
@@ -451,7 +453,9 @@ QString TBookmarksWindow::ClipboardText(const std::vector<int>& rows) const {
             std::vector<TSelectedVerse> selected;
             for (std::size_t i = 0; i < verses.size(); ++i)
                 selected.push_back({shown.FirstVerse - 1 + static_cast<int>(i), verses[i]});
-            text += FromCp1251(BuildClipboardText(FPlaceShown.BookName(shown.Book), shown.Chapter, selected));
+            // The verses are UTF-8, and so the line is.
+            text += QString::fromStdString(
+                BuildClipboardText(Cp1251ToUtf8(FPlaceShown.BookName(shown.Book)), shown.Chapter, selected));
         }
         if (!b.Note.empty()) {
             QString note = ToQ(b.Note);
@@ -478,7 +482,7 @@ void TBookmarksWindow::ExportTo(const QString& path) {
         for (const std::string& v : FVerses ? FVerses(place) : std::vector<std::string>()) {
             if (!out.empty())
                 out += ' ';
-            out += FromCp1251(v).toStdString();
+            out += v;
         }
         return out;
     };

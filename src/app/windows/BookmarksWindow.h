@@ -87,7 +87,7 @@ class TBookmarksWindow : public QWidget {
     Q_OBJECT
 public:
     using OpenHandler = std::function<void(int book, int chapter, int firstVerse, int lastVerse)>;
-    // The verses of a stored place (Windows-1251), in order, as the main
+    // The verses of a stored place (UTF-8), in order, as the main
     // text numbers them (TPlaceShown::Place); empty when the books at hand
     // lack them.
     using VersesFunction = std::function<std::vector<std::string>(const marks::TPlace& place)>;

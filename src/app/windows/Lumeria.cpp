@@ -21,6 +21,7 @@
 #include "session/MarksController.h"
 #include "session/ParallelColumns.h"
 #include "session/QtSettingsStore.h"
+#include "session/StatusTexts.h"
 #include "session/TextSize.h"
 #include "support/Cp1251Text.h"
 #include "support/Guard.h"
@@ -114,6 +115,7 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     FCopy = std::make_unique<TVerseCopy>(*FSession, *ListBox, *FColumns);
     FBookmarkAdd = std::make_unique<TBookmarkAdd>(*FSession, *ListBox, this);
     FPrint = std::make_unique<TChapterPrint>(*FSession, *ListBox, this);
+    FStatusTexts = std::make_unique<TStatusTexts>(*FSession);
     connect(ListBox, &lumeria::app::TVerseList::CopyRequested, this,
             [this] { Guarded([&] { FCopy->Copy(true); }); });
     connect(ListBox, &lumeria::app::TVerseList::FooterClicked, this,
@@ -162,7 +164,8 @@ void TfLumeria::FormCreate() {
     FSession->ForgetSpareBook();
     // No folder of books at all: nothing was ever imported. The window opens
     // on its empty panel, with nothing to report.
-    FSession->Reader().FormCreate(FSession->MainTextMask(), QFileInfo(MainTextFolder()).isDir());
+    FSession->Reader().FormCreate(FSession->MainTextMask(), QFileInfo(MainTextFolder()).isDir(),
+                                  FSession->MainTextEncoding());
 }
 
 void TfLumeria::FormDestroy() {
@@ -557,10 +560,12 @@ void TfLumeria::UpdateNoBooksPanel() {
 }
 
 void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
+    const lumeria::ETextEncoding encoding = Bible() ? Bible()->Encoding() : FSession->MainTextEncoding();
     if (FSession->Parallel().empty())
-        ListBox->Fill(verses);
+        ListBox->Fill(verses, QString(), {}, encoding);
     else
-        ListBox->Fill(verses, FSession->MainShortName(), FColumns->Build(static_cast<int>(verses.size())));
+        ListBox->Fill(verses, FSession->MainShortName(), FColumns->Build(static_cast<int>(verses.size())),
+                      encoding);
     UpdateMarks();
     UpdateReadingOn();
     FSession->PlaceShown();
@@ -571,24 +576,11 @@ void TfLumeria::UpdateReadingOn() {
     const lumeria::TReadingPlace next = reader.NextPlace();
     FCommands->SetReadingPlaces(next.Book != 0, reader.PreviousPlace().Book != 0);
     FCommands->SetHasVerses(ListBox->Count() > 0);
-    // Under a book's last chapter, the way on into the next book.
-    ListBox->SetFooter(next.Book != 0 && next.Book != CurBook()
-                           ? QStringLiteral("Далее: %1 %2")
-                                 .arg(lumeria::app::FromCp1251(MainBookName(next.Book)))
-                                 .arg(next.Chapter)
-                           : QString());
+    ListBox->SetFooter(FStatusTexts->ReadOnFooter());
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {
-    // The book panel names the book as the main text does.
-    if (panel == 1 && CurBook() >= 1) {
-        const std::string name = MainBookName(CurBook());
-        if (name != lumeria::GetBookName(CurBook())) {
-            StatusPanel1->setText(lumeria::app::FromCp1251(lumeria::BookStatusText(name, ChapterCount())));
-            return;
-        }
-    }
-    (panel == 0 ? StatusPanel0 : StatusPanel1)->setText(lumeria::app::FromCp1251(text));
+    (panel == 0 ? StatusPanel0 : StatusPanel1)->setText(FStatusTexts->Panel(panel, text));
 }
 
 void TfLumeria::SetChapterCommands(const lumeria::TChapterCommands& commands) {
@@ -608,7 +600,7 @@ void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds
         } catch (...) {
             // The new main text cannot be shown: the previous one comes back.
             FSession->SelectTexts(oldMain, oldParallel, false);
-            FSession->Reader().FormCreate(FSession->MainTextMask(), false);
+            FSession->Reader().FormCreate(FSession->MainTextMask(), false, FSession->MainTextEncoding());
             try {
                 if (here.Place.Book >= 1)
                     ShowPlace(here, false);
@@ -637,9 +629,9 @@ void TfLumeria::SwitchMainText(const marks::THistoryPlace& here) {
     if (here.Place.Book < 1) {
         // Nothing was on show: the stored place, as at start-up.
         ClearChapter();
-        FSession->Reader().FormCreate(mask, QFileInfo(folder).isDir());
+        FSession->Reader().FormCreate(mask, QFileInfo(folder).isDir(), FSession->MainTextEncoding());
     } else {
-        FSession->Reader().FormCreate(mask, false);
+        FSession->Reader().FormCreate(mask, false, FSession->MainTextEncoding());
         // The place carried over: the selection and the top verse, each
         // where the new numbering puts it.
         const marks::THistoryPlace there = marks::HistoryPlaceIn(here, MarksVersification());

@@ -37,6 +37,7 @@ class TTextSize;
 class TNoBooksPanel;
 class TParallelColumns;
 class TSearchWindow;
+class TStatusTexts;
 class TTextsWindow;
 class TVerseCopy;
 class TVerseList;
@@ -259,6 +260,8 @@ private:
     std::unique_ptr<TBookmarkAdd> FBookmarkAdd;
     std::unique_ptr<TChapterPrint> FPrint;
     TVerseMenu* FVerseMenu = nullptr;
+    // What the status bar and the link under the verses say.
+    std::unique_ptr<TStatusTexts> FStatusTexts;
     bool FCreating = false; // FormCreate is running
     lumeria::app::TSearchWindow* FSearchWindow = nullptr;
     lumeria::app::TTextSize* FTextSize = nullptr;

@@ -78,11 +78,26 @@ QString TSearchResultModel::Reference(int row) const {
 }
 
 QString TSearchResultModel::Text(int row) const {
-    return FromCp1251(FIndex->Text(FResult.Verses()[static_cast<std::size_t>(row)]));
+    return FromBookText(FIndex->Text(FResult.Verses()[static_cast<std::size_t>(row)]), FIndex->Encoding());
 }
 
 std::vector<TWordSpan> TSearchResultModel::Spans(int row) const {
-    return FIndex->Spans(FResult, FResult.Verses()[static_cast<std::size_t>(row)]);
+    const std::uint32_t id = FResult.Verses()[static_cast<std::size_t>(row)];
+    std::vector<TWordSpan> spans = FIndex->Spans(FResult, id);
+    if (FIndex->Encoding() == ETextEncoding::Utf8) {
+        // The index's byte offsets as places in the decoded text.
+        const std::string_view text = FIndex->Text(id);
+        const auto units = [text](std::size_t bytes) {
+            return static_cast<std::size_t>(
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(bytes, text.size()))).size());
+        };
+        for (TWordSpan& span : spans) {
+            const std::size_t start = units(span.start);
+            span.length = units(span.start + span.length) - start;
+            span.start = start;
+        }
+    }
+    return spans;
 }
 
 QVariant TSearchResultModel::data(const QModelIndex& index, int role) const {
@@ -521,8 +536,9 @@ void TSearchWindow::CopySelected() {
     for (const QModelIndex& row : rows) {
         const std::uint32_t id = FModel->Result().Verses()[static_cast<std::size_t>(row.row())];
         const TVersePlace place = FModel->Index()->Place(id);
-        text += BuildClipboardText(FBookName(place.book), place.chapter,
-                                   {{place.verse - 1, FModel->Index()->Text(id)}});
+        const std::string verse = TextToUtf8(FModel->Index()->Text(id), FModel->Index()->Encoding());
+        text += BuildClipboardText(Cp1251ToUtf8(FBookName(place.book)), place.chapter,
+                                   {{place.verse - 1, verse}});
     }
     PlaceTextOnClipboard(text);
 }

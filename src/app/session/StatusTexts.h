@@ -1,0 +1,30 @@
+// What the reading window says of the place on show, in the main text's own
+// words: the status bar's chapter and book panels, and the link under a
+// book's last chapter into the next book.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace lumeria::app {
+
+class TReadingSession;
+
+class TStatusTexts {
+public:
+    explicit TStatusTexts(const TReadingSession& session);
+
+    // Panel `panel` (0 the chapter, 1 the book) as the reader gives it in
+    // `text` (Windows-1251); the book panel names the book as the main text
+    // does.
+    QString Panel(int panel, const std::string& text) const;
+    // Under a book's last chapter, the way on into the next book ("Далее:
+    // Исход 1"); empty elsewhere.
+    QString ReadOnFooter() const;
+
+private:
+    const TReadingSession& FSession;
+};
+
+} // namespace lumeria::app
