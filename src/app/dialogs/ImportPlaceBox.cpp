@@ -1,7 +1,7 @@
 #include "dialogs/ImportPlaceBox.h"
 
-#include "support/PlainText.h"
 #include "support/Guard.h"
+#include "support/PlainText.h"
 
 #include <QMessageBox>
 #include <QPushButton>
