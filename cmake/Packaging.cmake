@@ -35,8 +35,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Russian dictionary the search's word forms read (without it a word finds
 # the forms sharing its stem only). libsword is linked in, so its shared
 # files (the configuration that names where SWORD modules are installed) are
-# named here.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, hunspell-ru, libsword-common")
+# named here. The fonts the verse list draws each script with: DejaVu Sans for
+# Cyrillic and Latin where Tahoma is missing, Ezra SIL for pointed Hebrew
+# with its cantillation, Gentium Plus for polytonic Greek, Triodion for
+# Church Slavonic; Noto's faces serve the other scripts.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6svg6, hunspell-ru, libsword-common, fonts-dejavu-core, fonts-sil-ezra, fonts-sil-gentiumplus, \
+fonts-triod-postnaja")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orlentis.example/lumeria")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

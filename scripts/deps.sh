@@ -13,7 +13,9 @@ set -euo pipefail
 # the search's word forms; SQLite for the marks; libzip for zipped USFM;
 # libsword for SWORD modules and the verse numberings, linked in from its
 # archive with the libraries its parts need; the fonts the verse list falls
-# back to.
+# back to, and those it draws the scripts beside Cyrillic with: Ezra SIL for
+# pointed Hebrew with its cantillation, Gentium Plus for polytonic Greek,
+# Triodion for Church Slavonic, Noto for the other scripts.
 run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libqt6svg6
@@ -21,6 +23,7 @@ run_packages=(
     libstemmer-dev libhunspell-dev hunspell-ru libsqlite3-dev
     libzip-dev libsword-dev libclucene-dev libicu-dev liblzma-dev libbz2-dev zlib1g-dev
     fonts-dejavu-core fonts-liberation
+    fonts-sil-ezra fonts-sil-gentiumplus fonts-triod-postnaja fonts-noto-core
 )
 # What the tests, the benchmarks and the checks need besides: Google Test and
 # Benchmark; the public-domain SWORD modules the tests read; clang-format for

@@ -276,10 +276,6 @@
         <translation>%1: %2: стих длиннее предела в %3 байт</translation>
     </message>
     <message>
-        <source>&quot;%1&quot;: not a text id (1 to 32 letters a-z, digits, &quot;-&quot; or &quot;_&quot;)</source>
-        <translation>«%1»: это не идентификатор текста (от 1 до 32 символов: латинские буквы a-z, цифры, «-» или «_»)</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot;: not a numbering this program knows (%2)</source>
         <translation>«%1»: такой нумерации стихов программа не знает (%2)</translation>
     </message>
@@ -615,6 +611,10 @@
         <source>%1: cannot create the folder: %2 is not a folder</source>
         <translation>%1: не удаётся создать папку: %2 — не папка</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;: not a text id (1 to 32 Latin letters a-z or A-Z, digits, &quot;-&quot; or &quot;_&quot;, from a letter or digit)</source>
+        <translation>«%1»: это не идентификатор текста (от 1 до 32 символов: латинские буквы a-z или A-Z, цифры, «-» или «_»; первый — буква или цифра)</translation>
+    </message>
 </context>
 <context>
     <name>ImportTool</name>
@@ -649,18 +649,18 @@
 </translation>
     </message>
     <message>
-        <source>lumeria-import: &quot;%1&quot; is not a text id: 1 to 32 letters a-z, digits, - or _, from a letter or digit
-</source>
-        <translation>lumeria-import: «%1» — не идентификатор текста: от 1 до 32 символов (латинские буквы a-z, цифры, - или _), первый — буква или цифра
-</translation>
-    </message>
-    <message>
         <source>Removed text %1</source>
         <translation>Текст %1 удалён</translation>
     </message>
     <message>
         <source>lumeria-import: %1: text &quot;%2&quot; not read, the one in %3 has its id</source>
         <translation>lumeria-import: %1: текст «%2» не читается: этот идентификатор у текста в %3</translation>
+    </message>
+    <message>
+        <source>lumeria-import: &quot;%1&quot; is not a text id: 1 to 32 Latin letters a-z or A-Z, digits, - or _, from a letter or digit
+</source>
+        <translation>lumeria-import: «%1» — не идентификатор текста: от 1 до 32 символов (латинские буквы a-z или A-Z, цифры, - или _), первый — буква или цифра
+</translation>
     </message>
 </context>
 </TS>

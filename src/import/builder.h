@@ -339,7 +339,9 @@ public:
         FBook = nullptr;
     }
 
-    // Ends the input: every one of the 66 books must be there.
+    // Ends the input: every one of the 66 books must be there; in a text of
+    // the library (TImportLog::libraryText), one at least, and each book it
+    // lacks is passed on as a book of no chapter.
     TImportedBible Finish(const QString& input) {
         EndBook();
         QStringList missing;
@@ -349,6 +351,17 @@ public:
                                .arg(n)
                                .arg(QString::fromUtf8(BookNames[static_cast<std::size_t>(n - 1)]),
                                     StandardAbbreviation(n));
+        }
+        if (FLog.libraryText && missing.size() < kBookCount) {
+            for (TImportedBook& book : FBible.books) {
+                if (book.number != 0)
+                    continue;
+                book.number = static_cast<int>(&book - FBible.books.data()) + 1;
+                book.encoding = FBible.encoding;
+                if (FLog.book)
+                    FLog.book(book);
+            }
+            return std::move(FBible);
         }
         if (!missing.isEmpty())
             Fail((missing.size() == 1 ? QCoreApplication::translate("Import", "%1: book missing: %2")
@@ -403,7 +416,7 @@ private:
             if (FBible.encoding == ETextEncoding::Utf8)
                 continue;
             const int byte = UnicodeToCp1251(code);
-            if (byte < 0 && !FLog.utf8)
+            if (byte < 0 && !FLog.libraryText)
                 Fail(QCoreApplication::translate(
                          "Import", "%1: %2: character %3 (%4) is not in Windows-1251, the encoding of the "
                                    "Books folder; import the text into the library instead")

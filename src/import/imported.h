@@ -78,6 +78,8 @@ struct TImportedBible {
     std::vector<std::pair<std::string, std::string>> extraFiles;
     // The encoding of the text as a whole: UTF-8 once any book is.
     ETextEncoding encoding = ETextEncoding::Cp1251;
+    // The books that hold a chapter at least.
+    int BookCount() const;
     int ChapterCount() const;
     int VerseCount() const;
 };
@@ -105,10 +107,13 @@ struct TImportLog {
     // the input's order; the reader then drops its text and keeps only its
     // verse counts, so that an import holds one book's text at a time.
     std::function<void(TImportedBook&)> book;
-    // Whether the text may be stored in UTF-8 (a text of the library beside
-    // the Books folder): a letter Windows-1251 lacks then turns the text to
-    // UTF-8; otherwise (the Books folder) it stops the import.
-    bool utf8 = false;
+    // Whether the text is one of the library beside the Books folder. Such
+    // a text may be stored in UTF-8: a letter Windows-1251 lacks turns it to
+    // UTF-8, where it stops any other import. And it may hold some of the 66
+    // books only (a New Testament, a Psalter): each book its source lacks is
+    // written as a book file of no chapter, where any other import is
+    // refused for it.
+    bool libraryText = false;
 };
 
 // Throws EImportCancelled when the caller asked to stop.

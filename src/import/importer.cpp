@@ -21,6 +21,13 @@ std::vector<int> TImportedBook::VerseCounts() const {
     return counts;
 }
 
+int TImportedBible::BookCount() const {
+    int count = 0;
+    for (const auto& book : books)
+        count += book.VerseCounts().empty() ? 0 : 1;
+    return count;
+}
+
 int TImportedBible::ChapterCount() const {
     int count = 0;
     for (const auto& book : books)
@@ -120,7 +127,7 @@ TImportSummary ImportBible(const QString& input, const QString& folder, const TI
     reading.book = [&writer](TImportedBook& book) { writer.Add(book); };
     const TImportedBible bible = ReadInput(input, reading);
     writer.Finish(bible.extraFiles);
-    return {kBookCount, bible.ChapterCount(), bible.VerseCount()};
+    return {bible.BookCount(), bible.ChapterCount(), bible.VerseCount()};
 }
 
 } // namespace lumeria::import

@@ -118,7 +118,8 @@ QString TextFolder(const QString& booksFolder, const QString& id) {
         return booksFolder;
     if (!IsTextId(id))
         Fail(QCoreApplication::translate(
-                 "Import", "\"%1\": not a text id (1 to 32 letters a-z, digits, \"-\" or \"_\")")
+                 "Import", "\"%1\": not a text id (1 to 32 Latin letters a-z or A-Z, digits, \"-\" or "
+                           "\"_\", from a letter or digit)")
                  .arg(id));
     return QDir(TextsFolder(booksFolder)).filePath(id);
 }
@@ -325,9 +326,10 @@ TImportSummary ImportText(const QString& input, const QString& booksFolder, cons
     TBookSetWriter writer(folder, log);
     TImportLog reading = log;
     const bool ownNames = id != QLatin1String(kMainTextId);
-    // The Books folder holds Windows-1251 only; a text of the library is
-    // stored in UTF-8 when Windows-1251 lacks one of its letters.
-    reading.utf8 = ownNames;
+    // The Books folder holds Windows-1251 only, and all 66 books; a text of
+    // the library is stored in UTF-8 when Windows-1251 lacks one of its
+    // letters, and may lack books.
+    reading.libraryText = ownNames;
     reading.book = [&writer, ownNames](TImportedBook& book) {
         // A name the book files cannot hold leaves the catalogue's.
         std::string name;
@@ -343,7 +345,7 @@ TImportSummary ImportText(const QString& input, const QString& booksFolder, cons
     manifest.encoding = EncodingName(writer.Encoding());
     bible.extraFiles.emplace_back(kManifestFileName, ManifestBytes(manifest));
     writer.Finish(bible.extraFiles);
-    return {kBookCount, bible.ChapterCount(), bible.VerseCount()};
+    return {bible.BookCount(), bible.ChapterCount(), bible.VerseCount()};
 }
 
 void RemoveText(const QString& booksFolder, const QString& id, const TImportLog& log) {

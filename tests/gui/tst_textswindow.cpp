@@ -113,6 +113,34 @@ private slots:
         QVERIFY(w.MainButton->isEnabled());
     }
 
+    // A row leaves out what the manifest does not say.
+    void describesATextByWhatItsManifestSays_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("versification");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("both") << "en"
+                              << "KJV"
+                              << "Basic English (BBE) — en, KJV";
+        QTest::newRow("no language") << ""
+                                     << "KJV"
+                                     << "Basic English (BBE) — KJV";
+        QTest::newRow("no numbering") << "en"
+                                      << ""
+                                      << "Basic English (BBE) — en";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "Basic English (BBE)";
+    }
+    void describesATextByWhatItsManifestSays() {
+        QFETCH(QString, language);
+        QFETCH(QString, versification);
+        QFETCH(QString, row);
+        WriteText("data/Texts/bbe", {"Basic English", "BBE", language, versification, {}, {}, {}});
+        app::TTextsWindow w({Books()});
+        w.SetChoice(QStringLiteral("main"), {});
+        QCOMPARE(w.List->item(w.RowOf(QStringLiteral("bbe")))->text(), row);
+    }
+
     // Every change the user makes gives out the whole choice at once.
     void eachChangeGivesOutTheChoice() {
         app::TTextsWindow w({Books()});
@@ -406,8 +434,8 @@ private slots:
         app::TTextsWindow texts({Books()});
         texts.SetChoice(QStringLiteral("kjv"), {});
         QCOMPARE(Ids(texts), (QStringList{"kjv", "main", "asv", "bbe", "ukr", "web"}));
-        // Its manifest unread: named by its id.
-        QVERIFY(texts.List->item(0)->text().startsWith(QStringLiteral("kjv (kjv) — ")));
+        // Its manifest unread: named by its id, with no language or numbering.
+        QCOMPARE(texts.List->item(0)->text(), QStringLiteral("kjv (kjv) — основной текст"));
         QVERIFY(!pipes.Waited());
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
     }

@@ -70,7 +70,7 @@ protected:
         std::filesystem::remove_all(Out());
         imp::TImportLog log;
         log.warning = [this](const QString& text) { warnings.push_back(text.toStdString()); };
-        log.utf8 = utf8;
+        log.libraryText = utf8;
         try {
             imp::ImportBible(input, Q(Out()), log);
             return {};

@@ -69,7 +69,11 @@ TEST(ImportToolLibrary, AddsListsAndRemovesTexts) {
          0,
          {"main\tСинодальный перевод\tСП\tru\tSynodal\t" + books.string() + "\n", kjvLine},
          {}},
-        {"a bad id", {"--text", "../x", in, Q(books)}, 2, {}, {"\"../x\" is not a text id"}},
+        {"a bad id",
+         {"--text", "../x", in, Q(books)},
+         2,
+         {},
+         {"\"../x\" is not a text id: 1 to 32 Latin letters a-z or A-Z, digits"}},
         {"an id with a line end", {"--text", "x\n", in, Q(books)}, 2, {}, {"\"x\\x0A\" is not a text id"}},
         {"removing a bad id", {"--remove", "a/b", Q(books)}, 2, {}, {"not a text id"}},
         {"listing with an input", {"--list", in, Q(books)}, 2, {}, {"take no input"}},
@@ -249,6 +253,63 @@ TEST(ImportToolLibrary, LettersOutsideWindows1251AreStoredInUtf8InTheLibraryOnly
                 EXPECT_EQ(ReadBytes(books / ("Book" + std::to_string(n) + ".boo")), oldBook);
         }
     }
+}
+
+// A text of some books only (a Gospel, a Psalter, one book of the Law) joins
+// the library from each format, its letters as written: the books it lacks
+// are book files of no chapter. The Books folder keeps its rule: all 66.
+TEST(ImportToolLibrary, ATextOfSomeBooksOnlyJoinsTheLibrary) {
+    struct Case {
+        std::string file; // the input, in the folder "in"
+        std::string bytes;
+        int book;          // the catalogue number of the one book
+        std::string first; // its first verse
+    };
+    const std::string john = "Ἐν ἀρχῇ ἦν ὁ λόγος, καὶ ὁ λόγος ἦν πρὸς τὸν θεόν";
+    const std::string psalm = "Блаже́нъ мꙋ́жъ, и҆́же не и҆́де на совѣ́тъ нечести́выхъ";
+    const std::string genesis = "בְּרֵאשִׁ֖ית בָּרָ֣א אֱלֹהִ֑ים";
+    const std::vector<Case> cases = {
+        {"john.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osis><osisText><div type=\"book\" osisID=\"John\">"
+         "<chapter osisID=\"John.1\"><verse osisID=\"John.1.1\">" +
+             john + "</verse></chapter></div></osisText></osis>\n",
+         43, john},
+        {"usfm/19PSA.usfm", "\\id PSA\n\\c 1\n\\v 1 " + psalm + "\n", lumeria::kPsalterBook, psalm},
+        {"zefania.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XMLBIBLE><BIBLEBOOK bnumber=\"1\"><CHAPTER "
+         "cnumber=\"1\">"
+         "<VERS vnumber=\"1\">" +
+             genesis + "</VERS></CHAPTER></BIBLEBOOK></XMLBIBLE>\n",
+         1, genesis},
+        {"text/43-John.txt", "John 1:1 " + john + "\n", 43, john},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.file);
+        TempDir dir;
+        dir.Write("in/" + tc.file, tc.bytes);
+        const auto input = dir.Path() / "in" / tc.file;
+        const auto books = dir.Path() / "data" / "Books";
+        ExpectRun(RunTool({"-q", "--text", "part", Q(input), Q(books)}), 0,
+                  {"Imported 1 books, 1 chapters, 1 verses"}, {});
+        lumeria::TBible bible((dir.Path() / "data" / "Texts" / "part" / "Book%d.boo").string(),
+                              lumeria::ETextEncoding::Utf8);
+        for (int n = 1; n <= 66; ++n) {
+            bible.LoadBook(n);
+            EXPECT_EQ(bible.GetChapterCount(n), n == tc.book ? 1 : 0) << n;
+        }
+        EXPECT_EQ(std::string(bible.LoadBook(tc.book)[bible.GetChapterStart(tc.book, 1)]), tc.first);
+        // Into the Books folder: refused, naming the books missing (after
+        // the letters Windows-1251 lacks).
+        const ToolRun main = RunTool({"-q", Q(input), Q(books)});
+        EXPECT_EQ(main.exitCode, 1);
+        EXPECT_FALSE(std::filesystem::exists(books / "Book1.boo"));
+    }
+    // A Russian Gospel alone fits the Books folder's letters, and is refused
+    // there for the books it lacks.
+    TempDir dir;
+    dir.Write("in/43-John.txt", "John 1:1 В начале было Слово\n");
+    ExpectRun(RunTool({"-q", Q(dir.Path() / "in" / "43-John.txt"), Q(dir.Path() / "Books")}), 1, {},
+              {"books missing: 1 Бытие (Gen)"});
 }
 
 // Verse v of chapter c of book n, as the store holds it (UTF-8).

@@ -110,7 +110,7 @@ TEST_P(StreamedImport, EachBookIsWrittenAsItIsRead) {
     };
     // The KJV turns to UTF-8 in Matthew: the books before it are written
     // again, and each book is still in the new folder when it is reported.
-    log.utf8 = GetParam() == "sword";
+    log.libraryText = GetParam() == "sword";
     ASSERT_EQ(ErrorOf([&] { imp::ImportBible(input, Q(Out()), log); }), "");
     std::vector<std::string> expected;
     for (int k = 1; k <= 66; ++k)

@@ -36,6 +36,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for lib in libqt6widgets6 libqt6core6 libc6 libqt6svg6 libqt6printsupport6 libsword-common libclucene-core1v5; do
     [[ "$(field Depends)" == *"$lib"* ]] || fail "Depends lacks $lib: $(field Depends)"
 done
+# The fonts of the scripts the verse list draws.
+for font in fonts-dejavu-core fonts-sil-ezra fonts-sil-gentiumplus fonts-triod-postnaja; do
+    [[ ", $(field Depends)," == *", $font,"* ]] || fail "Depends lacks $font: $(field Depends)"
+done
+[[ "$(field Recommends)" == *fonts-noto-core* ]] || fail "Recommends lacks fonts-noto-core: $(field Recommends)"
 [[ "$(field Depends)" == *"libqt6core6 (>= "* ]] || fail "Depends without versions: $(field Depends)"
 [ "$(field Description | wc -l)" -gt 2 ] || fail "no long description"
 

@@ -181,8 +181,8 @@ int main(int argc, char* argv[]) {
                                                 : QString::fromLatin1(lumeria::import::kMainTextId);
     for (const QString& given : {parser.isSet(textOption) ? id : QString(), parser.value(removeOption)}) {
         if (!given.isEmpty() && !lumeria::import::IsTextId(given)) {
-            Print(stderr, TTool::tr("lumeria-import: \"%1\" is not a text id: 1 to 32 letters a-z, "
-                                    "digits, - or _, from a letter or digit\n")
+            Print(stderr, TTool::tr("lumeria-import: \"%1\" is not a text id: 1 to 32 Latin letters a-z or "
+                                    "A-Z, digits, - or _, from a letter or digit\n")
                               .arg(lumeria::import::PrintableText(given)));
             return 2;
         }

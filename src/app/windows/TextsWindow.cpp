@@ -30,6 +30,21 @@ QString MainLabel() {
     return QStringLiteral("основной текст");
 }
 
+// "Name (short name) — language, numbering", without the parts a manifest
+// leaves empty.
+QString Description(const import::TTextManifest& manifest) {
+    QString description = manifest.name;
+    if (!manifest.shortName.isEmpty())
+        description += QStringLiteral(" (%1)").arg(manifest.shortName);
+    QStringList details;
+    for (const QString& detail : {manifest.language, manifest.versification})
+        if (!detail.isEmpty())
+            details << detail;
+    if (!details.isEmpty())
+        description += QStringLiteral(" — ") + details.join(QStringLiteral(", "));
+    return description;
+}
+
 bool SameFolder(const QString& a, const QString& b) {
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
@@ -237,9 +252,7 @@ void TTextsWindow::Fill(const std::vector<import::TLibraryText>& texts, const QS
         item->setData(kIdRole, text.id);
         item->setData(kFolderRole, text.folder);
         item->setData(kBooksFolderRole, text.booksFolder);
-        QString description = QStringLiteral("%1 (%2) — %3, %4")
-                                  .arg(text.manifest.name, text.manifest.shortName, text.manifest.language,
-                                       text.manifest.versification);
+        QString description = Description(text.manifest);
         if (severalPlaces)
             description += QStringLiteral(" — ") + PlaceName(text.booksFolder);
         item->setData(kDescriptionRole, description);
