@@ -233,7 +233,11 @@ std::vector<std::uint32_t> TLanguageForms::Matching(std::string_view word,
         if (it != keys.forms.end())
             groups.push_back(&it->second);
     };
-    if (FSnowball) {
+    // The stems are mostly without marks (Spanish's stemmer drops its
+    // accents, Greek is stemmed without them), so where marks count a query
+    // word typed without any finds the forms of the words written so alone,
+    // not the forms of those written with marks.
+    if (FSnowball && (options.ignoreMarks || key != FFolder.Bare(caseKey))) {
         const std::string stem = Stem(caseKey);
         addGroup(FStems[kind], options.ignoreMarks ? FFolder.Bare(stem) : stem);
     }

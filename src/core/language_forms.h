@@ -9,7 +9,8 @@
 //    "λογος" finds "λόγος" and "Λόγος", "ברא" finds "בָּרָא"), else by case
 //    keys;
 //  - with word forms, also the forms of those words and of the query word
-//    itself: the words sharing a Snowball stem with them (libstemmer's
+//    itself (where diacritics count, only of a query word written with
+//    some): the words sharing a Snowball stem with them (libstemmer's
 //    stemmer of the language: Spanish, Greek, German, French, Italian,
 //    Portuguese, Romanian, English and more; Koine Greek takes the Greek
 //    one), and once Prepare has run, the words sharing a word of the

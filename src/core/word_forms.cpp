@@ -150,6 +150,7 @@ TWordFormsLanguage TWordFormsLanguage::For(std::string_view tag, const std::stri
     const std::string code = Code(tag);
     if (code.empty())
         return language;
+    language.code = code;
     if (code == "ru") {
         language.stemmer = "russian";
         language.dictionary = dictionaryDir + "/ru_RU";
