@@ -1,9 +1,9 @@
 #include "core/language_forms.h"
 
+#include "core/snowball.h"
 #include "core/word_forms.h"
 
 #include <hunspell/hunspell.hxx>
-#include <libstemmer.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
@@ -99,15 +99,8 @@ std::string FindDictionary(const std::string& dir, const std::string& code) {
 
 } // namespace
 
-struct TLanguageForms::TSnowball {
-    sb_stemmer* stemmer = nullptr;
-    explicit TSnowball(const std::string& algorithm) : stemmer(sb_stemmer_new(algorithm.c_str(), "UTF_8")) {
-        if (stemmer == nullptr)
-            throw std::runtime_error("The stemmer \"" + algorithm + "\" is not available");
-    }
-    ~TSnowball() { sb_stemmer_delete(stemmer); }
-    TSnowball(const TSnowball&) = delete;
-    TSnowball& operator=(const TSnowball&) = delete;
+struct TLanguageForms::TSnowball : TSnowballStemmer {
+    using TSnowballStemmer::TSnowballStemmer;
 };
 
 void TLanguageForms::TKeys::Add(std::uint32_t form, std::string key) {
