@@ -9,7 +9,8 @@
 //    "λογος" finds "λόγος" and "Λόγος", "ברא" finds "בָּרָא"), else by case
 //    keys;
 //  - with word forms, also the forms of those words and of the query word
-//    itself: the words sharing a Snowball stem with them (libstemmer's
+//    itself (where diacritics count, only of a query word written with
+//    some): the words sharing a Snowball stem with them (libstemmer's
 //    stemmer of the language: Spanish, Greek, German, French, Italian,
 //    Portuguese, Romanian, English and more; Koine Greek takes the Greek
 //    one), and once Prepare has run, the words sharing a word of the
@@ -53,6 +54,10 @@ public:
     TLanguageForms& operator=(const TLanguageForms&) = delete;
 
     const TUnicodeFolder& Folder() const { return FFolder; }
+    // Whether a word of a text in the language `languageTag` names finds
+    // other forms than itself, as HasForms of its forms tells.
+    static bool HasFormsFor(std::string_view languageTag,
+                            const std::string& dictionaryDir = "/usr/share/hunspell");
     // Whether a word finds other forms than itself.
     bool HasForms() const { return FSnowball != nullptr || !FDictionary.empty(); }
     const std::string& Stemmer() const { return FStemmer; }

@@ -26,13 +26,21 @@ int OpenRegularFile(const std::string& path) {
     }
     return ::_wopen(p.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 #else
-    // Without blocking: opening a named pipe would otherwise wait for a
-    // writer. The check is made on what was opened, so nothing put in the
-    // file's place in between is read.
+    // Looked at before it is opened: opening a device may do something of
+    // its own (rewind a tape, take a terminal).
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    // Without blocking: opening a named pipe put in its place meanwhile would
+    // otherwise wait for a writer. The check is made again on what was
+    // opened, so nothing put in the file's place in between is read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return -1;
-    struct stat st {};
     const bool known = ::fstat(fd, &st) == 0;
     if (!known || !S_ISREG(st.st_mode)) {
         const int error = known ? EINVAL : errno;

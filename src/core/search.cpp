@@ -431,10 +431,6 @@ private:
 TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled,
                            TWordFormsLanguage language, ETextEncoding encoding)
     : FEncoding(encoding) {
-    // The word forms work on Windows-1251 words: a UTF-8 text's words are
-    // found as they stand (and by their beginnings).
-    if (encoding == ETextEncoding::Utf8)
-        language = TWordFormsLanguage();
     TBuilder builder(*this);
     TBookReading reading(fileMask, encoding, cancelled);
     builder.AddBooks(1, kBookCount, reading);
@@ -443,7 +439,13 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
     std::vector<std::string_view> forms(FForms.Count());
     for (std::uint32_t f = 0; f < forms.size(); ++f)
         forms[f] = Form(f);
-    FWordForms = std::make_unique<TWordForms>(std::move(forms), std::move(language));
+    // TWordForms works on Windows-1251 words; the words of a UTF-8 text go
+    // to the forms of its language, which work out their keys and stems on
+    // first need.
+    if (encoding == ETextEncoding::Utf8)
+        FLanguageForms = std::make_unique<TLanguageForms>(std::move(forms), language.code);
+    else
+        FWordForms = std::make_unique<TWordForms>(std::move(forms), std::move(language));
 }
 
 TSearchIndex::~TSearchIndex() = default;
@@ -498,11 +500,18 @@ std::int64_t TSearchIndex::VerseId(int book, int chapter, int verse) const {
 
 void TSearchIndex::PrepareWordForms(const std::function<bool()>& cancelled,
                                     const std::string& cacheFile) const {
-    FWordForms->Prepare(cacheFile, cancelled);
+    if (FLanguageForms)
+        FLanguageForms->Prepare(cancelled);
+    else
+        FWordForms->Prepare(cacheFile, cancelled);
 }
 
 std::vector<std::uint32_t> TSearchIndex::MatchingForms(const std::string& folded, bool prefix,
-                                                       bool wordForms) const {
+                                                       const TSearchOptions& options) const {
+    if (FLanguageForms)
+        return FLanguageForms->Matching(folded,
+                                        TMatchOptions{options.ignoreMarks, options.wordForms, prefix});
+    const bool wordForms = options.wordForms;
     std::vector<std::uint32_t> forms;
     if (!prefix && !wordForms) {
         const std::int64_t f = FindForm(folded);
@@ -585,7 +594,7 @@ TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOpti
         std::vector<std::uint32_t> verses;
         if (part.words.size() == 1) {
             const TQueryWord& w = part.words[0];
-            const auto forms = MatchingForms(w.folded, w.prefix, options.wordForms);
+            const auto forms = MatchingForms(w.folded, w.prefix, options);
             std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>> runs;
             for (std::uint32_t f : forms)
                 runs.emplace_back(FVersesOfForm.data() + FVersesOfFormStart[f],
@@ -598,7 +607,7 @@ TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOpti
             // the words stand in a row.
             std::vector<std::vector<std::uint32_t>> phrase;
             for (const TQueryWord& w : part.words) {
-                phrase.push_back(MatchingForms(w.folded, w.prefix, options.wordForms));
+                phrase.push_back(MatchingForms(w.folded, w.prefix, options));
                 result.FForms.insert(result.FForms.end(), phrase.back().begin(), phrase.back().end());
             }
             std::vector<std::uint32_t> candidates;

@@ -6,8 +6,10 @@
 //  - words, all of which must occur in a verse in any order; letter case
 //    does not matter, "ё" is "е", punctuation and dashes separate words;
 //  - by default a word finds its other forms too (TWordForms: the
-//    language's dictionary and stemmer); the exact-words option turns this
-//    off;
+//    language's dictionary and stemmer; for a text in UTF-8,
+//    TLanguageForms); the exact-words option turns this off;
+//  - in a text in UTF-8, by default without diacritics ("corazon" finds
+//    "corazón", "λογος" "λόγος", "ברא" "בָּרָא"); an option turns this off;
 //  - a word ending in "*" finds every word it begins;
 //  - words in double quotes (or «») must stand next to each other in order;
 //  - a reference ("Ин 3:16", "Быт 1:1–3", "Пс 22") finds those verses, and a
@@ -18,6 +20,7 @@
 
 #include "core/folded_text.h"
 #include "core/form_table.h"
+#include "core/language_forms.h"
 #include "core/reference.h"
 #include "core/text_encoding.h"
 #include "core/word_forms.h"
@@ -45,6 +48,10 @@ struct TSearchOptions {
     TSearchScope scope = TSearchScope::Bible;
     int book = 0;          // for TSearchScope::Book
     bool wordForms = true; // false: exact words only
+    // Words of a UTF-8 text compared without their diacritics: accents,
+    // breathings, points, titlos (TUnicodeFolder's bare keys). The text in
+    // Windows-1251 has none to ignore.
+    bool ignoreMarks = true;
 };
 
 // The text's own name of a book (UTF-8), for the messages about a
@@ -98,8 +105,10 @@ public:
     // this one indexes them; `cancelled`, when given, is asked there before
     // each book, and true stops the build with an index of the books read
     // so far. `language` gives the sources of the word forms.
-    // A text in UTF-8 (`encoding`) is folded by FoldUtf8Text and has no word
-    // forms: its words are found as they stand, letter case aside.
+    // A text in UTF-8 (`encoding`) is folded by FoldUtf8Text, and its words
+    // and their forms are found by TLanguageForms in the language
+    // `language` names (its code): with or without diacritics, by the
+    // language's stemmer and dictionary.
     explicit TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled = {},
                           TWordFormsLanguage language = TWordFormsLanguage::For("ru"),
                           ETextEncoding encoding = ETextEncoding::Cp1251);
@@ -135,14 +144,17 @@ public:
     // when given, is asked now and then and stops the work.
     void PrepareWordForms(const std::function<bool()>& cancelled = {},
                           const std::string& cacheFile = {}) const;
-    bool WordFormsPrepared() const { return FWordForms->IsPrepared(); }
+    bool WordFormsPrepared() const {
+        return FLanguageForms ? FLanguageForms->IsPrepared() : FWordForms->IsPrepared();
+    }
 
 private:
     class TBuilder;
     // Whether the tokens of verse v hold the phrase whose word k may be any
     // form of forms[k].
     bool HoldsPhrase(std::uint32_t v, const std::vector<std::vector<std::uint32_t>>& forms) const;
-    std::vector<std::uint32_t> MatchingForms(const std::string& folded, bool prefix, bool wordForms) const;
+    std::vector<std::uint32_t> MatchingForms(const std::string& folded, bool prefix,
+                                             const TSearchOptions& options) const;
     std::string_view Form(std::uint32_t form) const;
     // The form of a folded word, or -1.
     std::int64_t FindForm(std::string_view folded) const;
@@ -177,7 +189,10 @@ private:
     std::vector<std::uint32_t> FVersesOfForm;
 
     // The forms of each word, found by the language's dictionary and stemmer.
+    // The Windows-1251 text's.
     std::unique_ptr<TWordForms> FWordForms;
+    // The UTF-8 text's words and their forms.
+    std::unique_ptr<TLanguageForms> FLanguageForms;
 };
 
 } // namespace lumeria

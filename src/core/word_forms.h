@@ -40,6 +40,7 @@ namespace lumeria {
 
 // Where the forms of a language's words come from.
 struct TWordFormsLanguage {
+    std::string code;       // the ISO 639 code they are for ("ru", "es"); empty: none
     std::string stemmer;    // the Snowball algorithm ("russian"); empty: none
     std::string dictionary; // the Hunspell .aff/.dic files without the extension; empty: none
     // Irregular words: each line a word, then its forms, folded Windows-1251

@@ -2,13 +2,13 @@
 
 #include "core/bible.h"
 #include "core/book_names.h"
+#include "core/regular_file.h"
 #include "marks/place_mapping.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -533,33 +533,27 @@ std::string ReadBookmarkFile(const std::string& path) {
     const auto fail = [&](const std::string& why) {
         return EMarksError("Не удалось прочитать файл закладок " + path + ": " + why);
     };
-    // Looked at before it is opened: opening a named pipe waits for a
-    // writer, and opening a device may do something.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        throw fail(std::strerror(errno));
-    const auto notRegular = [&](const struct stat& s) {
-        return fail(S_ISDIR(s.st_mode) ? "это папка" : "это не обычный файл (а устройство, канал или сокет)");
-    };
+    // Only a regular file is opened, and one put in its place meanwhile is
+    // not read (core/regular_file.h); what else was there is looked up
+    // only for the message.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        const int error = errno;
+        if (error != EINVAL)
+            throw fail(std::strerror(error));
+        struct stat st {};
+        const bool folder = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        throw fail(folder ? "это папка" : "это не обычный файл (а устройство, канал или сокет)");
+    }
     const auto tooLarge = [&] {
         return fail("файл больше " + std::to_string(kMaxBookmarkFileBytes / (1024 * 1024)) +
                     " МБ, предела для файла закладок");
     };
-    if (!S_ISREG(st.st_mode))
-        throw notRegular(st);
-    if (st.st_size > static_cast<off_t>(kMaxBookmarkFileBytes))
-        throw tooLarge();
-    // Opened without waiting, in case the name was changed to a pipe
-    // meanwhile, and checked again.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        throw fail(std::strerror(errno));
     std::string data;
     try {
+        struct stat st {};
         if (::fstat(fd, &st) != 0)
             throw fail(std::strerror(errno));
-        if (!S_ISREG(st.st_mode))
-            throw notRegular(st);
         if (st.st_size > static_cast<off_t>(kMaxBookmarkFileBytes))
             throw tooLarge();
         data.reserve(static_cast<std::size_t>(st.st_size));

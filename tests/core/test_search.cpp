@@ -597,9 +597,10 @@ std::string Utf8BookBytes(const std::vector<std::vector<std::string>>& chapters)
     return s + "end\r\n";
 }
 
-// The index of a UTF-8 text: words found as they are written, letter case
-// aside in every script (Greek final sigma too), by their beginnings, and in
-// phrases; no word forms; the spans are byte offsets of the UTF-8 text.
+// The index of a UTF-8 text asked for words as they are written (no word
+// forms, diacritics kept): found letter case aside in every script (Greek
+// final sigma too), by their beginnings, and in phrases; the spans are byte
+// offsets of the UTF-8 text.
 TEST(Utf8SearchIndex, FindsWordsLetterCaseAsideInEveryScript) {
     TempDir dir;
     dir.Write("Book43.boo", Utf8BookBytes({{
@@ -613,8 +614,11 @@ TEST(Utf8SearchIndex, FindsWordsLetterCaseAsideInEveryScript) {
                              ETextEncoding::Utf8);
     EXPECT_EQ(index.Encoding(), ETextEncoding::Utf8);
     ASSERT_EQ(index.VerseCount(), 5);
-    const auto verses = [&index](const char* query) {
-        const TSearchResult result = index.Search(query, {});
+    TSearchOptions asWritten;
+    asWritten.wordForms = false;
+    asWritten.ignoreMarks = false;
+    const auto verses = [&](const char* query) {
+        const TSearchResult result = index.Search(query, asWritten);
         std::vector<int> out;
         for (std::uint32_t id : result.Verses())
             out.push_back(index.Place(id).verse);
@@ -644,6 +648,128 @@ TEST(Utf8SearchIndex, FindsWordsLetterCaseAsideInEveryScript) {
     for (const TWordSpan& span : index.Spans(found, found.Verses()[0]))
         words.emplace_back(text.substr(span.start, span.length));
     EXPECT_EQ(words, (std::vector<std::string>{"corazón", "CORAZÓN"}));
+}
+
+// The index of a UTF-8 text in its language, asked as a reader asks by
+// default: without diacritics and with the word's forms; and each of the two
+// off.
+TEST(Utf8SearchIndex, FindsWordsWithoutDiacriticsAndByTheirFormsInTheTextsLanguage) {
+    TSearchOptions exact; // diacritics ignored
+    exact.wordForms = false;
+    TSearchOptions marks; // word forms, diacritics kept
+    marks.ignoreMarks = false;
+    const TSearchOptions byDefault;
+    struct Query {
+        const char* query;
+        TSearchOptions options;
+        std::vector<int> verses;
+    };
+    const struct {
+        const char* language;
+        std::vector<std::string> verses;
+        std::vector<Query> queries;
+    } texts[] = {
+        {"grc",
+         {
+             "Ἐν ἀρχῇ ἦν ὁ λόγος, καὶ ὁ λόγος ἦν πρὸς τὸν θεόν, καὶ θεὸς ἦν ὁ λόγος.",
+             "οὗτος ἦν ἐν ἀρχῇ πρὸς τὸν θεόν.",
+             "Καὶ ὁ λόγος σὰρξ ἐγένετο",
+             "ἡμεῖς δὲ τῇ προσευχῇ καὶ τῇ διακονίᾳ τοῦ λόγου προσκαρτερήσομεν.",
+         },
+         {
+             {"λογος", exact, {1, 3}},
+             {"ΛΟΓΟΣ", exact, {1, 3}},
+             {"λογος", marks, {}},
+             {"λογος", byDefault, {1, 3, 4}},
+             {"λόγου", marks, {1, 3, 4}},
+             {"τη", exact, {4}}, // the iota subscript is a mark
+             {"αρχη", exact, {1, 2}},
+             {"\"ο λογος\"", byDefault, {1, 3}},
+             {"λογ*", exact, {1, 3, 4}},
+             {"ουτος θεον", exact, {2}},
+         }},
+        {"he",
+         {
+             // Genesis 1:1 and the beginning of 1:27, pointed, with cantillation.
+             "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u0596\u05D9\u05EA "
+             "\u05D1\u05BC\u05B8\u05E8\u05B8\u05A3\u05D0 "
+             "\u05D0\u05B1\u05DC\u05B9\u05D4\u05B4\u0591\u05D9\u05DD "
+             "\u05D0\u05B5\u05A5\u05EA "
+             "\u05D4\u05B7\u05E9\u05BC\u05B8\u05C1\u05DE\u05B7\u0596\u05D9\u05B4\u05DD "
+             "\u05D5\u05B0\u05D0\u05B5\u05A5\u05EA \u05D4\u05B8\u05D0\u05B8\u05BD\u05E8\u05B6\u05E5\u05C3",
+             "\u05D5\u05B7\u05D9\u05BC\u05B4\u05D1\u05B0\u05E8\u05B8\u05A8\u05D0 "
+             "\u05D0\u05B1\u05DC\u05B9\u05D4\u05B4\u05A4\u05D9\u05DD "
+             "\u05D0\u05B6\u05EA\u05BE\u05D4\u05B8\u05BD\u05D0\u05B8\u05D3\u05B8\u05DD\u0599",
+         },
+         {
+             {"\u05D1\u05E8\u05D0", byDefault, {1}},                     // bara
+             {"\u05D0\u05DC\u05D4\u05D9\u05DD", byDefault, {1, 2}},      // elohim
+             {"\u05D0\u05EA", byDefault, {1, 2}},                        // et, before a maqaf too
+             {"\u05D1\u05E8\u05D0", marks, {}},                          //
+             {"\u05D1\u05BC\u05B8\u05E8\u05B8\u05A3\u05D0", marks, {1}}, // as written
+             {"\u05D5\u05D9\u05D1*", byDefault, {2}},                    // vayiv...
+             {"\u05D4\u05D0\u05E8\u05E5 \u05D4\u05E9\u05DE\u05D9\u05DD", exact, {1}},
+         }},
+        {"es",
+         {
+             "Y creó Dios al hombre á su imagen",
+             "¿Quién conoce el corazón de ellos?",
+             "y les daré CORAZONES de carne",
+             "en el año de la paz",
+         },
+         {
+             {"corazon", exact, {2}},
+             {"corazon", byDefault, {2, 3}},
+             {"corazón", marks, {2, 3}},
+             {"corazon", marks, {}},
+             {"creo dios", exact, {1}},
+             {"ano", byDefault, {}}, // "ñ" is a letter of its own
+             {"año", byDefault, {4}},
+             {"a", exact, {1}}, // "á", the old spelling
+         }},
+        {"cu",
+         {
+             "Въ нача́лѣ бѣ̀ сло́во, и҆ сло́во бѣ̀ къ бг҃у",
+             "мі́ръ ѡ҆ставлѧ́ю ва́мъ",
+         },
+         {
+             {"в начале", byDefault, {1}},
+             {"слово бгу", byDefault, {1}},
+             {"мир", byDefault, {2}},
+             {"оставляю вам", byDefault, {2}},
+             {"слово", marks, {}},
+             {"сло́во", marks, {1}},
+         }},
+    };
+    for (const auto& text : texts) {
+        TempDir dir;
+        dir.Write("Book43.boo", Utf8BookBytes({text.verses}));
+        const TSearchIndex index((dir.Path() / "Book%d.boo").string(), {},
+                                 TWordFormsLanguage::For(text.language), ETextEncoding::Utf8);
+        for (const Query& q : text.queries) {
+            const TSearchResult result = index.Search(q.query, q.options);
+            std::vector<int> found;
+            for (std::uint32_t id : result.Verses())
+                found.push_back(index.Place(id).verse);
+            EXPECT_EQ(found, q.verses)
+                << text.language << ": " << q.query << " (forms " << q.options.wordForms
+                << ", diacritics ignored " << q.options.ignoreMarks << ")";
+        }
+    }
+
+    // The words matched without their diacritics and by their forms, as
+    // bytes of the verse.
+    TempDir dir;
+    dir.Write("Book43.boo", Utf8BookBytes({{"El corazón, CORAZÓN y los corazones; no el coraje."}}));
+    const TSearchIndex index((dir.Path() / "Book%d.boo").string(), {}, TWordFormsLanguage::For("es"),
+                             ETextEncoding::Utf8);
+    const TSearchResult found = index.Search("corazon", {});
+    ASSERT_EQ(found.Count(), 1);
+    const std::string_view verse = index.Text(found.Verses()[0]);
+    std::vector<std::string> words;
+    for (const TWordSpan& span : index.Spans(found, found.Verses()[0]))
+        words.emplace_back(verse.substr(span.start, span.length));
+    EXPECT_EQ(words, (std::vector<std::string>{"corazón", "CORAZÓN", "corazones"}));
 }
 
 } // namespace

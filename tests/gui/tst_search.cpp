@@ -347,6 +347,35 @@ private slots:
         QVERIFY(errors.isEmpty());
     }
 
+    // A text in UTF-8 is searched without its diacritics unless the switch
+    // says otherwise, which the settings keep; a text in Windows-1251 has
+    // none, and the switch says so.
+    void diacriticsAreIgnoredWhereTheTextHasThemUnlessSwitchedOff() {
+        dir.Write("Greek/Book43.boo", "Κατὰ Ἰωάννην\r\n\r\nἘν ἀρχῇ ἦν ὁ λόγος\r\nend\r\n");
+        auto w = Open();
+        app::TSearchWindow* s = OpenSearch(*w);
+        QVERIFY(s->IgnoreMarks->isChecked());
+        QVERIFY(!s->IgnoreMarks->isEnabled());
+        s->SetMainText(BookFileMask((dir.Path() / "Greek").string()), "grc", ETextEncoding::Utf8);
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 5000);
+        QVERIFY(s->IgnoreMarks->isEnabled());
+        QVERIFY(s->WordForms->isEnabled()); // Greek's stemmer
+        Type(*s, QStringLiteral("λογος αρχη"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 1);
+        s->IgnoreMarks->setChecked(false); // runs the query again
+        QCOMPARE(s->Model().rowCount(), 0);
+        Type(*s, QStringLiteral("λόγος ἀρχῇ"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 1);
+        s->hide();
+        w.reset();
+        QVERIFY(ReadSettingsFile().contains("IgnoreMarks=0"));
+        auto again = Open();
+        QVERIFY(!OpenSearch(*again)->IgnoreMarks->isChecked());
+        QVERIFY(errors.isEmpty());
+    }
+
     void openingAResultShowsItsVerseInTheMainWindow() {
         auto w = Open();
         app::TSearchWindow* s = OpenSearch(*w);

@@ -63,6 +63,7 @@ void TSearchIndexKeeper::StartIndex(const std::string& fileMask, const std::stri
     const unsigned build = ++FBuild;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     FLanguage = language;
+    FEncoding = encoding;
     const TWordFormsLanguage forms = TWordFormsLanguage::For(language);
     emit BuildStarted();
     const std::string cacheFile = WordFormsCacheFile(language);

@@ -46,6 +46,8 @@ public:
     bool AreWordFormsReady() const { return FIndex != nullptr && FIndex->WordFormsPrepared(); }
     // The language of the text being indexed.
     const std::string& Language() const { return FLanguage; }
+    // How the book files of the text being indexed are stored.
+    ETextEncoding Encoding() const { return FEncoding; }
 
     // The file the grouped word forms of a language's text are kept in
     // between runs: in the per-user cache folder; empty when there is none.
@@ -68,6 +70,7 @@ private:
     void WordFormsPrepared(unsigned build);
 
     std::string FLanguage;
+    ETextEncoding FEncoding = ETextEncoding::Cp1251;
     std::shared_ptr<const TSearchIndex> FIndex;
     std::exception_ptr FFailure;
     // The index of the text before, until the new build starts.

@@ -4,6 +4,7 @@
 #include "commands/BookmarkAdd.h"
 #include "commands/ChapterPrint.h"
 #include "commands/CommandTable.h"
+#include "commands/ImportCommand.h"
 #include "commands/StandardBar.h"
 #include "commands/VerseCopy.h"
 #include "commands/VerseMenu.h"
@@ -11,7 +12,6 @@
 #include "core/errors.h"
 #include "dialogs/About.h"
 #include "dialogs/GotoChapter.h"
-#include "dialogs/ImportInputDialog.h"
 #include "dialogs/SelectBook.h"
 #include "import/library.h"
 #include "import/locations.h"
@@ -48,7 +48,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -73,30 +72,6 @@ QString NoSuchChapterText(int chapter, const QString& bookName, int count) {
         .arg(count);
 }
 
-TfLumeria::TImportPlace AskImportPlaceBox(QWidget* parent, const QString& mainName) {
-    const auto shown = PlainMessageBox(QMessageBox::Question, lumeria::app::ApplicationTitle(),
-                                       QStringLiteral("Основной текст уже есть: «%1».").arg(mainName),
-                                       QMessageBox::NoButton, parent);
-    QMessageBox& box = *shown;
-    box.setObjectName(QStringLiteral("ImportPlace"));
-    SetPlainInformativeText(box, QStringLiteral("Заменить его новым текстом или добавить новый текст в "
-                                                "библиотеку, чтобы читать его рядом с основным?"));
-    QPushButton* library = box.addButton(QStringLiteral("Добавить в библиотеку"), QMessageBox::AcceptRole);
-    library->setObjectName(QStringLiteral("LibraryButton"));
-    QPushButton* replace = box.addButton(QStringLiteral("Заменить основной"), QMessageBox::DestructiveRole);
-    replace->setObjectName(QStringLiteral("ReplaceButton"));
-    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    box.setDefaultButton(library);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == library)
-        return TfLumeria::TImportPlace::Library;
-    if (box.clickedButton() == replace)
-        return TfLumeria::TImportPlace::Replace;
-    return TfLumeria::TImportPlace::Cancel;
-}
-
 } // namespace
 
 TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
@@ -116,6 +91,12 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     FBookmarkAdd = std::make_unique<TBookmarkAdd>(*FSession, *ListBox, this);
     FPrint = std::make_unique<TChapterPrint>(*FSession, *ListBox, this);
     FStatusTexts = std::make_unique<TStatusTexts>(*FSession);
+    FImport = std::make_unique<TImportCommand>(
+        *FSession, this, [this](const QString& input) { ImportFrom(input); },
+        [this](const QString& id) {
+            OpenTexts();
+            FTextsWindow->ShowBeside(id);
+        });
     connect(ListBox, &lumeria::app::TVerseList::CopyRequested, this,
             [this] { Guarded([&] { FCopy->Copy(true); }); });
     connect(ListBox, &lumeria::app::TVerseList::FooterClicked, this,
@@ -133,7 +114,7 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     ListBox->setFocus();
     CreateStatusBar();
     CreateImportCommand();
-    AskImportPlace = [this](const QString& mainName) { return AskImportPlaceBox(this, mainName); };
+    AskImportPlace = [this](const QString& mainName) { return lumeria::app::AskImportPlace(this, mainName); };
     CreateMarks();
     connect(FSession, &TReadingSession::TextsSelected, this,
             [this] { StatusPanel2->setText(FSession->MainShortName()); });
@@ -268,7 +249,7 @@ void TfLumeria::RunCommand(int tag, bool fromButton) {
         FBookmarkAdd->Add(tag == lumeria::cmAddBookmarkAsk);
         return;
     case lumeria::cmImportText:
-        ImportText();
+        FImport->Run(AskImportPlace);
         return;
     case lumeria::cmPrint:
         FPrint->Print();
@@ -336,37 +317,6 @@ void TfLumeria::RunNavigation(int command, bool fromButton) {
     default:
         break;
     }
-}
-
-void TfLumeria::ImportText() {
-    const QString input = lumeria::app::AskImportInput(this);
-    if (input.isEmpty())
-        return;
-    // A main text in place is never replaced without asking.
-    const std::vector<lumeria::import::TLibraryText> texts = lumeria::import::ListTexts(LibraryFolders());
-    if (!texts.empty() && texts.front().id == QLatin1String(lumeria::import::kMainTextId)) {
-        switch (AskImportPlace(texts.front().manifest.name)) {
-        case TImportPlace::Cancel:
-            return;
-        case TImportPlace::Library: {
-            // Into the library in use, or the per-user one when that cannot
-            // be written; read with the rest from then on.
-            const QString folder = lumeria::import::LibraryImportFolder(
-                FSession->BooksFolder(), lumeria::import::StandardBooksFolders().user);
-            const QString id = lumeria::app::ImportIntoLibrary(this, input, folder,
-                                                               lumeria::app::AskTextNames, LibraryFolders());
-            FSession->AddLibraryFolders({folder});
-            if (!id.isEmpty()) {
-                OpenTexts();
-                FTextsWindow->ShowBeside(id);
-            }
-            return;
-        }
-        case TImportPlace::Replace:
-            break;
-        }
-    }
-    ImportFrom(input);
 }
 
 void TfLumeria::OpenTexts() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/reader.h"
+#include "dialogs/ImportPlaceBox.h"
 #include "marks/marks_store.h"
 #include "session/ReadingSession.h"
 
@@ -25,6 +26,7 @@ class QLabel;
 namespace lumeria::app {
 
 class TCommandTable;
+class TImportCommand;
 class TDockPanel;
 class TSpeedBar;
 class TSpeedItem;
@@ -83,18 +85,17 @@ public:
     // The main text's language (ISO 639), TReadingSession::MainTextLanguage.
     std::string MainTextLanguage() const { return FSession->MainTextLanguage(); }
 
-    // The import command (Ctrl+O, and the button of an empty window): asks
-    // for a text and imports it. ImportFrom imports `input` into the folder
-    // in use when it exists and can be written, otherwise into the per-user
-    // data folder, then opens the stored position or Genesis 1; a failed or
-    // cancelled import leaves the books and the window as they were.
-    // Failures pass on to the caller.
-    void ImportText();
+    // Imports `input` in place of the main text (the import command's
+    // text, TImportCommand, or one given on the panel of an empty window):
+    // into the folder in use when it exists and can be written, otherwise
+    // into the per-user data folder, then opens the stored position or
+    // Genesis 1; a failed or cancelled import leaves the books and the
+    // window as they were. Failures pass on to the caller.
     void ImportFrom(const QString& input);
 
     // Ctrl+O when a main text is there: whether the new text replaces it
     // or joins the library beside it.
-    enum class TImportPlace { Replace, Library, Cancel };
+    using TImportPlace = lumeria::app::TImportPlace;
     std::function<TImportPlace(const QString& mainName)> AskImportPlace;
 
     // The "Тексты" window (Ctrl+T and its toolbar button; made on first use).
@@ -260,6 +261,7 @@ private:
     std::unique_ptr<TBookmarkAdd> FBookmarkAdd;
     std::unique_ptr<TChapterPrint> FPrint;
     TVerseMenu* FVerseMenu = nullptr;
+    std::unique_ptr<TImportCommand> FImport;
     // What the status bar and the link under the verses say.
     std::unique_ptr<TStatusTexts> FStatusTexts;
     bool FCreating = false; // FormCreate is running

@@ -3,6 +3,7 @@
 #include "core/bible.h"
 #include "core/clipboard_text.h"
 #include "core/cp1251.h"
+#include "core/language_forms.h"
 #include "session/QtSettingsStore.h"
 #include "session/SearchIndex.h"
 #include "support/AfterPaints.h"
@@ -47,6 +48,7 @@ const QString kWidthValue = QStringLiteral("Width");
 const QString kHeightValue = QStringLiteral("Height");
 const QString kScopeValue = QStringLiteral("Scope");
 const QString kWordFormsValue = QStringLiteral("WordForms");
+const QString kIgnoreMarksValue = QStringLiteral("IgnoreMarks");
 
 const QString kEllipsis = QStringLiteral("…");
 
@@ -251,6 +253,14 @@ TSearchWindow::TSearchWindow(TSearchIndexKeeper& keeper, std::function<int()> cu
     WordForms = new QCheckBox(QStringLiteral("Искать формы слов"), this);
     WordForms->setObjectName(QStringLiteral("WordForms"));
     WordForms->setChecked(true);
+    // On by default for every language: the readers of Greek and Hebrew
+    // type without breathings, accents and points (their keyboards have
+    // none), those of Spanish or French often without accents, those of
+    // Slavonic in the modern letters; the letters that are letters of their
+    // own ("ñ", "й") stay apart all the same.
+    IgnoreMarks = new QCheckBox(QStringLiteral("Без учёта диакритики"), this);
+    IgnoreMarks->setObjectName(QStringLiteral("IgnoreMarks"));
+    IgnoreMarks->setChecked(true);
 
     CountLabel = PlainLabel(QString(), this);
     CountLabel->setObjectName(QStringLiteral("CountLabel"));
@@ -292,6 +302,7 @@ TSearchWindow::TSearchWindow(TSearchIndexKeeper& keeper, std::function<int()> cu
     auto* options = new QHBoxLayout;
     options->addWidget(Scope);
     options->addWidget(WordForms);
+    options->addWidget(IgnoreMarks);
     options->addStretch(1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(NoteLabel, 1);
@@ -325,6 +336,7 @@ TSearchWindow::TSearchWindow(TSearchIndexKeeper& keeper, std::function<int()> cu
     };
     connect(Scope, &QComboBox::currentIndexChanged, this, optionChanged);
     connect(WordForms, &QCheckBox::toggled, this, optionChanged);
+    connect(IgnoreMarks, &QCheckBox::toggled, this, optionChanged);
 
     UpdateButtons();
     UpdateBookScope();
@@ -350,8 +362,9 @@ bool TSearchWindow::AreWordFormsReady() const {
     return FIndex.AreWordFormsReady();
 }
 
-void TSearchWindow::SetMainText(const std::string& fileMask, const std::string& language) {
-    FIndex.SetMainText(fileMask, language);
+void TSearchWindow::SetMainText(const std::string& fileMask, const std::string& language,
+                                ETextEncoding encoding) {
+    FIndex.SetMainText(fileMask, language, encoding);
 }
 
 void TSearchWindow::IndexCleared() {
@@ -363,14 +376,23 @@ void TSearchWindow::IndexCleared() {
 }
 
 void TSearchWindow::IndexBuildStarted() {
-    const TWordFormsLanguage forms = TWordFormsLanguage::For(FIndex.Language());
     // Where a language's words have no other forms, the option changes
     // nothing; it says so.
-    WordForms->setEnabled(forms.HasForms());
+    const bool hasForms = FIndex.Encoding() == ETextEncoding::Utf8
+                              ? TLanguageForms::HasFormsFor(FIndex.Language())
+                              : TWordFormsLanguage::For(FIndex.Language()).HasForms();
+    WordForms->setEnabled(hasForms);
     WordForms->setToolTip(
-        forms.HasForms() ? QStringLiteral("Выключите, чтобы искать слова точно в том виде, как они набраны")
-                         : QStringLiteral("Формы слов языка этого текста не известны: слова ищутся так, как "
-                                          "набраны, а слово со «*» на конце — как начало слов"));
+        hasForms ? QStringLiteral("Выключите, чтобы искать слова точно в том виде, как они набраны")
+                 : QStringLiteral("Формы слов языка этого текста не известны: слова ищутся так, как "
+                                  "набраны, а слово со «*» на конце — как начало слов"));
+    // A text in Windows-1251 has no marks to ignore.
+    const bool marks = FIndex.Encoding() == ETextEncoding::Utf8;
+    IgnoreMarks->setEnabled(marks);
+    IgnoreMarks->setToolTip(
+        marks ? QStringLiteral("Ударения, придыхания, огласовки и титла не различаются: «corazon» найдёт "
+                               "«corazón», «λογος» — «λόγος»; выключите, чтобы искать слова с ними точно")
+              : QStringLiteral("В этом тексте нет диакритических знаков"));
 }
 
 void TSearchWindow::IndexBuilt() {
@@ -465,6 +487,7 @@ TSearchOptions TSearchWindow::Options() const {
     options.scope = static_cast<TSearchScope>(std::clamp(Scope->currentIndex(), 0, 3));
     options.book = FCurrentBook ? FCurrentBook() : 0;
     options.wordForms = WordForms->isChecked();
+    options.ignoreMarks = IgnoreMarks->isChecked();
     return options;
 }
 
@@ -550,7 +573,7 @@ void TSearchWindow::UpdateButtons() {
 void TSearchWindow::LoadSettings() {
     const auto settings = TQtSettingsStore::OpenSettings();
     settings->beginGroup(kSettingsGroup);
-    std::int32_t width = 0, height = 0, scope = 0, forms = 1;
+    std::int32_t width = 0, height = 0, scope = 0, forms = 1, marks = 1;
     if (ToInt32(settings->value(kWidthValue), width) && ToInt32(settings->value(kHeightValue), height) &&
         width > 0 && height > 0)
         resize(std::min(width, 10000), std::min(height, 10000));
@@ -558,6 +581,8 @@ void TSearchWindow::LoadSettings() {
         Scope->setCurrentIndex(scope);
     if (ToInt32(settings->value(kWordFormsValue), forms))
         WordForms->setChecked(forms != 0);
+    if (ToInt32(settings->value(kIgnoreMarksValue), marks))
+        IgnoreMarks->setChecked(marks != 0);
 }
 
 void TSearchWindow::SaveSettings() const {
@@ -567,6 +592,7 @@ void TSearchWindow::SaveSettings() const {
     settings->setValue(kHeightValue, height());
     settings->setValue(kScopeValue, Scope->currentIndex());
     settings->setValue(kWordFormsValue, WordForms->isChecked() ? 1 : 0);
+    settings->setValue(kIgnoreMarksValue, IgnoreMarks->isChecked() ? 1 : 0);
     settings->endGroup();
     settings->sync();
 }

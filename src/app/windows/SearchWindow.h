@@ -110,6 +110,9 @@ public:
     QLineEdit* Query = nullptr;
     QComboBox* Scope = nullptr; // rows in the order of TSearchScope
     QCheckBox* WordForms = nullptr;
+    // Words compared without their diacritics (a text in UTF-8; on by
+    // default, kept in the settings).
+    QCheckBox* IgnoreMarks = nullptr;
     QLabel* CountLabel = nullptr;
     QListView* Results = nullptr;
     QPushButton* CopyButton = nullptr;
@@ -119,7 +122,8 @@ public:
     // is built anew off the GUI thread (TSearchIndexKeeper::SetMainText).
     // Meanwhile the window stays open and takes queries, which run once the
     // new index is ready; the results of the text before are cleared.
-    void SetMainText(const std::string& fileMask, const std::string& language);
+    void SetMainText(const std::string& fileMask, const std::string& language,
+                     ETextEncoding encoding = ETextEncoding::Cp1251);
 
     bool IsIndexReady() const;
     // Whether the forms of the index's words are grouped (else a word

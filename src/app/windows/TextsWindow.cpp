@@ -3,6 +3,7 @@
 #include "dialogs/ImportInputDialog.h"
 #include "session/ImportText.h"
 #include "session/TextFonts.h"
+#include "support/DialogLook.h"
 #include "support/Guard.h"
 #include "support/PlainText.h"
 #include "support/WindowPlace.h"
@@ -100,10 +101,7 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     }
     Where->setWordWrap(true);
     const auto button = [this](const QString& text, const char* name) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return WindowButton(text, name, this);
     };
     MainButton = button(QStringLiteral("Сделать основным"), "MainButton");
     UpButton = button(QStringLiteral("Выше"), "UpButton");
