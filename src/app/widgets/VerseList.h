@@ -16,6 +16,10 @@
 // text, and holds in each further column the verses of that text that the
 // numberings line up with it, each under its own number, the row as tall as
 // its tallest cell.
+//
+// Each column draws its verses in the font of its text's script (or the one
+// chosen for the text) and in its direction: a Hebrew column runs right to
+// left, its numbers at its right edge, its lines aligned on the right.
 #pragma once
 
 #include "core/text_encoding.h"
@@ -24,9 +28,11 @@
 #include <QAbstractButton>
 #include <QAbstractListModel>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QHash>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <QTextOption>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,11 +54,26 @@ struct TCellVerse {
     bool operator==(const TCellVerse& o) const { return Item == o.Item && Label == o.Label; }
 };
 
+// How a column's verses are drawn. The size follows the list's font (the
+// reader's text size): a column's font is `Scale` times as large.
+struct TColumnLook {
+    QString Family;   // the text's font family; empty: the list's own font
+    QString Style;    // its style name ("Bold", "Italic"); empty: regular
+    double Scale = 1; // the size against the list's font
+    bool RightToLeft = false;
+
+    bool operator==(const TColumnLook& o) const {
+        return Family == o.Family && Style == o.Style && Scale == o.Scale && RightToLeft == o.RightToLeft;
+    }
+    bool operator!=(const TColumnLook& o) const { return !(*this == o); }
+};
+
 // A text beside the main one: its header, and for each verse of the main
 // chapter the verses of its cell (none where it has none).
 struct TListColumn {
     QString Header;
     QString Note; // shown when pointing at the header: why the column is empty
+    TColumnLook Look;
     std::vector<std::vector<TCellVerse>> Rows;
 };
 
@@ -110,9 +131,28 @@ public:
     // hidden list, before it is first painted once shown).
     // With `columns`, each a text beside the main one with a row for each of
     // `verses`, the list shows them in columns under a header, the main
-    // text's first under `mainHeader`.
+    // text's first under `mainHeader`. The main text's verses are drawn as
+    // `mainLook` says.
     void Fill(const std::vector<std::string_view>& verses, const QString& mainHeader = QString(),
-              std::vector<TListColumn> columns = {}, ETextEncoding encoding = ETextEncoding::Cp1251);
+              std::vector<TListColumn> columns = {}, ETextEncoding encoding = ETextEncoding::Cp1251,
+              const TColumnLook& mainLook = {});
+
+    // How column `column` (0: the main text) is drawn, and the font and the
+    // text options its verses are laid out and drawn with.
+    const TColumnLook& Look(int column) const;
+    QFont ColumnFont(int column) const;
+    QTextOption ColumnTextOption(int column) const;
+    // Where a verse's number and its text are drawn: in column 0 within the
+    // item `item`, else in the block from `top` down, `height` tall, of the
+    // cell. A right-to-left column has them mirrored: the number at its
+    // right edge.
+    struct TVersePlace {
+        QRect Number;
+        int NumberAlign; // Qt::Alignment of the number in its rect
+        QRect Text;
+    };
+    TVersePlace MainVersePlace(const QRect& item) const;
+    TVersePlace CellVersePlace(const QRect& cell, int column, int top, int height) const;
 
     // The columns on show: 1 for the main text alone.
     int ColumnCount() const { return 1 + static_cast<int>(FColumns.size()); }
@@ -150,9 +190,11 @@ public:
     int TextWidth() const;
     // The width of the number column, W.
     int NumberWidth() const;
-    // The height of `text` word-wrapped to `width` in the list's font: the
-    // one measurement that measuring and drawing share.
+    // The height of `text` word-wrapped to `width` in the list's font (in
+    // the font of column `column`): the one measurement that measuring and
+    // drawing share.
     int WrappedHeight(const QString& text, int width) const;
+    int WrappedHeight(const QString& text, int width, int column) const;
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
@@ -196,9 +238,17 @@ private:
         int Height = 0;
     };
 
+    // What a guess at a height in one column's font goes by.
+    struct TGuessMetrics {
+        int FirstLine = 0, LineStep = 0;
+        double CharAdvance = 0;
+    };
+
     void SyncViewport();
     void UpdateFontMetrics();
-    int GuessHeight(const QString& text, int width) const;
+    // The fonts of the columns, for their looks and the list's font.
+    void UpdateColumnFonts();
+    int GuessHeight(const QString& text, int width, int column) const;
     // Guesses the heights of row `row` and its cells at the widths measured for.
     void GuessRow(TVerseModel::TVerse& verse) const;
     // The widths of the cells and the gutters, for FMeasuredWidth.
@@ -236,8 +286,11 @@ private:
     // The texts beside the main one: their headers and notes (the cells are
     // in the model's rows).
     std::vector<TListColumn> FColumns;
-    std::vector<int> FCellWidths; // the text width of each column's cells
-    std::vector<int> FGutters;    // the gutter of each column (0: the main text's)
+    TColumnLook FMainLook;
+    std::vector<QFont> FColumnFonts;         // each column's font (0: the main text's)
+    std::vector<TGuessMetrics> FColumnGuess; // and what guesses in it go by
+    std::vector<int> FCellWidths;            // the text width of each column's cells
+    std::vector<int> FGutters;               // the gutter of each column (0: the main text's)
     QHash<int, QString> FMarks;
     QTimer FIdleMeasure;
     int FMeasuredWidth = -1; // the text width the heights are measured at
@@ -249,8 +302,6 @@ private:
     // Verses below the view changed height since the last layout.
     bool FLayoutStale = false;
     QElapsedTimer FLastLayout;
-    int FFirstLine = 0, FLineStep = 0;
-    double FCharAdvance = 0;
 };
 
 // The list's font: "Tahoma" at a 13-pixel character height, or a similar
