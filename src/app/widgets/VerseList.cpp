@@ -18,6 +18,7 @@
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -40,6 +41,9 @@ constexpr qint64 kSliceNanoseconds = 5'000'000;
 // While only verses below the view change height, the list is laid out again
 // (for its scroll bar) at most this often, and when measuring ends.
 constexpr qint64 kLayoutIntervalMs = 100;
+// The characters whose layouts a list keeps for drawing, at most: a chapter
+// of ordinary length in a column or two of fonts of their own.
+constexpr qsizetype kKeptLayoutChars = 64 * 1024;
 
 // The names of the texts over their columns.
 class TColumnHeader : public QWidget {
@@ -194,7 +198,8 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->setPen(textColor);
         const std::vector<QRect> cells = list->CellRects(option.rect);
         painter->setFont(list->ColumnFont(0));
-        painter->drawText(main.Text, index.data(Qt::DisplayRole).toString(), list->ColumnTextOption(0));
+        list->DrawText(*painter, main.Text, index.data(Qt::DisplayRole).toString(), 0,
+                       list->MainLayout(index.row()));
         painter->setFont(list->font());
         // The texts beside it, each verse under its own number, with a rule
         // between the columns.
@@ -204,7 +209,6 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             painter->setPen(option.palette.color(group, QPalette::Mid));
             painter->drawLine(x, option.rect.top(), x, option.rect.bottom());
             const QFont cellFont = list->ColumnFont(column);
-            const QTextOption textOption = list->ColumnTextOption(column);
             int top = 0;
             for (const TCellVerse& verse : list->Cell(index.row(), column)) {
                 const TVerseList::TVersePlace place = list->CellVersePlace(cell, column, top, verse.Height);
@@ -214,7 +218,7 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
                                   verse.Label);
                 painter->setPen(textColor);
                 painter->setFont(cellFont);
-                painter->drawText(place.Text, verse.Text, textOption);
+                list->DrawText(*painter, place.Text, verse.Text, column, verse.Layout.get());
                 top += verse.Height;
             }
         }
@@ -293,6 +297,8 @@ int TVerseList::WrappedHeight(const QString& text, int width) const {
 }
 
 int TVerseList::WrappedHeight(const QString& text, int width, int column) const {
+    if (!PlainColumn(column))
+        return LayOutText(text, width, column, nullptr);
     const QFont& font = FColumnFonts.at(static_cast<std::size_t>(column));
     // The lines break where the drawing's layout breaks them: the same font,
     // width and direction through QTextLayout, which shapes the text (a
@@ -302,6 +308,58 @@ int TVerseList::WrappedHeight(const QString& text, int width, int column) const 
     return metrics
         .boundingRect(QRect(0, 0, width, kUnboundedHeight), align | Qt::AlignTop | Qt::TextWordWrap, text)
         .height();
+}
+
+bool TVerseList::PlainColumn(int column) const {
+    const TColumnLook& look = Look(column);
+    return look.Family.isEmpty() && look.Scale == 1 && !look.RightToLeft;
+}
+
+int TVerseList::LayOutText(const QString& text, int width, int column,
+                           std::shared_ptr<QTextLayout>* keep) const {
+    const QFont& font = FColumnFonts.at(static_cast<std::size_t>(column));
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    layout->setTextOption(ColumnTextOption(column));
+    layout->setCacheEnabled(true);
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(std::max(0, width));
+        if (line.lineNumber() > 0)
+            height += leading;
+        // Each line on a whole pixel.
+        height = std::ceil(height);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout->endLayout();
+    if (keep)
+        *keep = std::move(layout);
+    return static_cast<int>(std::ceil(height));
+}
+
+bool TVerseList::KeepLayout(qsizetype chars) {
+    if (FKeptChars + chars > kKeptLayoutChars)
+        return false;
+    FKeptChars += chars;
+    return true;
+}
+
+void TVerseList::DrawText(QPainter& painter, const QRect& rect, const QString& text, int column,
+                          const QTextLayout* layout) const {
+    if (layout && layout->lineCount() > 0 && layout->lineAt(0).width() == rect.width()) {
+        layout->draw(&painter, rect.topLeft());
+        return;
+    }
+    if (!PlainColumn(column)) {
+        // Laid out as measured, though not kept.
+        std::shared_ptr<QTextLayout> fresh;
+        LayOutText(text, rect.width(), column, &fresh);
+        fresh->draw(&painter, rect.topLeft());
+        return;
+    }
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 const TColumnLook& TVerseList::Look(int column) const {
@@ -416,6 +474,7 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString
             for (auto& item : items)
                 GuessRow(item);
             FPending = static_cast<int>(items.size());
+            FKeptChars = 0;
             FNextRow = 0;
         });
         // A hidden list measures nothing yet: it is measured before it is
@@ -520,11 +579,13 @@ void TVerseList::GuessRow(TVerseModel::TVerse& verse) const {
         auto& heights = cells.emplace_back();
         for (TCellVerse& beside : verse.Cells[c]) {
             beside.Height = GuessHeight(beside.Text, FCellWidths[c + 1], static_cast<int>(c + 1));
+            beside.Layout.reset();
             heights.push_back(beside.Height);
         }
     }
     verse.Height = ParallelRowHeight(GuessHeight(verse.Text, FCellWidths.front(), 0), cells);
     verse.Measured = false;
+    verse.Layout.reset();
 }
 
 void TVerseList::UpdateCellWidths() {
@@ -616,11 +677,19 @@ bool TVerseList::Measure(int row) {
     for (std::size_t c = 0; c < verse.Cells.size(); ++c) {
         auto& heights = cells.emplace_back();
         for (TCellVerse& beside : verse.Cells[c]) {
-            beside.Height = WrappedHeight(beside.Text, FCellWidths[c + 1], static_cast<int>(c + 1));
+            const int column = static_cast<int>(c + 1);
+            beside.Height = PlainColumn(column)
+                                ? WrappedHeight(beside.Text, FCellWidths[c + 1], column)
+                                : LayOutText(beside.Text, FCellWidths[c + 1], column,
+                                             KeepLayout(beside.Text.size()) ? &beside.Layout : nullptr);
             heights.push_back(beside.Height);
         }
     }
-    const int height = ParallelRowHeight(WrappedHeight(verse.Text, FCellWidths.front(), 0), cells);
+    const int mainHeight = PlainColumn(0)
+                               ? WrappedHeight(verse.Text, FCellWidths.front(), 0)
+                               : LayOutText(verse.Text, FCellWidths.front(), 0,
+                                            KeepLayout(verse.Text.size()) ? &verse.Layout : nullptr);
+    const int height = ParallelRowHeight(mainHeight, cells);
     verse.Measured = true;
     --FPending;
     const bool changed = height != verse.Height;
@@ -746,6 +815,7 @@ void TVerseList::Remeasure() {
     for (int row = 0; row < count; ++row)
         GuessRow(FModel->Verse(row));
     FPending = count;
+    FKeptChars = 0;
     FNextRow = 0;
     if (!isVisible()) {
         // Measured before it is painted.

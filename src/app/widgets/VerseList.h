@@ -37,9 +37,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QTextLayout;
 
 namespace lumeria::app {
 
@@ -50,6 +53,9 @@ struct TCellVerse {
     QString Text;     // its line, decoded
     int Height = 0;   // the text's wrapped height in the cell (or a guess)
     TVerseRef Ref;    // where it is in its text
+    // In a column of a font of its own: the text as laid out when measured,
+    // drawn as it is (shaping it once).
+    std::shared_ptr<QTextLayout> Layout;
 
     bool operator==(const TCellVerse& o) const { return Item == o.Item && Label == o.Label; }
 };
@@ -85,10 +91,11 @@ public:
     enum { HeightRole = Qt::UserRole + 1 };
 
     struct TVerse {
-        std::string Item;      // the verse line as the store gave it, Windows-1251
-        QString Text;          // the same, decoded for display
-        int Height = 0;        // the row's: the tallest of its cells
-        bool Measured = false; // Height is the text's wrapped height, not a guess
+        std::string Item;                    // the verse line as the store gave it, Windows-1251
+        QString Text;                        // the same, decoded for display
+        int Height = 0;                      // the row's: the tallest of its cells
+        bool Measured = false;               // Height is the text's wrapped height, not a guess
+        std::shared_ptr<QTextLayout> Layout; // as TCellVerse::Layout
         // The cells of the texts beside the main one, in column order.
         std::vector<std::vector<TCellVerse>> Cells;
     };
@@ -152,6 +159,13 @@ public:
         QRect Text;
     };
     TVersePlace MainVersePlace(const QRect& item) const;
+    // The main text's verse `row` as laid out when measured; null when it
+    // is drawn afresh.
+    const QTextLayout* MainLayout(int row) const { return FModel->Verse(row).Layout.get(); }
+    // Draws `text` in column `column` in `rect`, from `layout` when it was
+    // laid out at that width.
+    void DrawText(QPainter& painter, const QRect& rect, const QString& text, int column,
+                  const QTextLayout* layout) const;
     TVersePlace CellVersePlace(const QRect& cell, int column, int top, int height) const;
 
     // The columns on show: 1 for the main text alone.
@@ -249,6 +263,13 @@ private:
     // The fonts of the columns, for their looks and the list's font.
     void UpdateColumnFonts();
     int GuessHeight(const QString& text, int width, int column) const;
+    // Whether column `column` is drawn in the list's own font, left to right.
+    bool PlainColumn(int column) const;
+    // Lays `text` out in column `column`'s font and direction, `width` wide:
+    // its height, and into `keep` (when given) the layout.
+    int LayOutText(const QString& text, int width, int column, std::shared_ptr<QTextLayout>* keep) const;
+    // Whether a layout of `chars` characters more is kept, and counts it.
+    bool KeepLayout(qsizetype chars);
     // Guesses the heights of row `row` and its cells at the widths measured for.
     void GuessRow(TVerseModel::TVerse& verse) const;
     // The widths of the cells and the gutters, for FMeasuredWidth.
@@ -289,6 +310,7 @@ private:
     TColumnLook FMainLook;
     std::vector<QFont> FColumnFonts;         // each column's font (0: the main text's)
     std::vector<TGuessMetrics> FColumnGuess; // and what guesses in it go by
+    qsizetype FKeptChars = 0;                // of the layouts kept at the width measured for
     std::vector<int> FCellWidths;            // the text width of each column's cells
     std::vector<int> FGutters;               // the gutter of each column (0: the main text's)
     QHash<int, QString> FMarks;
