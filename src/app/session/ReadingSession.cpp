@@ -177,6 +177,7 @@ void TReadingSession::SelectTexts(const QString& mainId, const QStringList& para
         shown.id = id;
         shown.shortName = text.manifest.shortName;
         shown.versification = text.manifest.versification.toStdString();
+        shown.language = text.manifest.language.toStdString();
         const ETextEncoding encoding = import::EncodingFromName(text.manifest.encoding);
         const auto kept = std::find_if(FParallel.begin(), FParallel.end(), [&](const TParallelText& t) {
             return t.id == id && t.bible && t.bible->FileMask() == MaskOf(text.folder) &&

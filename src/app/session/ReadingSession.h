@@ -36,6 +36,7 @@ public:
         QString id;
         QString shortName;
         std::string versification;
+        std::string language; // as its manifest gives it
         std::unique_ptr<lumeria::TBible> bible;
     };
 

@@ -323,6 +323,16 @@ void TfLumeria::RunNavigation(int command, bool fromButton) {
 void TfLumeria::OpenTexts() {
     if (FTextsWindow == nullptr) {
         FTextsWindow = new lumeria::app::TTextsWindow(LibraryFolders(), this);
+        // A text's new font: the chapter is shown again in it, at the same place.
+        connect(FTextsWindow, &lumeria::app::TTextsWindow::FontChosen, this, [this] {
+            Guarded([&] {
+                if (CurBook() < 1)
+                    return;
+                const marks::THistoryPlace here = HerePlace();
+                FSession->Reader().FormResize();
+                ShowPlace(here, false);
+            });
+        });
         connect(FTextsWindow, &lumeria::app::TTextsWindow::TextsChosen, this,
                 [this](const QString& mainId, const QStringList& parallelIds) {
                     const bool active = FTextsWindow->isActiveWindow();
@@ -512,11 +522,12 @@ void TfLumeria::UpdateNoBooksPanel() {
 
 void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
     const lumeria::ETextEncoding encoding = Bible() ? Bible()->Encoding() : FSession->MainTextEncoding();
+    const lumeria::app::TColumnLook look = FColumns->MainLook(verses, encoding);
     if (FSession->Parallel().empty())
-        ListBox->Fill(verses, QString(), {}, encoding);
+        ListBox->Fill(verses, QString(), {}, encoding, look);
     else
         ListBox->Fill(verses, FSession->MainShortName(), FColumns->Build(static_cast<int>(verses.size())),
-                      encoding);
+                      encoding, look);
     UpdateMarks();
     UpdateReadingOn();
     FSession->PlaceShown();
