@@ -382,6 +382,15 @@ private slots:
         QVERIFY(button != nullptr);
         QVERIFY2(button->text().contains(QStringLiteral("World English Bible")), qPrintable(button->text()));
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        // The click imports the whole module: minutes inside libsword, which
+        // is not built with the sanitizers. The listing above is checked here;
+        // the import itself runs in the plain build.
+        qputenv("SWORD_PATH", QFile::encodeName(Path("swordpath")));
+        std::filesystem::remove_all(dir.Path() / "swordpath");
+        std::filesystem::remove_all(dir.Path() / "home");
+        QSKIP("the whole module's import runs in the plain build only");
+#endif
         QStringList warnings;
         app::SetImportWarningsPresenter([&](QWidget*, const QStringList& list) { warnings = list; });
         QTest::mouseClick(button, Qt::LeftButton);
