@@ -283,7 +283,8 @@ void TfLumeria::RunNavigation(int command, bool fromButton) {
         // The dialog opens on the book being read.
         int book = 0;
         if (ExecSelectBook(
-                book, this, [this](int n) { return MainBookName(n); }, CurBook()))
+                book, this, [this](int n) { return MainBookName(n); }, CurBook(),
+                [this](int n) { return FSession->MainHoldsBook(n); }))
             OpenBook(book);
         break;
     }
