@@ -379,6 +379,15 @@ private slots:
         QVERIFY(web != nullptr);
         QVERIFY2(web->text().contains(QStringLiteral("World English Bible")), qPrintable(web->text()));
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        // The click imports the whole module: minutes inside libsword, which
+        // is not built with the sanitizers. The listing above is checked here;
+        // the import itself runs in the plain build.
+        qputenv("SWORD_PATH", QFile::encodeName(Path("swordpath")));
+        std::filesystem::remove_all(dir.Path() / "swordpath");
+        std::filesystem::remove_all(dir.Path() / "home");
+        QSKIP("the whole module's import runs in the plain build only");
+#endif
         // A module goes into the library, which holds any letter, and
         // becomes the main text: the KJV keeps its "æ", which the Books
         // folder refuses. The next start opens it again.
