@@ -306,9 +306,25 @@ private slots:
         QCOMPARE(Parts(*w).ListBox()->CellText(2, 1), QStringLiteral("3 С 22:3"));
         Select(*w, 2, 2);
         Parts(*w).Copy().Copy();
+        // Its own book name, which Windows-1251 cannot hold, in the copied
+        // line, the status panel and the book dialog.
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("[Псалтирь 22:3] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"
+                 QStringLiteral("[Ψαλμοί 22:3] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"
                                 "[Псалтирь 22:3 СП] С 22:3\r\n"));
+        QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Ψαλμοί (24 гл.)"));
+        QPointer<TfSelectBook> dialog = SelectBookDialog(w.get());
+        const ModalRun run = RunModal(
+            dialog,
+            [&] {
+                QCOMPARE(dialog->SelectedBook(), kPsalterBook);
+                QCOMPARE(dialog->Books->selectedItems().value(0)->text(), QStringLiteral("Ψαλμοί"));
+                PressKey(Qt::Key_Escape);
+            },
+            [&] {
+                w->Navigation(*Parts(*w).bSelectBook());
+                return true;
+            });
+        VERIFY_MODAL_RUN(run);
         QCOMPARE(w->VersesOf(Place(22, 3, 3, "Synodal")),
                  std::vector<std::string>{"Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος"});
 

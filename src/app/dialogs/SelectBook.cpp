@@ -123,7 +123,7 @@ void TfSelectBook::BooksSelectionChange() {
     bSelect->setEnabled(SelectedBook() != 0);
 }
 
-void TfSelectBook::SetBookName(std::function<std::string(int book)> name) {
+void TfSelectBook::SetBookName(std::function<QString(int book)> name) {
     FBookName = std::move(name);
     NameRows();
 }
@@ -194,7 +194,7 @@ void TfSelectBook::NameRows() {
     for (int row = 0; row < Books->count(); ++row) {
         const int book = Books->item(row)->data(Qt::UserRole).toInt();
         const QString text =
-            lumeria::app::FromCp1251(FBookName ? FBookName(book) : lumeria::GetBookName(book));
+            FBookName ? FBookName(book) : lumeria::app::FromCp1251(lumeria::GetBookName(book));
         QListWidgetItem* item = Books->item(row);
         item->setText(text);
         item->setSizeHint(QSize(metrics.horizontalAdvance(text) + 6, kItemHeight));
@@ -226,7 +226,7 @@ TfSelectBook* SelectBookDialog(QWidget* owner) {
     return fSelectBook;
 }
 
-bool ExecSelectBook(int& book, QWidget* owner, std::function<std::string(int book)> bookName, int current,
+bool ExecSelectBook(int& book, QWidget* owner, std::function<QString(int book)> bookName, int current,
                     const std::function<bool(int book)>& held) {
     QPointer<TfSelectBook> dialog = SelectBookDialog(owner);
     dialog->SetHeldBooks(held);

@@ -45,10 +45,10 @@ public:
     // highlight and the scroll position stay otherwise.
     void SetHeldBooks(const std::function<bool(int book)>& held);
 
-    // The names the list gives the books (Windows-1251), those of the main
-    // text on show; empty: the catalogue's. The rows are renamed in place,
+    // The names the list gives the books, those of the main text on show;
+    // empty: the catalogue's. The rows are renamed in place,
     // so the highlight and the scroll position stay.
-    void SetBookName(std::function<std::string(int book)> name);
+    void SetBookName(std::function<QString(int book)> name);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -69,7 +69,7 @@ private:
     // Whether the list offers book n, by book number (0 unused).
     bool Held(int book) const { return FHeld[static_cast<std::size_t>(book)]; }
 
-    std::function<std::string(int book)> FBookName;
+    std::function<QString(int book)> FBookName;
     std::array<bool, 67> FHeld;
 };
 
@@ -80,13 +80,13 @@ private:
 TfSelectBook* SelectBookDialog(QWidget* owner = nullptr);
 
 // The book command's dialog, run modally, listing the books by `bookName`
-// (Windows-1251; empty: the catalogue's names). On "Выбрать", Enter or a
+// (empty: the catalogue's names). On "Выбрать", Enter or a
 // double-click sets `book` to the book of the highlighted row (always 1..66)
 // and returns true; on "Отказ", Esc or the close box returns false and leaves
 // `book` alone. With a `current` book (1..66) the dialog opens on it: its
 // testament checked, its row highlighted; otherwise as it was left. With
 // `held`, only the books it is true for are offered (SetHeldBooks).
-bool ExecSelectBook(int& book, QWidget* owner = nullptr, std::function<std::string(int book)> bookName = {},
+bool ExecSelectBook(int& book, QWidget* owner = nullptr, std::function<QString(int book)> bookName = {},
                     int current = 0, const std::function<bool(int book)>& held = {});
 
 } // namespace lumeria::app

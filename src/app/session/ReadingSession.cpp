@@ -254,9 +254,10 @@ std::string TReadingSession::MarksVersification() const {
     return marks::StoredVersification(FMainVersification);
 }
 
-std::string TReadingSession::MainBookName(int book) const {
+const std::string& TReadingSession::MainBookNameLine(int book) const {
+    static const std::string none;
     if (book < 1 || book > kBookCount || FMainId.isEmpty() || FMainId == QLatin1String(import::kMainTextId))
-        return GetBookName(book);
+        return none;
     // A library text names its books on the first line of each book file.
     // The names are read once per version of its folder (an import
     // replaces the folder whole).
@@ -267,21 +268,33 @@ std::string TReadingSession::MainBookName(int book) const {
     if (key != FBookNamesKey) {
         FBookNamesKey = key;
         FBookNames.assign(kBookCount + 1, std::string());
+        FBookNamesRead.assign(kBookCount + 1, false);
     }
     std::string& name = FBookNames[static_cast<std::size_t>(book)];
-    if (name.empty()) {
+    if (!FBookNamesRead[static_cast<std::size_t>(book)]) {
+        FBookNamesRead[static_cast<std::size_t>(book)] = true;
         QFile file(QDir(folder).filePath(QString::fromStdString(BookFileName(book))));
         if (import::OpenRegularFile(file) == 0) {
             const QByteArray line = file.readLine(256).trimmed();
             name.assign(line.constData(), static_cast<std::size_t>(line.size()));
-            std::string cp1251;
-            if (FMainEncoding == ETextEncoding::Utf8)
-                name = Utf8ToCp1251(name, cp1251) ? cp1251 : std::string();
         }
-        if (name.empty())
-            name = GetBookName(book);
     }
     return name;
+}
+
+std::string TReadingSession::MainBookName(int book) const {
+    const std::string& line = MainBookNameLine(book);
+    if (line.empty())
+        return GetBookName(book);
+    if (FMainEncoding != ETextEncoding::Utf8)
+        return line;
+    std::string cp1251;
+    return Utf8ToCp1251(line, cp1251) && !cp1251.empty() ? cp1251 : GetBookName(book);
+}
+
+QString TReadingSession::MainBookTitle(int book) const {
+    const std::string& line = MainBookNameLine(book);
+    return line.empty() ? FromCp1251(GetBookName(book)) : FromBookText(line, FMainEncoding);
 }
 
 bool TReadingSession::MainHoldsBook(int book) const {

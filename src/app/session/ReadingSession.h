@@ -84,6 +84,11 @@ public:
     // from its book file, the Books folder's text the catalogue's. A UTF-8
     // text's name that Windows-1251 cannot hold gives the catalogue's too.
     std::string MainBookName(int book) const;
+    // The same name as the text gives it, decoded from its encoding: a
+    // UTF-8 text's own name in any script; the catalogue's where the book
+    // file names none. What the status panels, the book and chapter dialogs,
+    // copied lines and the printed heading show.
+    QString MainBookTitle(int book) const;
     // Whether the main text holds book n (1..66): a library text lacks the
     // books it has no chapter of (TBible::HasChapters); the Books folder's
     // text offers all 66, a missing book file being said so when it opens.
@@ -173,7 +178,11 @@ private:
     // The main text's own book names read so far, for the folder and
     // version of the books they were read from (see MainBookName).
     mutable QString FBookNamesKey;
-    mutable std::vector<std::string> FBookNames;
+    mutable std::vector<std::string> FBookNames; // each book's name line, as the file has it
+    mutable std::vector<bool> FBookNamesRead;
+    // The name line of book n of a library main text, read once per version
+    // of its folder; empty when it names none (or for the Books folder).
+    const std::string& MainBookNameLine(int book) const;
 };
 
 } // namespace lumeria::app

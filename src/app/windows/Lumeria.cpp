@@ -283,7 +283,7 @@ void TfLumeria::RunNavigation(int command, bool fromButton) {
         // The dialog opens on the book being read.
         int book = 0;
         if (ExecSelectBook(
-                book, this, [this](int n) { return MainBookName(n); }, CurBook(),
+                book, this, [this](int n) { return FSession->MainBookTitle(n); }, CurBook(),
                 [this](int n) { return FSession->MainHoldsBook(n); }))
             OpenBook(book);
         break;
@@ -296,7 +296,7 @@ void TfLumeria::RunNavigation(int command, bool fromButton) {
         // A number the book has no chapter for is said so, not passed over.
         if (CurBook() >= 1 && count >= 1 && (chapter < 1 || chapter > count))
             throw lumeria::Exception(
-                NoSuchChapterText(chapter, FromCp1251(MainBookName(CurBook())), count).toStdString());
+                NoSuchChapterText(chapter, FSession->MainBookTitle(CurBook()), count).toStdString());
         ShowChapter(chapter);
         break;
     }
