@@ -284,6 +284,14 @@ std::string TReadingSession::MainBookName(int book) const {
     return name;
 }
 
+bool TReadingSession::MainHoldsBook(int book) const {
+    if (book < 1 || book > kBookCount)
+        return false;
+    if (FMainId.isEmpty() || FMainId == QLatin1String(import::kMainTextId) || !Bible())
+        return true;
+    return Bible()->HasChapters(book);
+}
+
 std::vector<std::string> TReadingSession::VersesOf(const marks::TPlace& stored) {
     TBible* bible = Bible();
     const marks::TPlace place = marks::PlaceIn(stored, MarksVersification());

@@ -84,6 +84,10 @@ public:
     // from its book file, the Books folder's text the catalogue's. A UTF-8
     // text's name that Windows-1251 cannot hold gives the catalogue's too.
     std::string MainBookName(int book) const;
+    // Whether the main text holds book n (1..66): a library text lacks the
+    // books it has no chapter of (TBible::HasChapters); the Books folder's
+    // text offers all 66, a missing book file being said so when it opens.
+    bool MainHoldsBook(int book) const;
     // The numbering places are stored in while this main text is on show:
     // its own (the Synodal one when it states none).
     std::string MarksVersification() const;
