@@ -559,8 +559,11 @@ void TVerseList::UpdateColumnFonts() {
     FColumnGuess.clear();
     for (int c = 0; c < static_cast<int>(FColumnFonts.size()); ++c) {
         TGuessMetrics& guess = FColumnGuess.emplace_back();
-        guess.FirstLine = WrappedHeight(letter, kUnboundedHeight, c);
-        guess.LineStep = WrappedHeight(letter + QLatin1Char(' ') + letter, 1, c) - guess.FirstLine;
+        // A font of another script may lack Cyrillic: a Latin letter, which
+        // every one of them holds, spares a fallback font's lookup.
+        const QString probe = PlainColumn(c) ? letter : QStringLiteral("M");
+        guess.FirstLine = WrappedHeight(probe, kUnboundedHeight, c);
+        guess.LineStep = WrappedHeight(probe + QLatin1Char(' ') + probe, 1, c) - guess.FirstLine;
         guess.CharAdvance = advance * QFontMetricsF(FColumnFonts[static_cast<std::size_t>(c)]).height() /
                             std::max(1.0, QFontMetricsF(font()).height());
     }

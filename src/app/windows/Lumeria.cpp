@@ -402,6 +402,27 @@ void TfLumeria::ImportFrom(const QString& input) {
         std::rethrow_exception(notKept);
 }
 
+void TfLumeria::ImportAsMainText(const QString& input) {
+    // Into the library in use, or the per-user one when that cannot be
+    // written; read with the rest from then on.
+    const QString folder = lumeria::import::LibraryImportFolder(FSession->BooksFolder(),
+                                                                lumeria::import::StandardBooksFolders().user);
+    const QString id = lumeria::app::ImportIntoLibrary(
+        this, input, folder, [](QWidget*, const QString&, lumeria::import::TTextOptions&) { return true; },
+        FSession->LibraryFolders());
+    FSession->AddLibraryFolders({folder});
+    if (id.isEmpty())
+        return;
+    ApplyTexts(id, ParallelTextIds());
+    // A text of the New Testament alone opens at Matthew, not at a Genesis
+    // it lacks.
+    for (int n = 1; n <= lumeria::kBookCount && (CurBook() < 1 || ChapterCount() < 1); ++n) {
+        if (FSession->MainHoldsBook(n) && (CurBook() != n))
+            OpenBook(n);
+    }
+    UpdateNoBooksPanel();
+}
+
 void TfLumeria::OpenSearch() {
     if (FSearchWindow == nullptr) {
         FSearchWindow = new lumeria::app::TSearchWindow(
@@ -508,7 +529,7 @@ void TfLumeria::CreateImportCommand() {
     NoBooksPanel->hide();
     connect(NoBooksPanel->ImportButton, &QPushButton::clicked, aImportText, &QAction::trigger);
     connect(NoBooksPanel, &lumeria::app::TNoBooksPanel::ImportRequested, this,
-            [this](const QString& input) { Guarded([&] { ImportFrom(input); }); });
+            [this](const QString& input) { Guarded([&] { ImportAsMainText(input); }); });
 }
 
 void TfLumeria::UpdateNoBooksPanel() {

@@ -92,6 +92,13 @@ public:
     // Genesis 1; a failed or cancelled import leaves the books and the
     // window as they were. Failures pass on to the caller.
     void ImportFrom(const QString& input);
+    // Imports `input` (a SWORD module the panel of an empty window offers)
+    // into the library, under the names it gives itself, and makes it the
+    // main text: the library holds any script and a text of some books,
+    // which the Books folder refuses. Shows the stored position, or the
+    // first book the text holds. A failed or cancelled import leaves the
+    // window as it was. Failures pass on to the caller.
+    void ImportAsMainText(const QString& input);
 
     // Ctrl+O when a main text is there: whether the new text replaces it
     // or joins the library beside it.
