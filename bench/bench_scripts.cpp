@@ -1,7 +1,9 @@
 // A Hebrew chapter of 30 verses shown against a Synodal chapter of 30 verses
 // of the same length, in the same rounds: each fills the verse list (its
 // look found as the reading window finds it) and paints it. The counter
-// "ratio" is the Hebrew chapter's time over the Synodal one's.
+// "ratio" is the Hebrew chapter's time over the Synodal one's, wall clock;
+// "cpu_ratio" the same in the GUI thread's processor time, which the load of
+// a shared machine disturbs less.
 //
 // The Synodal chapter is Genesis 1:1-30 of the shared text. The Hebrew one
 // is made of the pointed verses of Genesis 1:1-3 the tests use, each verse as
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,13 @@ void MakeHebrew() {
     }
 }
 
+// The processor time of this thread, in microseconds.
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
 void WaitExposed(QWidget& w) {
     while (!w.windowHandle() || !w.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -98,18 +108,20 @@ void BM_HebrewChapterAgainstSynodal(benchmark::State& state) {
     list.show();
     WaitExposed(list);
     using Clock = std::chrono::steady_clock;
-    double hebrew = 0, synodal = 0;
+    double hebrew = 0, synodal = 0, hebrewCpu = 0, synodalCpu = 0;
     const auto show = [&](const std::vector<std::string>& verses, ETextEncoding encoding, const char* id,
-                          const char* language, double& total) {
+                          const char* language, double& total, double& cpu) {
         const auto start = Clock::now();
+        const double startCpu = ThreadCpuMicros();
         const TColumnLook look = TextLook(QString::fromLatin1(id), language, Sample(verses, encoding));
         list.Fill(Views(verses), QString(), {}, encoding, look);
         list.viewport()->repaint();
         total += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        cpu += ThreadCpuMicros() - startCpu;
     };
     for (auto _ : state) {
-        show(gSynodal, ETextEncoding::Cp1251, "main", "ru", synodal);
-        show(gHebrew, ETextEncoding::Utf8, "wlc", "hbo", hebrew);
+        show(gSynodal, ETextEncoding::Cp1251, "main", "ru", synodal, synodalCpu);
+        show(gHebrew, ETextEncoding::Utf8, "wlc", "hbo", hebrew, hebrewCpu);
     }
     if (list.Count() != kVerses || !list.Look(0).RightToLeft || list.PendingCount() != 0) {
         state.SkipWithError("the Hebrew chapter was not shown whole, right to left");
@@ -119,6 +131,7 @@ void BM_HebrewChapterAgainstSynodal(benchmark::State& state) {
     state.counters["synodal_us"] = synodal / rounds;
     state.counters["hebrew_us"] = hebrew / rounds;
     state.counters["ratio"] = hebrew / synodal;
+    state.counters["cpu_ratio"] = hebrewCpu / synodalCpu;
 }
 BENCHMARK(BM_HebrewChapterAgainstSynodal)->Unit(benchmark::kMillisecond);
 

@@ -160,6 +160,16 @@ private slots:
             if (item.height() > QFontMetrics(list->ColumnFont(0)).lineSpacing() * 3 / 2)
                 ++wrapped;
         }
+        // A bookmark's corner is folded beside the number, at the top right.
+        list->SetMarks({{0, QStringLiteral("закладка")}});
+        const QImage marked = Painted(*list);
+        const QRect first = Rect(*list, 0);
+        const auto isMark = [](QRgb c) {
+            return qRed(c) > 200 && qGreen(c) > 110 && qGreen(c) < 170 && qBlue(c) < 60;
+        };
+        const auto [markLeft, markRight] = Span(marked, first, isMark);
+        QVERIFY(markLeft > list->MainVersePlace(first).Text.right());
+        QVERIFY(markRight >= first.right() - 1);
         // Verse 2 is long enough to wrap at this width.
         QVERIFY(wrapped >= 1);
         QVERIFY2(list->MeasuredHeight(1) > list->MeasuredHeight(2), "the wrapped verse is taller");

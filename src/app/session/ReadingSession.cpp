@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <optional>
 
@@ -303,6 +304,30 @@ bool TReadingSession::MainHoldsBook(int book) const {
     if (FMainId.isEmpty() || FMainId == QLatin1String(import::kMainTextId) || !Bible())
         return true;
     return Bible()->HasChapters(book);
+}
+
+std::optional<marks::THistoryPlace> TReadingSession::OpenCarried(const marks::THistoryPlace& here) {
+    FReader.FormCreate(MainTextMask(), false, FMainEncoding);
+    const marks::THistoryPlace there = marks::HistoryPlaceIn(here, MarksVersification());
+    std::exception_ptr failed;
+    try {
+        FReader.OpenBookAt(there.Place.Book, there.Place.Chapter);
+    } catch (const lumeria::Exception&) {
+        failed = std::current_exception();
+    }
+    if (!failed && ChapterCount() >= 1)
+        return there;
+    // The text lacks the book (the import writes a book its source lacks
+    // without chapters): the first book it holds.
+    for (int n = 1; n <= kBookCount && (CurBook() < 1 || ChapterCount() < 1); ++n) {
+        try {
+            FReader.OpenBook(n);
+        } catch (const lumeria::Exception&) {
+        }
+    }
+    if (CurBook() < 1 && failed)
+        std::rethrow_exception(failed);
+    return std::nullopt;
 }
 
 std::vector<std::string> TReadingSession::VersesOf(const marks::TPlace& stored) {

@@ -116,6 +116,12 @@ public:
     std::vector<std::string> VersesOf(const marks::TPlace& place);
     // Forgets the book kept read for VersesOf (the books are opened anew).
     void ForgetSpareBook() { FSpareBook = 0; }
+    // Opens the main text's books anew after another main text showed
+    // `here` (a place in that text's numbering): the chapter of `here` where
+    // this text's numbering puts it, when the text holds it, returned with
+    // the selection and the top verse carried over too; otherwise the first
+    // book the text holds, and nothing returned. Throws when it holds none.
+    std::optional<marks::THistoryPlace> OpenCarried(const marks::THistoryPlace& here);
 
     // A stored place as the main text shows it: the reference in its
     // numbering and with its book name, followed by the place as stored

@@ -172,10 +172,18 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->fillRect(option.rect,
                           option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
 
+        const TVerseList::TVersePlace main = list->MainVersePlace(option.rect);
         if (list->IsMarked(index.row())) {
-            // A bookmark: a corner folded down beside the number.
-            const QRect mark = TVerseList::MarkRect(option.rect);
-            const QPoint corner[] = {mark.topLeft(), mark.topRight(), mark.bottomLeft()};
+            // A bookmark: a corner folded down beside the number (the top
+            // right one of a text that runs right to left).
+            QRect mark = TVerseList::MarkRect(option.rect);
+            QPoint corner[] = {mark.topLeft(), mark.topRight(), mark.bottomLeft()};
+            if (list->Look(0).RightToLeft) {
+                mark.moveRight(main.Number.right() + kNumberIndent);
+                corner[0] = mark.topRight();
+                corner[1] = mark.topLeft();
+                corner[2] = mark.bottomRight();
+            }
             painter->setPen(Qt::NoPen);
             painter->setBrush(QColor(0xE0, 0x8A, 0x00));
             painter->drawPolygon(corner, 3);
@@ -186,7 +194,6 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->setPen(QColor(255, 0, 0));
         const QString number = QString::fromLatin1(VerseNumberText(index.row()).c_str());
         const bool fits = painter->fontMetrics().horizontalAdvance(number) <= w;
-        const TVerseList::TVersePlace main = list->MainVersePlace(option.rect);
         const int outer = list->Look(0).RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
         painter->drawText(main.Number, (fits ? main.NumberAlign : outer) | Qt::AlignTop | Qt::TextDontClip,
                           number);
@@ -513,8 +520,11 @@ bool TVerseList::viewportEvent(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
         const QRect item = index.isValid() ? visualRect(index) : QRect();
-        const bool onMark = index.isValid() && IsMarked(index.row()) &&
-                            help->pos().x() < item.left() + VerseTextOffset(NumberWidth());
+        const bool onNumber =
+            index.isValid() &&
+            (Look(0).RightToLeft ? help->pos().x() > MainVersePlace(item).Text.right()
+                                 : help->pos().x() < item.left() + VerseTextOffset(NumberWidth()));
+        const bool onMark = onNumber && IsMarked(index.row());
         if (onMark)
             ShowPlainToolTip(help->globalPos(), MarkText(index.row()), viewport(), item);
         else
@@ -559,8 +569,11 @@ void TVerseList::UpdateColumnFonts() {
     FColumnGuess.clear();
     for (int c = 0; c < static_cast<int>(FColumnFonts.size()); ++c) {
         TGuessMetrics& guess = FColumnGuess.emplace_back();
-        guess.FirstLine = WrappedHeight(letter, kUnboundedHeight, c);
-        guess.LineStep = WrappedHeight(letter + QLatin1Char(' ') + letter, 1, c) - guess.FirstLine;
+        // A font of another script may lack Cyrillic: a Latin letter, which
+        // every one of them holds, spares a fallback font's lookup.
+        const QString probe = PlainColumn(c) ? letter : QStringLiteral("M");
+        guess.FirstLine = WrappedHeight(probe, kUnboundedHeight, c);
+        guess.LineStep = WrappedHeight(probe + QLatin1Char(' ') + probe, 1, c) - guess.FirstLine;
         guess.CharAdvance = advance * QFontMetricsF(FColumnFonts[static_cast<std::size_t>(c)]).height() /
                             std::max(1.0, QFontMetricsF(font()).height());
     }

@@ -614,36 +614,17 @@ void TfLumeria::SwitchMainText(const marks::THistoryPlace& here) {
         ClearChapter();
         FSession->Reader().FormCreate(mask, QFileInfo(folder).isDir(), FSession->MainTextEncoding());
     } else {
-        FSession->Reader().FormCreate(mask, false, FSession->MainTextEncoding());
-        // The place carried over: the selection and the top verse, each
-        // where the new numbering puts it.
-        const marks::THistoryPlace there = marks::HistoryPlaceIn(here, MarksVersification());
-        std::exception_ptr failed;
+        std::optional<marks::THistoryPlace> there;
         try {
-            // The chapter carried over is the one shown.
-            FSession->Reader().OpenBookAt(there.Place.Book, there.Place.Chapter);
-        } catch (const lumeria::Exception&) {
-            failed = std::current_exception();
-        }
-        const bool lacksBook = failed || ChapterCount() < 1;
-        if (lacksBook) {
-            // The new text lacks the book (the import writes a book its
-            // source lacks without chapters): the first book it holds.
-            for (int n = 1; n <= lumeria::kBookCount && (CurBook() < 1 || ChapterCount() < 1); ++n) {
-                try {
-                    OpenBook(n);
-                } catch (const lumeria::Exception&) {
-                }
-            }
-        }
-        if (CurBook() < 1) {
+            there = FSession->OpenCarried(here);
+        } catch (...) {
             ClearChapter();
-            std::rethrow_exception(failed);
+            throw;
         }
-        if (!lacksBook)
-            ShowPlace(there, false);
+        if (there)
+            ShowPlace(*there, false);
         // A text without a chapter of any book shows none.
-        if (CurChapter() < 1 || CurChapter() > ChapterCount())
+        if (CurBook() < 1 || CurChapter() < 1 || CurChapter() > ChapterCount())
             ClearChapter();
     }
     // The search index follows the new main text, off the GUI thread.
