@@ -343,7 +343,7 @@ private slots:
         s->Results->selectionModel()->select(s->Model().index(0, 0), QItemSelectionModel::ClearAndSelect);
         s->CopySelected();
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("[Псалтирь 22:3] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"));
+                 QStringLiteral("[Ψαλμοί 22:3] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 

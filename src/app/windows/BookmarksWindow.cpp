@@ -73,7 +73,7 @@ TPlaceShown TPlaceShown::AsStored() {
     TPlaceShown shown;
     shown.Place = [](const marks::TPlace& place) { return place; };
     shown.Text = StoredPlaceText;
-    shown.BookName = [](int book) { return GetBookName(book); };
+    shown.BookName = [](int book) { return FromCp1251(GetBookName(book)); };
     return shown;
 }
 
@@ -453,7 +453,7 @@ QString TBookmarksWindow::ClipboardText(const std::vector<int>& rows) const {
                 selected.push_back({shown.FirstVerse - 1 + static_cast<int>(i), verses[i]});
             // The verses are UTF-8, and so the line is.
             text += QString::fromStdString(
-                BuildClipboardText(Cp1251ToUtf8(FPlaceShown.BookName(shown.Book)), shown.Chapter, selected));
+                BuildClipboardText(FPlaceShown.BookName(shown.Book).toStdString(), shown.Chapter, selected));
         }
         if (!b.Note.empty()) {
             QString note = ToQ(b.Note);
@@ -511,14 +511,13 @@ int TBookmarksWindow::ImportFrom(const QString& path) {
     std::vector<marks::TBookmark> read;
     try {
         read = csv ? marks::ImportCsv(contents)
-                   : marks::ImportText(contents,
-                                       FPlaceShown.Numbering.empty() ? std::string(marks::kSynodal)
-                                                                     : FPlaceShown.Numbering,
-                                       [this](int book) {
-                                           return FPlaceShown.BookName
-                                                      ? FromCp1251(FPlaceShown.BookName(book)).toStdString()
-                                                      : std::string();
-                                       });
+                   : marks::ImportText(
+                         contents,
+                         FPlaceShown.Numbering.empty() ? std::string(marks::kSynodal) : FPlaceShown.Numbering,
+                         [this](int book) {
+                             return FPlaceShown.BookName ? FPlaceShown.BookName(book).toStdString()
+                                                         : std::string();
+                         });
     } catch (const marks::EMarksFormatError& e) {
         throw marks::EMarksError(path.toStdString() + ": " + e.what());
     }

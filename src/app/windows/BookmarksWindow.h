@@ -42,8 +42,8 @@ struct TPlaceShown {
     std::function<marks::TPlace(const marks::TPlace&)> Place;
     // Its reference in the list and the edit dialog.
     std::function<QString(const marks::TPlace&)> Text;
-    // The main text's name of a book (Windows-1251), for the copies.
-    std::function<std::string(int book)> BookName;
+    // The main text's name of a book, for the copies.
+    std::function<QString(int book)> BookName;
 
     // As stored: the catalogue's names, the stored numbers, a numbering
     // other than the Synodal one named after them.

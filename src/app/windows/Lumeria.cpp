@@ -430,7 +430,7 @@ void TfLumeria::OpenSearch() {
             [this](int book, int chapter, int first, int last) { ShowVerses(book, chapter, first, last); },
             this);
         FTextSize->AddWidget(FSearchWindow->Results);
-        FSearchWindow->SetBookName([this](int book) { return MainBookName(book); });
+        FSearchWindow->SetBookName([this](int book) { return MainBookTitle(book); });
     }
     FSearchWindow->SetVersesArea(VersesArea());
     FSearchWindow->show();
@@ -666,7 +666,7 @@ void TfLumeria::UpdateBookmarksNumbering() {
     shown.Numbering = MarksVersification();
     shown.Place = [this](const marks::TPlace& place) { return marks::PlaceIn(place, MarksVersification()); };
     shown.Text = [this](const marks::TPlace& place) { return MarkPlaceText(place); };
-    shown.BookName = [this](int book) { return MainBookName(book); };
+    shown.BookName = [this](int book) { return MainBookTitle(book); };
     // The list read again is the window's own business: a failure of the
     // database there is shown, and never undoes the change of text that
     // led here.

@@ -74,7 +74,7 @@ TVersePlace TSearchResultModel::Place(int row) const {
 QString TSearchResultModel::Reference(int row) const {
     const TVersePlace p = Place(row);
     return QStringLiteral("%1 %2:%3")
-        .arg(FromCp1251(FBookName ? FBookName(p.book) : GetBookName(p.book)))
+        .arg(FBookName ? FBookName(p.book) : FromCp1251(GetBookName(p.book)))
         .arg(p.chapter)
         .arg(p.verse);
 }
@@ -267,7 +267,7 @@ TSearchWindow::TSearchWindow(TSearchIndexKeeper& keeper, std::function<int()> cu
     CountLabel->setWordWrap(true);
 
     FModel = new TSearchResultModel(this);
-    FBookName = [](int book) { return GetBookName(book); };
+    FBookName = [](int book) { return FromCp1251(GetBookName(book)); };
     FModel->SetBookName(FBookName);
     Results = new QListView(this);
     Results->setObjectName(QStringLiteral("Results"));
@@ -413,7 +413,7 @@ void TSearchWindow::IndexBuilt() {
                 // names it as the main text does.
                 for (int book = 1; book <= kBookCount; ++book)
                     if (failure.compare(0, colon, BookNames[static_cast<std::size_t>(book - 1)]) == 0) {
-                        name = FromCp1251(FBookName(book));
+                        name = FBookName(book);
                         break;
                     }
                 names << name;
@@ -453,7 +453,7 @@ void TSearchWindow::UpdateBookScope() {
     const int book = FCurrentBook ? FCurrentBook() : 0;
     QString text = QStringLiteral("Текущая книга");
     if (book >= 1 && book <= kBookCount)
-        text += QStringLiteral(" (%1)").arg(FromCp1251(FBookName(book)));
+        text += QStringLiteral(" (%1)").arg(FBookName(book));
     Scope->setItemText(static_cast<int>(TSearchScope::Book), text);
 }
 
@@ -491,8 +491,8 @@ TSearchOptions TSearchWindow::Options() const {
     return options;
 }
 
-void TSearchWindow::SetBookName(std::function<std::string(int book)> name) {
-    FBookName = name ? std::move(name) : [](int book) { return GetBookName(book); };
+void TSearchWindow::SetBookName(std::function<QString(int book)> name) {
+    FBookName = name ? std::move(name) : [](int book) { return FromCp1251(GetBookName(book)); };
     FModel->SetBookName(FBookName);
     UpdateBookScope();
     RunSearch();
@@ -507,7 +507,7 @@ void TSearchWindow::RunSearch() {
     const QByteArray query = Query->text().toUtf8();
     TSearchResult result =
         index->Search(std::string_view(query.constData(), static_cast<std::size_t>(query.size())), Options(),
-                      [this](int book) { return FromCp1251(FBookName(book)).toStdString(); });
+                      [this](int book) { return FBookName(book).toStdString(); });
     QString count;
     if (result.IsReference() && !result.Problem().empty() && result.Count() > 0)
         count = QStringLiteral("Найдено стихов: %1. ").arg(result.Count()) + Utf8(result.Problem());
@@ -560,7 +560,7 @@ void TSearchWindow::CopySelected() {
         const std::uint32_t id = FModel->Result().Verses()[static_cast<std::size_t>(row.row())];
         const TVersePlace place = FModel->Index()->Place(id);
         const std::string verse = TextToUtf8(FModel->Index()->Text(id), FModel->Index()->Encoding());
-        text += BuildClipboardText(Cp1251ToUtf8(FBookName(place.book)), place.chapter,
+        text += BuildClipboardText(FBookName(place.book).toStdString(), place.chapter,
                                    {{place.verse - 1, verse}});
     }
     PlaceTextOnClipboard(text);

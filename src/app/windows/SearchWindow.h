@@ -39,8 +39,8 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void Reset(std::shared_ptr<const TSearchIndex> index, TSearchResult result);
-    // The name of a book in the references (Windows-1251).
-    void SetBookName(std::function<std::string(int book)> name) { FBookName = std::move(name); }
+    // The name of a book in the references.
+    void SetBookName(std::function<QString(int book)> name) { FBookName = std::move(name); }
     const TSearchResult& Result() const { return FResult; }
     const TSearchIndex* Index() const { return FIndex.get(); }
 
@@ -58,7 +58,7 @@ public:
 private:
     std::shared_ptr<const TSearchIndex> FIndex;
     TSearchResult FResult;
-    std::function<std::string(int book)> FBookName;
+    std::function<QString(int book)> FBookName;
 };
 
 // Draws a row on one line: the reference in bold, two blanks, the verse
@@ -138,9 +138,9 @@ public:
     static std::string WordFormsCacheFile(const std::string& language = "ru");
     const TSearchResultModel& Model() const { return *FModel; }
 
-    // How the main text names its books (Windows-1251), in the results,
+    // How the main text names its books, in the results,
     // the copies and the messages; the catalogue's names until told.
-    void SetBookName(std::function<std::string(int book)> name);
+    void SetBookName(std::function<QString(int book)> name);
 
     // Runs the query in the field now (instead of after the typing pause).
     void RunSearch();
@@ -183,7 +183,7 @@ private:
 
     std::function<int()> FCurrentBook;
     OpenHandler FOpen;
-    std::function<std::string(int book)> FBookName;
+    std::function<QString(int book)> FBookName;
     TSearchIndexKeeper& FIndex;
     TSearchResultModel* FModel = nullptr;
     QTimer FTypingTimer;
