@@ -615,6 +615,10 @@
         <source>&quot;%1&quot;: not a text id (1 to 32 Latin letters a-z or A-Z, digits, &quot;-&quot; or &quot;_&quot;, from a letter or digit)</source>
         <translation>«%1»: это не идентификатор текста (от 1 до 32 символов: латинские буквы a-z или A-Z, цифры, «-» или «_»; первый — буква или цифра)</translation>
     </message>
+    <message>
+        <source>%1: not a regular file, where an import keeps its mark; nothing is written until it is moved away</source>
+        <translation>%1: это не обычный файл, а здесь импорт держит свою отметку; ничего не записывается, пока его не уберут</translation>
+    </message>
 </context>
 <context>
     <name>ImportTool</name>

@@ -17,8 +17,10 @@
 #include <emmintrin.h>
 #endif
 
-#ifdef _WIN32
 #include <filesystem>
+
+#ifdef _WIN32
+#include <io.h>
 #else
 #include <cerrno>
 #include <sys/stat.h>
@@ -188,6 +190,64 @@ TBible::TBible(std::string fileMask, ETextEncoding encoding)
 TBible::~TBible() {
     for (int n = 1; n <= kBookCount; ++n)
         UnloadBook(n);
+}
+
+bool TBible::HasChapters(int n) const {
+    if (n < 1 || n > kBookCount)
+        return false;
+    if (IsBookLoaded(n))
+        return FChapterCounts[static_cast<std::size_t>(n - 1)] > 0;
+    const std::string path = BookPath(n);
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        std::error_code error;
+        return std::filesystem::exists(std::filesystem::u8path(path), error);
+    }
+    // The lines as TLines cuts them: CR LF is one line end, LF CR two, and
+    // the text ends at a NUL. An empty line opens a chapter.
+    bool lineStart = true;
+    bool afterCr = false;
+    bool found = false;
+    bool done = false;
+    char buffer[4096];
+    std::size_t read = 0;
+    while (!done && read < kMaxBookFileBytes) {
+#ifdef _WIN32
+        const int got = ::_read(fd, buffer, sizeof buffer);
+#else
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+#endif
+        if (got < 0)
+            found = done = true;
+        if (got <= 0)
+            break;
+        read += static_cast<std::size_t>(got);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got) && !done; ++i) {
+            const char c = buffer[i];
+            if (afterCr && c == '\n') {
+                afterCr = false;
+                continue;
+            }
+            afterCr = false;
+            if (c == '\0') {
+                done = true;
+            } else if (c == '\r' || c == '\n') {
+                found = done = lineStart;
+                lineStart = true;
+                afterCr = c == '\r';
+            } else {
+                lineStart = false;
+            }
+        }
+    }
+#ifdef _WIN32
+    ::_close(fd);
+#else
+    ::close(fd);
+#endif
+    return found;
 }
 
 bool TBible::IsBookLoaded(int n) const {

@@ -68,6 +68,14 @@ public:
     TBible& operator=(const TBible&) = delete;
 
     bool IsBookLoaded(int n) const;
+    // Whether book n holds a chapter: a loaded book by its index, any other
+    // by its file, read only up to its first empty line (a book's chapter 1
+    // opens on its second line), so asking of all 66 books costs little.
+    // A missing file and a book of no chapter (a library text's book it
+    // lacks) hold none; a file that is there but cannot be read (no regular
+    // file, a read error) is taken to hold some, so that opening it says
+    // why it cannot.
+    bool HasChapters(int n) const;
     // Reads and indexes book n (1..66) unless it is held already. On failure
     // the book stays unloaded and the exception passes on. A book beyond the
     // limits of core/limits.h (more than kMaxChapters chapters, a chapter of

@@ -1,9 +1,9 @@
 #include "core/language_forms.h"
 
+#include "core/snowball.h"
 #include "core/word_forms.h"
 
 #include <hunspell/hunspell.hxx>
-#include <libstemmer.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
@@ -99,15 +99,8 @@ std::string FindDictionary(const std::string& dir, const std::string& code) {
 
 } // namespace
 
-struct TLanguageForms::TSnowball {
-    sb_stemmer* stemmer = nullptr;
-    explicit TSnowball(const std::string& algorithm) : stemmer(sb_stemmer_new(algorithm.c_str(), "UTF_8")) {
-        if (stemmer == nullptr)
-            throw std::runtime_error("The stemmer \"" + algorithm + "\" is not available");
-    }
-    ~TSnowball() { sb_stemmer_delete(stemmer); }
-    TSnowball(const TSnowball&) = delete;
-    TSnowball& operator=(const TSnowball&) = delete;
+struct TLanguageForms::TSnowball : TSnowballStemmer {
+    using TSnowballStemmer::TSnowballStemmer;
 };
 
 void TLanguageForms::TKeys::Add(std::uint32_t form, std::string key) {
@@ -119,23 +112,48 @@ void TLanguageForms::TKeys::Add(std::uint32_t form, std::string key) {
     ofForm[form].push_back(std::move(key));
 }
 
-TLanguageForms::TLanguageForms(std::vector<std::string_view> forms, std::string_view languageTag,
-                               const std::string& dictionaryDir)
-    : FForms(std::move(forms)), FFolder(TFoldRules::For(languageTag)) {
+namespace {
+
+// Where a language's forms come from.
+struct TFormSources {
+    std::string stemmer;    // empty: none
+    std::string dictionary; // empty: none
+    bool stemBare = false;  // the stemmer reads words without their marks
+};
+
+TFormSources SourcesFor(std::string_view languageTag, const std::string& dictionaryDir) {
+    TFormSources sources;
     std::string code = TWordFormsLanguage::Code(languageTag);
     // Koine and classical Greek take the modern language's stemmer: the
     // endings of its nouns and verbs are mostly theirs. Its words are read
     // without their accents and breathings, which it does not know.
     if (code == "grc" || code == "ell" || code == "gre")
         code = "el";
-    FStemBare = code == "el";
+    sources.stemBare = code == "el";
     if (!code.empty()) {
-        const TWordFormsLanguage sources = TWordFormsLanguage::For(code, dictionaryDir);
-        FStemmer = sources.stemmer;
-        FDictionary = sources.dictionary;
-        if (FDictionary.empty())
-            FDictionary = FindDictionary(dictionaryDir, code);
+        const TWordFormsLanguage language = TWordFormsLanguage::For(code, dictionaryDir);
+        sources.stemmer = language.stemmer;
+        sources.dictionary = language.dictionary;
+        if (sources.dictionary.empty())
+            sources.dictionary = FindDictionary(dictionaryDir, code);
     }
+    return sources;
+}
+
+} // namespace
+
+bool TLanguageForms::HasFormsFor(std::string_view languageTag, const std::string& dictionaryDir) {
+    const TFormSources sources = SourcesFor(languageTag, dictionaryDir);
+    return !sources.stemmer.empty() || !sources.dictionary.empty();
+}
+
+TLanguageForms::TLanguageForms(std::vector<std::string_view> forms, std::string_view languageTag,
+                               const std::string& dictionaryDir)
+    : FForms(std::move(forms)), FFolder(TFoldRules::For(languageTag)) {
+    const TFormSources sources = SourcesFor(languageTag, dictionaryDir);
+    FStemmer = sources.stemmer;
+    FDictionary = sources.dictionary;
+    FStemBare = sources.stemBare;
     if (!FStemmer.empty())
         FSnowball = std::make_unique<TSnowball>(FStemmer);
 }

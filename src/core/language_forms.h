@@ -54,6 +54,10 @@ public:
     TLanguageForms& operator=(const TLanguageForms&) = delete;
 
     const TUnicodeFolder& Folder() const { return FFolder; }
+    // Whether a word of a text in the language `languageTag` names finds
+    // other forms than itself, as HasForms of its forms tells.
+    static bool HasFormsFor(std::string_view languageTag,
+                            const std::string& dictionaryDir = "/usr/share/hunspell");
     // Whether a word finds other forms than itself.
     bool HasForms() const { return FSnowball != nullptr || !FDictionary.empty(); }
     const std::string& Stemmer() const { return FStemmer; }

@@ -226,9 +226,11 @@ void TReader::SavePosition() {
 int TReader::NeighbourBook(int step) const {
     if (!FBible || FCurBook < 1 || FCurBook > kBookCount)
         return 0;
+    // A book of no chapter (one a library text lacks) is passed over here,
+    // so reading back from the first book of a New Testament stops there
+    // instead of opening every empty book before it.
     for (int n = FCurBook + step; n >= 1 && n <= kBookCount; n += step) {
-        std::error_code error;
-        if (FBible->IsBookLoaded(n) || std::filesystem::exists(FBible->BookPath(n), error))
+        if (FBible->HasChapters(n))
             return n;
     }
     return 0;

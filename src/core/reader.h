@@ -123,9 +123,9 @@ public:
     void SavePosition();
 
     // Reading on across books: the chapter after the one on show, or from a
-    // book's last chapter chapter 1 of the next book the store has a file
-    // for; ReadBack the chapter before, or from chapter 1 the last chapter of
-    // the previous such book. Nothing happens at either end of the Bible or
+    // book's last chapter chapter 1 of the next book that holds a chapter;
+    // ReadBack the chapter before, or from chapter 1 the last chapter of the
+    // previous such book. Nothing happens at either end of the Bible or
     // with no chapter on show; a book that cannot be read fails as OpenBook
     // does and leaves the window as it was.
     void ReadOn();
@@ -150,7 +150,7 @@ private:
     // can, the failure of book 1 passes on.
     void OpenFirstBook();
     // The nearest book after (`step` 1) or before (-1) the one on show that
-    // is held or has a file; 0 when there is none.
+    // holds a chapter (TBible::HasChapters); 0 when there is none.
     int NeighbourBook(int step) const;
     // OpenBookAt, with chapter 0 standing for the book's last chapter.
     void OpenBookAtChapter(int n, int c);

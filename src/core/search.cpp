@@ -85,20 +85,53 @@ struct TQueryPart {
     std::vector<TQueryWord> words; // more than one: a phrase
 };
 
+// A query's words gathered into parts as they are read: a quotation mark
+// opens or closes a phrase (a straight one either), and the words between
+// are one part.
+class TQueryParts {
+public:
+    void Quote(bool opening, bool closing) {
+        if (FInPhrase && !opening)
+            ClosePhrase();
+        else if (!FInPhrase && !closing)
+            FInPhrase = true;
+    }
+    // Adds `word`, a prefix when `text` has a '*' at `end`, just after it;
+    // returns where reading goes on.
+    std::size_t Add(TQueryWord word, std::string_view text, std::size_t end) {
+        if (end < text.size() && text[end] == '*') {
+            word.prefix = true;
+            ++end;
+        }
+        if (FInPhrase)
+            FPhrase.words.push_back(std::move(word));
+        else
+            FParts.push_back({{std::move(word)}});
+        return end;
+    }
+    std::vector<TQueryPart> Finish() {
+        ClosePhrase();
+        return std::move(FParts);
+    }
+
+private:
+    void ClosePhrase() {
+        if (!FPhrase.words.empty())
+            FParts.push_back(std::move(FPhrase));
+        FPhrase = {};
+        FInPhrase = false;
+    }
+    std::vector<TQueryPart> FParts;
+    TQueryPart FPhrase;
+    bool FInPhrase = false;
+};
+
 // Splits a query (UTF-8) into the words and quoted phrases of an index of
 // UTF-8 text, folded as the text is (FoldUtf8Text).
 std::vector<TQueryPart> ParseUtf8Query(std::string_view utf8) {
     TFoldedText folded;
     FoldUtf8Text(utf8, folded);
-    std::vector<TQueryPart> parts;
-    TQueryPart phrase;
-    bool inPhrase = false;
-    const auto closePhrase = [&] {
-        if (!phrase.words.empty())
-            parts.push_back(std::move(phrase));
-        phrase = {};
-        inPhrase = false;
-    };
+    TQueryParts parts;
     const auto isWord = [&folded](std::size_t i) { return (folded.wordBits[i >> 6] >> (i & 63)) & 1; };
     for (std::size_t i = 0; i < utf8.size();) {
         if (!isWord(i)) {
@@ -107,12 +140,8 @@ std::vector<TQueryPart> ParseUtf8Query(std::string_view utf8) {
             // " « » “ ” „
             const bool opening = code == 0xAB || code == 0x201E || code == 0x201C;
             const bool closing = code == 0xBB || code == 0x201D;
-            if (length != 0 && (code == '"' || opening || closing)) {
-                if (inPhrase && !opening)
-                    closePhrase();
-                else if (!inPhrase && !closing)
-                    inPhrase = true;
-            }
+            if (length != 0 && (code == '"' || opening || closing))
+                parts.Quote(opening, closing);
             i += length == 0 ? 1 : length;
             continue;
         }
@@ -121,17 +150,9 @@ std::vector<TQueryPart> ParseUtf8Query(std::string_view utf8) {
         while (i < utf8.size() && isWord(i))
             ++i;
         word.folded.assign(folded.bytes.data() + start, std::min(i - start, kMaxWordLength));
-        if (i < utf8.size() && utf8[i] == '*') {
-            word.prefix = true;
-            ++i;
-        }
-        if (inPhrase)
-            phrase.words.push_back(std::move(word));
-        else
-            parts.push_back({{std::move(word)}});
+        i = parts.Add(std::move(word), utf8, i);
     }
-    closePhrase();
-    return parts;
+    return parts.Finish();
 }
 
 // Splits a query (UTF-8) into words and quoted phrases. Characters without
@@ -146,24 +167,11 @@ std::vector<TQueryPart> ParseQuery(std::string_view utf8) {
         cp += byte > 0 ? static_cast<char>(byte) : ' ';
         i += length == 0 ? 1 : length;
     }
-    std::vector<TQueryPart> parts;
-    bool inPhrase = false;
-    TQueryPart phrase;
-    const auto closePhrase = [&] {
-        if (!phrase.words.empty())
-            parts.push_back(std::move(phrase));
-        phrase = {};
-        inPhrase = false;
-    };
+    TQueryParts parts;
     for (std::size_t i = 0; i < cp.size();) {
         const auto c = static_cast<unsigned char>(cp[i]);
         if (c == '"' || c == 0xAB || c == 0xBB || c == 0x93 || c == 0x94 || c == 0x84) { // " « » “ ” „
-            const bool opening = c == 0xAB || c == 0x84 || c == 0x93;
-            const bool closing = c == 0xBB || c == 0x94;
-            if (inPhrase && !opening)
-                closePhrase();
-            else if (!inPhrase && !closing)
-                inPhrase = true;
+            parts.Quote(c == 0xAB || c == 0x84 || c == 0x93, c == 0xBB || c == 0x94);
             ++i;
             continue;
         }
@@ -177,17 +185,9 @@ std::vector<TQueryPart> ParseQuery(std::string_view utf8) {
                 word.folded += static_cast<char>(FoldWordByte(static_cast<unsigned char>(cp[i])));
             ++i;
         }
-        if (i < cp.size() && cp[i] == '*') {
-            word.prefix = true;
-            ++i;
-        }
-        if (inPhrase)
-            phrase.words.push_back(std::move(word));
-        else
-            parts.push_back({{std::move(word)}});
+        i = parts.Add(std::move(word), cp, i);
     }
-    closePhrase();
-    return parts;
+    return parts.Finish();
 }
 
 // A book as the reading thread hands it to the indexing one: all the

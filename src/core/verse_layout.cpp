@@ -26,6 +26,13 @@ int VerseTextWidth(int left, int right, int numberWidth) {
     return std::max(0, right - left - VerseTextOffset(numberWidth));
 }
 
+TRect MirroredRect(const TRect& r, const TRect& within) {
+    TRect m = r;
+    m.Left = within.Left + within.Right - r.Right;
+    m.Right = within.Left + within.Right - r.Left;
+    return m;
+}
+
 std::string VerseNumberText(int index) {
     return std::to_string(index + 1);
 }

@@ -29,6 +29,9 @@ TRect VerseNumberRect(const TRect& item, int numberWidth);
 TRect VerseTextRect(const TRect& item, int numberWidth);
 // The width the verse text is wrapped to in an item from `left` to `right`.
 int VerseTextWidth(int left, int right, int numberWidth);
+// `r` mirrored left to right within `within` (for a text that runs right to
+// left: its number column at the right edge, its text to the left of it).
+TRect MirroredRect(const TRect& r, const TRect& within);
 // The number shown for the item at `index` (from 0): index + 1.
 std::string VerseNumberText(int index);
 

@@ -2,9 +2,9 @@
 
 #include "core/cp1251.h"
 #include "core/search.h"
+#include "core/snowball.h"
 
 #include <hunspell/hunspell.hxx>
-#include <libstemmer.h>
 
 #include <algorithm>
 #include <cstring>
@@ -176,15 +176,8 @@ TWordFormsLanguage TWordFormsLanguage::For(std::string_view tag, const std::stri
     return language;
 }
 
-struct TWordForms::TSnowball {
-    sb_stemmer* stemmer = nullptr;
-    explicit TSnowball(const std::string& algorithm) : stemmer(sb_stemmer_new(algorithm.c_str(), "UTF_8")) {
-        if (stemmer == nullptr)
-            throw std::runtime_error("The stemmer \"" + algorithm + "\" is not available");
-    }
-    ~TSnowball() { sb_stemmer_delete(stemmer); }
-    TSnowball(const TSnowball&) = delete;
-    TSnowball& operator=(const TSnowball&) = delete;
+struct TWordForms::TSnowball : TSnowballStemmer {
+    using TSnowballStemmer::TSnowballStemmer;
 };
 
 TWordForms::TWordForms(std::vector<std::string_view> forms, TWordFormsLanguage language)

@@ -486,12 +486,7 @@ void TBookSetWriter::Open() {
     // One import at a time into a folder: the tool and the reader's import
     // dialog would otherwise mend each other's half-built folder away.
     auto state = std::make_unique<TState>(FOps, target);
-    if (state->lock.Error() != 0)
-        FailCall(TImportLock::MarkPath(target), QCoreApplication::translate("Import", "cannot create"),
-                 state->lock.Error());
-    if (!state->lock.Held())
-        Fail(QCoreApplication::translate("Import", "%1: another import is writing into this folder")
-                 .arg(FFolder));
+    RequireHeld(state->lock, target, FFolder);
     FState = std::move(state); // from here on, the destructor cleans up
     FState->writer.Recover(FState->lock.Interrupted(), FLog);
     FState->writer.Open();

@@ -2,6 +2,8 @@
 // has not finished.
 #pragma once
 
+#include <QString>
+
 #include <filesystem>
 
 namespace lumeria::import {
@@ -27,8 +29,12 @@ public:
     bool Held() const { return FHeld; }
     // The file was there before this import: one before it did not finish.
     bool Interrupted() const { return FInterrupted; }
-    // 0, or the errno value of the failure to create the file.
+    // 0, or the errno value of the failure to create or open the file.
     int Error() const { return FError; }
+    // Something that is no regular file (a named pipe, a device, a folder,
+    // a link to one or to nothing) stands where the file goes: it is
+    // neither opened nor removed, and Error() is EINVAL.
+    bool NotAFile() const { return FNotAFile; }
     // The import finished and left nothing beside the target: the file goes.
     void Release();
 
@@ -40,7 +46,13 @@ private:
     int FFd = -1;
     bool FHeld = false;
     bool FInterrupted = false;
+    bool FNotAFile = false;
     int FError = 0;
 };
+
+// Throws EImportError unless `lock` is held: what stands in place of its
+// file, or why the file could not be made, or that another import into
+// `folder` (as the message names it) holds it.
+void RequireHeld(const TImportLock& lock, const std::filesystem::path& target, const QString& folder);
 
 } // namespace lumeria::import

@@ -371,15 +371,7 @@ void RemoveText(const QString& booksFolder, const QString& id, const TImportLog&
     // The lock an import of this text takes: the two never run at once.
     const fs::path target = PathOf(folder);
     TImportLock lock(target);
-    if (lock.Error() != 0)
-        Fail(QStringLiteral("%1: %2: %3")
-                 .arg(QDir::toNativeSeparators(
-                          QString::fromStdString(TImportLock::MarkPath(target).u8string())),
-                      QCoreApplication::translate("Import", "cannot create"),
-                      QString::fromStdString(ErrorText(lock.Error()))));
-    if (!lock.Held())
-        Fail(QCoreApplication::translate("Import", "%1: another import is writing into this folder")
-                 .arg(texts));
+    RequireHeld(lock, target, texts);
     RemoveLeftovers(texts, ops, log);
     // What an import of it left half-way goes with it.
     if (lock.Interrupted()) {

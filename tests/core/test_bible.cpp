@@ -169,7 +169,10 @@ TEST_F(BookStore, IndexesChaptersAndBuildsTheirText) {
         SCOPED_TRACE(tc.name);
         TBible bible(Mask());
         WriteBook(7, tc.bytes);
+        // Asked of the file before the book is read, then of the index.
+        EXPECT_EQ(bible.HasChapters(7), !tc.starts.empty());
         bible.LoadBook(7);
+        EXPECT_EQ(bible.HasChapters(7), !tc.starts.empty());
         const int count = static_cast<int>(tc.starts.size());
         ASSERT_EQ(bible.GetChapterCount(7), count);
         for (int c = 1; c <= count; ++c) {
@@ -184,6 +187,35 @@ TEST_F(BookStore, IndexesChaptersAndBuildsTheirText) {
         EXPECT_EQ(bible.GetChapterStart(7, 0), -1);
         EXPECT_EQ(bible.GetVerseCount(7, 0), -1);
     }
+}
+
+// Whether a book holds a chapter, asked of files the line cases above do
+// not cover: past the first block read, cut by a NUL, and no book at all.
+TEST_F(BookStore, HasChaptersReadsUpToTheFirstEmptyLine) {
+    const std::string longName(5000, 'n');
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool has;
+    } cases[] = {
+        {"a library text's book of no chapter", "Name\r\nName\r\n", false},
+        {"the empty line after a long first line", longName + "\r\n\r\nv\r\nend", true},
+        {"a CR LF cut by the first block's end", std::string(4095, 'x') + "\r\n\r\nv\r\nend", true},
+        {"no empty line in a long file", longName + "\r\n" + longName + "\r\n", false},
+        {"an empty line after a NUL is no chapter", std::string("h\r\nx\0\r\n\r\nv\r\n", 12), false},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        WriteBook(7, tc.bytes);
+        EXPECT_EQ(TBible(Mask()).HasChapters(7), tc.has);
+    }
+    TBible bible(Mask());
+    EXPECT_FALSE(bible.HasChapters(8)) << "a missing file";
+    EXPECT_FALSE(bible.HasChapters(0));
+    EXPECT_FALSE(bible.HasChapters(67));
+    // A file that cannot be read is left to the reading to say why.
+    std::filesystem::create_directories(dir.Path() / "Book4.boo");
+    EXPECT_TRUE(bible.HasChapters(4));
 }
 
 TEST_F(BookStore, AnswersMinusOneAndFalseForBooksNotLoaded) {

@@ -148,6 +148,7 @@ TEST(LanguageForms, TheLanguagesSourcesOfForms) {
     for (const auto& c : cases) {
         TTextForms text({"word"}, c.language, noDictionaries.Str());
         EXPECT_EQ(text.Forms().HasForms(), c.forms) << c.language;
+        EXPECT_EQ(TLanguageForms::HasFormsFor(c.language, noDictionaries.Str()), c.forms) << c.language;
     }
 }
 

@@ -610,6 +610,34 @@ TEST_F(Reading, ReadingOnAndBackCrossesIntoTheNeighbouringBooks) {
     }
 }
 
+// A text of the New Testament alone: the books it lacks are files of no
+// chapter, passed over without being opened, and the ends of its books are
+// the ends of reading on and back.
+TEST_F(Reading, ReadingStopsAtTheEndsOfATextOfSomeBooks) {
+    TempDir nt;
+    for (int n = 1; n <= kBookCount; ++n)
+        nt.Write("Book" + std::to_string(n) + ".boo",
+                 n == 40 || n == 41 ? BookFile(n, 2, 3) : "Name\r\nName\r\n");
+    settings.SetInt("Book", 40);
+    settings.SetInt("Chapter", 1);
+    TReader r(view, settings);
+    r.FormCreate((nt.Path() / "Book%d.boo").string());
+    EXPECT_EQ(r.PreviousPlace(), TReadingPlace{});
+    const int fills = view.Fills;
+    r.ReadBack();
+    EXPECT_EQ(r.CurBook(), 40);
+    EXPECT_EQ(r.CurChapter(), 1);
+    EXPECT_EQ(view.Fills, fills);
+    r.OpenBookAt(41, 2);
+    EXPECT_EQ(r.NextPlace(), TReadingPlace{});
+    r.ReadOn();
+    EXPECT_EQ(r.CurBook(), 41);
+    EXPECT_EQ(r.CurChapter(), 2);
+    // Only the books on show were read.
+    for (int n : {1, 39, 42, 66})
+        EXPECT_FALSE(r.Bible()->IsBookLoaded(n)) << n;
+}
+
 TEST_F(Reading, NextAndPreviousPlacesNameWhereReadingOnGoes) {
     struct Case {
         int book, chapter;

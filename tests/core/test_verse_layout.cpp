@@ -74,3 +74,26 @@ TEST(VerseLayout, GuessedHeightOfAVerseNotYetMeasured) {
         EXPECT_EQ(EstimateWrappedHeight(tc.chars, 7.0, tc.width, 17, 16, tc.maxHeight), tc.expected);
     }
 }
+
+namespace {
+
+// A right-to-left text's number column and text, mirrored within the item.
+TEST(VerseLayout, MirroredForRightToLeft) {
+    struct Case {
+        const char* name;
+        TRect r, within, mirrored;
+    };
+    const std::vector<Case> cases = {
+        {"number column to the right edge", {2, 0, 23, 32}, {0, 0, 400, 32}, {377, 0, 398, 32}},
+        {"text to the left of it", {30, 0, 400, 32}, {0, 0, 400, 32}, {0, 0, 370, 32}},
+        {"within a cell not at the origin", {250, 5, 275, 20}, {250, 0, 456, 60}, {431, 5, 456, 20}},
+        {"the whole is itself", {10, 0, 110, 8}, {10, 0, 110, 8}, {10, 0, 110, 8}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        EXPECT_EQ(MirroredRect(tc.r, tc.within), tc.mirrored);
+        EXPECT_EQ(MirroredRect(tc.mirrored, tc.within), tc.r);
+    }
+}
+
+} // namespace

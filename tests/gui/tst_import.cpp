@@ -374,24 +374,51 @@ private slots:
                  qPrintable(names(*Parts(*w).NoBooksPanel()).join(u' ')));
         qunsetenv("SWORD_PATH");
         Parts(*w).NoBooksPanel()->ListSwordModules();
-        QVERIFY(Parts(*w).NoBooksPanel()->findChild<QPushButton*>(QStringLiteral("Sword_engKJV2006eb")));
-        // The WEB's letters are all in Windows-1251, the encoding of the
-        // Books folder the panel imports into.
-        QPushButton* button =
+        QPushButton* web =
             Parts(*w).NoBooksPanel()->findChild<QPushButton*>(QStringLiteral("Sword_engWEB2015eb"));
-        QVERIFY(button != nullptr);
-        QVERIFY2(button->text().contains(QStringLiteral("World English Bible")), qPrintable(button->text()));
+        QVERIFY(web != nullptr);
+        QVERIFY2(web->text().contains(QStringLiteral("World English Bible")), qPrintable(web->text()));
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        // The click imports the whole module: minutes inside libsword, which
+        // is not built with the sanitizers. The listing above is checked here;
+        // the import itself runs in the plain build.
+        qputenv("SWORD_PATH", QFile::encodeName(Path("swordpath")));
+        std::filesystem::remove_all(dir.Path() / "swordpath");
+        std::filesystem::remove_all(dir.Path() / "home");
+        QSKIP("the whole module's import runs in the plain build only");
+#endif
+        // A module goes into the library, which holds any letter, and
+        // becomes the main text: the KJV keeps its "æ", which the Books
+        // folder refuses. The next start opens it again.
+        w.reset();
+        w = Open(TfLumeria::DefaultBooksFolder());
+        QPushButton* button =
+            Parts(*w).NoBooksPanel()->findChild<QPushButton*>(QStringLiteral("Sword_engKJV2006eb"));
+        QVERIFY(button != nullptr);
         QStringList warnings;
         app::SetImportWarningsPresenter([&](QWidget*, const QStringList& list) { warnings = list; });
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(shown, QStringList());
-        QVERIFY(!warnings.isEmpty()); // the Psalms keep the module's numbering
         QVERIFY(!Parts(*w).NoBooksPanel()->isVisible());
         QCOMPARE(w->BooksFolder(), userBooks);
-        QCOMPARE(w->CurBook(), 1);
-        QVERIFY2(ListItems(*w).value(0).startsWith(QStringLiteral("In the beginning")),
-                 qPrintable(ListItems(*w).value(0)));
+        QVERIFY(!QFileInfo::exists(userBooks));
+        const QString id = w->MainTextId();
+        QVERIFY2(id != QLatin1String(import::kMainTextId), qPrintable(id));
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(w->CurBook(), 1);
+            QVERIFY2(ListItems(*w).value(0).startsWith(QStringLiteral("In the beginning")),
+                     qPrintable(ListItems(*w).value(0)));
+            w->ShowVerses(40, 22, 17, 17);
+            QVERIFY2(ListItems(*w).join(u'\n').contains(QStringLiteral("Cæsar")),
+                     qPrintable(ListItems(*w).value(16)));
+            w->ShowVerses(1, 1, 0, 0);
+            w.reset();
+            w = Open(TfLumeria::DefaultBooksFolder());
+            QCOMPARE(w->MainTextId(), id);
+            QVERIFY(!Parts(*w).NoBooksPanel()->isVisible());
+        }
+        QCOMPARE(shown, QStringList());
         qputenv("SWORD_PATH", QFile::encodeName(Path("swordpath")));
         std::filesystem::remove_all(dir.Path() / "swordpath");
         std::filesystem::remove_all(dir.Path() / "home");

@@ -306,9 +306,25 @@ private slots:
         QCOMPARE(Parts(*w).ListBox()->CellText(2, 1), QStringLiteral("3 С 22:3"));
         Select(*w, 2, 2);
         Parts(*w).Copy().Copy();
+        // Its own book name, which Windows-1251 cannot hold, in the copied
+        // line, the status panel and the book dialog.
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("[Псалтирь 22:3] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"
+                 QStringLiteral("[Ψαλμοί 22:3] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"
                                 "[Псалтирь 22:3 СП] С 22:3\r\n"));
+        QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Ψαλμοί (24 гл.)"));
+        QPointer<TfSelectBook> dialog = SelectBookDialog(w.get());
+        const ModalRun run = RunModal(
+            dialog,
+            [&] {
+                QCOMPARE(dialog->SelectedBook(), kPsalterBook);
+                QCOMPARE(dialog->Books->selectedItems().value(0)->text(), QStringLiteral("Ψαλμοί"));
+                PressKey(Qt::Key_Escape);
+            },
+            [&] {
+                w->Navigation(*Parts(*w).bSelectBook());
+                return true;
+            });
+        VERIFY_MODAL_RUN(run);
         QCOMPARE(w->VersesOf(Place(22, 3, 3, "Synodal")),
                  std::vector<std::string>{"Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος"});
 
@@ -755,12 +771,25 @@ private slots:
             const char* main;
             QString psalms, romans, typed;
             QString firstVerse;
+            int oldRows, newRows; // the books listed: a text of some books lists those it holds
         };
         const TStep steps[] = {
-            {"main", QStringLiteral("Псалтирь"), QStringLiteral("К Римлянам"), {}, QStringLiteral("С 1:1")},
+            {"main",
+             QStringLiteral("Псалтирь"),
+             QStringLiteral("К Римлянам"),
+             {},
+             QStringLiteral("С 1:1"),
+             39,
+             27},
             {"kjv", QStringLiteral("Psalms"), QStringLiteral("Romans"), QStringLiteral("Ps"),
-             QStringLiteral("K 1:1")},
-            {"main", QStringLiteral("Псалтирь"), QStringLiteral("К Римлянам"), {}, QStringLiteral("С 1:1")},
+             QStringLiteral("K 1:1"), 1, 1},
+            {"main",
+             QStringLiteral("Псалтирь"),
+             QStringLiteral("К Римлянам"),
+             {},
+             QStringLiteral("С 1:1"),
+             39,
+             27},
         };
         auto w = Open({}, kRomans, 1);
         QPointer<TfSelectBook> dialog = SelectBookDialog(w.get());
@@ -771,21 +800,32 @@ private slots:
                 dialog,
                 [&] {
                     QListWidget* list = dialog->Books;
+                    // The row of a book, by the book it names.
+                    auto item = [list](int book) -> QListWidgetItem* {
+                        for (int row = 0; row < list->count(); ++row)
+                            if (list->item(row)->data(Qt::UserRole).toInt() == book)
+                                return list->item(row);
+                        return nullptr;
+                    };
                     // It opens on the book being read.
                     QVERIFY(dialog->NewTestament->isChecked());
                     QCOMPARE(dialog->SelectedBook(), kRomans);
-                    QCOMPARE(list->item(kRomans - kLastOldTestamentBook - 1)->text(), step.romans);
+                    QVERIFY(item(kRomans));
+                    QCOMPARE(item(kRomans)->text(), step.romans);
+                    QCOMPARE(list->count(), step.newRows);
                     ClickButton(dialog->OldTestament);
-                    QCOMPARE(list->item(kPsalterBook - 1)->text(), step.psalms);
+                    QCOMPARE(list->count(), step.oldRows);
+                    QVERIFY(item(kPsalterBook));
+                    QCOMPARE(item(kPsalterBook)->text(), step.psalms);
                     ClickButton(dialog->NewTestament);
-                    QCOMPARE(list->item(kRomans - kLastOldTestamentBook - 1)->text(), step.romans);
+                    QCOMPARE(item(kRomans)->text(), step.romans);
                     ClickButton(dialog->OldTestament);
-                    QCOMPARE(list->item(kPsalterBook - 1)->text(), step.psalms);
+                    QCOMPARE(item(kPsalterBook)->text(), step.psalms);
                     list->setFocus();
                     if (step.typed.isEmpty()) {
-                        list->scrollToItem(list->item(kPsalterBook - 1));
+                        list->scrollToItem(item(kPsalterBook));
                         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                          list->visualItemRect(list->item(kPsalterBook - 1)).center());
+                                          list->visualItemRect(item(kPsalterBook)).center());
                     } else {
                         PressKey(Qt::Key_Home);
                         TypeText(step.typed);

@@ -175,7 +175,7 @@ class TestPlainText : public QObject {
     QStringList BookDialog() {
         auto w = OpenLibraryText();
         TfSelectBook* dialog = SelectBookDialog(w.get());
-        dialog->SetBookName([&w](int book) { return w->MainBookName(book); });
+        dialog->SetBookName([&w](int book) { return w->MainBookTitle(book); });
         dialog->show();
         PaintAll();
         const QStringList shown{dialog->Books->item(0)->text()};

@@ -359,6 +359,7 @@ private slots:
         s->SetMainText(BookFileMask((dir.Path() / "Greek").string()), "grc", ETextEncoding::Utf8);
         QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 5000);
         QVERIFY(s->IgnoreMarks->isEnabled());
+        QVERIFY(s->WordForms->isEnabled()); // Greek's stemmer
         Type(*s, QStringLiteral("λογος αρχη"));
         s->RunSearch();
         QCOMPARE(s->Model().rowCount(), 1);

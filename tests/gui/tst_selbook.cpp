@@ -186,6 +186,77 @@ private slots:
         QCOMPARE(chosen, book);
     }
 
+    // Under a main text of some books only, the list offers the books it
+    // holds, a testament it lacks is disabled, the dialog opens on the book
+    // being read and confirming gives the book of the row, not of its place
+    // among all 66. The next opening under all 66 books lists them all again.
+    void aTextOfSomeBooksOffersTheBooksItHolds_data() {
+        QTest::addColumn<QList<int>>("held");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("newTestament"); // checked at opening
+        QTest::addColumn<QList<int>>("listed");
+        QTest::addColumn<int>("row"); // chosen
+        QTest::addColumn<bool>("otherEnabled");
+        QTest::addRow("a Gospel of John") << QList<int>{43} << 0 << true << QList<int>{43} << 0 << false;
+        QTest::addRow("a New Testament, opened on Romans")
+            << QList<int>{40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53,
+                          54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66}
+            << 45 << true << QList<int>{40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53,
+                                        54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66}
+            << 26 << false;
+        QTest::addRow("a Psalter") << QList<int>{19} << 19 << false << QList<int>{19} << 0 << false;
+        QTest::addRow("books of both, opened on Psalms")
+            << QList<int>{1, 19, 43} << 19 << false << QList<int>{1, 19} << 1 << true;
+        QTest::addRow("a book the text lacks opens as left")
+            << QList<int>{1, 19, 43} << 2 << false << QList<int>{1, 19} << 0 << true;
+    }
+    void aTextOfSomeBooksOffersTheBooksItHolds() {
+        QFETCH(QList<int>, held);
+        QFETCH(int, current);
+        QFETCH(bool, newTestament);
+        QFETCH(QList<int>, listed);
+        QFETCH(int, row);
+        QFETCH(bool, otherEnabled);
+        QStringList names;
+        for (int n : listed)
+            names << BookName(n);
+        int chosen = 0;
+        const ModalRun run = RunModal(
+            dialog,
+            [&] {
+                QCOMPARE(dialog->NewTestament->isChecked(), newTestament);
+                QCOMPARE(ListTexts(dialog->Books), names);
+                QRadioButton* other = newTestament ? dialog->OldTestament : dialog->NewTestament;
+                QCOMPARE(other->isEnabled(), otherEnabled);
+                QVERIFY((newTestament ? dialog->NewTestament : dialog->OldTestament)->isEnabled());
+                const int at = listed.indexOf(current);
+                QCOMPARE(HighlightedRows(dialog->Books), at < 0 ? QList<int>{} : QList<int>{at});
+                ClickRow(dialog->Books, row, true);
+            },
+            [&] {
+                return ExecSelectBook(chosen, owner.get(), {}, current,
+                                      [&](int n) { return held.contains(n); });
+            });
+        VERIFY_MODAL_RUN(run);
+        QVERIFY(run.result);
+        QCOMPARE(chosen, listed.at(row));
+
+        // All books again, opened on Exodus.
+        const ModalRun again = RunModal(
+            dialog,
+            [&] {
+                QVERIFY(dialog->OldTestament->isEnabled());
+                QVERIFY(dialog->NewTestament->isEnabled());
+                QVERIFY(dialog->OldTestament->isChecked());
+                QCOMPARE(ListTexts(dialog->Books), NamesOf(1, 39));
+                QCOMPARE(HighlightedRows(dialog->Books), QList<int>{1});
+                PressKey(Qt::Key_Escape);
+            },
+            [&] { return ExecSelectBook(chosen, owner.get(), {}, 2); });
+        VERIFY_MODAL_RUN(again);
+        QVERIFY(!again.result);
+    }
+
     void switchingTestamentsRefillsTheListAndDropsTheHighlight() {
         const ModalRun run = RunModal(
             dialog,

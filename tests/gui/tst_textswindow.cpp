@@ -12,6 +12,7 @@
 #include "modal_script.h"
 #include "reader_fixture.h"
 #include "session/ImportText.h"
+#include "session/TextFonts.h"
 #include "support/Guard.h"
 #include "widgets/SpeedBar.h"
 #include "widgets/SpeedItem.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -437,6 +439,65 @@ private slots:
         // Its manifest unread: named by its id, with no language or numbering.
         QCOMPARE(texts.List->item(0)->text(), QStringLiteral("kjv (kjv) — основной текст"));
         QVERIFY(!pipes.Waited());
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+    }
+
+    // "Шрифт…" keeps the font chosen for the current row's text in the
+    // settings, for that text alone, and the reading window draws the text's
+    // column in it at once; "Шрифт по умолчанию" goes back to the script's.
+    void aTextsFontIsKeptForItAndDrawsItsColumn() {
+        auto w = std::make_unique<TfLumeria>(nullptr, Books());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_T, Qt::ControlModifier);
+        app::TTextsWindow* texts = w->TextsWindow();
+        QVERIFY(texts != nullptr);
+        Tick(*texts, "kjv");
+        TVerseList* list = Parts(*w).ListBox();
+        QTRY_COMPARE(list->ColumnCount(), 2);
+        const QString before = QFontInfo(list->ColumnFont(1)).family();
+        QCOMPARE(before, QFontInfo(list->font()).family());
+
+        Select(*texts, "kjv");
+        QVERIFY(texts->FontButton->isEnabled());
+        QVERIFY(!texts->DefaultFontButton->isEnabled());
+        QSignalSpy chosen(texts, &app::TTextsWindow::FontChosen);
+        QString askedFor;
+        QFont offered;
+        const QFont serif(QStringLiteral("DejaVu Serif"), 15);
+        texts->AskFont = [&](const QFont& current, const QString& name) -> std::optional<QFont> {
+            askedFor = name;
+            offered = current;
+            return serif;
+        };
+        QTest::mouseClick(texts->FontButton, Qt::LeftButton);
+        QCOMPARE(askedFor, QStringLiteral("King James Version"));
+        QCOMPARE(QFontInfo(offered).family(), before);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("kjv"));
+        QCOMPARE(StoredTextFont(QStringLiteral("kjv"))->family(), serif.family());
+        QVERIFY(!StoredTextFont(QStringLiteral("web")).has_value());
+        QVERIFY(texts->DefaultFontButton->isEnabled());
+        QTRY_COMPARE(QFontInfo(list->ColumnFont(1)).family(), serif.family());
+        // Its size against the program's own text size.
+        QCOMPARE(TextLook(QStringLiteral("kjv"), "en", "").Scale, 15.0 / QFontInfo(VerseFont()).pointSizeF());
+        QCOMPARE(QFontInfo(list->ColumnFont(0)).family(), before);
+
+        // Chosen again, the dialog starts from it; cancelled, nothing changes.
+        texts->AskFont = [&](const QFont& current, const QString&) -> std::optional<QFont> {
+            offered = current;
+            return std::nullopt;
+        };
+        QTest::mouseClick(texts->FontButton, Qt::LeftButton);
+        QCOMPARE(QFontInfo(offered).family(), serif.family());
+        QCOMPARE(qRound(offered.pointSizeF()), 15);
+        QCOMPARE(chosen.count(), 1);
+
+        QTest::mouseClick(texts->DefaultFontButton, Qt::LeftButton);
+        QCOMPARE(chosen.count(), 2);
+        QVERIFY(!StoredTextFont(QStringLiteral("kjv")).has_value());
+        QVERIFY(!texts->DefaultFontButton->isEnabled());
+        QTRY_COMPARE(QFontInfo(list->ColumnFont(1)).family(), before);
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
     }
 

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -558,6 +559,45 @@ TEST_F(Library, RemovalAndAnImportOfTheTextExcludeEachOther) {
     EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "x"}));
 }
 
+// Anything but a regular file where an import keeps its mark is neither
+// opened for the lock nor taken for a mark: an import or a removal of the
+// text stops at once with the mark's name, and leaves both as they are.
+TEST_F(Library, AnythingButAFileInPlaceOfTheMarkStopsTheImport) {
+    ASSERT_EQ(Import(WriteInput("in", "Verse"), QStringLiteral("x"), {QStringLiteral("X"), {}, {}, {}}), "");
+    const auto mark = Texts() / ".x.import";
+    lumeria::test::TFifoWatch pipes;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"a named pipe", [&] { pipes.Make(mark); }},
+        {"a link to a device", [&] { std::filesystem::create_symlink("/dev/null", mark); }},
+        {"a link to a pipe",
+         [&] {
+             pipes.Make(dir.Path() / "pipe");
+             std::filesystem::create_symlink(dir.Path() / "pipe", mark);
+         }},
+        {"a link to nothing", [&] { std::filesystem::create_symlink(dir.Path() / "nowhere", mark); }},
+        {"a folder", [&] { std::filesystem::create_directories(mark); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.Path() / "pipe");
+        c.make();
+        const auto kind = std::filesystem::symlink_status(mark).type();
+        for (const std::string& error :
+             {Import(dir.Path() / "in", QStringLiteral("x"), {QStringLiteral("Y"), {}, {}, {}}), Remove("x")})
+            EXPECT_NE(error.find(mark.string() + ": not a regular file"), std::string::npos) << error;
+        EXPECT_EQ(std::filesystem::symlink_status(mark).type(), kind);
+        EXPECT_EQ(imp::ReadManifest(Q(Texts() / "x")).name, QStringLiteral("X"));
+        EXPECT_EQ(Ids(), std::vector<std::string>{"x"});
+        std::filesystem::remove(mark);
+    }
+    EXPECT_FALSE(pipes.Waited());
+    EXPECT_EQ(Remove("x"), "");
+}
+
 // A named pipe in any place of the library, or among the files of an input
 // folder, is passed over or refused at once: a read of it would wait until
 // someone wrote to it.
@@ -591,12 +631,12 @@ TEST_F(Library, NamedPipesAreNeverWaitedOn) {
     EXPECT_EQ(imp::FindText(Q(Books()), QStringLiteral("a"))->manifest.name, QStringLiteral("a"));
 
     // A text is imported over one with a pipe in it, and removed; a pipe for
-    // an import's mark is taken for one left by an import that stopped.
+    // an import's mark is no mark, and the text stays.
     EXPECT_EQ(Import(dir.Path() / "in", QStringLiteral("a"), {QStringLiteral("A"), {}, {}, {}}), "");
     EXPECT_EQ(imp::FindText(Q(Books()), QStringLiteral("a"))->manifest.name, QStringLiteral("A"));
     EXPECT_EQ(Remove("b"), "");
-    EXPECT_EQ(Remove("c"), "");
-    EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "a"}));
+    EXPECT_NE(Remove("c").find(".c.import: not a regular file"), std::string::npos);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"main", "a", "c"}));
 
     // An input folder with a pipe among its files, by a link or not.
     pipes.Make(dir.Path() / "in" / "pipe");
@@ -616,13 +656,14 @@ TEST_F(Library, NamedPipesAreNeverWaitedOn) {
     EXPECT_FALSE(imp::FindText(Q(other / "Books"), QStringLiteral("a")));
 
     // A pipe for a books folder is no folder; one for the mark an import
-    // stopped half-way leaves is taken for the mark.
+    // stopped half-way leaves is no mark either: the books are read where
+    // they wait, and not moved back.
     pipes.Make(dir.Path() / "bin" / "Books");
     pipes.Make(dir.Path() / "usr" / ".Books.import");
     std::filesystem::create_directories(dir.Path() / "usr" / ".Books.old");
     const imp::TBooksFolders folders{
         Q(dir.Path() / "bin" / "Books"), Q(dir.Path() / "home" / "Books"), {Q(dir.Path() / "usr" / "Books")}};
-    EXPECT_EQ(imp::FindBooksFolder(folders), Q(dir.Path() / "usr" / "Books"));
+    EXPECT_EQ(imp::FindBooksFolder(folders), Q(dir.Path() / "usr" / ".Books.old"));
     EXPECT_FALSE(pipes.Waited());
 }
 

@@ -25,7 +25,7 @@ QString TChapterPrint::Heading() const {
     const int book = FSession.CurBook();
     if (book < 1)
         return QString();
-    const QString name = FromCp1251(FSession.MainBookName(book));
+    const QString name = FSession.MainBookTitle(book);
     const int chapter = FSession.CurChapter();
     return chapter >= 1 ? name + u' ' + QString::number(chapter) : name;
 }

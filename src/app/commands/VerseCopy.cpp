@@ -36,7 +36,8 @@ void TVerseCopy::Copy(bool orCurrent) const {
     const auto utf8 = [&held](std::string_view text, ETextEncoding encoding) -> std::string_view {
         return held.emplace_back(TextToUtf8(text, encoding));
     };
-    const std::string_view bookName = utf8(FSession.MainBookName(FSession.CurBook()), ETextEncoding::Cp1251);
+    const std::string_view bookName =
+        held.emplace_back(FSession.MainBookTitle(FSession.CurBook()).toStdString());
     const int chapter = FSession.CurChapter();
     if (FList.ColumnCount() > 1) {
         // Each verse with the verses beside it, each text's line naming it.

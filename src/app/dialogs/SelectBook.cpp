@@ -29,6 +29,7 @@ TfSelectBook::TfSelectBook(QWidget* parent)
       NewTestament(new QRadioButton(QStringLiteral("Новый Завет"), this)), Books(new QListWidget(this)),
       bSelect(new QPushButton(QStringLiteral("Выбрать"), this)),
       bCancel(new QPushButton(QStringLiteral("Отказ"), this)) {
+    FHeld.fill(true);
     setObjectName(QStringLiteral("fSelectBook"));
     OldTestament->setObjectName(QStringLiteral("OldTestament"));
     NewTestament->setObjectName(QStringLiteral("NewTestament"));
@@ -91,7 +92,7 @@ int TfSelectBook::SelectedBook() const {
     const QList<QListWidgetItem*> selected = Books->selectedItems();
     if (selected.isEmpty())
         return 0;
-    return lumeria::BookOfRow(Testament(), Books->row(selected.first()));
+    return selected.first()->data(Qt::UserRole).toInt();
 }
 
 void TfSelectBook::FormCreate() {
@@ -122,39 +123,78 @@ void TfSelectBook::BooksSelectionChange() {
     bSelect->setEnabled(SelectedBook() != 0);
 }
 
-void TfSelectBook::SetBookName(std::function<std::string(int book)> name) {
+void TfSelectBook::SetBookName(std::function<QString(int book)> name) {
     FBookName = std::move(name);
-    NameRows(Testament());
+    NameRows();
 }
 
 void TfSelectBook::ShowBook(int book) {
-    if (book < 1 || book > lumeria::kBookCount)
+    if (book < 1 || book > lumeria::kBookCount || !Held(book))
         return;
     const int code = book <= lumeria::kLastOldTestamentBook ? lumeria::kOldTestament : lumeria::kNewTestament;
     // Checking the other button refills the list.
     (code == lumeria::kOldTestament ? OldTestament : NewTestament)->setChecked(true);
-    const int row = book - lumeria::TestamentBooks(code).first;
-    if (row < 0 || row >= Books->count())
+    for (int row = 0; row < Books->count(); ++row) {
+        if (Books->item(row)->data(Qt::UserRole).toInt() != book)
+            continue;
+        Books->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        Books->scrollToItem(Books->item(row), QAbstractItemView::PositionAtCenter);
         return;
-    Books->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-    Books->scrollToItem(Books->item(row), QAbstractItemView::PositionAtCenter);
+    }
+}
+
+void TfSelectBook::SetHeldBooks(const std::function<bool(int book)>& held) {
+    std::array<bool, 67> books{};
+    bool any = false;
+    for (int n = 1; n <= lumeria::kBookCount; ++n)
+        any |= books[static_cast<std::size_t>(n)] = !held || held(n);
+    if (!any)
+        books.fill(true);
+    books[0] = true;
+    if (books == FHeld)
+        return;
+    FHeld = books;
+    auto holdsAny = [this](int code) {
+        const lumeria::TBookRange range = lumeria::TestamentBooks(code);
+        for (int n = range.first; n <= range.last; ++n)
+            if (Held(n))
+                return true;
+        return false;
+    };
+    const bool holdsOld = holdsAny(lumeria::kOldTestament);
+    const bool holdsNew = holdsAny(lumeria::kNewTestament);
+    OldTestament->setEnabled(holdsOld);
+    NewTestament->setEnabled(holdsNew);
+    // Checking the other button refills the list; otherwise it is refilled
+    // here.
+    if (Testament() == lumeria::kOldTestament && !holdsOld)
+        NewTestament->setChecked(true);
+    else if (Testament() == lumeria::kNewTestament && !holdsNew)
+        OldTestament->setChecked(true);
+    else
+        FillBookList(Testament());
 }
 
 void TfSelectBook::FillBookList(int code) {
     Books->clear();
-    for (int row = 0; row < lumeria::TestamentBooks(code).Count(); ++row)
-        new QListWidgetItem(Books);
-    NameRows(code);
+    const lumeria::TBookRange range = lumeria::TestamentBooks(code);
+    for (int n = range.first; n <= range.last; ++n) {
+        if (!Held(n))
+            continue;
+        auto* item = new QListWidgetItem(Books);
+        item->setData(Qt::UserRole, n);
+    }
+    NameRows();
     // Clearing the list drops the highlight without a selection signal.
     BooksSelectionChange();
 }
 
-void TfSelectBook::NameRows(int code) {
+void TfSelectBook::NameRows() {
     const QFontMetrics metrics(Books->font());
     for (int row = 0; row < Books->count(); ++row) {
-        const int book = lumeria::BookOfRow(code, row);
+        const int book = Books->item(row)->data(Qt::UserRole).toInt();
         const QString text =
-            lumeria::app::FromCp1251(FBookName ? FBookName(book) : lumeria::GetBookName(book));
+            FBookName ? FBookName(book) : lumeria::app::FromCp1251(lumeria::GetBookName(book));
         QListWidgetItem* item = Books->item(row);
         item->setText(text);
         item->setSizeHint(QSize(metrics.horizontalAdvance(text) + 6, kItemHeight));
@@ -186,8 +226,10 @@ TfSelectBook* SelectBookDialog(QWidget* owner) {
     return fSelectBook;
 }
 
-bool ExecSelectBook(int& book, QWidget* owner, std::function<std::string(int book)> bookName, int current) {
+bool ExecSelectBook(int& book, QWidget* owner, std::function<QString(int book)> bookName, int current,
+                    const std::function<bool(int book)>& held) {
     QPointer<TfSelectBook> dialog = SelectBookDialog(owner);
+    dialog->SetHeldBooks(held);
     dialog->SetBookName(std::move(bookName));
     dialog->ShowBook(current);
     lumeria::app::CentreOnScreen(dialog);

@@ -2,9 +2,28 @@
 
 #include "core/parallel.h"
 #include "session/ReadingSession.h"
+#include "session/TextFonts.h"
 #include "support/Cp1251Text.h"
 
 namespace lumeria::app {
+
+namespace {
+
+// The first verses of a chapter, enough to tell their script by, as UTF-8.
+template <typename Verses, typename TextOf>
+std::string ScriptSample(const Verses& verses, ETextEncoding encoding, TextOf textOf) {
+    constexpr std::size_t kSampleBytes = 1024;
+    std::string sample;
+    for (const auto& verse : verses) {
+        if (sample.size() >= kSampleBytes)
+            break;
+        sample += TextToUtf8(textOf(verse), encoding);
+        sample += ' ';
+    }
+    return sample;
+}
+
+} // namespace
 
 TParallelColumns::TParallelColumns(const TReadingSession& session) : FSession(session) {}
 
@@ -21,7 +40,8 @@ std::vector<TListColumn> TParallelColumns::Build(int verseCount) {
     for (std::size_t c = 0; c < beside.size(); ++c) {
         const lumeria::TParallelColumn& from = beside[c];
         TListColumn& column = columns.emplace_back();
-        column.Header = FSession.Parallel()[c].shortName;
+        const TReadingSession::TParallelText& text = FSession.Parallel()[c];
+        column.Header = text.shortName;
         if (from.missing)
             column.Note =
                 QStringLiteral("В этом тексте нет этой книги: %1").arg(QString::fromStdString(from.error));
@@ -36,8 +56,21 @@ std::vector<TListColumn> TParallelColumns::Build(int verseCount) {
                 cell.Ref = verse.ref;
             }
         }
+        std::vector<std::string_view> items;
+        for (const auto& row : column.Rows)
+            for (const TCellVerse& cell : row)
+                items.push_back(cell.Item);
+        column.Look =
+            TextLook(text.id, text.language,
+                     ScriptSample(items, text.bible->Encoding(), [](std::string_view v) { return v; }));
     }
     return columns;
+}
+
+TColumnLook TParallelColumns::MainLook(const std::vector<std::string_view>& verses,
+                                       ETextEncoding encoding) const {
+    return TextLook(FSession.MainTextId(), FSession.MainTextLanguage(),
+                    ScriptSample(verses, encoding, [](std::string_view v) { return v; }));
 }
 
 } // namespace lumeria::app

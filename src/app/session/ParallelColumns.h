@@ -7,6 +7,7 @@
 #include "widgets/VerseList.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumeria::app {
@@ -21,6 +22,9 @@ public:
     // for each text beside the main one, in their order; a text that lacks
     // the book has an empty column with a note saying so.
     std::vector<TListColumn> Build(int verseCount);
+    // How the main text's verses of the chapter on show (in `encoding`) are
+    // drawn.
+    TColumnLook MainLook(const std::vector<std::string_view>& verses, ETextEncoding encoding) const;
     // The book names of the texts beside the main one for the chapter last
     // built, in column order (Windows-1251, empty where a text lacks the
     // book).

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <optional>
 
@@ -177,6 +178,7 @@ void TReadingSession::SelectTexts(const QString& mainId, const QStringList& para
         shown.id = id;
         shown.shortName = text.manifest.shortName;
         shown.versification = text.manifest.versification.toStdString();
+        shown.language = text.manifest.language.toStdString();
         const ETextEncoding encoding = import::EncodingFromName(text.manifest.encoding);
         const auto kept = std::find_if(FParallel.begin(), FParallel.end(), [&](const TParallelText& t) {
             return t.id == id && t.bible && t.bible->FileMask() == MaskOf(text.folder) &&
@@ -253,9 +255,10 @@ std::string TReadingSession::MarksVersification() const {
     return marks::StoredVersification(FMainVersification);
 }
 
-std::string TReadingSession::MainBookName(int book) const {
+const std::string& TReadingSession::MainBookNameLine(int book) const {
+    static const std::string none;
     if (book < 1 || book > kBookCount || FMainId.isEmpty() || FMainId == QLatin1String(import::kMainTextId))
-        return GetBookName(book);
+        return none;
     // A library text names its books on the first line of each book file.
     // The names are read once per version of its folder (an import
     // replaces the folder whole).
@@ -266,21 +269,65 @@ std::string TReadingSession::MainBookName(int book) const {
     if (key != FBookNamesKey) {
         FBookNamesKey = key;
         FBookNames.assign(kBookCount + 1, std::string());
+        FBookNamesRead.assign(kBookCount + 1, false);
     }
     std::string& name = FBookNames[static_cast<std::size_t>(book)];
-    if (name.empty()) {
+    if (!FBookNamesRead[static_cast<std::size_t>(book)]) {
+        FBookNamesRead[static_cast<std::size_t>(book)] = true;
         QFile file(QDir(folder).filePath(QString::fromStdString(BookFileName(book))));
         if (import::OpenRegularFile(file) == 0) {
             const QByteArray line = file.readLine(256).trimmed();
             name.assign(line.constData(), static_cast<std::size_t>(line.size()));
-            std::string cp1251;
-            if (FMainEncoding == ETextEncoding::Utf8)
-                name = Utf8ToCp1251(name, cp1251) ? cp1251 : std::string();
         }
-        if (name.empty())
-            name = GetBookName(book);
     }
     return name;
+}
+
+std::string TReadingSession::MainBookName(int book) const {
+    const std::string& line = MainBookNameLine(book);
+    if (line.empty())
+        return GetBookName(book);
+    if (FMainEncoding != ETextEncoding::Utf8)
+        return line;
+    std::string cp1251;
+    return Utf8ToCp1251(line, cp1251) && !cp1251.empty() ? cp1251 : GetBookName(book);
+}
+
+QString TReadingSession::MainBookTitle(int book) const {
+    const std::string& line = MainBookNameLine(book);
+    return line.empty() ? FromCp1251(GetBookName(book)) : FromBookText(line, FMainEncoding);
+}
+
+bool TReadingSession::MainHoldsBook(int book) const {
+    if (book < 1 || book > kBookCount)
+        return false;
+    if (FMainId.isEmpty() || FMainId == QLatin1String(import::kMainTextId) || !Bible())
+        return true;
+    return Bible()->HasChapters(book);
+}
+
+std::optional<marks::THistoryPlace> TReadingSession::OpenCarried(const marks::THistoryPlace& here) {
+    FReader.FormCreate(MainTextMask(), false, FMainEncoding);
+    const marks::THistoryPlace there = marks::HistoryPlaceIn(here, MarksVersification());
+    std::exception_ptr failed;
+    try {
+        FReader.OpenBookAt(there.Place.Book, there.Place.Chapter);
+    } catch (const lumeria::Exception&) {
+        failed = std::current_exception();
+    }
+    if (!failed && ChapterCount() >= 1)
+        return there;
+    // The text lacks the book (the import writes a book its source lacks
+    // without chapters): the first book it holds.
+    for (int n = 1; n <= kBookCount && (CurBook() < 1 || ChapterCount() < 1); ++n) {
+        try {
+            FReader.OpenBook(n);
+        } catch (const lumeria::Exception&) {
+        }
+    }
+    if (CurBook() < 1 && failed)
+        std::rethrow_exception(failed);
+    return std::nullopt;
 }
 
 std::vector<std::string> TReadingSession::VersesOf(const marks::TPlace& stored) {

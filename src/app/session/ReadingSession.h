@@ -36,6 +36,7 @@ public:
         QString id;
         QString shortName;
         std::string versification;
+        std::string language; // as its manifest gives it
         std::unique_ptr<lumeria::TBible> bible;
     };
 
@@ -83,6 +84,15 @@ public:
     // from its book file, the Books folder's text the catalogue's. A UTF-8
     // text's name that Windows-1251 cannot hold gives the catalogue's too.
     std::string MainBookName(int book) const;
+    // The same name as the text gives it, decoded from its encoding: a
+    // UTF-8 text's own name in any script; the catalogue's where the book
+    // file names none. What the status panels, the book and chapter dialogs,
+    // copied lines and the printed heading show.
+    QString MainBookTitle(int book) const;
+    // Whether the main text holds book n (1..66): a library text lacks the
+    // books it has no chapter of (TBible::HasChapters); the Books folder's
+    // text offers all 66, a missing book file being said so when it opens.
+    bool MainHoldsBook(int book) const;
     // The numbering places are stored in while this main text is on show:
     // its own (the Synodal one when it states none).
     std::string MarksVersification() const;
@@ -106,6 +116,12 @@ public:
     std::vector<std::string> VersesOf(const marks::TPlace& place);
     // Forgets the book kept read for VersesOf (the books are opened anew).
     void ForgetSpareBook() { FSpareBook = 0; }
+    // Opens the main text's books anew after another main text showed
+    // `here` (a place in that text's numbering): the chapter of `here` where
+    // this text's numbering puts it, when the text holds it, returned with
+    // the selection and the top verse carried over too; otherwise the first
+    // book the text holds, and nothing returned. Throws when it holds none.
+    std::optional<marks::THistoryPlace> OpenCarried(const marks::THistoryPlace& here);
 
     // A stored place as the main text shows it: the reference in its
     // numbering and with its book name, followed by the place as stored
@@ -168,7 +184,11 @@ private:
     // The main text's own book names read so far, for the folder and
     // version of the books they were read from (see MainBookName).
     mutable QString FBookNamesKey;
-    mutable std::vector<std::string> FBookNames;
+    mutable std::vector<std::string> FBookNames; // each book's name line, as the file has it
+    mutable std::vector<bool> FBookNamesRead;
+    // The name line of book n of a library main text, read once per version
+    // of its folder; empty when it names none (or for the Books folder).
+    const std::string& MainBookNameLine(int book) const;
 };
 
 } // namespace lumeria::app

@@ -18,6 +18,7 @@
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -40,6 +41,9 @@ constexpr qint64 kSliceNanoseconds = 5'000'000;
 // While only verses below the view change height, the list is laid out again
 // (for its scroll bar) at most this often, and when measuring ends.
 constexpr qint64 kLayoutIntervalMs = 100;
+// The characters whose layouts a list keeps for drawing, at most: a chapter
+// of ordinary length in a column or two of fonts of their own.
+constexpr qsizetype kKeptLayoutChars = 64 * 1024;
 
 // The names of the texts over their columns.
 class TColumnHeader : public QWidget {
@@ -161,7 +165,6 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             return;
         painter->save();
         painter->setFont(list->font());
-        const TRect item = ToTRect(option.rect);
         const int w = list->NumberWidth();
         const bool selected = option.state & QStyle::State_Selected;
         // The selection keeps the highlight colour when the list is not focused.
@@ -169,21 +172,31 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->fillRect(option.rect,
                           option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
 
+        const TVerseList::TVersePlace main = list->MainVersePlace(option.rect);
         if (list->IsMarked(index.row())) {
-            // A bookmark: a corner folded down beside the number.
-            const QRect mark = TVerseList::MarkRect(option.rect);
-            const QPoint corner[] = {mark.topLeft(), mark.topRight(), mark.bottomLeft()};
+            // A bookmark: a corner folded down beside the number (the top
+            // right one of a text that runs right to left).
+            QRect mark = TVerseList::MarkRect(option.rect);
+            QPoint corner[] = {mark.topLeft(), mark.topRight(), mark.bottomLeft()};
+            if (list->Look(0).RightToLeft) {
+                mark.moveRight(main.Number.right() + kNumberIndent);
+                corner[0] = mark.topRight();
+                corner[1] = mark.topLeft();
+                corner[2] = mark.bottomRight();
+            }
             painter->setPen(Qt::NoPen);
             painter->setBrush(QColor(0xE0, 0x8A, 0x00));
             painter->drawPolygon(corner, 3);
         }
-        // The number is right-aligned in its column; one too wide for it
-        // (four figures) starts at the column's left edge and runs on.
+        // The number is aligned on the text's side of its column; one too
+        // wide for it (four figures) starts at the column's outer edge and
+        // runs on.
         painter->setPen(QColor(255, 0, 0));
         const QString number = QString::fromLatin1(VerseNumberText(index.row()).c_str());
         const bool fits = painter->fontMetrics().horizontalAdvance(number) <= w;
-        painter->drawText(ToQRect(VerseNumberRect(item, w)),
-                          (fits ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextDontClip, number);
+        const int outer = list->Look(0).RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        painter->drawText(main.Number, (fits ? main.NumberAlign : outer) | Qt::AlignTop | Qt::TextDontClip,
+                          number);
 
         // The text follows the palette, so dark and high-contrast themes keep
         // it readable; the number stays red on any background.
@@ -191,8 +204,10 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
         painter->setPen(textColor);
         const std::vector<QRect> cells = list->CellRects(option.rect);
-        painter->drawText(cells.front(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                          index.data(Qt::DisplayRole).toString());
+        painter->setFont(list->ColumnFont(0));
+        list->DrawText(*painter, main.Text, index.data(Qt::DisplayRole).toString(), 0,
+                       list->MainLayout(index.row()));
+        painter->setFont(list->font());
         // The texts beside it, each verse under its own number, with a rule
         // between the columns.
         for (int column = 1; column < static_cast<int>(cells.size()); ++column) {
@@ -200,17 +215,17 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             const int x = cell.left() - kColumnGap / 2;
             painter->setPen(option.palette.color(group, QPalette::Mid));
             painter->drawLine(x, option.rect.top(), x, option.rect.bottom());
-            const int gutter = list->Gutter(column);
+            const QFont cellFont = list->ColumnFont(column);
             int top = 0;
             for (const TCellVerse& verse : list->Cell(index.row(), column)) {
-                const TRect text = ParallelVerseTextRect(ToTRect(cell), gutter, top, verse.Height);
+                const TVerseList::TVersePlace place = list->CellVersePlace(cell, column, top, verse.Height);
                 painter->setPen(QColor(255, 0, 0));
-                // The number right-aligned in the gutter, before the gap.
-                const int numberWidth = std::max(0, gutter - std::max(kMinTextGap, w / 3));
-                painter->drawText(QRect(cell.left(), cell.top() + top, numberWidth, verse.Height),
-                                  Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, verse.Label);
+                painter->setFont(list->font());
+                painter->drawText(place.Number, place.NumberAlign | Qt::AlignTop | Qt::TextDontClip,
+                                  verse.Label);
                 painter->setPen(textColor);
-                painter->drawText(ToQRect(text), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, verse.Text);
+                painter->setFont(cellFont);
+                list->DrawText(*painter, place.Text, verse.Text, column, verse.Layout.get());
                 top += verse.Height;
             }
         }
@@ -288,18 +303,128 @@ int TVerseList::WrappedHeight(const QString& text, int width) const {
         .height();
 }
 
+int TVerseList::WrappedHeight(const QString& text, int width, int column) const {
+    if (!PlainColumn(column))
+        return LayOutText(text, width, column, nullptr);
+    const QFont& font = FColumnFonts.at(static_cast<std::size_t>(column));
+    // The lines break where the drawing's layout breaks them: the same font,
+    // width and direction through QTextLayout, which shapes the text (a
+    // Hebrew letter's points and accents placed on it).
+    const QFontMetrics metrics(font);
+    const Qt::Alignment align = Look(column).RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    return metrics
+        .boundingRect(QRect(0, 0, width, kUnboundedHeight), align | Qt::AlignTop | Qt::TextWordWrap, text)
+        .height();
+}
+
+bool TVerseList::PlainColumn(int column) const {
+    const TColumnLook& look = Look(column);
+    return look.Family.isEmpty() && look.Scale == 1 && !look.RightToLeft;
+}
+
+int TVerseList::LayOutText(const QString& text, int width, int column,
+                           std::shared_ptr<QTextLayout>* keep) const {
+    const QFont& font = FColumnFonts.at(static_cast<std::size_t>(column));
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    layout->setTextOption(ColumnTextOption(column));
+    layout->setCacheEnabled(true);
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(std::max(0, width));
+        if (line.lineNumber() > 0)
+            height += leading;
+        // Each line on a whole pixel.
+        height = std::ceil(height);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout->endLayout();
+    if (keep)
+        *keep = std::move(layout);
+    return static_cast<int>(std::ceil(height));
+}
+
+bool TVerseList::KeepLayout(qsizetype chars) {
+    if (FKeptChars + chars > kKeptLayoutChars)
+        return false;
+    FKeptChars += chars;
+    return true;
+}
+
+void TVerseList::DrawText(QPainter& painter, const QRect& rect, const QString& text, int column,
+                          const QTextLayout* layout) const {
+    if (layout && layout->lineCount() > 0 && layout->lineAt(0).width() == rect.width()) {
+        layout->draw(&painter, rect.topLeft());
+        return;
+    }
+    if (!PlainColumn(column)) {
+        // Laid out as measured, though not kept.
+        std::shared_ptr<QTextLayout> fresh;
+        LayOutText(text, rect.width(), column, &fresh);
+        fresh->draw(&painter, rect.topLeft());
+        return;
+    }
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+const TColumnLook& TVerseList::Look(int column) const {
+    return column == 0 ? FMainLook : FColumns.at(static_cast<std::size_t>(column - 1)).Look;
+}
+
+QFont TVerseList::ColumnFont(int column) const {
+    return FColumnFonts.at(static_cast<std::size_t>(column));
+}
+
+QTextOption TVerseList::ColumnTextOption(int column) const {
+    const bool rtl = Look(column).RightToLeft;
+    QTextOption option((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    return option;
+}
+
+TVerseList::TVersePlace TVerseList::MainVersePlace(const QRect& item) const {
+    const int w = NumberWidth();
+    const TRect whole = ToTRect(item);
+    const TRect text = ToTRect(CellRects(item).front());
+    // The main text's part of the item: its number column and its cell.
+    TRect own = whole;
+    own.Right = text.Right;
+    TVersePlace place{ToQRect(VerseNumberRect(own, w)), Qt::AlignRight, ToQRect(text)};
+    if (Look(0).RightToLeft) {
+        place.Number = ToQRect(MirroredRect(VerseNumberRect(own, w), own));
+        place.Text = ToQRect(MirroredRect(text, own));
+        place.NumberAlign = Qt::AlignLeft;
+    }
+    return place;
+}
+
+TVerseList::TVersePlace TVerseList::CellVersePlace(const QRect& cell, int column, int top, int height) const {
+    const int gutter = Gutter(column);
+    const TRect box = ToTRect(cell);
+    // The number aligned in the gutter against the gap before the text.
+    const int numberWidth = std::max(0, gutter - std::max(kMinTextGap, NumberWidth() / 3));
+    const TRect number = TRect::Sized(box.Left, box.Top + top, numberWidth, height);
+    const TRect text = ParallelVerseTextRect(box, gutter, top, height);
+    if (!Look(column).RightToLeft)
+        return {ToQRect(number), Qt::AlignRight, ToQRect(text)};
+    return {ToQRect(MirroredRect(number, box)), Qt::AlignLeft, ToQRect(MirroredRect(text, box))};
+}
+
 void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString& mainHeader,
-                      std::vector<TListColumn> columns, ETextEncoding encoding) {
+                      std::vector<TListColumn> columns, ETextEncoding encoding, const TColumnLook& mainLook) {
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     FMarks.clear();
     for (TListColumn& column : columns)
         column.Rows.resize(verses.size());
     const auto sameColumns = [&] {
-        if (columns.size() != FColumns.size() || mainHeader != FMainHeader)
+        if (columns.size() != FColumns.size() || mainHeader != FMainHeader || mainLook != FMainLook)
             return false;
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (columns[c].Header != FColumns[c].Header)
+            if (columns[c].Header != FColumns[c].Header || columns[c].Look != FColumns[c].Look)
                 return false;
             for (std::size_t row = 0; row < verses.size(); ++row)
                 if (columns[c].Rows[row] != FModel->Verses()[row].Cells[c])
@@ -317,7 +442,9 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString
     if (!same) {
         FEncoding = encoding;
         FMainHeader = mainHeader;
+        FMainLook = mainLook;
         FColumns = std::move(columns);
+        UpdateColumnFonts();
         UpdateHeader();
     }
     {
@@ -354,6 +481,7 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString
             for (auto& item : items)
                 GuessRow(item);
             FPending = static_cast<int>(items.size());
+            FKeptChars = 0;
             FNextRow = 0;
         });
         // A hidden list measures nothing yet: it is measured before it is
@@ -392,8 +520,11 @@ bool TVerseList::viewportEvent(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
         const QRect item = index.isValid() ? visualRect(index) : QRect();
-        const bool onMark = index.isValid() && IsMarked(index.row()) &&
-                            help->pos().x() < item.left() + VerseTextOffset(NumberWidth());
+        const bool onNumber =
+            index.isValid() &&
+            (Look(0).RightToLeft ? help->pos().x() > MainVersePlace(item).Text.right()
+                                 : help->pos().x() < item.left() + VerseTextOffset(NumberWidth()));
+        const bool onMark = onNumber && IsMarked(index.row());
         if (onMark)
             ShowPlainToolTip(help->globalPos(), MarkText(index.row()), viewport(), item);
         else
@@ -404,21 +535,54 @@ bool TVerseList::viewportEvent(QEvent* event) {
 }
 
 void TVerseList::UpdateFontMetrics() {
-    const QString letter = QStringLiteral("\u0416"); // Ж
-    FFirstLine = WrappedHeight(letter, kUnboundedHeight);
-    FLineStep = WrappedHeight(letter + QLatin1Char(' ') + letter, 1) - FFirstLine;
-    // The mean advance of the letters and blanks of ordinary Russian text.
+    UpdateColumnFonts();
+}
+
+void TVerseList::UpdateColumnFonts() {
+    const QFont base = font();
+    const auto fontOf = [&](const TColumnLook& look) {
+        if (look.Family.isEmpty() && look.Scale == 1)
+            return base;
+        QFont f = base;
+        if (!look.Family.isEmpty()) {
+            f.setFamilies({look.Family});
+            f.setStyleName(look.Style);
+        }
+        if (base.pixelSize() > 0)
+            f.setPixelSize(std::max(1, qRound(base.pixelSize() * look.Scale)));
+        else
+            f.setPointSizeF(std::max(1.0, base.pointSizeF() * look.Scale));
+        return f;
+    };
+    FColumnFonts.assign({fontOf(FMainLook)});
+    for (const TListColumn& column : FColumns)
+        FColumnFonts.push_back(fontOf(column.Look));
+    // The mean advance of the letters and blanks of ordinary Russian text,
+    // in the list's font; another font's is guessed from its height.
     const QString sample = QStringLiteral("\u0432 \u043d\u0430\u0447\u0430\u043b\u0435 "
                                           "\u0441\u043e\u0442\u0432\u043e\u0440\u0438\u043b "
                                           "\u0441\u043b\u043e\u0432\u043e \u0438 "
                                           "\u0441\u0432\u0435\u0442, \u0437\u0435\u043c\u043b\u044f "
                                           "\u0431\u044b\u043b\u0430 \u043f\u0443\u0441\u0442\u0430.");
-    FCharAdvance = static_cast<double>(fontMetrics().horizontalAdvance(sample)) / sample.size();
+    const double advance = static_cast<double>(fontMetrics().horizontalAdvance(sample)) / sample.size();
+    const QString letter = QStringLiteral("\u0416"); // Ж
+    FColumnGuess.clear();
+    for (int c = 0; c < static_cast<int>(FColumnFonts.size()); ++c) {
+        TGuessMetrics& guess = FColumnGuess.emplace_back();
+        // A font of another script may lack Cyrillic: a Latin letter, which
+        // every one of them holds, spares a fallback font's lookup.
+        const QString probe = PlainColumn(c) ? letter : QStringLiteral("M");
+        guess.FirstLine = WrappedHeight(probe, kUnboundedHeight, c);
+        guess.LineStep = WrappedHeight(probe + QLatin1Char(' ') + probe, 1, c) - guess.FirstLine;
+        guess.CharAdvance = advance * QFontMetricsF(FColumnFonts[static_cast<std::size_t>(c)]).height() /
+                            std::max(1.0, QFontMetricsF(font()).height());
+    }
 }
 
-int TVerseList::GuessHeight(const QString& text, int width) const {
-    return EstimateWrappedHeight(static_cast<std::size_t>(text.size()), FCharAdvance, width, FFirstLine,
-                                 FLineStep, kUnboundedHeight);
+int TVerseList::GuessHeight(const QString& text, int width, int column) const {
+    const TGuessMetrics& guess = FColumnGuess.at(static_cast<std::size_t>(column));
+    return EstimateWrappedHeight(static_cast<std::size_t>(text.size()), guess.CharAdvance, width,
+                                 guess.FirstLine, guess.LineStep, kUnboundedHeight);
 }
 
 void TVerseList::GuessRow(TVerseModel::TVerse& verse) const {
@@ -427,12 +591,14 @@ void TVerseList::GuessRow(TVerseModel::TVerse& verse) const {
     for (std::size_t c = 0; c < verse.Cells.size(); ++c) {
         auto& heights = cells.emplace_back();
         for (TCellVerse& beside : verse.Cells[c]) {
-            beside.Height = GuessHeight(beside.Text, FCellWidths[c + 1]);
+            beside.Height = GuessHeight(beside.Text, FCellWidths[c + 1], static_cast<int>(c + 1));
+            beside.Layout.reset();
             heights.push_back(beside.Height);
         }
     }
-    verse.Height = ParallelRowHeight(GuessHeight(verse.Text, FCellWidths.front()), cells);
+    verse.Height = ParallelRowHeight(GuessHeight(verse.Text, FCellWidths.front(), 0), cells);
     verse.Measured = false;
+    verse.Layout.reset();
 }
 
 void TVerseList::UpdateCellWidths() {
@@ -524,11 +690,19 @@ bool TVerseList::Measure(int row) {
     for (std::size_t c = 0; c < verse.Cells.size(); ++c) {
         auto& heights = cells.emplace_back();
         for (TCellVerse& beside : verse.Cells[c]) {
-            beside.Height = WrappedHeight(beside.Text, FCellWidths[c + 1]);
+            const int column = static_cast<int>(c + 1);
+            beside.Height = PlainColumn(column)
+                                ? WrappedHeight(beside.Text, FCellWidths[c + 1], column)
+                                : LayOutText(beside.Text, FCellWidths[c + 1], column,
+                                             KeepLayout(beside.Text.size()) ? &beside.Layout : nullptr);
             heights.push_back(beside.Height);
         }
     }
-    const int height = ParallelRowHeight(WrappedHeight(verse.Text, FCellWidths.front()), cells);
+    const int mainHeight = PlainColumn(0)
+                               ? WrappedHeight(verse.Text, FCellWidths.front(), 0)
+                               : LayOutText(verse.Text, FCellWidths.front(), 0,
+                                            KeepLayout(verse.Text.size()) ? &verse.Layout : nullptr);
+    const int height = ParallelRowHeight(mainHeight, cells);
     verse.Measured = true;
     --FPending;
     const bool changed = height != verse.Height;
@@ -654,6 +828,7 @@ void TVerseList::Remeasure() {
     for (int row = 0; row < count; ++row)
         GuessRow(FModel->Verse(row));
     FPending = count;
+    FKeptChars = 0;
     FNextRow = 0;
     if (!isVisible()) {
         // Measured before it is painted.

@@ -16,6 +16,10 @@
 // text, and holds in each further column the verses of that text that the
 // numberings line up with it, each under its own number, the row as tall as
 // its tallest cell.
+//
+// Each column draws its verses in the font of its text's script (or the one
+// chosen for the text) and in its direction: a Hebrew column runs right to
+// left, its numbers at its right edge, its lines aligned on the right.
 #pragma once
 
 #include "core/text_encoding.h"
@@ -24,16 +28,21 @@
 #include <QAbstractButton>
 #include <QAbstractListModel>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QHash>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <QTextOption>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QTextLayout;
 
 namespace lumeria::app {
 
@@ -44,8 +53,25 @@ struct TCellVerse {
     QString Text;     // its line, decoded
     int Height = 0;   // the text's wrapped height in the cell (or a guess)
     TVerseRef Ref;    // where it is in its text
+    // In a column of a font of its own: the text as laid out when measured,
+    // drawn as it is (shaping it once).
+    std::shared_ptr<QTextLayout> Layout;
 
     bool operator==(const TCellVerse& o) const { return Item == o.Item && Label == o.Label; }
+};
+
+// How a column's verses are drawn. The size follows the list's font (the
+// reader's text size): a column's font is `Scale` times as large.
+struct TColumnLook {
+    QString Family;   // the text's font family; empty: the list's own font
+    QString Style;    // its style name ("Bold", "Italic"); empty: regular
+    double Scale = 1; // the size against the list's font
+    bool RightToLeft = false;
+
+    bool operator==(const TColumnLook& o) const {
+        return Family == o.Family && Style == o.Style && Scale == o.Scale && RightToLeft == o.RightToLeft;
+    }
+    bool operator!=(const TColumnLook& o) const { return !(*this == o); }
 };
 
 // A text beside the main one: its header, and for each verse of the main
@@ -53,6 +79,7 @@ struct TCellVerse {
 struct TListColumn {
     QString Header;
     QString Note; // shown when pointing at the header: why the column is empty
+    TColumnLook Look;
     std::vector<std::vector<TCellVerse>> Rows;
 };
 
@@ -64,10 +91,11 @@ public:
     enum { HeightRole = Qt::UserRole + 1 };
 
     struct TVerse {
-        std::string Item;      // the verse line as the store gave it, Windows-1251
-        QString Text;          // the same, decoded for display
-        int Height = 0;        // the row's: the tallest of its cells
-        bool Measured = false; // Height is the text's wrapped height, not a guess
+        std::string Item;                    // the verse line as the store gave it, Windows-1251
+        QString Text;                        // the same, decoded for display
+        int Height = 0;                      // the row's: the tallest of its cells
+        bool Measured = false;               // Height is the text's wrapped height, not a guess
+        std::shared_ptr<QTextLayout> Layout; // as TCellVerse::Layout
         // The cells of the texts beside the main one, in column order.
         std::vector<std::vector<TCellVerse>> Cells;
     };
@@ -110,9 +138,35 @@ public:
     // hidden list, before it is first painted once shown).
     // With `columns`, each a text beside the main one with a row for each of
     // `verses`, the list shows them in columns under a header, the main
-    // text's first under `mainHeader`.
+    // text's first under `mainHeader`. The main text's verses are drawn as
+    // `mainLook` says.
     void Fill(const std::vector<std::string_view>& verses, const QString& mainHeader = QString(),
-              std::vector<TListColumn> columns = {}, ETextEncoding encoding = ETextEncoding::Cp1251);
+              std::vector<TListColumn> columns = {}, ETextEncoding encoding = ETextEncoding::Cp1251,
+              const TColumnLook& mainLook = {});
+
+    // How column `column` (0: the main text) is drawn, and the font and the
+    // text options its verses are laid out and drawn with.
+    const TColumnLook& Look(int column) const;
+    QFont ColumnFont(int column) const;
+    QTextOption ColumnTextOption(int column) const;
+    // Where a verse's number and its text are drawn: in column 0 within the
+    // item `item`, else in the block from `top` down, `height` tall, of the
+    // cell. A right-to-left column has them mirrored: the number at its
+    // right edge.
+    struct TVersePlace {
+        QRect Number;
+        int NumberAlign; // Qt::Alignment of the number in its rect
+        QRect Text;
+    };
+    TVersePlace MainVersePlace(const QRect& item) const;
+    // The main text's verse `row` as laid out when measured; null when it
+    // is drawn afresh.
+    const QTextLayout* MainLayout(int row) const { return FModel->Verse(row).Layout.get(); }
+    // Draws `text` in column `column` in `rect`, from `layout` when it was
+    // laid out at that width.
+    void DrawText(QPainter& painter, const QRect& rect, const QString& text, int column,
+                  const QTextLayout* layout) const;
+    TVersePlace CellVersePlace(const QRect& cell, int column, int top, int height) const;
 
     // The columns on show: 1 for the main text alone.
     int ColumnCount() const { return 1 + static_cast<int>(FColumns.size()); }
@@ -150,9 +204,11 @@ public:
     int TextWidth() const;
     // The width of the number column, W.
     int NumberWidth() const;
-    // The height of `text` word-wrapped to `width` in the list's font: the
-    // one measurement that measuring and drawing share.
+    // The height of `text` word-wrapped to `width` in the list's font (in
+    // the font of column `column`): the one measurement that measuring and
+    // drawing share.
     int WrappedHeight(const QString& text, int width) const;
+    int WrappedHeight(const QString& text, int width, int column) const;
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
@@ -196,9 +252,24 @@ private:
         int Height = 0;
     };
 
+    // What a guess at a height in one column's font goes by.
+    struct TGuessMetrics {
+        int FirstLine = 0, LineStep = 0;
+        double CharAdvance = 0;
+    };
+
     void SyncViewport();
     void UpdateFontMetrics();
-    int GuessHeight(const QString& text, int width) const;
+    // The fonts of the columns, for their looks and the list's font.
+    void UpdateColumnFonts();
+    int GuessHeight(const QString& text, int width, int column) const;
+    // Whether column `column` is drawn in the list's own font, left to right.
+    bool PlainColumn(int column) const;
+    // Lays `text` out in column `column`'s font and direction, `width` wide:
+    // its height, and into `keep` (when given) the layout.
+    int LayOutText(const QString& text, int width, int column, std::shared_ptr<QTextLayout>* keep) const;
+    // Whether a layout of `chars` characters more is kept, and counts it.
+    bool KeepLayout(qsizetype chars);
     // Guesses the heights of row `row` and its cells at the widths measured for.
     void GuessRow(TVerseModel::TVerse& verse) const;
     // The widths of the cells and the gutters, for FMeasuredWidth.
@@ -236,8 +307,12 @@ private:
     // The texts beside the main one: their headers and notes (the cells are
     // in the model's rows).
     std::vector<TListColumn> FColumns;
-    std::vector<int> FCellWidths; // the text width of each column's cells
-    std::vector<int> FGutters;    // the gutter of each column (0: the main text's)
+    TColumnLook FMainLook;
+    std::vector<QFont> FColumnFonts;         // each column's font (0: the main text's)
+    std::vector<TGuessMetrics> FColumnGuess; // and what guesses in it go by
+    qsizetype FKeptChars = 0;                // of the layouts kept at the width measured for
+    std::vector<int> FCellWidths;            // the text width of each column's cells
+    std::vector<int> FGutters;               // the gutter of each column (0: the main text's)
     QHash<int, QString> FMarks;
     QTimer FIdleMeasure;
     int FMeasuredWidth = -1; // the text width the heights are measured at
@@ -249,8 +324,6 @@ private:
     // Verses below the view changed height since the last layout.
     bool FLayoutStale = false;
     QElapsedTimer FLastLayout;
-    int FFirstLine = 0, FLineStep = 0;
-    double FCharAdvance = 0;
 };
 
 // The list's font: "Tahoma" at a 13-pixel character height, or a similar

@@ -6,6 +6,7 @@
 #include "marks/marks_exchange.h"
 #include "session/MarksController.h"
 #include "support/Cp1251Text.h"
+#include "support/DialogLook.h"
 #include "support/Guard.h"
 #include "support/PlainText.h"
 #include "support/Printing.h"
@@ -208,10 +209,7 @@ TBookmarksWindow::TBookmarksWindow(TMarksController& marks, VersesFunction verse
     List->header()->resizeSection(TBookmarksModel::colDate, 110);
     CountLabel = PlainLabel(QString(), this);
     const auto button = [this](const QString& text, const char* name) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return WindowButton(text, name, this);
     };
     OpenButton = button(QStringLiteral("Открыть"), "OpenButton");
     EditButton = button(QStringLiteral("Изменить…"), "EditButton");

@@ -283,7 +283,8 @@ void TfLumeria::RunNavigation(int command, bool fromButton) {
         // The dialog opens on the book being read.
         int book = 0;
         if (ExecSelectBook(
-                book, this, [this](int n) { return MainBookName(n); }, CurBook()))
+                book, this, [this](int n) { return FSession->MainBookTitle(n); }, CurBook(),
+                [this](int n) { return FSession->MainHoldsBook(n); }))
             OpenBook(book);
         break;
     }
@@ -295,7 +296,7 @@ void TfLumeria::RunNavigation(int command, bool fromButton) {
         // A number the book has no chapter for is said so, not passed over.
         if (CurBook() >= 1 && count >= 1 && (chapter < 1 || chapter > count))
             throw lumeria::Exception(
-                NoSuchChapterText(chapter, FromCp1251(MainBookName(CurBook())), count).toStdString());
+                NoSuchChapterText(chapter, FSession->MainBookTitle(CurBook()), count).toStdString());
         ShowChapter(chapter);
         break;
     }
@@ -322,6 +323,16 @@ void TfLumeria::RunNavigation(int command, bool fromButton) {
 void TfLumeria::OpenTexts() {
     if (FTextsWindow == nullptr) {
         FTextsWindow = new lumeria::app::TTextsWindow(LibraryFolders(), this);
+        // A text's new font: the chapter is shown again in it, at the same place.
+        connect(FTextsWindow, &lumeria::app::TTextsWindow::FontChosen, this, [this] {
+            Guarded([&] {
+                if (CurBook() < 1)
+                    return;
+                const marks::THistoryPlace here = HerePlace();
+                FSession->Reader().FormResize();
+                ShowPlace(here, false);
+            });
+        });
         connect(FTextsWindow, &lumeria::app::TTextsWindow::TextsChosen, this,
                 [this](const QString& mainId, const QStringList& parallelIds) {
                     const bool active = FTextsWindow->isActiveWindow();
@@ -389,6 +400,27 @@ void TfLumeria::ImportFrom(const QString& input) {
     UpdateNoBooksPanel();
     if (notKept)
         std::rethrow_exception(notKept);
+}
+
+void TfLumeria::ImportAsMainText(const QString& input) {
+    // Into the library in use, or the per-user one when that cannot be
+    // written; read with the rest from then on.
+    const QString folder = lumeria::import::LibraryImportFolder(FSession->BooksFolder(),
+                                                                lumeria::import::StandardBooksFolders().user);
+    const QString id = lumeria::app::ImportIntoLibrary(
+        this, input, folder, [](QWidget*, const QString&, lumeria::import::TTextOptions&) { return true; },
+        FSession->LibraryFolders());
+    FSession->AddLibraryFolders({folder});
+    if (id.isEmpty())
+        return;
+    ApplyTexts(id, ParallelTextIds());
+    // A text of the New Testament alone opens at Matthew, not at a Genesis
+    // it lacks.
+    for (int n = 1; n <= lumeria::kBookCount && (CurBook() < 1 || ChapterCount() < 1); ++n) {
+        if (FSession->MainHoldsBook(n) && (CurBook() != n))
+            OpenBook(n);
+    }
+    UpdateNoBooksPanel();
 }
 
 void TfLumeria::OpenSearch() {
@@ -497,7 +529,7 @@ void TfLumeria::CreateImportCommand() {
     NoBooksPanel->hide();
     connect(NoBooksPanel->ImportButton, &QPushButton::clicked, aImportText, &QAction::trigger);
     connect(NoBooksPanel, &lumeria::app::TNoBooksPanel::ImportRequested, this,
-            [this](const QString& input) { Guarded([&] { ImportFrom(input); }); });
+            [this](const QString& input) { Guarded([&] { ImportAsMainText(input); }); });
 }
 
 void TfLumeria::UpdateNoBooksPanel() {
@@ -511,11 +543,12 @@ void TfLumeria::UpdateNoBooksPanel() {
 
 void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
     const lumeria::ETextEncoding encoding = Bible() ? Bible()->Encoding() : FSession->MainTextEncoding();
+    const lumeria::app::TColumnLook look = FColumns->MainLook(verses, encoding);
     if (FSession->Parallel().empty())
-        ListBox->Fill(verses, QString(), {}, encoding);
+        ListBox->Fill(verses, QString(), {}, encoding, look);
     else
         ListBox->Fill(verses, FSession->MainShortName(), FColumns->Build(static_cast<int>(verses.size())),
-                      encoding);
+                      encoding, look);
     UpdateMarks();
     UpdateReadingOn();
     FSession->PlaceShown();
@@ -581,36 +614,17 @@ void TfLumeria::SwitchMainText(const marks::THistoryPlace& here) {
         ClearChapter();
         FSession->Reader().FormCreate(mask, QFileInfo(folder).isDir(), FSession->MainTextEncoding());
     } else {
-        FSession->Reader().FormCreate(mask, false, FSession->MainTextEncoding());
-        // The place carried over: the selection and the top verse, each
-        // where the new numbering puts it.
-        const marks::THistoryPlace there = marks::HistoryPlaceIn(here, MarksVersification());
-        std::exception_ptr failed;
+        std::optional<marks::THistoryPlace> there;
         try {
-            // The chapter carried over is the one shown.
-            FSession->Reader().OpenBookAt(there.Place.Book, there.Place.Chapter);
-        } catch (const lumeria::Exception&) {
-            failed = std::current_exception();
-        }
-        const bool lacksBook = failed || ChapterCount() < 1;
-        if (lacksBook) {
-            // The new text lacks the book (the import writes a book its
-            // source lacks without chapters): the first book it holds.
-            for (int n = 1; n <= lumeria::kBookCount && (CurBook() < 1 || ChapterCount() < 1); ++n) {
-                try {
-                    OpenBook(n);
-                } catch (const lumeria::Exception&) {
-                }
-            }
-        }
-        if (CurBook() < 1) {
+            there = FSession->OpenCarried(here);
+        } catch (...) {
             ClearChapter();
-            std::rethrow_exception(failed);
+            throw;
         }
-        if (!lacksBook)
-            ShowPlace(there, false);
+        if (there)
+            ShowPlace(*there, false);
         // A text without a chapter of any book shows none.
-        if (CurChapter() < 1 || CurChapter() > ChapterCount())
+        if (CurBook() < 1 || CurChapter() < 1 || CurChapter() > ChapterCount())
             ClearChapter();
     }
     // The search index follows the new main text, off the GUI thread.

@@ -92,6 +92,13 @@ public:
     // Genesis 1; a failed or cancelled import leaves the books and the
     // window as they were. Failures pass on to the caller.
     void ImportFrom(const QString& input);
+    // Imports `input` (a SWORD module the panel of an empty window offers)
+    // into the library, under the names it gives itself, and makes it the
+    // main text: the library holds any script and a text of some books,
+    // which the Books folder refuses. Shows the stored position, or the
+    // first book the text holds. A failed or cancelled import leaves the
+    // window as it was. Failures pass on to the caller.
+    void ImportAsMainText(const QString& input);
 
     // Ctrl+O when a main text is there: whether the new text replaces it
     // or joins the library beside it.
@@ -157,6 +164,7 @@ public:
     // The main text's own name of book n (Windows-1251): a library text's
     // from its book file, the Books folder's text the catalogue's.
     std::string MainBookName(int book) const { return FSession->MainBookName(book); }
+    QString MainBookTitle(int book) const { return FSession->MainBookTitle(book); }
 
     // A stored place as the main text shows it: the reference in its
     // numbering and with its book name, followed by the place as stored

@@ -3,6 +3,7 @@
 #include "core/bible.h"
 #include "core/clipboard_text.h"
 #include "core/cp1251.h"
+#include "core/language_forms.h"
 #include "session/QtSettingsStore.h"
 #include "session/SearchIndex.h"
 #include "support/AfterPaints.h"
@@ -375,14 +376,16 @@ void TSearchWindow::IndexCleared() {
 }
 
 void TSearchWindow::IndexBuildStarted() {
-    const TWordFormsLanguage forms = TWordFormsLanguage::For(FIndex.Language());
     // Where a language's words have no other forms, the option changes
     // nothing; it says so.
-    WordForms->setEnabled(forms.HasForms());
+    const bool hasForms = FIndex.Encoding() == ETextEncoding::Utf8
+                              ? TLanguageForms::HasFormsFor(FIndex.Language())
+                              : TWordFormsLanguage::For(FIndex.Language()).HasForms();
+    WordForms->setEnabled(hasForms);
     WordForms->setToolTip(
-        forms.HasForms() ? QStringLiteral("Выключите, чтобы искать слова точно в том виде, как они набраны")
-                         : QStringLiteral("Формы слов языка этого текста не известны: слова ищутся так, как "
-                                          "набраны, а слово со «*» на конце — как начало слов"));
+        hasForms ? QStringLiteral("Выключите, чтобы искать слова точно в том виде, как они набраны")
+                 : QStringLiteral("Формы слов языка этого текста не известны: слова ищутся так, как "
+                                  "набраны, а слово со «*» на конце — как начало слов"));
     // A text in Windows-1251 has no marks to ignore.
     const bool marks = FIndex.Encoding() == ETextEncoding::Utf8;
     IgnoreMarks->setEnabled(marks);

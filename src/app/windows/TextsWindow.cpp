@@ -2,6 +2,8 @@
 
 #include "dialogs/ImportInputDialog.h"
 #include "session/ImportText.h"
+#include "session/TextFonts.h"
+#include "support/DialogLook.h"
 #include "support/Guard.h"
 #include "support/PlainText.h"
 #include "support/WindowPlace.h"
@@ -9,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -25,6 +28,8 @@ constexpr int kIdRole = Qt::UserRole;
 constexpr int kDescriptionRole = Qt::UserRole + 1; // the row's text, without the main text's mark
 constexpr int kFolderRole = Qt::UserRole + 2;      // the folder of the text's books
 constexpr int kBooksFolderRole = Qt::UserRole + 3; // the Books folder of its library
+constexpr int kLanguageRole = Qt::UserRole + 4;    // its language, as its manifest gives it
+constexpr int kNameRole = Qt::UserRole + 5;        // its name
 
 QString MainLabel() {
     return QStringLiteral("основной текст");
@@ -96,16 +101,15 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     }
     Where->setWordWrap(true);
     const auto button = [this](const QString& text, const char* name) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return WindowButton(text, name, this);
     };
     MainButton = button(QStringLiteral("Сделать основным"), "MainButton");
     UpButton = button(QStringLiteral("Выше"), "UpButton");
     DownButton = button(QStringLiteral("Ниже"), "DownButton");
     ImportButton = button(QStringLiteral("Импортировать…"), "ImportButton");
     RemoveButton = button(QStringLiteral("Удалить…"), "RemoveButton");
+    FontButton = button(QStringLiteral("Шрифт…"), "FontButton");
+    DefaultFontButton = button(QStringLiteral("Шрифт по умолчанию"), "DefaultFontButton");
     CloseButton = button(QStringLiteral("Закрыть"), "CloseButton");
 
     auto* buttons = new QVBoxLayout;
@@ -114,6 +118,9 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     buttons->addSpacing(12);
     buttons->addWidget(ImportButton);
     buttons->addWidget(RemoveButton);
+    buttons->addSpacing(12);
+    buttons->addWidget(FontButton);
+    buttons->addWidget(DefaultFontButton);
     buttons->addStretch(1);
     buttons->addWidget(CloseButton);
     auto* middle = new QHBoxLayout;
@@ -133,6 +140,12 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
             QStringLiteral("Удалить текст «%1» из библиотеки? Его книги будут удалены с диска.").arg(name));
     };
     AskInput = [this] { return AskImportInput(this); };
+    AskFont = [this](const QFont& current, const QString& name) -> std::optional<QFont> {
+        bool ok = false;
+        const QFont font =
+            QFontDialog::getFont(&ok, current, this, QStringLiteral("Шрифт текста «%1»").arg(name));
+        return ok ? std::optional<QFont>(font) : std::nullopt;
+    };
     Import = [this](const QString& input) {
         const QString folder = ImportFolder();
         const QString id = ImportIntoLibrary(this, input, folder, AskTextNames, FFolders);
@@ -148,6 +161,8 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     connect(DownButton, &QPushButton::clicked, this, guarded([this] { MoveCurrent(1); }));
     connect(ImportButton, &QPushButton::clicked, this, guarded([this] { ImportNew(); }));
     connect(RemoveButton, &QPushButton::clicked, this, guarded([this] { RemoveCurrent(); }));
+    connect(FontButton, &QPushButton::clicked, this, guarded([this] { ChooseFont(); }));
+    connect(DefaultFontButton, &QPushButton::clicked, this, guarded([this] { DefaultFont(); }));
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     connect(List, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { Guarded([&] { ItemChanged(item); }); });
@@ -252,6 +267,8 @@ void TTextsWindow::Fill(const std::vector<import::TLibraryText>& texts, const QS
         item->setData(kIdRole, text.id);
         item->setData(kFolderRole, text.folder);
         item->setData(kBooksFolderRole, text.booksFolder);
+        item->setData(kLanguageRole, text.manifest.language);
+        item->setData(kNameRole, text.manifest.name);
         QString description = Description(text.manifest);
         if (severalPlaces)
             description += QStringLiteral(" — ") + PlaceName(text.booksFolder);
@@ -326,6 +343,31 @@ void TTextsWindow::UpdateButtons() {
     const QListWidgetItem* item = List->currentItem();
     RemoveButton->setEnabled(!id.isEmpty() && id != QLatin1String(import::kMainTextId) && item &&
                              import::CanWriteLibrary(item->data(kBooksFolderRole).toString()));
+    FontButton->setEnabled(!id.isEmpty());
+    DefaultFontButton->setEnabled(!id.isEmpty() && StoredTextFont(id).has_value());
+}
+
+void TTextsWindow::ChooseFont() {
+    const QListWidgetItem* item = List->currentItem();
+    if (item == nullptr)
+        return;
+    const QString id = item->data(kIdRole).toString();
+    const TColumnLook look = TextLook(id, item->data(kLanguageRole).toString().toStdString(), {});
+    const std::optional<QFont> font = AskFont(LookFont(look), item->data(kNameRole).toString());
+    if (!font)
+        return;
+    StoreTextFont(id, font);
+    UpdateButtons();
+    emit FontChosen(id);
+}
+
+void TTextsWindow::DefaultFont() {
+    const QString id = IdAt(List->currentRow());
+    if (id.isEmpty() || !StoredTextFont(id))
+        return;
+    StoreTextFont(id, std::nullopt);
+    UpdateButtons();
+    emit FontChosen(id);
 }
 
 void TTextsWindow::ItemChanged(QListWidgetItem* item) {

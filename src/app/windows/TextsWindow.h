@@ -5,16 +5,20 @@
 // texts shown beside it (up to kMaxParallelTexts, in the order of the list,
 // which the buttons and dragging change), imports a new text into the
 // library and removes one after a confirmation. Every change of the choice
-// is given out at once through TextsChosen().
+// is given out at once through TextsChosen(). "Шрифт…" chooses the font the
+// current row's text is drawn in (kept in the settings for that text),
+// "Шрифт по умолчанию" goes back to the one of its script.
 #pragma once
 
 #include "import/library.h"
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QListWidget;
@@ -64,6 +68,8 @@ public:
     QPushButton* DownButton = nullptr;
     QPushButton* ImportButton = nullptr;
     QPushButton* RemoveButton = nullptr;
+    QPushButton* FontButton = nullptr;
+    QPushButton* DefaultFontButton = nullptr;
     QPushButton* CloseButton = nullptr;
 
     // Asks whether a text may be removed (by default a message box);
@@ -76,6 +82,9 @@ public:
     // when cancelled (by default ImportIntoLibrary, which asks the text's
     // names).
     std::function<QString(const QString& input)> Import;
+    // Asks for the font of text `name`, starting from `current` (by default
+    // QFontDialog); none when cancelled.
+    std::function<std::optional<QFont>(const QFont& current, const QString& name)> AskFont;
 
     // The reading window's verses, in screen coordinates: when there is no
     // room beside the reading window the window first opens over them, off
@@ -90,6 +99,8 @@ public:
 signals:
     // The main text and the texts shown beside it, in order.
     void TextsChosen(const QString& mainId, const QStringList& parallelIds);
+    // The font of text `id` was chosen, or set back to its default.
+    void FontChosen(const QString& id);
 
 public:
     // The commands of the buttons, on the current row.
@@ -97,6 +108,8 @@ public:
     void MoveCurrent(int by);
     void ImportNew();
     void RemoveCurrent();
+    void ChooseFont();
+    void DefaultFont();
 
 protected:
     void showEvent(QShowEvent* event) override;
