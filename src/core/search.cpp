@@ -21,15 +21,27 @@ namespace {
 
 // The sorted union of sorted runs of verse ids below `verses`: marked in a
 // bitmap of the verses and read back in order, so the cost follows the
-// total length of the runs, not its logarithm.
+// total length of the runs, not its logarithm. A few ids (a rare word's
+// forms) are sorted instead: clearing and reading back a bitmap of every
+// verse would cost more than the ids themselves.
 std::vector<std::uint32_t>
 Union(const std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>>& runs, std::size_t verses) {
     if (runs.size() == 1)
         return std::vector<std::uint32_t>(runs[0].first, runs[0].second);
-    std::vector<std::uint64_t> bits((verses + 63) / 64, 0);
     std::size_t total = 0;
-    for (const auto& [b, e] : runs) {
+    for (const auto& [b, e] : runs)
         total += static_cast<std::size_t>(e - b);
+    if (total * 512 < verses) {
+        std::vector<std::uint32_t> out;
+        out.reserve(total);
+        for (const auto& [b, e] : runs)
+            out.insert(out.end(), b, e);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+    std::vector<std::uint64_t> bits((verses + 63) / 64, 0);
+    for (const auto& [b, e] : runs) {
         for (const std::uint32_t* p = b; p != e; ++p)
             bits[*p >> 6] |= std::uint64_t{1} << (*p & 63);
     }

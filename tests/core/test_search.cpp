@@ -509,6 +509,12 @@ TEST(SearchIndexForms, AlikeAndLongWordsAreFoundWhereAScanFindsThem) {
     const std::string longWord = word(255);
     chapters[3][0] = longWord + std::string(45, '\xE0');
     chapters[3][1] = longWord + std::string(45, '\xE1') + " " + longWord;
+    // Two words of one beginning no other word has, in two verses, the later
+    // verse holding both: the verses of their beginning come once each, in
+    // order, though the first word's verse comes after the second's.
+    const std::string rareStem(40, '\xE2');
+    chapters[2][0] += " " + rareStem + "\xE1";
+    chapters[2][5] += " " + rareStem + "\xE0 " + rareStem + "\xE1";
 
     TempDir dir;
     std::vector<std::vector<std::string>> utf8(chapters.size());
@@ -557,17 +563,21 @@ TEST(SearchIndexForms, AlikeAndLongWordsAreFoundWhereAScanFindsThem) {
         ASSERT_FALSE(r.IsReference()) << Cp1251ToUtf8(form);
         EXPECT_EQ(std::vector<std::uint32_t>(verses.begin(), verses.end()), r.Verses()) << Cp1251ToUtf8(form);
     }
-    for (int k = 0; k < 120; ++k) {
-        auto it = forms.begin();
-        std::advance(it, static_cast<std::ptrdiff_t>(pick(forms.size())));
-        const std::string prefix = it->first.substr(0, 1 + pick(std::min<std::size_t>(it->first.size(), 20)));
+    const auto checkPrefix = [&](const std::string& prefix) {
         std::set<std::uint32_t> expected;
         for (auto f = forms.lower_bound(prefix); f != forms.end() && f->first.rfind(prefix, 0) == 0; ++f)
             expected.insert(f->second.begin(), f->second.end());
         const TSearchResult r = index.Search(Cp1251ToUtf8(prefix) + "*", exact);
         EXPECT_EQ(std::vector<std::uint32_t>(expected.begin(), expected.end()), r.Verses())
             << Cp1251ToUtf8(prefix);
+    };
+    for (int k = 0; k < 120; ++k) {
+        auto it = forms.begin();
+        std::advance(it, static_cast<std::ptrdiff_t>(pick(forms.size())));
+        checkPrefix(it->first.substr(0, 1 + pick(std::min<std::size_t>(it->first.size(), 20))));
     }
+    checkPrefix(rareStem);
+    EXPECT_EQ(index.Search(Cp1251ToUtf8(rareStem) + "*", exact).Count(), 2);
     ASSERT_GT(somePairs.size(), 20u);
     for (const auto& words : somePairs) {
         std::set<std::uint32_t> verses;
