@@ -432,7 +432,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(w->MainTextId(), QStringLiteral("kjv"));
         for (int book = 2; book <= kBookCount; ++book)
-            QCOMPARE(w->MainBookName(book), GetBookName(book));
+            QCOMPARE(w->MainBookTitle(book),
+                     QString::fromUtf8(BookNames[static_cast<std::size_t>(book - 1)]));
         app::TTextsWindow texts({Books()});
         texts.SetChoice(QStringLiteral("kjv"), {});
         QCOMPARE(Ids(texts), (QStringList{"kjv", "main", "asv", "bbe", "ukr", "web"}));

@@ -283,16 +283,6 @@ const std::string& TReadingSession::MainBookNameLine(int book) const {
     return name;
 }
 
-std::string TReadingSession::MainBookName(int book) const {
-    const std::string& line = MainBookNameLine(book);
-    if (line.empty())
-        return GetBookName(book);
-    if (FMainEncoding != ETextEncoding::Utf8)
-        return line;
-    std::string cp1251;
-    return Utf8ToCp1251(line, cp1251) && !cp1251.empty() ? cp1251 : GetBookName(book);
-}
-
 QString TReadingSession::MainBookTitle(int book) const {
     const std::string& line = MainBookNameLine(book);
     return line.empty() ? FromCp1251(GetBookName(book)) : FromBookText(line, FMainEncoding);
@@ -388,7 +378,7 @@ QHash<int, QString> TReadingSession::ChapterMarkTexts(int verseCount) {
 QString TReadingSession::MarkPlaceText(const marks::TPlace& place) const {
     const std::string numbering = MarksVersification();
     const marks::TPlace shown = marks::PlaceIn(place, numbering);
-    QString text = FromCp1251(marks::PlaceReference(shown, MainBookName(shown.Book)));
+    QString text = ToQ(marks::PlaceReference(shown, MainBookTitle(shown.Book).toStdString()));
     if (place.Versification != numbering)
         text += QStringLiteral(" (") + ToQ(marks::PlaceReference(place)) + QStringLiteral(", ") +
                 ToQ(place.Versification) + QLatin1Char(')');

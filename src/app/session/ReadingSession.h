@@ -80,14 +80,10 @@ public:
     // The main text's language (ISO 639) as its manifest gives it; without
     // one, for the Books folder's text the Russian the program was made for.
     std::string MainTextLanguage() const;
-    // The main text's own name of book n (Windows-1251): a library text's
-    // from its book file, the Books folder's text the catalogue's. A UTF-8
-    // text's name that Windows-1251 cannot hold gives the catalogue's too.
-    std::string MainBookName(int book) const;
-    // The same name as the text gives it, decoded from its encoding: a
-    // UTF-8 text's own name in any script; the catalogue's where the book
-    // file names none. What the status panels, the book and chapter dialogs,
-    // copied lines and the printed heading show.
+    // The main text's own name of book n, decoded from its encoding: a
+    // library text's from its book file (a UTF-8 text's in any script), the
+    // Books folder's text the catalogue's, as is any book whose file names
+    // none. What every window, copy and message names the book by.
     QString MainBookTitle(int book) const;
     // Whether the main text holds book n (1..66): a library text lacks the
     // books it has no chapter of (TBible::HasChapters); the Books folder's
@@ -182,7 +178,7 @@ private:
     // The library's texts as last read, read again when their files change.
     mutable import::TTextFinder FTextFinder;
     // The main text's own book names read so far, for the folder and
-    // version of the books they were read from (see MainBookName).
+    // version of the books they were read from (see MainBookTitle).
     mutable QString FBookNamesKey;
     mutable std::vector<std::string> FBookNames; // each book's name line, as the file has it
     mutable std::vector<bool> FBookNamesRead;

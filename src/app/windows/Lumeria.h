@@ -163,7 +163,6 @@ public:
     std::string MarksVersification() const { return FSession->MarksVersification(); }
     // The main text's own name of book n (Windows-1251): a library text's
     // from its book file, the Books folder's text the catalogue's.
-    std::string MainBookName(int book) const { return FSession->MainBookName(book); }
     QString MainBookTitle(int book) const { return FSession->MainBookTitle(book); }
 
     // A stored place as the main text shows it: the reference in its
