@@ -86,7 +86,7 @@ public:
     std::string MainTextLanguage() const { return FSession->MainTextLanguage(); }
 
     // Imports `input` in place of the main text (the import command's
-    // text, TImportCommand, or one given on the panel of an empty window):
+    // text, TImportCommand, also from the import button of an empty window):
     // into the folder in use when it exists and can be written, otherwise
     // into the per-user data folder, then opens the stored position or
     // Genesis 1; a failed or cancelled import leaves the books and the
