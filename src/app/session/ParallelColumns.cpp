@@ -27,6 +27,13 @@ std::string ScriptSample(const Verses& verses, ETextEncoding encoding, TextOf te
 
 TParallelColumns::TParallelColumns(const TReadingSession& session) : FSession(session) {}
 
+const std::optional<QFont>& TParallelColumns::ChosenFont(const QString& id) const {
+    auto it = FFonts.constFind(id);
+    if (it == FFonts.constEnd())
+        it = FFonts.insert(id, StoredTextFont(id));
+    return *it;
+}
+
 std::vector<TListColumn> TParallelColumns::Build(int verseCount) {
     const int book = FSession.CurBook();
     const int chapter = FSession.CurChapter();
@@ -61,7 +68,7 @@ std::vector<TListColumn> TParallelColumns::Build(int verseCount) {
             for (const TCellVerse& cell : row)
                 items.push_back(cell.Item);
         column.Look =
-            TextLook(text.id, text.language,
+            TextLook(ChosenFont(text.id), text.language,
                      ScriptSample(items, text.bible->Encoding(), [](std::string_view v) { return v; }));
     }
     return columns;
@@ -69,7 +76,7 @@ std::vector<TListColumn> TParallelColumns::Build(int verseCount) {
 
 TColumnLook TParallelColumns::MainLook(const std::vector<std::string_view>& verses,
                                        ETextEncoding encoding) const {
-    return TextLook(FSession.MainTextId(), FSession.MainTextLanguage(),
+    return TextLook(ChosenFont(FSession.MainTextId()), FSession.MainTextLanguage(),
                     ScriptSample(verses, encoding, [](std::string_view v) { return v; }));
 }
 

@@ -6,6 +6,11 @@
 
 #include "widgets/VerseList.h"
 
+#include <QFont>
+#include <QHash>
+#include <QString>
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,10 +34,16 @@ public:
     // built, in column order (Windows-1251, empty where a text lacks the
     // book).
     const std::vector<std::string>& BookNames() const { return FBookNames; }
+    // The fonts chosen for the texts are read from the settings once, not
+    // with every chapter: read again after a font was chosen.
+    void ForgetFonts() { FFonts.clear(); }
 
 private:
+    const std::optional<QFont>& ChosenFont(const QString& id) const;
+
     const TReadingSession& FSession;
     std::vector<std::string> FBookNames;
+    mutable QHash<QString, std::optional<QFont>> FFonts;
 };
 
 } // namespace lumeria::app

@@ -55,10 +55,14 @@ QString ScriptFamily(const TTextScript& script) {
 }
 
 TColumnLook TextLook(const QString& id, std::string_view language, std::string_view sample) {
+    return TextLook(StoredTextFont(id), language, sample);
+}
+
+TColumnLook TextLook(const std::optional<QFont>& chosen, std::string_view language, std::string_view sample) {
     const TTextScript script = ScriptOfText(language, sample);
     TColumnLook look;
     look.RightToLeft = script.rightToLeft;
-    if (const std::optional<QFont> chosen = StoredTextFont(id)) {
+    if (chosen) {
         look.Family = chosen->family();
         look.Style = chosen->styleName();
         const double size = chosen->pointSizeF() > 0 ? chosen->pointSizeF() : QFontInfo(*chosen).pointSizeF();

@@ -30,6 +30,8 @@ QString ScriptFamily(const TTextScript& script);
 // How the verses of text `id` in language `language` are drawn; `sample` is
 // some of its text (UTF-8), which tells its script where the tag does not.
 TColumnLook TextLook(const QString& id, std::string_view language, std::string_view sample);
+// The same with the font chosen for the text already read (StoredTextFont).
+TColumnLook TextLook(const std::optional<QFont>& chosen, std::string_view language, std::string_view sample);
 
 // The font of a look at the program's own text size (VerseFont()): what the
 // font dialog starts from.

@@ -325,6 +325,7 @@ void TfLumeria::OpenTexts() {
         FTextsWindow = new lumeria::app::TTextsWindow(LibraryFolders(), this);
         // A text's new font: the chapter is shown again in it, at the same place.
         connect(FTextsWindow, &lumeria::app::TTextsWindow::FontChosen, this, [this] {
+            FColumns->ForgetFonts();
             Guarded([&] {
                 if (CurBook() < 1)
                     return;
