@@ -26,7 +26,8 @@ run_packages=(
     fonts-sil-ezra fonts-sil-gentiumplus fonts-triod-postnaja fonts-noto-core
 )
 # What the tests, the benchmarks and the checks need besides: Google Test and
-# Benchmark; the public-domain SWORD modules the tests read; clang-format for
+# Benchmark; the public-domain SWORD modules the tests read (Bibles,
+# commentaries and dictionaries); clang-format for
 # the format check; the validators of the desktop entry and the AppStream
 # file; dpkg-dev and lintian for the package test; poppler's pdfinfo and
 # pdftotext, which read the printed PDF files back; clang and its sanitizer
@@ -35,6 +36,8 @@ run_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     sword-text-web sword-text-kjv sword-text-sparv
+    sword-comm-mhcc sword-comm-tdavid sword-comm-scofield
+    sword-dict-strongs-greek sword-dict-strongs-hebrew sword-dict-naves
     clang-format
     desktop-file-utils appstream dpkg-dev lintian
     poppler-utils
