@@ -69,6 +69,11 @@ public:
     TBible& operator=(const TBible&) = delete;
 
     bool IsBookLoaded(int n) const;
+    // A number given to each loading of a book, never given to another
+    // loading by any store of this process; 0 while book n is not loaded.
+    // What is worked out from a book's text may be kept under it: the same
+    // stamp means the same text.
+    std::uint64_t LoadStamp(int n) const;
     // Whether book n holds a chapter: a loaded book by its index, any other
     // by its file, read only up to its first empty line (a book's chapter 1
     // opens on its second line), so asking of all 66 books costs little.
@@ -114,6 +119,7 @@ private:
     std::string FFileMask;
     ETextEncoding FEncoding;
     std::array<std::int32_t, kBookCount> FChapterCounts{};
+    std::array<std::uint64_t, kBookCount> FLoadStamps{};
 };
 
 // The name of book n's file in a books folder, "Book<n>.boo".
