@@ -20,7 +20,8 @@ struct TLinkPlace {
     int lastVerse = 0;
 
     bool operator==(const TLinkPlace& o) const {
-        return book == o.book && chapter == o.chapter && firstVerse == o.firstVerse && lastVerse == o.lastVerse;
+        return book == o.book && chapter == o.chapter && firstVerse == o.firstVerse &&
+               lastVerse == o.lastVerse;
     }
 };
 

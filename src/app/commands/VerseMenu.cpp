@@ -43,6 +43,7 @@ void TVerseMenu::Show(const QPoint& pos, bool atPointer) const {
         {cmSearch, cmBookmarks, cmTexts, cmImportText},
         {cmPrint, cmSavePdf},
         {cmTextLarger, cmTextSmaller, cmTextNormal},
+        {cmShowFootnotes, cmShowCrossReferences, cmShowHeadings, cmShowJesusWords, cmShowStrongs},
         {cmAbout},
     };
     QMenu menu(FWindow);
