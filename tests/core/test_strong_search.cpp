@@ -124,6 +124,55 @@ TLayerMark Tagged(int verse, const std::string& verseBytes, const std::string& w
     return mark;
 }
 
+// The Strong's marks the search reads from a layer file are those of the
+// whole layer, whatever the other marks around them hold (escaped tabs and
+// line ends, numbers in a note), and a damaged line is damage.
+TEST(StrongLayerMarks, AreTheLayersStrongMarks) {
+    const auto mark = [](ELayerKind kind, int verse, std::uint32_t begin, std::uint32_t end, const char* text,
+                         const char* extra) {
+        TLayerMark m;
+        m.kind = kind;
+        m.verse = verse;
+        m.begin = begin;
+        m.end = end;
+        m.text = text;
+        m.extra = extra;
+        return m;
+    };
+    const TBookLayer layer = {
+        {mark(ELayerKind::Heading, 1, 0, 0, "The\tcreation\nH1", ""),
+         mark(ELayerKind::Strong, 1, 0, 2, "H7225", "HR/Ncfsa"),
+         mark(ELayerKind::Footnote, 1, 3, 3, "G26\\", "x\ty"), mark(ELayerKind::JesusWords, 1, 3, 9, "", ""),
+         mark(ELayerKind::Strong, 1, 3, 9, "H1254 H853", "")},
+        {},
+        {mark(ELayerKind::Strong, 4, 10, 12, "G26", "N-NSF"),
+         mark(ELayerKind::CrossReference, 5, 1, 1, "", "")},
+    };
+    TempDir dir;
+    const auto path = dir.Write("Book1.layer", LayerFileText(layer));
+    std::vector<std::string> read;
+    EXPECT_TRUE(ReadStrongMarks(
+        path.string(), [&](int c, int v, std::uint32_t b, std::uint32_t e, std::string_view numbers) {
+            read.push_back(std::to_string(c) + " " + std::to_string(v) + " " + std::to_string(b) + "-" +
+                           std::to_string(e) + " " + std::string(numbers));
+        }));
+    EXPECT_EQ(read, (std::vector<std::string>{"1 1 0-2 H7225", "1 1 3-9 H1254 H853", "3 4 10-12 G26"}));
+    EXPECT_FALSE(ReadStrongMarks((dir.Path() / "Book2.layer").string(),
+                                 [](int, int, std::uint32_t, std::uint32_t, std::string_view) {}));
+    // Each damage keeps the line's length, so the file's table still holds.
+    const std::string text = LayerFileText(layer);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"4\t6\t10\t12", "4\t6\t1x\t12"}, {"4\t6\t10\t12", "4\t6\t12\t10"}, {"N-NSF", "N\tNSF"}}) {
+        std::string damaged = text;
+        damaged.replace(damaged.find(from), from.size(), to);
+        dir.Write("Book3.layer", damaged);
+        EXPECT_THROW(ReadStrongMarks((dir.Path() / "Book3.layer").string(),
+                                     [](int, int, std::uint32_t, std::uint32_t, std::string_view) {}),
+                     std::exception)
+            << to;
+    }
+}
+
 // A Windows-1251 text: Genesis 1 and John 1 with their layers, the Psalter
 // with a damaged one. The layer of Genesis also holds a footnote and marks
 // that point past the chapter's verses, past a verse's text and past the
