@@ -5,6 +5,7 @@
 #include "core/limits.h"
 #include "core/regular_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -154,6 +155,10 @@ void AppendEscaped(std::string& out, const std::string& field) {
 }
 
 bool Unescape(std::string_view field, std::string& out) {
+    if (field.find('\\') == std::string_view::npos) {
+        out.assign(field);
+        return true;
+    }
     out.clear();
     out.reserve(field.size());
     for (std::size_t i = 0; i < field.size(); ++i) {
@@ -240,68 +245,78 @@ void ParseTableLine(const std::string& path, std::string_view line, int c, std::
 // The marks of chapter c from its block.
 void ParseBlock(const std::string& path, std::string_view block, int c, TChapterLayer& out,
                 const std::vector<std::uint32_t>* verseBytes) {
-    const std::string where = "chapter " + std::to_string(c);
-    const std::string opening = "#" + std::to_string(c) + "\n";
-    if (block.substr(0, opening.size()) != opening)
-        Damaged(path, "the block of " + where + " does not begin with its number");
+    const auto chapterText = [c]() { return "chapter " + std::to_string(c); };
+    char opening[8] = "#";
+    const std::string number = std::to_string(c);
+    std::size_t openingSize = 1;
+    for (const char ch : number)
+        opening[openingSize++] = ch;
+    opening[openingSize++] = '\n';
+    if (block.substr(0, openingSize) != std::string_view(opening, openingSize))
+        Damaged(path, "the block of " + chapterText() + " does not begin with its number");
     if (block.back() != '\n')
-        Damaged(path, "the block of " + where + " does not end with a line end");
-    block.remove_prefix(opening.size());
+        Damaged(path, "the block of " + chapterText() + " does not end with a line end");
+    block.remove_prefix(openingSize);
     out.clear();
+    out.reserve(static_cast<std::size_t>(std::count(block.begin(), block.end(), '\n')));
     int line = 0;
-    while (!block.empty()) {
+    // The message names the chapter and the mark; made only when needed.
+    const auto fail = [&](const std::string& what) {
+        Damaged(path, chapterText() + ", mark " + std::to_string(line) + ": " + what);
+    };
+    // The block ends with a line end: each line's scan stops there.
+    const char* p = block.data();
+    const char* const stop = p + block.size();
+    while (p != stop) {
         ++line;
-        const std::size_t end = block.find('\n');
         std::string_view fields[6];
-        std::string_view rest = block.substr(0, end);
-        block.remove_prefix(end + 1);
         std::size_t count = 0;
-        for (; count < 6; ++count) {
-            const std::size_t tab = rest.find('\t');
-            fields[count] = rest.substr(0, tab);
-            if (tab == std::string_view::npos) {
-                rest = {};
-                ++count;
+        for (const char* start = p;; ++p) {
+            if (*p != '\t' && *p != '\n')
+                continue;
+            if (count < 6)
+                fields[count] = std::string_view(start, static_cast<std::size_t>(p - start));
+            ++count;
+            start = p + 1;
+            if (*p == '\n')
                 break;
-            }
-            rest.remove_prefix(tab + 1);
         }
-        const std::string mark = where + ", mark " + std::to_string(line);
-        if (count != 6 || !rest.empty())
-            Damaged(path, mark + ": not six fields");
+        ++p;
+        if (count != 6)
+            fail("not six fields");
         std::uint64_t verse = 0;
         std::uint64_t kind = 0;
         std::uint64_t begin = 0;
         std::uint64_t end64 = 0;
         if (!ParseNumber(fields[0], kMaxChapterVerses + 1, verse) || verse == 0)
-            Damaged(path, mark + ": no verse number");
+            fail("no verse number");
         if (!ParseNumber(fields[1], static_cast<std::uint64_t>(ELayerKind::Strong), kind) || kind == 0)
-            Damaged(path, mark + ": no kind of mark");
+            fail("no kind of mark");
         if (!ParseNumber(fields[2], kMaxVerseBytes, begin) ||
             !ParseNumber(fields[3], kMaxVerseBytes, end64) || end64 < begin)
-            Damaged(path, mark + ": its place is past the verse");
-        TLayerMark m;
+            fail("its place is past the verse");
+        out.emplace_back();
+        TLayerMark& m = out.back();
         m.kind = static_cast<ELayerKind>(kind);
         m.verse = static_cast<int>(verse);
         m.begin = static_cast<std::uint32_t>(begin);
         m.end = static_cast<std::uint32_t>(end64);
         if (IsPoint(m.kind) && m.end != m.begin)
-            Damaged(path, mark + ": a note or a heading spans text");
+            fail("a note or a heading spans text");
         if (IsRow(m.kind) && m.begin != 0)
-            Damaged(path, mark + ": a heading stands inside a verse");
+            fail("a heading stands inside a verse");
         if (verseBytes) {
             const std::size_t verses = verseBytes->size();
             const bool rowAfterLast = IsRow(m.kind) && m.verse == static_cast<int>(verses) + 1;
             if (static_cast<std::size_t>(m.verse) > verses && !rowAfterLast)
-                Damaged(path, mark + ": the chapter has no verse " + std::to_string(m.verse));
+                fail("the chapter has no verse " + std::to_string(m.verse));
             if (!rowAfterLast && m.end > (*verseBytes)[static_cast<std::size_t>(m.verse - 1)])
-                Damaged(path, mark + ": its place is past the verse");
+                fail("its place is past the verse");
         }
         if (!Unescape(fields[4], m.text) || !Unescape(fields[5], m.extra))
-            Damaged(path, mark + ": a backslash stands for no character");
-        if (!out.empty() && Before(m, out.back()))
-            Damaged(path, mark + ": out of order");
-        out.push_back(std::move(m));
+            fail("a backslash stands for no character");
+        if (out.size() > 1 && Before(m, out[out.size() - 2]))
+            fail("out of order");
     }
 }
 
