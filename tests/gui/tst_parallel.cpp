@@ -359,6 +359,16 @@ private slots:
         s->CopySelected();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("[Ψαλμοί 22:3] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"));
+        // A reference naming the book as this text does, in capitals or
+        // without accents, or by the start of the name.
+        for (const QString& query : {QStringLiteral("ΨΑΛΜΟΙ 22:3"), QStringLiteral("Ψαλμοι 22:3"),
+                                     QStringLiteral("ψαλ 22:3"), QStringLiteral("Пс 22:3")}) {
+            s->Query->setText(query);
+            s->RunSearch();
+            QCOMPARE(s->Model().rowCount(), 1);
+            QCOMPARE(s->Model().data(s->Model().index(0, 0)).toString(),
+                     QStringLiteral("Ψαλμοί 22:3  Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος"));
+        }
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
