@@ -443,6 +443,13 @@ void TfLumeria::OpenSearch() {
             this);
         FTextSize->AddWidget(FSearchWindow->Results);
         FSearchWindow->SetBookName([this](int book) { return MainBookTitle(book); });
+        // The words found marked in the chapter a result opened, until
+        // another chapter is shown.
+        FSearchWindow->SetMarkHandler(
+            [this](int book, int chapter, const lumeria::app::TChapterFoundWords& words) {
+                if (CurBook() == book && CurChapter() == chapter)
+                    ListBox->SetFoundWords(words);
+            });
     }
     FSearchWindow->SetVersesArea(VersesArea());
     FSearchWindow->show();
