@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #ifdef _WIN32
@@ -403,29 +404,42 @@ bool ReadChapterLayer(const std::string& path, int chapter, TChapterLayer& out,
     return true;
 }
 
-TBookLayer ReadBookLayer(const std::string& path) {
+namespace {
+
+// The whole layer file at `path` into `bytes`, with the number of chapters
+// its table lists and where the table starts; false when there is no file.
+bool ReadWholeLayer(const std::string& path, std::string& bytes, std::size_t& chapters,
+                    std::size_t& tableStart) {
     const TFile file(OpenLayerFile(path));
     if (file.Get() < 0)
-        return {};
+        return false;
     const long long size = FileSize(file.Get());
     if (size < 0)
         throw EFOpenError("Cannot read file " + path);
     if (static_cast<unsigned long long>(size) > kMaxLayerFileBytes)
         Damaged(path, "it is larger than " + std::to_string(kMaxLayerFileBytes) + " bytes");
-    std::string bytes;
     // One byte more than the size: a file that grew while it was read is
     // refused rather than taken half.
     if (!ReadAt(file.Get(), 0, static_cast<std::size_t>(size) + 1, bytes))
         throw EFOpenError("Cannot read file " + path);
     if (bytes.size() != static_cast<std::size_t>(size))
         Damaged(path, "it changed while it was read");
-    const std::string_view all(bytes);
+    ParseHead(path, std::string_view(bytes).substr(0, kHeadBytes), chapters, tableStart);
+    if (tableStart + kTableLine * chapters > bytes.size())
+        Damaged(path, "the table of chapters is cut short");
+    return true;
+}
+
+} // namespace
+
+TBookLayer ReadBookLayer(const std::string& path) {
+    std::string bytes;
     std::size_t chapters = 0;
     std::size_t tableStart = 0;
-    ParseHead(path, all.substr(0, kHeadBytes), chapters, tableStart);
+    if (!ReadWholeLayer(path, bytes, chapters, tableStart))
+        return {};
+    const std::string_view all(bytes);
     const std::size_t tableEnd = tableStart + kTableLine * chapters;
-    if (tableEnd > all.size())
-        Damaged(path, "the table of chapters is cut short");
     TBookLayer layer(chapters);
     for (std::size_t c = 0; c < chapters; ++c) {
         std::size_t offset = 0;
@@ -582,6 +596,84 @@ std::vector<TMarkupRun> ParseLayerMarkup(std::string_view markup) {
         runs.push_back(std::move(plain));
     }
     return runs;
+}
+
+bool ReadStrongMarks(const std::string& path, const TStrongMarkVisitor& visit) {
+    std::string bytes;
+    std::size_t chapters = 0;
+    std::size_t tableStart = 0;
+    if (!ReadWholeLayer(path, bytes, chapters, tableStart))
+        return false;
+    const std::string_view all(bytes);
+    const std::size_t tableEnd = tableStart + kTableLine * chapters;
+    std::string unescaped;
+    for (std::size_t c = 0; c < chapters; ++c) {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+        const int number = static_cast<int>(c) + 1;
+        ParseTableLine(path, all.substr(tableStart + kTableLine * c, kTableLine), number, tableEnd,
+                       all.size(), offset, length);
+        std::string_view block = all.substr(offset, length);
+        const std::string opening = "#" + std::to_string(number) + "\n";
+        if (block.substr(0, opening.size()) != opening || block.back() != '\n')
+            Damaged(path, "the block of chapter " + std::to_string(number) + " is not one");
+        block.remove_prefix(opening.size());
+        // Each line read only as far as its kind unless it is a Strong's
+        // mark; the message of a damaged line is made only then.
+        const auto damaged = [&] {
+            Damaged(path, "chapter " + std::to_string(number) + ": a mark is damaged");
+        };
+        const char* p = block.data();
+        const char* const end = p + block.size(); // after a line end
+        // A number of at most ten digits ending at `stop`.
+        const auto numberField = [&p, &damaged](char stop, std::uint64_t max) {
+            std::uint64_t value = 0;
+            const char* const first = p;
+            while (*p >= '0' && *p <= '9' && p - first < static_cast<std::ptrdiff_t>(kDigits))
+                value = value * 10 + static_cast<std::uint64_t>(*p++ - '0');
+            if (p == first || *p != stop || value > max || (p - first > 1 && *first == '0'))
+                damaged();
+            ++p;
+            return value;
+        };
+        while (p != end) {
+            const std::uint64_t verse = numberField('\t', kMaxChapterVerses + 1);
+            const std::uint64_t kind = numberField('\t', static_cast<std::uint64_t>(ELayerKind::Strong));
+            if (verse == 0 || kind == 0)
+                damaged();
+            if (kind != static_cast<std::uint64_t>(ELayerKind::Strong)) {
+                p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))) + 1;
+                continue;
+            }
+            const std::uint64_t begin = numberField('\t', kMaxVerseBytes);
+            const std::uint64_t last = numberField('\t', kMaxVerseBytes);
+            if (last < begin)
+                damaged();
+            const char* const text = p;
+            bool escaped = false;
+            while (*p != '\t' && *p != '\n') {
+                escaped = escaped || *p == '\\';
+                ++p;
+            }
+            if (*p != '\t')
+                damaged();
+            std::string_view numbers(text, static_cast<std::size_t>(p - text));
+            // The morphology, to the line's end, without a field after it.
+            const char* const lineEnd =
+                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (std::memchr(p + 1, '\t', static_cast<std::size_t>(lineEnd - p - 1)) != nullptr)
+                damaged();
+            p = lineEnd + 1;
+            if (escaped) {
+                if (!Unescape(numbers, unescaped))
+                    damaged();
+                numbers = unescaped;
+            }
+            visit(number, static_cast<int>(verse), static_cast<std::uint32_t>(begin),
+                  static_cast<std::uint32_t>(last), numbers);
+        }
+    }
+    return true;
 }
 
 } // namespace lumeria

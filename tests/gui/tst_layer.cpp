@@ -164,7 +164,8 @@ private slots:
         books = QString::fromStdString((dir->Path() / "Books").string());
         const std::vector<std::string> psalm22(std::begin(kPsalm22), std::end(kPsalm22));
         dir->Write("Books/Book1.boo", BookBytes(Chapters("Быт", 2, 3)));
-        dir->Write("Books/Book19.boo", NumberedBook("Псалтирь", "С", "Synodal", kPsalterBook, 60, 22, psalm22));
+        dir->Write("Books/Book19.boo",
+                   NumberedBook("Псалтирь", "С", "Synodal", kPsalterBook, 60, 22, psalm22));
 
         // The main text's layer of the Psalms: chapter 22.
         TBookLayer layer(22);
@@ -294,7 +295,8 @@ private slots:
         QVERIFY(list.SelectedRows().empty());
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, heading.center());
         QVERIFY(list.SelectedRows().empty());
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(item.center().x(), heading.bottom() + 4));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          QPoint(item.center().x(), heading.bottom() + 4));
         QCOMPARE(list.SelectedRows(), std::vector<int>{0});
 
         QGuiApplication::clipboard()->clear();
@@ -335,8 +337,9 @@ private slots:
 
         list.selectionModel()->select(list.model()->index(2, 0), QItemSelectionModel::ClearAndSelect);
         page = list.viewport()->grab().toImage();
-        const QColor selected = SelectedJesusWordsColor(list.palette().color(QPalette::Active, QPalette::Highlight),
-                                                        list.palette().color(QPalette::Active, QPalette::HighlightedText));
+        const QColor selected =
+            SelectedJesusWordsColor(list.palette().color(QPalette::Active, QPalette::Highlight),
+                                    list.palette().color(QPalette::Active, QPalette::HighlightedText));
         int found = 0;
         const QRect area = red.adjusted(left, 0, 0, 0);
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -360,7 +363,8 @@ private slots:
         const QPoint at = list.SpotCenter(0, 0, spot);
         QCOMPARE(Read(ToolTipAt(list, at)), QStringLiteral("H3068 \u00b7 N-PROPER"));
         // Beside the word, and past the verse's end: nothing.
-        QVERIFY(!list.HitAt(at + QPoint(list.fontMetrics().horizontalAdvance(QStringLiteral("Господь ")), 0)).Spot);
+        QVERIFY(!list.HitAt(at + QPoint(list.fontMetrics().horizontalAdvance(QStringLiteral("Господь ")), 0))
+                     .Spot);
         QVERIFY(!list.HitAt(QPoint(list.viewport()->width() - 30, at.y())).Spot);
         QSignalSpy strong(&list, &TVerseList::StrongActivated);
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
@@ -484,7 +488,8 @@ private slots:
         // The same place on show.
         QCOMPARE(w->CurChapter(), 22);
         QCOMPARE(List(*w).indexAt(QPoint(0, 0)).row(), top);
-        QVERIFY2(ReadSettingsFile().contains(key.section('/', 1).toUtf8() + "=0"), ReadSettingsFile().constData());
+        QVERIFY2(ReadSettingsFile().contains(key.section('/', 1).toUtf8() + "=0"),
+                 ReadSettingsFile().constData());
         // The others stay on.
         for (int other = cmShowFootnotes; other <= cmShowStrongs; ++other)
             if (other != command)

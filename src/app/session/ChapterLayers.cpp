@@ -64,8 +64,8 @@ bool TChapterLayers::HasLayer(const TBible& bible, int book, int chapter) {
     return marks != nullptr && !marks->Marks.empty();
 }
 
-std::shared_ptr<const TVerseDecor> TChapterLayers::Verse(const TBible& bible, int book, int chapter, int verse,
-                                                         std::string_view line) {
+std::shared_ptr<const TVerseDecor> TChapterLayers::Verse(const TBible& bible, int book, int chapter,
+                                                         int verse, std::string_view line) {
     if (!FSwitches.Any() || verse < 1)
         return nullptr;
     TChapter* marks = Chapter(bible, book, chapter);

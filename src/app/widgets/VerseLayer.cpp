@@ -64,6 +64,14 @@ QString LinkHtml(const std::string& to, const QString& body) {
 
 } // namespace
 
+int TVerseDecor::ShownPosition(int pos, bool start) const {
+    int shift = 0;
+    for (const auto& [at, length] : Inserts)
+        if (at < pos || (start && at == pos))
+            shift += length;
+    return pos + shift;
+}
+
 std::pair<const TLayerMark*, const TLayerMark*> VerseMarks(const TChapterLayer& layer, int verse) {
     const auto begin = std::lower_bound(layer.begin(), layer.end(), verse,
                                         [](const TLayerMark& mark, int v) { return mark.verse < v; });
@@ -112,8 +120,8 @@ std::shared_ptr<const TVerseDecor> DecorateVerse(std::string_view line, ETextEnc
             const bool footnote = mark->kind == ELayerKind::Footnote;
             TLayerSpot spot{mark->kind, 0, 0, static_cast<int>(decor->Notes.size())};
             decor->Notes.push_back(ParseLayerMarkup(mark->text));
-            inserts.push_back({at(mark->begin), footnote ? FootnoteMarker(footnotes++) : CrossReferenceMarker(),
-                               spot});
+            inserts.push_back(
+                {at(mark->begin), footnote ? FootnoteMarker(footnotes++) : CrossReferenceMarker(), spot});
             break;
         }
         case ELayerKind::JesusWords:
@@ -135,16 +143,9 @@ std::shared_ptr<const TVerseDecor> DecorateVerse(std::string_view line, ETextEnc
     // Marks of one place keep their order in the layer.
     std::stable_sort(inserts.begin(), inserts.end(),
                      [](const TInsert& a, const TInsert& b) { return a.At < b.At; });
-    // A position of the verse's own text in Shown: a stretch that starts
-    // where a marker stands starts after it, one that ends there ends
-    // before it.
-    const auto shifted = [&](int pos, bool start) {
-        int shift = 0;
-        for (const TInsert& insert : inserts)
-            if (insert.At < pos || (start && insert.At == pos))
-                shift += static_cast<int>(insert.Marker.size());
-        return pos + shift;
-    };
+    for (const TInsert& insert : inserts)
+        decor->Inserts.emplace_back(insert.At, static_cast<int>(insert.Marker.size()));
+    const auto shifted = [&](int pos, bool start) { return decor->ShownPosition(pos, start); };
     int from = 0;
     QTextCharFormat raised;
     raised.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
@@ -209,7 +210,8 @@ QString CrossReferenceHtml(const std::vector<TMarkupRun>& runs) {
 }
 
 QString StrongWordText(const TStrongWord& word) {
-    return word.Morphology.isEmpty() ? word.Numbers : word.Numbers + QStringLiteral(" \u00b7 ") + word.Morphology;
+    return word.Morphology.isEmpty() ? word.Numbers
+                                     : word.Numbers + QStringLiteral(" \u00b7 ") + word.Morphology;
 }
 
 QString SpotHtml(const TVerseDecor& decor, const TLayerSpot& spot) {

@@ -45,10 +45,18 @@ struct TVerseDecor {
     QList<QTextLayout::FormatRange> Formats; // laid out with it: the markers' raised small letters
     std::vector<std::pair<int, int>> Red;    // the words of Jesus, [from, to) of Shown
     std::vector<std::pair<int, int>> Markers;
-    std::vector<TLayerSpot> Spots;                // in order of From
-    std::vector<std::vector<TMarkupRun>> Notes;   // the footnotes' and cross-references' bodies
+    std::vector<TLayerSpot> Spots;              // in order of From
+    std::vector<std::vector<TMarkupRun>> Notes; // the footnotes' and cross-references' bodies
     std::vector<TStrongWord> Words;
     QString Heading; // the headings and titles above the verse, one a line; empty for none
+    // The markers put into the verse's text: where (in the verse's own
+    // text) and how long, in order.
+    std::vector<std::pair<int, int>> Inserts;
+
+    // Where position `pos` of the verse's own text is in Shown: a stretch
+    // that starts where a marker stands starts after it (`start`), one that
+    // ends there ends before it.
+    int ShownPosition(int pos, bool start) const;
 
     // Whether the verse is drawn otherwise than as plain text: with markers
     // or red words.

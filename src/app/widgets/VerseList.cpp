@@ -231,10 +231,10 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->setFont(list->ColumnFont(0));
         if (decor && decor->Drawn())
             list->DrawDecorated(*painter, main.Text, *decor, 0, list->MainLayout(index.row()), selected,
-                                option.palette);
+                                option.palette, list->FoundWords(index.row()));
         else
             list->DrawText(*painter, main.Text, index.data(Qt::DisplayRole).toString(), 0,
-                           list->MainLayout(index.row()));
+                           list->MainLayout(index.row()), list->FoundWords(index.row()));
         painter->setFont(list->font());
         // The texts beside it, each verse under its own number, with a rule
         // between the columns.
@@ -402,16 +402,26 @@ bool TVerseList::KeepLayout(qsizetype chars) {
 }
 
 void TVerseList::DrawText(QPainter& painter, const QRect& rect, const QString& text, int column,
-                          const QTextLayout* layout) const {
+                          const QTextLayout* layout, const TFoundWords* found) const {
+    // The found words on their mark, in the text's own colour (readable on
+    // it under a light palette and a dark one alike).
+    QList<QTextLayout::FormatRange> marks;
+    if (found != nullptr) {
+        QTextCharFormat format;
+        format.setBackground(FoundWordColor(palette()));
+        format.setForeground(palette().color(QPalette::Active, QPalette::Text));
+        for (const TFoundWord& word : *found)
+            marks.push_back({word.start, word.length, format});
+    }
     if (layout && layout->lineCount() > 0 && layout->lineAt(0).width() == rect.width()) {
-        layout->draw(&painter, rect.topLeft());
+        layout->draw(&painter, rect.topLeft(), marks);
         return;
     }
-    if (!PlainColumn(column)) {
+    if (!PlainColumn(column) || !marks.isEmpty()) {
         // Laid out as measured, though not kept.
         std::shared_ptr<QTextLayout> fresh;
         LayOutText(text, rect.width(), column, &fresh);
-        fresh->draw(&painter, rect.topLeft());
+        fresh->draw(&painter, rect.topLeft(), marks);
         return;
     }
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
@@ -468,6 +478,7 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     FMarks.clear();
+    FFoundWords.clear();
     for (TListColumn& column : columns)
         column.Rows.resize(verses.size());
     const auto sameColumns = [&] {
@@ -563,6 +574,18 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString
     setUpdatesEnabled(updates);
 }
 
+void TVerseList::SetFoundWords(TChapterFoundWords words) {
+    if (words.isEmpty() && FFoundWords.isEmpty())
+        return;
+    FFoundWords = std::move(words);
+    viewport()->update();
+}
+
+const TFoundWords* TVerseList::FoundWords(int row) const {
+    const auto it = FFoundWords.constFind(row);
+    return it == FFoundWords.constEnd() ? nullptr : &*it;
+}
+
 void TVerseList::SetMarks(QHash<int, QString> marks) {
     if (marks.isEmpty() && FMarks.isEmpty())
         return;
@@ -647,9 +670,20 @@ void TVerseList::DrawHeading(QPainter& painter, const QRect& rect, const TVerseD
 }
 
 void TVerseList::DrawDecorated(QPainter& painter, const QRect& rect, const TVerseDecor& decor, int column,
-                               const QTextLayout* layout, bool selected, const QPalette& palette) const {
+                               const QTextLayout* layout, bool selected, const QPalette& palette,
+                               const TFoundWords* found) const {
     const QPalette::ColorGroup group = QPalette::Active;
     QVector<QTextLayout::FormatRange> colours;
+    if (found != nullptr) {
+        // As DrawText marks them, at their places among the markers.
+        QTextCharFormat format;
+        format.setBackground(FoundWordColor(this->palette()));
+        format.setForeground(this->palette().color(QPalette::Active, QPalette::Text));
+        for (const TFoundWord& word : *found) {
+            const int from = decor.ShownPosition(word.start, true);
+            colours.append({from, decor.ShownPosition(word.start + word.length, false) - from, format});
+        }
+    }
     QTextCharFormat red;
     red.setForeground(selected ? SelectedJesusWordsColor(palette.color(group, QPalette::Highlight),
                                                          palette.color(group, QPalette::HighlightedText))

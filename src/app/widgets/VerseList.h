@@ -34,6 +34,7 @@
 
 #include "core/text_encoding.h"
 #include "core/versification.h"
+#include "support/FoundWords.h"
 #include "widgets/VerseLayer.h"
 
 #include <QAbstractButton>
@@ -185,9 +186,9 @@ public:
     // is drawn afresh.
     const QTextLayout* MainLayout(int row) const { return FModel->Verse(row).Layout.get(); }
     // Draws `text` in column `column` in `rect`, from `layout` when it was
-    // laid out at that width.
+    // laid out at that width, the words `found` (when given) marked.
     void DrawText(QPainter& painter, const QRect& rect, const QString& text, int column,
-                  const QTextLayout* layout) const;
+                  const QTextLayout* layout, const TFoundWords* found = nullptr) const;
     TVersePlace CellVersePlace(const QRect& cell, int column, int top, int height) const;
 
     // The height of the headings at the top of row `row`: its number and
@@ -229,9 +230,10 @@ public:
     void DrawHeading(QPainter& painter, const QRect& rect, const TVerseDecor& decor, int column,
                      const QColor& color) const;
     // Draws a verse with its layer in `rect`: the words of Jesus and the
-    // markers in their colours.
+    // markers in their colours, the words `found` (when given) marked.
     void DrawDecorated(QPainter& painter, const QRect& rect, const TVerseDecor& decor, int column,
-                       const QTextLayout* layout, bool selected, const QPalette& palette) const;
+                       const QTextLayout* layout, bool selected, const QPalette& palette,
+                       const TFoundWords* found = nullptr) const;
     // The columns on show: 1 for the main text alone.
     int ColumnCount() const { return 1 + static_cast<int>(FColumns.size()); }
     // The header of column `column` (0: the main text); empty for a list of
@@ -283,6 +285,13 @@ public:
     QString MarkText(int row) const { return FMarks.value(row); }
     // The square, in item coordinates, where a verse's mark is drawn.
     static QRect MarkRect(const QRect& item);
+
+    // The words a search found in the main text's verses on show, by row:
+    // marked as the search window marks them, on a selected verse too (the
+    // verse a result opened is selected). Fill clears them.
+    void SetFoundWords(TChapterFoundWords words);
+    // Row `row`'s found words; null when it has none.
+    const TFoundWords* FoundWords(int row) const;
 
     // A link under the verses, no verse itself (not numbered, selected or
     // copied): `text`, shown as plain text, or none when empty. A click on it
@@ -408,6 +417,7 @@ private:
     std::vector<int> FCellWidths;            // the text width of each column's cells
     std::vector<int> FGutters;               // the gutter of each column (0: the main text's)
     QHash<int, QString> FMarks;
+    TChapterFoundWords FFoundWords;
     QWidget* FPopup = nullptr;
     QLabel* FPopupText = nullptr;
     int FPopupColumn = 0;
