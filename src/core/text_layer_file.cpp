@@ -670,12 +670,12 @@ bool ReadStrongMarks(const std::string& path, const TStrongMarkVisitor& visit) {
             if (*p != '\t')
                 damaged();
             std::string_view numbers(text, static_cast<std::size_t>(p - text));
-            // The morphology, to the line's end, without a field after it.
-            const char* const lineEnd =
-                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (std::memchr(p + 1, '\t', static_cast<std::size_t>(lineEnd - p - 1)) != nullptr)
-                damaged();
-            p = lineEnd + 1;
+            // The morphology, to the line's end, without a field after it
+            // (a few letters: no call is worth making for them).
+            while (*++p != '\n')
+                if (*p == '\t')
+                    damaged();
+            ++p;
             if (escaped) {
                 if (!Unescape(numbers, unescaped))
                     damaged();
