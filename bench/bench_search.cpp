@@ -21,6 +21,12 @@
 // (target 12x), and queries against a query with as many verses on the
 // Synodal text (target 2x). Without the module they are left out, with a
 // note.
+//
+// Strong's numbers: the KJV (sword-text-kjv) imported from /usr/share/sword,
+// its index built with its layer files (which carry the numbers) against
+// the same books with the layer files left out (target: at most 1.3x), and
+// Strong's queries on it (target: under 1 ms each). Without the module these
+// are skipped with a note.
 #include "bench_text.h"
 #include "core/bible.h"
 #include "core/cp1251.h"
@@ -37,6 +43,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +53,11 @@ namespace {
 std::string gMask;                             // path template of the imported books
 std::unique_ptr<lumeria::TSearchIndex> gIndex; // built once for the queries
 std::string gCacheDir;                         // for the word forms' cache file
+// The KJV with its layer files, the same books without them, and the index
+// of the first.
+std::string gKjvMask;
+std::string gKjvPlainMask;
+std::unique_ptr<lumeria::TSearchIndex> gKjvIndex;
 
 // A text in UTF-8 of the library, indexed as the reader indexes it.
 struct TLibraryBench {
@@ -125,6 +137,61 @@ void BM_PlainScan(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(found);
     }
+}
+
+void BM_KjvIndexBuild(benchmark::State& state, const std::string* mask) {
+    std::size_t tags = 0;
+    for (auto _ : state) {
+        lumeria::TSearchIndex index(*mask, {}, lumeria::TWordFormsLanguage::For("en"));
+        tags = index.StrongTagCount();
+        benchmark::DoNotOptimize(index.VerseCount());
+    }
+    state.counters["tags"] = static_cast<double>(tags);
+}
+
+void BM_StrongQuery(benchmark::State& state, const char* query) {
+    int count = 0;
+    for (auto _ : state) {
+        const lumeria::TSearchResult result = gKjvIndex->Search(query, {});
+        count = result.Count();
+        benchmark::DoNotOptimize(result.Verses().data());
+    }
+    state.counters["verses"] = count;
+}
+
+// The KJV imported into `dir`, and a copy of its book files without the
+// layer files; false, with a note, when the module is not installed or the
+// import kept no Strong's numbers.
+bool ImportKjv(const lumeria::test::TempDir& dir) {
+    namespace fs = std::filesystem;
+    if (!fs::exists("/usr/share/sword/mods.d/engKJV2006eb.conf")) {
+        std::fprintf(stderr, "bench_search: the SWORD module engKJV2006eb (sword-text-kjv) is not installed; "
+                             "no Strong's figures\n");
+        return false;
+    }
+    const fs::path books = dir.Path() / "Kjv", plain = dir.Path() / "KjvPlain";
+    try {
+        lumeria::import::ImportBible(QStringLiteral("sword:engKJV2006eb"),
+                                     QString::fromStdString(books.string()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_search: the KJV's import failed: %s\n", e.what());
+        return false;
+    }
+    fs::create_directories(plain);
+    bool layers = false;
+    for (const fs::directory_entry& file : fs::directory_iterator(books)) {
+        if (file.path().extension() == ".layer")
+            layers = true;
+        else
+            fs::copy_file(file.path(), plain / file.path().filename());
+    }
+    if (!layers) {
+        std::fprintf(stderr, "bench_search: the KJV's import kept no layer files; no Strong's figures\n");
+        return false;
+    }
+    gKjvMask = (books / "Book%d.boo").string();
+    gKjvPlainMask = (plain / "Book%d.boo").string();
+    return true;
 }
 
 void BM_Query(benchmark::State& state, const lumeria::TSearchIndex* index, const char* query,
@@ -208,6 +275,28 @@ int main(int argc, char** argv) {
     for (const auto& q : queries)
         benchmark::RegisterBenchmark(q.name, BM_Query, gIndex.get(), q.query, q.wordForms)
             ->Unit(benchmark::kMicrosecond);
+    if (ImportKjv(dir)) {
+        gKjvIndex = std::make_unique<lumeria::TSearchIndex>(gKjvMask, std::function<bool()>(),
+                                                            lumeria::TWordFormsLanguage::For("en"));
+        gKjvIndex->PrepareWordForms();
+        benchmark::RegisterBenchmark("BM_KjvIndexBuild/with_strong", BM_KjvIndexBuild, &gKjvMask)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_KjvIndexBuild/without_layers", BM_KjvIndexBuild, &gKjvPlainMask)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        const struct {
+            const char* name;
+            const char* query;
+        } strong[] = {
+            {"BM_StrongQuery/rare", "G3198"},          {"BM_StrongQuery/common_hebrew", "H853"},
+            {"BM_StrongQuery/common_greek", "G2532"},  {"BM_StrongQuery/list", "G25 G26 G5368"},
+            {"BM_StrongQuery/range", "G25-G27"},       {"BM_StrongQuery/with_a_word", "G26 charity"},
+            {"BM_StrongQuery/all_greek", "G1-G99999"},
+        };
+        for (const auto& q : strong)
+            benchmark::RegisterBenchmark(q.name, BM_StrongQuery, q.query)->Unit(benchmark::kMicrosecond);
+    }
     if (gSpanish.index) {
         benchmark::RegisterBenchmark("BM_LoadAndIndex/spa", BM_LoadAndIndex, &gSpanish.mask)
             ->Unit(benchmark::kMillisecond)
@@ -219,15 +308,13 @@ int main(int argc, char** argv) {
             const char* name;
             const char* query;
         } spanish[] = {
-            {"BM_Query/spa/a", "Melchîsedec"},
-            {"BM_Query/spa/b", "Melquisedec"},
-            {"BM_Query/spa/c", "y"},
-            {"BM_Query/spa/d", "dijo"},
-            {"BM_Query/spa/e", "luz"},
-            {"BM_Query/spa/f", "Dios"},
-            {"BM_Query/spa/g", "\"en el principio\""},
-            {"BM_Query/spa/h", "creó"},
-            {"BM_Query/spa/i", "hablar"},
+            // Each beside a Synodal query of about as many verses: rare_word
+            // (11), common_word (23,361) and BM_Query/ru/... below.
+            {"BM_Query/spa/rare_word", "Melchîsedec"},      // 10 verses
+            {"BM_Query/spa/common_word", "y"},              // 23,628
+            {"BM_Query/spa/light", "luz"},                  // 169
+            {"BM_Query/spa/god", "Dios"},                   // 3,769
+            {"BM_Query/spa/phrase", "\"en el principio\""}, // 16
         };
         for (const auto& q : spanish)
             benchmark::RegisterBenchmark(q.name, BM_Query, gSpanish.index.get(), q.query, true)
@@ -236,8 +323,9 @@ int main(int argc, char** argv) {
             const char* name;
             const char* query;
         } russian[] = {
-            {"BM_Query/ru/a", "свет"},     {"BM_Query/ru/b", "Бог"},          {"BM_Query/ru/c", "говорить"},
-            {"BM_Query/ru/d", "сотворил"}, {"BM_Query/ru/e", "\"в начале\""},
+            {"BM_Query/ru/light", "свет"},          // 171 verses
+            {"BM_Query/ru/god", "Бог"},             // 3,321
+            {"BM_Query/ru/phrase", "\"в начале\""}, // 21
         };
         for (const auto& q : russian)
             benchmark::RegisterBenchmark(q.name, BM_Query, gIndex.get(), q.query, true)
@@ -247,5 +335,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     gIndex.reset();
     gSpanish.index.reset();
+    gKjvIndex.reset();
     return 0;
 }

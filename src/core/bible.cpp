@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/limits.h"
 #include "core/regular_file.h"
+#include "core/text_layer_file.h"
 
 #include <atomic>
 #include <cstdio>
@@ -292,6 +293,26 @@ std::string BookFileMask(const std::string& folder) {
 
 std::string TBible::BookPath(int n) const {
     return Substituted(FFileMask, n);
+}
+
+std::string TBible::LayerPath(int n) const {
+    return LayerPathFor(BookPath(n));
+}
+
+bool TBible::ReadLayer(int n, int c, TChapterLayer& out) const {
+    out.clear();
+    if (!IsBookLoaded(n))
+        throw Exception("The layer of book " + std::to_string(n) + " is read before the book");
+    const int first = GetChapterStart(n, c);
+    const int k = GetVerseCount(n, c);
+    std::vector<std::uint32_t> verseBytes;
+    if (first >= 0 && k > 0) {
+        const TLines& lines = *FBooks[static_cast<std::size_t>(n - 1)];
+        verseBytes.reserve(static_cast<std::size_t>(k));
+        for (int i = first; i < first + k; ++i)
+            verseBytes.push_back(static_cast<std::uint32_t>(lines[i].size()));
+    }
+    return ReadChapterLayer(LayerPath(n), c, out, &verseBytes);
 }
 
 const TLines& TBible::LoadBook(int n) {
