@@ -1,8 +1,11 @@
 // Reading the whole real text in each input format the import takes. The
 // per-book text folder of the shared test data is converted at start into a
-// USFM folder, a USFM zip and an OSIS file in a temporary folder (nothing is
-// kept), and each is read in full with the import's checks, as
-// lumeria-import does before it writes anything.
+// USFM folder, a USFM zip, an OSIS file and a Zefania file in a temporary
+// folder (nothing is kept), and each is read in full with the import's
+// checks, as lumeria-import does before it writes anything. The USFM, OSIS
+// and Zefania inputs carry headings, notes and Psalm titles (and the
+// Zefania one a Strong's number a verse), which the readers keep in the
+// text's layer.
 //
 // Each format should read within 3 times the time of the text folder
 // (BM_ReadTextFolder).
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
         lumeria::test::WriteUsfmFolder(books, dir.Path() / "usfm");
         lumeria::test::WriteUsfmZip(books, dir.Path() / "synodal.zip");
         lumeria::test::WriteOsis(books, dir.Path() / "synodal.xml");
+        lumeria::test::WriteZefania(books, dir.Path() / "zefania.xml");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_import: converting the text failed: %s\n", e.what());
         return 1;
@@ -123,6 +127,7 @@ int main(int argc, char** argv) {
         {"BM_ReadUsfmFolder", dir.Path() / "usfm"},
         {"BM_ReadUsfmZip", dir.Path() / "synodal.zip"},
         {"BM_ReadOsis", dir.Path() / "synodal.xml"},
+        {"BM_ReadZefania", dir.Path() / "zefania.xml"},
     };
     for (const auto& input : inputs) {
         const std::filesystem::path path = input.input;
