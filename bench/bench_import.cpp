@@ -69,6 +69,23 @@ void RegisterHostile(const lumeria::test::TempDir& dir) {
         });
     })->Unit(benchmark::kMillisecond);
 
+    // The words of Jesus opened 20,000 times over, then 998 verses, each
+    // opening a character marker inside a note and outside: the spans that
+    // run on over a verse are marked in each, at no cost for each one open.
+    std::string spans = "\\id GEN\n\\c 1\n\\v 1 ";
+    for (int i = 0; i < 20000; ++i)
+        spans += "\\wj \\add x ";
+    for (int v = 2; v < 1000; ++v)
+        spans += "\\v " + std::to_string(v) + " y \\f + \\+it a \\+bd* b\\f* \\+it z ";
+    benchmark::RegisterBenchmark("BM_HostileUsfmOpenSpans", [spans](benchmark::State& state) {
+        Refused(state, [&spans] {
+            const lumeria::import::TImportLog log;
+            lumeria::import::TBibleBuilder builder(log);
+            lumeria::import::TUsfmReader(builder, log)
+                .ReadFile(QByteArray::fromStdString(spans), QStringLiteral("bench.usfm"));
+        });
+    })->Unit(benchmark::kMillisecond);
+
     // A zip of some 60 KB holding one entry of 60 MiB.
     const std::filesystem::path zip = dir.Path() / "bomb.zip";
     lumeria::test::WriteZip(zip, {{"01-GEN.usfm", "\\id GEN\n" + std::string(60u << 20, 'x')}});
