@@ -519,6 +519,9 @@ public:
     // A break between words.
     void Separate() { FBlank = true; }
     bool IsEmpty() const { return FText.isEmpty(); }
+    // The length of the text read so far, not counting blanks waiting for a
+    // character after them.
+    qsizetype Size() const { return FText.size(); }
     // The text read so far; the collector is left empty.
     QString Take() {
         FBlank = false;
