@@ -4,7 +4,9 @@
 #include "core/errors.h"
 #include "core/limits.h"
 #include "core/regular_file.h"
+#include "core/text_layer_file.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -256,6 +258,12 @@ bool TBible::IsBookLoaded(int n) const {
 
 namespace {
 
+// Books are loaded on several threads (the search index reads its own).
+std::uint64_t NextLoadStamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 // The mask of a book file's name, "%d" standing for its number.
 constexpr const char* kBookFileName = "Book%d.boo";
 
@@ -287,6 +295,24 @@ std::string TBible::BookPath(int n) const {
     return Substituted(FFileMask, n);
 }
 
+std::string TBible::LayerPath(int n) const {
+    return LayerPathFor(BookPath(n));
+}
+
+bool TBible::ReadLayer(int n, int c, TChapterLayer& out) const {
+    out.clear();
+    const int first = GetChapterStart(n, c);
+    const int k = GetVerseCount(n, c);
+    std::vector<std::uint32_t> verseBytes;
+    if (first >= 0 && k > 0) {
+        const TLines& lines = *FBooks[static_cast<std::size_t>(n - 1)];
+        verseBytes.reserve(static_cast<std::size_t>(k));
+        for (int i = first; i < first + k; ++i)
+            verseBytes.push_back(static_cast<std::uint32_t>(lines[i].size()));
+    }
+    return ReadChapterLayer(LayerPath(n), c, out, &verseBytes);
+}
+
 const TLines& TBible::LoadBook(int n) {
     if (n < 1 || n > kBookCount)
         throw Exception("There is no book number " + std::to_string(n));
@@ -313,6 +339,7 @@ const TLines& TBible::LoadBook(int n) {
         }
         slot->Assign(std::move(data), size);
         IndexChapters(n);
+        FLoadStamps[static_cast<std::size_t>(n - 1)] = NextLoadStamp();
     } catch (const std::bad_alloc&) {
         slot.reset();
         throw EFOpenError("Not enough memory to read file " + BookPath(n));
@@ -323,9 +350,14 @@ const TLines& TBible::LoadBook(int n) {
     return *slot;
 }
 
+std::uint64_t TBible::LoadStamp(int n) const {
+    return IsBookLoaded(n) ? FLoadStamps[static_cast<std::size_t>(n - 1)] : 0;
+}
+
 void TBible::UnloadBook(int n) {
     if (!IsBookLoaded(n))
         return;
+    FLoadStamps[static_cast<std::size_t>(n - 1)] = 0;
     FBooks[static_cast<std::size_t>(n - 1)].reset();
     FChapterCounts[static_cast<std::size_t>(n - 1)] = 0;
 }
@@ -333,6 +365,7 @@ void TBible::UnloadBook(int n) {
 std::unique_ptr<TLines> TBible::ReleaseBook(int n) {
     if (!IsBookLoaded(n))
         return nullptr;
+    FLoadStamps[static_cast<std::size_t>(n - 1)] = 0;
     FChapterCounts[static_cast<std::size_t>(n - 1)] = 0;
     return std::move(FBooks[static_cast<std::size_t>(n - 1)]);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/text_encoding.h"
+#include "core/text_layer.h"
 
 #include <array>
 #include <cstdint>
@@ -68,6 +69,11 @@ public:
     TBible& operator=(const TBible&) = delete;
 
     bool IsBookLoaded(int n) const;
+    // A number given to each loading of a book, never given to another
+    // loading by any store of this process; 0 while book n is not loaded.
+    // What is worked out from a book's text may be kept under it: the same
+    // stamp means the same text.
+    std::uint64_t LoadStamp(int n) const;
     // Whether book n holds a chapter: a loaded book by its index, any other
     // by its file, read only up to its first empty line (a book's chapter 1
     // opens on its second line), so asking of all 66 books costs little.
@@ -96,6 +102,13 @@ public:
 
     // The file path of book n: the mask with n substituted for its last "%d".
     std::string BookPath(int n) const;
+    // The layer file beside book n's file (LayerPathFor).
+    std::string LayerPath(int n) const;
+    // Reads the layer of chapter c of book n (loaded) into `out`, each mark
+    // checked against the verse it belongs to (ReadChapterLayer). False,
+    // with `out` empty, when the book has no layer file; throws
+    // EBookFormatError for a damaged one, or one that does not fit the book.
+    bool ReadLayer(int n, int c, TChapterLayer& out) const;
     const std::string& FileMask() const { return FFileMask; }
     // The encoding of the books' text (their manifest names it).
     ETextEncoding Encoding() const { return FEncoding; }
@@ -106,6 +119,7 @@ private:
     std::string FFileMask;
     ETextEncoding FEncoding;
     std::array<std::int32_t, kBookCount> FChapterCounts{};
+    std::array<std::uint64_t, kBookCount> FLoadStamps{};
 };
 
 // The name of book n's file in a books folder, "Book<n>.boo".

@@ -55,6 +55,13 @@ enum class ELayerKind : std::uint8_t {
 // numbering (`to` an OSIS reference: "Ps.23.1", "John.3.16-John.3.18",
 // "Matt.5"). Anything else is not markup: a reader that meets it shows the
 // text with the tags as written, never as HTML.
+//
+// The same markup holds the entries of commentaries and dictionaries
+// (core/study_texts.h), which run over several paragraphs: a line end in
+// the text is a line break, and a blank line (two line ends) parts
+// paragraphs. A dictionary's <ref> may also link to another entry: `to` is
+// then "strong:" and a Strong's number ("strong:G25", "strong:H433"), or
+// "entry:" and a key of the same dictionary ("entry:ABEL").
 struct TLayerMark {
     ELayerKind kind = ELayerKind::Footnote;
     int verse = 1;

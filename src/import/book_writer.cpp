@@ -2,6 +2,7 @@
 
 #include "core/cp1251.h"
 #include "core/limits.h"
+#include "core/text_layer_file.h"
 #include "import/book_file.h"
 #include "import/builder.h"
 #include "import/folder_lock.h"
@@ -34,10 +35,11 @@ QString Shown(const fs::path& path) {
     Fail(QStringLiteral("%1: %2: %3").arg(Shown(path), what, QString::fromStdString(ErrorText(error))));
 }
 
-// Whether `name` is one of the 66 book files.
+// Whether `name` is one of the 66 book files or their layer files: files
+// each import writes anew (a book without marks, with no layer file).
 bool IsBookFileName(const fs::path& name) {
     for (int n = 1; n <= kBookCount; ++n) {
-        if (name == fs::u8path(BookFileName(n)))
+        if (name == fs::u8path(BookFileName(n)) || name == fs::u8path(LayerPathFor(BookFileName(n))))
             return true;
     }
     return false;
@@ -108,11 +110,27 @@ public:
         FBuilding = true;
     }
 
-    // Writes the book file of `book` in full into the new folder, synced.
+    // Writes the book file of `book` in full into the new folder, synced,
+    // and its layer file beside it when its layer holds a mark.
     void Write(const TImportedBook& book) {
         const std::string bytes = BookFileBytes(book);
         CheckBookSize(book.number, bytes.size());
         WriteFile(FNew / BookFileName(book.number), bytes.data(), bytes.size());
+        if (HasLayerMarks(book.layer))
+            WriteLayer(book.number, book.layer);
+    }
+
+    void WriteLayer(int n, const TBookLayer& layer) {
+        const std::string bytes = LayerFileText(layer);
+        if (bytes.size() > kMaxLayerFileBytes)
+            Fail(QCoreApplication::translate(
+                     "Import",
+                     "%1: the notes and marks of book %2 would be %3 bytes, over the limit of %4 bytes")
+                     .arg(Shown(FTarget))
+                     .arg(n)
+                     .arg(bytes.size())
+                     .arg(kMaxLayerFileBytes));
+        WriteFile(FNew / fs::u8path(LayerPathFor(BookFileName(n))), bytes.data(), bytes.size());
     }
 
     // Writes book file n again in UTF-8, decoded from the Windows-1251 it
@@ -125,6 +143,19 @@ public:
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             if (!in.good() && !in.eof())
                 Fail(QCoreApplication::translate("Import", "%1: cannot read").arg(Shown(path)));
+        }
+        // The offsets of its layer follow the verses.
+        const fs::path layerPath = FNew / fs::u8path(LayerPathFor(BookFileName(n)));
+        TBookLayer layer;
+        try {
+            layer = ReadBookLayer(Native(layerPath));
+        } catch (const Exception& e) {
+            Fail(QString::fromUtf8(e.what()));
+        }
+        if (HasLayerMarks(layer)) {
+            TurnLayerToUtf8(layer, BookFileChapters(bytes));
+            if (const int error = FOps.Remove(Native(layerPath)))
+                FailCall(layerPath, QCoreApplication::translate("Import", "cannot replace"), error);
         }
         bytes = Cp1251ToUtf8(bytes);
         CheckBookSize(n, bytes.size());
@@ -142,6 +173,8 @@ public:
         if (const int error = FOps.Remove(Native(path)))
             FailCall(path, QCoreApplication::translate("Import", "cannot replace"), error);
         WriteFile(path, bytes.data(), bytes.size());
+        if (HasLayerMarks(layer))
+            WriteLayer(n, layer);
     }
 
     // Completes the new folder: the other files of the target carried over,
@@ -508,6 +541,7 @@ void TBookSetWriter::Add(const TImportedBook& book) {
     }
     if (book.encoding == ETextEncoding::Cp1251 && FEncoding == ETextEncoding::Utf8) {
         TImportedBook turned = book;
+        TurnLayerToUtf8(turned.layer, book.chapters);
         for (auto& chapter : turned.chapters) {
             for (std::string& verse : chapter)
                 verse = Cp1251ToUtf8(verse);

@@ -4,6 +4,8 @@
 
 #include "core/cp1251.h"
 #include "core/limits.h"
+#include "core/text_layer_file.h"
+#include "import/book_file.h"
 #include "import/file_ops.h"
 #include "import/importer.h"
 #include "import/regular_file.h"
@@ -14,6 +16,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -161,6 +164,7 @@ public:
         FBook = &book;
         FWhere = where;
         FBookBytes = 2 * (GetBookName(number).size() + 2);
+        FLayerBytes = 0;
     }
 
     bool InBook() const { return FBook != nullptr; }
@@ -195,6 +199,7 @@ public:
             FBook->chapters.emplace_back();
         }
         FBook->chapters.emplace_back();
+        FBook->layer.resize(FBook->chapters.size());
         FChapterWhere = where;
         FBookBytes += 2 * (c - last);
     }
@@ -203,10 +208,22 @@ public:
     // a missing verse is written as a blank line so that the numbering of
     // the rest holds, and so is an empty one, which would read as a
     // chapter break.
-    void AddVerse(int v, const QString& input, const QString& where) {
+    //
+    // `marks` are the layer's marks in the verse, placed by UTF-16
+    // positions in `input`: they are carried through to byte offsets of the
+    // line as stored (the layout marks dropped, NFC, the encoding), kept
+    // inside it, and go to the book's layer in the layer's order, after the
+    // headings waiting for this verse. A position inside a letter that NFC
+    // joins with its neighbour moves out of it: a mark's begin to the
+    // letter's start, its end to the letter's end. A blank verse keeps its
+    // notes (at its start) but no spans. Headings and titles go through
+    // AddHeading.
+    void AddVerse(int v, const QString& input, const QString& where,
+                  const std::vector<TVerseMark>& marks = {}) {
         if (++FVersesRead % 256 == 0)
             CheckCancelled(FLog); // a long book stops as soon as asked, too
-        const QString text = WithoutLayoutMarks(input);
+        std::vector<qsizetype> layout;
+        const QString text = WithoutLayoutMarks(input, marks.empty() ? nullptr : &layout);
         std::vector<std::string>& verses = FBook->chapters.back();
         const int chapter = ChapterCount();
         const int last = static_cast<int>(verses.size());
@@ -252,12 +269,33 @@ public:
                      "Import", "%1: %2: the book file would be larger than %3 bytes, the limit for a book")
                      .arg(where, BookText(*FBook))
                      .arg(kMaxBookFileBytes));
+        if (!marks.empty() || !FPendingRows.empty())
+            PlaceMarks(v, input, text, layout, marks, where, ref);
+    }
+
+    // A section heading or a title (`kind` Heading or Title; `markup` layer
+    // markup) standing above the next verse added to the current chapter;
+    // one still waiting when the chapter ends stands after its last verse,
+    // and one before the book's first chapter, above that chapter's first
+    // verse. Outside a book it is dropped, and an empty one too.
+    void AddHeading(ELayerKind kind, const QString& markup, const QString& where = {}) {
+        if (!IsRow(kind))
+            Fail(
+                QStringLiteral("%1: a mark of kind %2 is no heading").arg(where).arg(static_cast<int>(kind)));
+        if (!FBook || markup.isEmpty())
+            return;
+        TLayerMark row;
+        row.kind = kind;
+        row.text = markup.toStdString();
+        CheckMarkSize(row, where, QStringLiteral("%1 %2").arg(BookText(*FBook)).arg(ChapterCount()));
+        FPendingRows.push_back(std::move(row));
     }
 
     // Adds verses first..last (a bridge, "3-4") of the current chapter: the
     // text goes to the first, the others are left blank, with a warning.
-    void AddBridgedVerse(int first, int last, const QString& text, const QString& where) {
-        AddVerse(first, text, where);
+    void AddBridgedVerse(int first, int last, const QString& text, const QString& where,
+                         const std::vector<TVerseMark>& marks = {}) {
+        AddVerse(first, text, where, marks);
         if (last > first)
             Warn(QCoreApplication::translate(
                      "Import",
@@ -284,12 +322,37 @@ public:
     // `text` without the marks some sources carry for the layout of the
     // page rather than as text (the pilcrow of a new paragraph), and
     // without the blanks those leave.
-    static QString WithoutLayoutMarks(const QString& text) {
+    // With `positions`, each position of `text` (0..size) is given its
+    // position in what is returned (a blank that goes, that of the blank
+    // left in its place or of the text after it); left empty when nothing
+    // changes.
+    static QString WithoutLayoutMarks(const QString& text, std::vector<qsizetype>* positions = nullptr) {
         if (!text.contains(QChar(0x00B6)))
             return text;
-        QString out = text;
-        out.remove(QChar(0x00B6));
-        return out.simplified();
+        // The pilcrows go, then the blanks are made as QString::simplified
+        // makes them: none at the ends, one for each run.
+        QString out;
+        out.reserve(text.size());
+        if (positions)
+            positions->assign(static_cast<std::size_t>(text.size()) + 1, 0);
+        bool blank = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (ch != QChar(0x00B6) && !ch.isSpace()) {
+                if (blank && !out.isEmpty())
+                    out += u' ';
+                blank = false;
+            } else if (ch != QChar(0x00B6)) {
+                blank = true;
+            }
+            if (positions)
+                (*positions)[static_cast<std::size_t>(i)] = out.size();
+            if (ch != QChar(0x00B6) && !ch.isSpace())
+                out += ch;
+        }
+        if (positions)
+            positions->back() = out.size();
+        return out;
     }
 
     // Refuses verse v of the current chapter (0: the title before its first
@@ -309,6 +372,7 @@ public:
             return;
         CheckCancelled(FLog);
         EndChapter();
+        FPendingRows.clear();
         if (FBook->chapters.empty())
             Fail(QCoreApplication::translate("Import", "%1: %2: the book has no chapters")
                      .arg(FWhere, BookText(*FBook)));
@@ -319,6 +383,7 @@ public:
             FLog.book(*FBook);
             FBook->verseCounts = FBook->VerseCounts();
             std::vector<std::vector<std::string>>().swap(FBook->chapters);
+            TBookLayer().swap(FBook->layer);
         }
         if (FLog.progress) {
             const std::vector<int> counts = FBook->VerseCounts();
@@ -381,7 +446,171 @@ public:
     }
 
 private:
+    static bool IsRow(ELayerKind kind) { return kind == ELayerKind::Heading || kind == ELayerKind::Title; }
+    static bool IsSpan(ELayerKind kind) {
+        return kind == ELayerKind::JesusWords || kind == ELayerKind::Strong;
+    }
+
+    // A mark's text and markup are held to the verse limit, and the book's
+    // layer to the layer file's.
+    void CheckMarkSize(const TLayerMark& mark, const QString& where, const QString& ref) {
+        if (mark.text.size() > kMaxVerseBytes || mark.extra.size() > kMaxVerseBytes)
+            Fail(QCoreApplication::translate(
+                     "Import", "%1: %2: a note or a heading is longer than the limit of %3 bytes")
+                     .arg(where, ref)
+                     .arg(kMaxVerseBytes));
+        // Its line in the layer file: the text, and the numbers and tabs.
+        FLayerBytes += mark.text.size() + mark.extra.size() + 32;
+        if (FLayerBytes > kMaxLayerFileBytes / 2) // escapes may double the text
+            Fail(QCoreApplication::translate(
+                     "Import", "%1: %2: the book's notes and marks would pass %3 bytes, the limit for a book")
+                     .arg(where, ref)
+                     .arg(kMaxLayerFileBytes / 2));
+    }
+
+    // Puts the headings waiting for verse v and the verse's `marks` into
+    // the chapter's layer (see AddVerse). `text` is `input` without its
+    // layout marks, `layout` the positions of `input` in it (empty: the
+    // same).
+    void PlaceMarks(int v, const QString& input, const QString& text, const std::vector<qsizetype>& layout,
+                    const std::vector<TVerseMark>& marks, const QString& where, const QString& ref) {
+        TChapterLayer& layer = FBook->layer.back();
+        for (TLayerMark& row : FPendingRows) {
+            row.verse = v;
+            layer.push_back(std::move(row));
+        }
+        FPendingRows.clear();
+        if (marks.empty())
+            return;
+        // Each mark's begin and end, as positions of `text`.
+        std::vector<qsizetype> points;
+        std::vector<char> toEnd; // an end moves to the end of a joined letter
+        points.reserve(2 * marks.size());
+        toEnd.reserve(2 * marks.size());
+        for (const TVerseMark& mark : marks) {
+            if (IsRow(mark.kind))
+                Fail(QStringLiteral("%1: %2: a heading is passed as a mark of the verse").arg(where, ref));
+            const qsizetype begin = std::clamp<qsizetype>(mark.begin, 0, input.size());
+            const qsizetype end =
+                IsSpan(mark.kind) ? std::clamp<qsizetype>(mark.end, begin, input.size()) : begin;
+            points.push_back(layout.empty() ? begin : layout[static_cast<std::size_t>(begin)]);
+            toEnd.push_back(0);
+            points.push_back(layout.empty() ? end : layout[static_cast<std::size_t>(end)]);
+            toEnd.push_back(1);
+        }
+        const QString nfc = text.normalized(QString::NormalizationForm_C);
+        if (nfc != text)
+            MapThroughNfc(text, nfc, points, toEnd);
+        // The byte offsets of positions of `nfc` in the line.
+        const std::string& line = FBook->chapters.back().back();
+        const bool blank = text.isEmpty();
+        const bool utf8 = FBible.encoding == ETextEncoding::Utf8;
+        std::vector<std::uint32_t> bytes;
+        if (utf8) {
+            bytes.assign(static_cast<std::size_t>(nfc.size()) + 1, 0);
+            std::uint32_t at = 0;
+            for (qsizetype i = 0; i < nfc.size(); ++i) {
+                const char16_t unit = nfc[i].unicode();
+                if (QChar::isHighSurrogate(unit) && i + 1 < nfc.size() && nfc[i + 1].isLowSurrogate()) {
+                    bytes[static_cast<std::size_t>(i) + 1] = at; // inside the pair: before it
+                    at += 4;
+                    bytes[static_cast<std::size_t>(++i) + 1] = at;
+                    continue;
+                }
+                at += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+                bytes[static_cast<std::size_t>(i) + 1] = at;
+            }
+        }
+        const std::size_t limit = blank ? 0 : line.size();
+        const auto toByte = [&](qsizetype p) {
+            const std::size_t byte = utf8 ? bytes[static_cast<std::size_t>(p)] : static_cast<std::size_t>(p);
+            return static_cast<std::uint32_t>(std::min(byte, limit));
+        };
+        const std::size_t first = layer.size();
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const TVerseMark& mark = marks[i];
+            if (blank && IsSpan(mark.kind))
+                continue;
+            TLayerMark kept;
+            kept.kind = mark.kind;
+            kept.verse = v;
+            kept.begin = toByte(points[2 * i]);
+            kept.end = IsSpan(mark.kind) ? std::max(kept.begin, toByte(points[2 * i + 1])) : kept.begin;
+            kept.text = mark.text.toStdString();
+            kept.extra = mark.extra.toStdString();
+            CheckMarkSize(kept, where, ref);
+            layer.push_back(std::move(kept));
+        }
+        std::stable_sort(layer.begin() + static_cast<std::ptrdiff_t>(first), layer.end(),
+                         [](const TLayerMark& a, const TLayerMark& b) { return a.begin < b.begin; });
+    }
+
+    // Carries `points`, positions of `text`, to positions of `nfc`, its NFC
+    // form. The text is normalised piece by piece between the points, each
+    // point first moved to where normalisation cannot join what stands on
+    // its two sides (a begin back, an end on, `toEnd`). Should the pieces
+    // not make `nfc` after all, every begin goes to the start and every end
+    // to the end.
+    static void MapThroughNfc(const QString& text, const QString& nfc, std::vector<qsizetype>& points,
+                              const std::vector<char>& toEnd) {
+        const qsizetype n = text.size();
+        const auto codeLength = [&text, n](qsizetype p) -> qsizetype {
+            return text[p].isHighSurrogate() && p + 1 < n && text[p + 1].isLowSurrogate() ? 2 : 1;
+        };
+        const auto boundary = [&](qsizetype p) {
+            if (p <= 0 || p >= n)
+                return true;
+            if (text[p].isLowSurrogate() && text[p - 1].isHighSurrogate())
+                return false;
+            const qsizetype length = codeLength(p);
+            const char32_t code =
+                length == 2 ? QChar::surrogateToUcs4(text[p], text[p + 1]) : text[p].unicode();
+            if (QChar::combiningClass(code) != 0)
+                return false;
+            const qsizetype before =
+                p >= 2 && text[p - 1].isLowSurrogate() && text[p - 2].isHighSurrogate() ? 2 : 1;
+            const QString left = text.mid(p - before, before);
+            const QString right = text.mid(p, length);
+            return (left + right).normalized(QString::NormalizationForm_C) ==
+                   left.normalized(QString::NormalizationForm_C) +
+                       right.normalized(QString::NormalizationForm_C);
+        };
+        std::vector<qsizetype> cuts{0, n};
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            qsizetype p = points[i];
+            while (!boundary(p))
+                p += toEnd[i] ? 1 : -1;
+            points[i] = p;
+            cuts.push_back(p);
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        QString joined;
+        joined.reserve(nfc.size());
+        std::vector<qsizetype> at(cuts.size());
+        for (std::size_t k = 0; k < cuts.size(); ++k) {
+            at[k] = joined.size();
+            if (k + 1 < cuts.size())
+                joined += text.mid(cuts[k], cuts[k + 1] - cuts[k]).normalized(QString::NormalizationForm_C);
+        }
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (joined != nfc)
+                points[i] = toEnd[i] ? nfc.size() : 0;
+            else
+                points[i] = at[static_cast<std::size_t>(
+                    std::lower_bound(cuts.begin(), cuts.end(), points[i]) - cuts.begin())];
+        }
+    }
+
     void EndChapter() {
+        // A heading after the chapter's last verse stands below it.
+        if (FBook && !FBook->chapters.empty()) {
+            for (TLayerMark& row : FPendingRows) {
+                row.verse = static_cast<int>(FBook->chapters.back().size()) + 1;
+                FBook->layer.back().push_back(std::move(row));
+            }
+            FPendingRows.clear();
+        }
         if (FBook && !FBook->chapters.empty() && FBook->chapters.back().empty())
             Warn(QCoreApplication::translate("Import", "%1: %2 %3: chapter has no verses")
                      .arg(FChapterWhere, BookText(*FBook))
@@ -439,6 +668,7 @@ private:
         if (!FBook || FBook->encoding == ETextEncoding::Utf8)
             return;
         FBook->encoding = ETextEncoding::Utf8;
+        TurnLayerToUtf8(FBook->layer, FBook->chapters);
         FBookBytes = 2 * (GetBookName(FBook->number).size() + 2);
         for (auto& chapter : FBook->chapters) {
             FBookBytes += 2;
@@ -452,9 +682,11 @@ private:
     const TImportLog& FLog;
     TImportedBible FBible;
     TImportedBook* FBook = nullptr;
-    QString FWhere;             // where the current book began
-    QString FChapterWhere;      // where the current chapter began
-    std::size_t FBookBytes = 0; // the size of the current book's file so far
+    QString FWhere;                       // where the current book began
+    QString FChapterWhere;                // where the current chapter began
+    std::size_t FBookBytes = 0;           // the size of the current book's file so far
+    std::size_t FLayerBytes = 0;          // about the size of the current book's layer file so far
+    std::vector<TLayerMark> FPendingRows; // headings waiting for the next verse
     int FBooksRead = 0;
     int FVersesRead = 0;
 };

@@ -5,6 +5,7 @@
 #include "core/bible.h"
 #include "core/errors.h"
 #include "core/text_encoding.h"
+#include "core/text_layer.h"
 #include "import/manifest.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,19 @@ using lumeria::ETextEncoding;
 QString EncodingName(ETextEncoding encoding);
 ETextEncoding EncodingFromName(const QString& name);
 
+// A mark of the text layer as a reader finds it in one verse (see
+// core/text_layer.h): `begin` and `end` are UTF-16 positions in the verse
+// as passed to TBibleBuilder::AddVerse (a footnote's or a cross-reference's
+// place: `end` == `begin`); `text` and `extra` as the layer keeps them
+// (layer markup for a note; a Strong's word's numbers and morphology).
+struct TVerseMark {
+    ELayerKind kind = ELayerKind::Footnote;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    QString text;
+    QString extra;
+};
+
 struct TImportedBook {
     int number = 0;    // catalogue number; 0 while the input had no such book
     QString inputName; // how the input called it ("Gen", "Genesis", "1")
@@ -53,6 +67,10 @@ struct TImportedBook {
     // Verses in `encoding`, never empty and free of line breaks and NULs,
     // normalised to NFC. Emptied once the book has gone to TImportLog::book.
     std::vector<std::vector<std::string>> chapters;
+    // The marks beside the verses, by chapter - 1 (as many as `chapters`
+    // while the builder fills it), their offsets into the verses as
+    // `chapters` holds them. Emptied with `chapters`.
+    TBookLayer layer;
     // The number of verses of each chapter, kept when the text has gone.
     std::vector<int> verseCounts;
     // The text's own name for the book, where its source has one ("Psalms").

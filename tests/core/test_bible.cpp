@@ -257,6 +257,35 @@ TEST_F(BookStore, LoadBookKeepsTheHeldListUntilUnloaded) {
     EXPECT_EQ(text, "b\r\n");
 }
 
+// What is worked out from a book's text is kept under its load stamp: the
+// stamp must change whenever the text held may have, and never repeat.
+TEST_F(BookStore, ALoadStampNamesOneLoadingOfABook) {
+    TBible bible(Mask());
+    TBible other(Mask());
+    WriteBook(2, "b\n\nv\nend\n");
+    EXPECT_EQ(bible.LoadStamp(2), 0u) << "not loaded";
+    EXPECT_EQ(bible.LoadStamp(0), 0u);
+    EXPECT_EQ(bible.LoadStamp(67), 0u);
+    bible.LoadBook(2);
+    const std::uint64_t first = bible.LoadStamp(2);
+    EXPECT_NE(first, 0u);
+    bible.LoadBook(2);
+    EXPECT_EQ(bible.LoadStamp(2), first) << "held, not read again";
+    other.LoadBook(2);
+    EXPECT_NE(other.LoadStamp(2), first) << "another store's loading of the same file";
+    bible.UnloadBook(2);
+    EXPECT_EQ(bible.LoadStamp(2), 0u);
+    bible.LoadBook(2);
+    const std::uint64_t second = bible.LoadStamp(2);
+    EXPECT_NE(second, first) << "read again";
+    EXPECT_NE(second, other.LoadStamp(2));
+    EXPECT_NE(bible.ReleaseBook(2), nullptr);
+    EXPECT_EQ(bible.LoadStamp(2), 0u) << "handed over";
+    WriteBook(2, std::string("b\n\nv") + '\0' + "\nend\n");
+    EXPECT_THROW(bible.LoadBook(2), lumeria::EBookFormatError);
+    EXPECT_EQ(bible.LoadStamp(2), 0u) << "a failed load holds nothing";
+}
+
 TEST_F(BookStore, HoldsSeveralBooksIndependently) {
     TBible bible(Mask());
     WriteBook(1, "a\n\n1\n\n2\nend");

@@ -12,6 +12,7 @@
 #include "reader_window.h"
 #include "session/MarksController.h"
 #include "session/SearchIndex.h"
+#include "session/TextFonts.h"
 #include "support/Guard.h"
 #include "widgets/SpeedBar.h"
 #include "widgets/SpeedItem.h"
@@ -165,9 +166,23 @@ private slots:
                          (c == 22 && v == 3 ? " Ἐν ἀρχῇ ἦν ὁ λόγος" : " ᾠδή") + "\r\n";
         }
         dir->Write("Texts/grc/Book19.boo", greek + "Ψαλμοί\r\n");
+        // A text of the Bible's own languages, its manifest tagged "en" like
+        // the others: Hebrew Psalms, Greek Romans; its letters tell which.
+        dir->Write("Texts/heb/Text.ini", Manifest("HEB", "Synodal") + "Encoding=UTF-8\r\n");
+        const auto utf8Book = [](const std::string& name, int book, int chapters, const std::string& words) {
+            std::string text = name + "\r\n";
+            for (int c = 1; c <= chapters; ++c) {
+                text += "\r\n";
+                for (int v = 1; v <= VersificationVerseCount("Synodal", book, c); ++v)
+                    text += std::to_string(c) + ":" + std::to_string(v) + " " + words + "\r\n";
+            }
+            return text + name + "\r\n";
+        };
+        dir->Write("Texts/heb/Book19.boo", utf8Book("תהלים", kPsalterBook, 24, "מזמור לדוד"));
+        dir->Write("Texts/heb/" + BookFileName(kRomans), utf8Book("Ῥωμαίους", kRomans, 16, "Παῦλος δοῦλος"));
         for (int n = 1; n <= kBookCount; ++n) {
             const std::string file = BookFileName(n);
-            for (const char* text : {"kjv", "ubt", "grc"}) {
+            for (const char* text : {"kjv", "ubt", "grc", "heb"}) {
                 const auto path = dir->Path() / "Texts" / text / file;
                 if (!std::filesystem::exists(path))
                     dir->Write(std::string("Texts/") + text + "/" + file, EmptyBook("Book"));
@@ -460,6 +475,48 @@ private slots:
         w->ApplyTexts("kjv", {});
         QCOMPARE(w->CurBook(), kPsalterBook);
         QCOMPARE(w->CurChapter(), 1);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    // Each text is drawn in its own script, judged from its letters (every
+    // manifest here says "en") once per book: a change of the texts on show
+    // or of the book judges it again, another chapter of the book keeps it.
+    void eachTextIsDrawnInItsOwnScript() {
+        struct TStep {
+            const char* main;
+            QStringList parallel;
+            int book, chapter;
+            const char* mainScript;
+            const char* besideScript;
+        };
+        const TStep steps[] = {
+            {"main", {"heb"}, kPsalterBook, 22, "Cyrl", "Hebr"},
+            {"heb", {"grc"}, kPsalterBook, 22, "Hebr", "Grek"},
+            {"heb", {"grc"}, kPsalterBook, 23, "Hebr", "Grek"},
+            {"grc", {"heb"}, kPsalterBook, 23, "Grek", "Hebr"},
+            {"heb", {"kjv"}, kRomans, 2, "Grek", "Latn"},
+            {"heb", {"kjv"}, kPsalterBook, 3, "Hebr", "Latn"},
+            {"main", {"grc"}, kPsalterBook, 3, "Cyrl", "Grek"},
+            {"main", {"kjv"}, kPsalterBook, 3, "Cyrl", "Latn"},
+        };
+        const auto look = [](const char* code) {
+            return TextLook(std::nullopt, TTextScript{code, false, std::string(code) == "Hebr"});
+        };
+        auto w = Open({}, kPsalterBook, 22);
+        for (const TStep& step : steps) {
+            const QString at = QStringLiteral("%1 beside %2, book %3 chapter %4")
+                                   .arg(step.main, step.parallel.join(','))
+                                   .arg(step.book)
+                                   .arg(step.chapter);
+            if (w->MainTextId() != step.main || w->ParallelTextIds() != step.parallel)
+                w->ApplyTexts(step.main, step.parallel);
+            w->ShowVerses(step.book, step.chapter, 1, 1);
+            QCOMPARE(w->CurBook(), step.book);
+            const TVerseList& list = *Parts(*w).ListBox();
+            QVERIFY2(list.Look(0) == look(step.mainScript), qPrintable(at));
+            QVERIFY2(list.Look(1) == look(step.besideScript), qPrintable(at));
+            QVERIFY2(list.Look(0).RightToLeft == (std::string(step.mainScript) == "Hebr"), qPrintable(at));
+        }
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 

@@ -1,6 +1,8 @@
 // Putting the book files in place: all or nothing, whichever file system
 // call fails, and what an import that stopped half-way leaves is mended by
 // the next one.
+#include "core/cp1251.h"
+#include "core/text_layer_file.h"
 #include "import/file_ops.h"
 #include "import/importer.h"
 #include "temp_dir.h"
@@ -167,6 +169,16 @@ std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
+// A layer of one mark on the first `length` bytes of verse 1.
+lumeria::TBookLayer OneMarkLayer(std::uint32_t length) {
+    lumeria::TLayerMark mark;
+    mark.kind = lumeria::ELayerKind::Strong;
+    mark.end = length;
+    mark.text = "G26";
+    return {{mark}};
+}
+
+// Books of one verse each; the Psalter has a layer.
 imp::TImportedBible SmallBible(const std::string& verse) {
     imp::TImportedBible bible;
     for (int n = 1; n <= lumeria::kBookCount; ++n) {
@@ -174,6 +186,7 @@ imp::TImportedBible SmallBible(const std::string& verse) {
         book.number = n;
         book.chapters = {{verse + " " + std::to_string(n)}};
     }
+    bible.books[18].layer = OneMarkLayer(3);
     return bible;
 }
 
@@ -186,6 +199,9 @@ protected:
         fs::remove_all(dir.Path() / "lib");
         for (int n = 1; n <= lumeria::kBookCount; ++n)
             dir.Write("lib/Books/Book" + std::to_string(n) + ".boo", "old\r\n\r\nverse\r\nold\r\n");
+        // Layers of the old text: the new one has none for Genesis.
+        dir.Write("lib/Books/Book1.layer", "old layer 1");
+        dir.Write("lib/Books/Book19.layer", "old layer 19");
         dir.Write("lib/Books/notes.txt", "my notes");
         dir.Write("lib/Books/extra/font.ttf", "font");
         fs::create_symlink("notes.txt", Books() / "link.txt");
@@ -198,6 +214,12 @@ protected:
                                                       {"extra", "/"},
                                                       {"extra/font.ttf", "font"},
                                                       {"link.txt", "-> notes.txt"}};
+        if (newSet) {
+            content["Book19.layer"] = lumeria::LayerFileText(OneMarkLayer(3));
+        } else {
+            content["Book1.layer"] = "old layer 1";
+            content["Book19.layer"] = "old layer 19";
+        }
         for (int n = 1; n <= lumeria::kBookCount; ++n) {
             const std::string name = lumeria::GetBookName(n);
             content["Book" + std::to_string(n) + ".boo"] =
@@ -319,6 +341,32 @@ TEST_F(BookWriter, OtherFilesAreCarriedOverAndBookNamedFoldersStopTheImport) {
     dir.Write("lib/Books", "a file");
     EXPECT_NE(Write(system).find("Books: not a folder"), std::string::npos);
     EXPECT_EQ(ReadBytes(Books()), "a file");
+}
+
+// A text that turns to UTF-8 after books written in Windows-1251: their
+// layers' offsets follow the verses into UTF-8, and so do those of the
+// Windows-1251 books after.
+TEST_F(BookWriter, LayersFollowTheirBooksIntoUtf8) {
+    imp::TImportedBible text = SmallBible(lumeria::Cp1251("слово —"));
+    for (std::size_t i : {0u, 2u})
+        text.books[i].layer = OneMarkLayer(static_cast<std::uint32_t>(lumeria::Cp1251("слово —").size()));
+    text.books[1].encoding = lumeria::ETextEncoding::Utf8;
+    text.books[1].chapters = {{"\xE1\xBC\x80\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7"}};
+    text.books[1].layer = OneMarkLayer(5);
+    imp::TFileOps system;
+    imp::WriteBooks(text, QString::fromStdString(Books().string()), {}, system);
+    for (int n : {1, 2, 3, 19}) {
+        SCOPED_TRACE(n);
+        const std::string book = ReadBytes(Books() / ("Book" + std::to_string(n) + ".boo"));
+        const lumeria::TBookLayer layer =
+            lumeria::ReadBookLayer((Books() / ("Book" + std::to_string(n) + ".layer")).string());
+        ASSERT_EQ(layer.size(), 1u);
+        ASSERT_EQ(layer[0].size(), 1u);
+        const std::size_t verse = book.find("\r\n\r\n") + 4;
+        EXPECT_EQ(book.substr(verse, layer[0][0].end), n == 2    ? "\xE1\xBC\x80\xCE\xB3"
+                                                       : n == 19 ? "сло"
+                                                                 : "слово —");
+    }
 }
 
 // A second import into the same folder while one is running stops at once

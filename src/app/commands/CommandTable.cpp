@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -223,45 +224,52 @@ const std::vector<TBarButton>& TCommandTable::BarButtons() {
     return buttons;
 }
 
-void TCommandTable::Enable(int tag, bool enabled) const {
-    if (QAction* action = Action(tag))
-        action->setEnabled(enabled);
-}
-
-void TCommandTable::SetChapterCommands(const lumeria::TChapterCommands& commands) {
-    for (const TCommandDef& d : Definitions()) {
-        switch (d.Rule) {
-        case TRule::First:
-            Enable(d.Tag, commands.FirstChapter);
-            break;
-        case TRule::Prev:
-            Enable(d.Tag, commands.PrevChapter);
-            break;
-        case TRule::Next:
-            Enable(d.Tag, commands.NextChapter);
-            break;
-        case TRule::Last:
-            Enable(d.Tag, commands.LastChapter);
-            break;
-        case TRule::Goto:
-            Enable(d.Tag, commands.GotoChapter);
-            break;
-        default:
-            break;
-        }
+// The actions stand in the order of their definitions, so a rule's actions
+// are found by their place, not looked up by their number.
+template <typename EnabledOf> void TCommandTable::EnableByRule(EnabledOf enabledOf) const {
+    const std::vector<TCommandDef>& defs = Definitions();
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        const std::optional<bool> enabled = enabledOf(defs[i].Rule);
+        if (enabled && FActions[i]->isEnabled() != *enabled)
+            FActions[i]->setEnabled(*enabled);
     }
 }
 
+void TCommandTable::SetChapterCommands(const lumeria::TChapterCommands& commands) {
+    EnableByRule([&](TRule rule) -> std::optional<bool> {
+        switch (rule) {
+        case TRule::First:
+            return commands.FirstChapter;
+        case TRule::Prev:
+            return commands.PrevChapter;
+        case TRule::Next:
+            return commands.NextChapter;
+        case TRule::Last:
+            return commands.LastChapter;
+        case TRule::Goto:
+            return commands.GotoChapter;
+        default:
+            return std::nullopt;
+        }
+    });
+}
+
 void TCommandTable::SetReadingPlaces(bool next, bool previous) {
-    for (const TCommandDef& d : Definitions())
-        if (d.Rule == TRule::ReadOn || d.Rule == TRule::ReadBack)
-            Enable(d.Tag, d.Rule == TRule::ReadOn ? next : previous);
+    EnableByRule([&](TRule rule) -> std::optional<bool> {
+        if (rule == TRule::ReadOn)
+            return next;
+        if (rule == TRule::ReadBack)
+            return previous;
+        return std::nullopt;
+    });
 }
 
 void TCommandTable::SetHasVerses(bool hasVerses) {
-    for (const TCommandDef& d : Definitions())
-        if (d.Rule == TRule::Verses)
-            Enable(d.Tag, hasVerses);
+    EnableByRule([&](TRule rule) -> std::optional<bool> {
+        if (rule == TRule::Verses)
+            return hasVerses;
+        return std::nullopt;
+    });
 }
 
 void TCommandTable::ClickFromBar(int tag) {

@@ -71,7 +71,9 @@ public:
 
 private:
     void Triggered(int tag);
-    void Enable(int tag, bool enabled) const;
+    // Enables each action as `enabledOf` gives for its rule (a rule it gives
+    // nothing for is left as it is), touching only those that change.
+    template <typename EnabledOf> void EnableByRule(EnabledOf enabledOf) const;
 
     TRunner FRun;
     std::vector<QAction*> FActions;

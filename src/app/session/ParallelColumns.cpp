@@ -9,16 +9,37 @@ namespace lumeria::app {
 
 namespace {
 
-// The first verses of a chapter, enough to tell their script by, as UTF-8.
-template <typename Verses, typename TextOf>
-std::string ScriptSample(const Verses& verses, ETextEncoding encoding, TextOf textOf) {
-    constexpr std::size_t kSampleBytes = 1024;
+// The bytes of verses a script is judged from: the first verses of a book.
+constexpr std::size_t kSampleBytes = 1024;
+
+// The first verses of `verses`, enough to tell their script by, as UTF-8.
+std::string ScriptSample(const std::vector<std::string_view>& verses, ETextEncoding encoding) {
     std::string sample;
-    for (const auto& verse : verses) {
+    for (std::string_view verse : verses) {
         if (sample.size() >= kSampleBytes)
             break;
-        sample += TextToUtf8(textOf(verse), encoding);
+        sample += TextToUtf8(verse, encoding);
         sample += ' ';
+    }
+    return sample;
+}
+
+// The first verses of loaded book `book`, as UTF-8: from its first chapter
+// on, the chapters a text lacks being empty.
+std::string BookSample(const lumeria::TBible& bible, int book) {
+    std::string sample;
+    std::string chapter;
+    const int chapters = bible.GetChapterCount(book);
+    for (int c = 1; c <= chapters && sample.size() < kSampleBytes; ++c) {
+        bible.GetChapterText(book, c, chapter);
+        std::size_t from = 0;
+        while (from < chapter.size() && sample.size() < kSampleBytes) {
+            const std::size_t end = chapter.find("\r\n", from);
+            const std::size_t to = end == std::string::npos ? chapter.size() : end;
+            sample += TextToUtf8(std::string_view(chapter).substr(from, to - from), bible.Encoding());
+            sample += ' ';
+            from = to + 2;
+        }
     }
     return sample;
 }
@@ -44,6 +65,7 @@ std::vector<TListColumn> TParallelColumns::Build(int verseCount) {
         lumeria::ParallelChapter(FSession.MainVersification(), book, chapter, verseCount, sources);
     std::vector<TListColumn> columns;
     FBookNames.clear();
+    FParallelScripts.resize(beside.size());
     for (std::size_t c = 0; c < beside.size(); ++c) {
         const lumeria::TParallelColumn& from = beside[c];
         TListColumn& column = columns.emplace_back();
@@ -63,21 +85,43 @@ std::vector<TListColumn> TParallelColumns::Build(int verseCount) {
                 cell.Ref = verse.ref;
             }
         }
-        std::vector<std::string_view> items;
-        for (const auto& row : column.Rows)
-            for (const TCellVerse& cell : row)
-                items.push_back(cell.Item);
-        column.Look =
-            TextLook(ChosenFont(text.id), text.language,
-                     ScriptSample(items, text.bible->Encoding(), [](std::string_view v) { return v; }));
+        // The script of the book the column's verses come from; a text
+        // lacking the book is known by its tag alone.
+        int sourceBook = 0;
+        for (const auto& row : from.rows)
+            if (!row.empty()) {
+                sourceBook = row.front().ref.book;
+                break;
+            }
+        if (sourceBook != 0 && text.bible->LoadStamp(sourceBook) != 0)
+            column.Look = TextLook(ChosenFont(text.id),
+                                   BookScript(FParallelScripts[c], *text.bible, sourceBook, text.language));
+        else
+            column.Look = TextLook(ChosenFont(text.id), text.language, std::string_view());
     }
     return columns;
 }
 
 TColumnLook TParallelColumns::MainLook(const std::vector<std::string_view>& verses,
                                        ETextEncoding encoding) const {
+    const lumeria::TBible* bible = FSession.Bible();
+    const int book = FSession.CurBook();
+    if (bible != nullptr && bible->LoadStamp(book) != 0)
+        return TextLook(ChosenFont(FSession.MainTextId()),
+                        BookScript(FMainScript, *bible, book, FSession.MainTextLanguage()));
     return TextLook(ChosenFont(FSession.MainTextId()), FSession.MainTextLanguage(),
-                    ScriptSample(verses, encoding, [](std::string_view v) { return v; }));
+                    ScriptSample(verses, encoding));
+}
+
+const TTextScript& TParallelColumns::BookScript(TJudgedScript& judged, const lumeria::TBible& bible, int book,
+                                                const std::string& language) {
+    const std::uint64_t stamp = bible.LoadStamp(book);
+    if (judged.stamp != stamp || judged.language != language) {
+        judged.script = ScriptOfText(language, BookSample(bible, book));
+        judged.stamp = stamp;
+        judged.language = language;
+    }
+    return judged.script;
 }
 
 } // namespace lumeria::app

@@ -4,12 +4,15 @@
 // the book.
 #pragma once
 
+#include "core/bible.h"
+#include "core/text_script.h"
 #include "widgets/VerseList.h"
 
 #include <QFont>
 #include <QHash>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,11 +42,26 @@ public:
     void ForgetFonts() { FFonts.clear(); }
 
 private:
+    // A text's script as judged from the start of one of its books, kept
+    // while that loading of the book lasts (TBible::LoadStamp): the chapters
+    // of a book shown one after another judge it once.
+    struct TJudgedScript {
+        std::uint64_t stamp = 0;
+        std::string language;
+        TTextScript script;
+    };
+
     const std::optional<QFont>& ChosenFont(const QString& id) const;
+    // The script of `bible`'s book `book` (loaded) for a text in `language`,
+    // judged again unless `judged` holds it for this loading of the book.
+    static const TTextScript& BookScript(TJudgedScript& judged, const lumeria::TBible& bible, int book,
+                                         const std::string& language);
 
     const TReadingSession& FSession;
     std::vector<std::string> FBookNames;
     mutable QHash<QString, std::optional<QFont>> FFonts;
+    mutable TJudgedScript FMainScript;
+    std::vector<TJudgedScript> FParallelScripts; // by column
 };
 
 } // namespace lumeria::app

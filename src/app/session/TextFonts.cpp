@@ -59,7 +59,10 @@ TColumnLook TextLook(const QString& id, std::string_view language, std::string_v
 }
 
 TColumnLook TextLook(const std::optional<QFont>& chosen, std::string_view language, std::string_view sample) {
-    const TTextScript script = ScriptOfText(language, sample);
+    return TextLook(chosen, ScriptOfText(language, sample));
+}
+
+TColumnLook TextLook(const std::optional<QFont>& chosen, const TTextScript& script) {
     TColumnLook look;
     look.RightToLeft = script.rightToLeft;
     if (chosen) {

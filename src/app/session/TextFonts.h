@@ -32,6 +32,8 @@ QString ScriptFamily(const TTextScript& script);
 TColumnLook TextLook(const QString& id, std::string_view language, std::string_view sample);
 // The same with the font chosen for the text already read (StoredTextFont).
 TColumnLook TextLook(const std::optional<QFont>& chosen, std::string_view language, std::string_view sample);
+// The same with the text's script already judged (ScriptOfText).
+TColumnLook TextLook(const std::optional<QFont>& chosen, const TTextScript& script);
 
 // The font of a look at the program's own text size (VerseFont()): what the
 // font dialog starts from.

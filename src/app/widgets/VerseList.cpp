@@ -440,11 +440,18 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString
                    [](std::string_view v, const TVerseModel::TVerse& item) { return v == item.Item; }) &&
         sameColumns();
     if (!same) {
+        // The columns' fonts and the metrics guessed from them follow their
+        // looks alone, which another chapter of the same texts keeps.
+        bool looksChanged = mainLook != FMainLook || columns.size() != FColumns.size() ||
+                            FColumnFonts.size() != columns.size() + 1;
+        for (std::size_t c = 0; !looksChanged && c < columns.size(); ++c)
+            looksChanged = columns[c].Look != FColumns[c].Look;
         FEncoding = encoding;
         FMainHeader = mainHeader;
         FMainLook = mainLook;
         FColumns = std::move(columns);
-        UpdateColumnFonts();
+        if (looksChanged)
+            UpdateColumnFonts();
         UpdateHeader();
     }
     {
