@@ -100,7 +100,8 @@ void RegisterHostile(const lumeria::test::TempDir& dir) {
 }
 
 void RegisterSword(const lumeria::test::TempDir& dir) {
-    if (!lumeria::import::SwordAvailable() || !std::filesystem::exists("/usr/share/sword/mods.d/engKJV2006eb.conf"))
+    if (!lumeria::import::SwordAvailable() ||
+        !std::filesystem::exists("/usr/share/sword/mods.d/engKJV2006eb.conf"))
         return;
     const QString books = QString::fromStdString((dir.Path() / "Books").string());
     benchmark::RegisterBenchmark("BM_ImportKjvModule", [books](benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "import/osis_inline.h"
 
+#include "core/text_layer_file.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -79,25 +81,17 @@ QString StrongNumber(QStringView entry) {
 
 void AddOsisVerse(TBibleBuilder& builder, int first, int last, std::vector<TInlineHeading> above,
                   TOsisVerse verse, const QString& where) {
-    // TODO wire the layer
-    (void)above;
-    builder.AddBridgedVerse(first, last, verse.text, where);
+    for (const TInlineHeading& heading : above)
+        builder.AddHeading(heading.kind, heading.markup, where);
+    for (const TInlineHeading& heading : verse.before)
+        builder.AddHeading(heading.kind, heading.markup, where);
+    builder.AddBridgedVerse(first, last, verse.text, where, verse.marks);
+    for (const TInlineHeading& heading : verse.after)
+        builder.AddHeading(heading.kind, heading.markup, where);
 }
 
 QString EscapedLayerText(QStringView text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar ch : text) {
-        if (ch == u'&')
-            out += QLatin1String("&amp;");
-        else if (ch == u'<')
-            out += QLatin1String("&lt;");
-        else if (ch == u'>')
-            out += QLatin1String("&gt;");
-        else
-            out += ch;
-    }
-    return out;
+    return QString::fromStdString(EscapeLayerText(text.toUtf8().toStdString()));
 }
 
 QString StrongNumbers(QStringView lemma) {
@@ -153,8 +147,8 @@ void TOsisInline::Start(QStringView name, const TOsisAttributes& attributes) {
     open.name = name.toString();
     if (name == u"note") {
         TCapture capture;
-        capture.kind = attributes.Value("type") == u"crossReference" ? ELayerKind::CrossReference
-                                                                      : ELayerKind::Footnote;
+        capture.kind =
+            attributes.Value("type") == u"crossReference" ? ELayerKind::CrossReference : ELayerKind::Footnote;
         capture.root = open.name;
         capture.anchor = FInVerse || FGlue > 0 ? Out().Size() : -1;
         FCaptures.push_back(std::move(capture));
@@ -175,9 +169,9 @@ void TOsisInline::Start(QStringView name, const TOsisAttributes& attributes) {
             FOpen.push_back(std::move(open));
             return;
         }
-        if (type == u"chapter" || type == u"main" || type == u"runningHead") {
-            // A chapter's number or the book's name written out: the
-            // reader shows those of its own.
+        if (type == u"chapter" || type == u"runningHead") {
+            // A chapter's number written out, or the book's name at the
+            // head of a page: the reader shows those of its own.
             FDropName = open.name;
             FDrop = 1;
             return;
@@ -207,7 +201,8 @@ void TOsisInline::Start(QStringView name, const TOsisAttributes& attributes) {
                 FJesusMilestones.erase(at);
         } else if (attributes.Value("who") == u"Jesus") {
             if (!sID.isEmpty()) {
-                if (std::find(FJesusMilestones.begin(), FJesusMilestones.end(), sID) == FJesusMilestones.end())
+                if (std::find(FJesusMilestones.begin(), FJesusMilestones.end(), sID) ==
+                    FJesusMilestones.end())
                     FJesusMilestones.push_back(sID);
             } else {
                 open.kind = EOpen::Jesus;
@@ -380,7 +375,8 @@ void TOsisInline::JesusChanged(bool wasOpen) {
 }
 
 void TOsisInline::AddMark(TInlineMark mark) {
-    if (mark.kind != ELayerKind::Footnote && mark.kind != ELayerKind::CrossReference && mark.end <= mark.begin)
+    if (mark.kind != ELayerKind::Footnote && mark.kind != ELayerKind::CrossReference &&
+        mark.end <= mark.begin)
         return;
     CountLayerBytes(mark.text.size() + mark.extra.size() + 16);
     OutMarks().push_back(std::move(mark));
@@ -390,7 +386,8 @@ void TOsisInline::CountLayerBytes(qsizetype bytes) {
     FLayerBytes += bytes;
     if (FLayerBytes > kMaxVerseLayerBytes)
         Fail(QCoreApplication::translate(
-                 "Import", "%1: the notes, headings and marks of the verse are longer than the limit of %2 bytes")
+                 "Import",
+                 "%1: the notes, headings and marks of the verse are longer than the limit of %2 bytes")
                  .arg(FWhere)
                  .arg(kMaxVerseLayerBytes));
 }
@@ -407,7 +404,7 @@ void TOsisInline::CaptureStart(QStringView name, const TOsisAttributes& attribut
             // A note on a title stands where the title does.
             TCapture note;
             note.kind = attributes.Value("type") == u"crossReference" ? ELayerKind::CrossReference
-                                                                       : ELayerKind::Footnote;
+                                                                      : ELayerKind::Footnote;
             note.root = name.toString();
             note.anchor = FInVerse || FGlue > 0 ? Out().Size() : -1;
             FCaptures.push_back(std::move(note));

@@ -8,6 +8,7 @@
 
 #include "core/text_layer.h"
 #include "import/builder.h"
+#include "import/imported.h"
 
 #include <QString>
 #include <QStringView>
@@ -19,15 +20,7 @@ namespace lumeria::import {
 
 // A mark of a verse as read: `begin` and `end` are positions (UTF-16) in the
 // verse's text as the reader made it.
-struct TInlineMark {
-    ELayerKind kind = ELayerKind::Footnote;
-    qsizetype begin = 0;
-    qsizetype end = 0;
-    QString text; // layer markup (notes), the numbers (Strong's)
-    QString extra; // the morphology (Strong's)
-};
-
-using TVerseMark = TInlineMark;
+using TInlineMark = TVerseMark;
 
 // A heading or a title, in layer markup.
 struct TInlineHeading {
@@ -38,7 +31,7 @@ struct TInlineHeading {
 // One verse as read.
 struct TOsisVerse {
     QString text;
-    std::vector<TInlineMark> marks; // by `begin`
+    std::vector<TInlineMark> marks;     // by `begin`
     std::vector<TInlineHeading> before; // above this verse
     std::vector<TInlineHeading> after;  // after its text: above the next verse
 };
@@ -73,11 +66,11 @@ public:
 
     // What became of a piece of text given to Text().
     enum class EText {
-        Verse,         // added to the verse (or to a Psalm title that will start one)
-        Layer,         // part of a note, a heading or a title kept beside the verses
-        Outside,       // outside any verse, note or title
-        VerseTooLong,  // the verse passed the verse limit
-        TitleTooLong,  // the Psalm title that starts verse 1 passed it
+        Verse,        // added to the verse (or to a Psalm title that will start one)
+        Layer,        // part of a note, a heading or a title kept beside the verses
+        Outside,      // outside any verse, note or title
+        VerseTooLong, // the verse passed the verse limit
+        TitleTooLong, // the Psalm title that starts verse 1 passed it
     };
 
     // While true, every element and piece of text belongs to a note or a
@@ -122,15 +115,15 @@ private:
     // A note, heading or title being read into layer markup.
     struct TCapture {
         ELayerKind kind = ELayerKind::Footnote;
-        QString root;               // the element's name
-        qsizetype anchor = -1;      // where a note stands in the verse; -1: before the next verse
+        QString root;          // the element's name
+        qsizetype anchor = -1; // where a note stands in the verse; -1: before the next verse
         QString markup;
-        bool blank = false;         // blanks since the last character
-        bool any = false;           // text written
+        bool blank = false; // blanks since the last character
+        bool any = false;   // text written
         // The elements open inside it: name and closing tag ("" for none).
         std::vector<std::pair<QString, QString>> open;
-        QString skipName; // an element whose text is left out, and
-        int skip = 0;     // how many of that name are open
+        QString skipName;   // an element whose text is left out, and
+        int skip = 0;       // how many of that name are open
         qsizetype raw = -1; // the open reference without osisRef, whose text is read as a list of places
         QString rawText;
     };
@@ -155,8 +148,8 @@ private:
     std::vector<TInlineMark> FMarks;
     TVerseText FTitle; // a Psalm title that will start verse 1
     std::vector<TInlineMark> FTitleMarks;
-    int FGlue = 0; // > 0 inside such a title
-    std::vector<TInlineMark> FPending; // notes read outside a verse, for the start of the next
+    int FGlue = 0;                         // > 0 inside such a title
+    std::vector<TInlineMark> FPending;     // notes read outside a verse, for the start of the next
     std::vector<TInlineHeading> FHeadings; // read outside a verse, for the next
     std::vector<TInlineHeading> FBefore, FAfter;
     std::vector<TOpen> FOpen;

@@ -484,57 +484,65 @@ void ReadEntryMarkup(QByteArrayView raw, TOsisInline& reader) {
 }
 
 // Where each character of `mine` stands in `theirs`, the same text but for
-// its blanks and for the few letters one side has and the other lacks (the
+// its blanks, the case of some letters (libsword writes the name of God in
+// capitals) and the few characters one side has and the other lacks (the
 // blank put back where a note stood, markup libsword renders as text of its
 // own): matched character by character, blanks left out, and resumed past a
-// difference at the nearest place where two characters match again.
+// difference at the nearest place where a few characters match again.
 std::vector<qsizetype> AlignText(const QString& mine, const QString& theirs) {
     constexpr qsizetype kWindow = 24;
+    constexpr int kAgain = 4; // characters that must match to resume
     const qsizetype m = mine.size(), n = theirs.size();
     std::vector<qsizetype> at(static_cast<std::size_t>(m), 0);
-    const auto same = [&](qsizetype i, qsizetype j) {
-        if (i >= m || j >= n || mine[i] != theirs[j])
-            return false;
-        // The next character of each, too, where both have one.
-        qsizetype a = i + 1, b = j + 1;
-        while (a < m && IsBlank(mine[a]))
-            ++a;
-        while (b < n && IsBlank(theirs[b]))
-            ++b;
-        return a >= m || b >= n || mine[a] == theirs[b];
+    const auto equal = [](QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); };
+    // Whether mine from i and theirs from j match for kAgain characters
+    // (blanks left out), or to the end of either.
+    const auto again = [&](qsizetype i, qsizetype j) {
+        for (int k = 0; k < kAgain; ++k) {
+            while (i < m && IsBlank(mine[i]))
+                ++i;
+            while (j < n && IsBlank(theirs[j]))
+                ++j;
+            if (i >= m || j >= n)
+                return k > 0 || (i >= m && j >= n);
+            if (!equal(mine[i++], theirs[j++]))
+                return false;
+        }
+        return true;
     };
     qsizetype i = 0, j = 0;
     while (i < m) {
         while (j < n && IsBlank(theirs[j]))
             ++j;
         if (IsBlank(mine[i])) {
-            at[static_cast<std::size_t>(i++)] = std::min(j, n);
+            at[static_cast<std::size_t>(i++)] = j;
             continue;
         }
-        if (j < n && mine[i] == theirs[j]) {
+        if (j < n && equal(mine[i], theirs[j])) {
             at[static_cast<std::size_t>(i++)] = j++;
             continue;
         }
-        qsizetype skipTheirs = 0, skipMine = 0;
-        for (qsizetype k = 1; k <= kWindow && skipTheirs == 0 && j + k < n; ++k) {
-            if (same(i, j + k))
-                skipTheirs = k;
+        // The nearest place past the difference where the two match again:
+        // characters of theirs skipped, of mine, or of both (a letter
+        // written otherwise).
+        qsizetype skipMine = -1, skipTheirs = -1;
+        for (qsizetype k = 1; k <= kWindow && skipMine < 0; ++k) {
+            for (qsizetype a = 0; a <= k; ++a) {
+                if (i + a <= m && j + (k - a) <= n && again(i + a, j + k - a)) {
+                    skipMine = a;
+                    skipTheirs = k - a;
+                    break;
+                }
+            }
         }
-        for (qsizetype k = 1; k <= kWindow && skipMine == 0 && i + k < m; ++k) {
-            if (same(i + k, j))
-                skipMine = k;
+        if (skipMine < 0) {
+            skipMine = 1; // no match near: taken for a letter written otherwise
+            skipTheirs = j < n ? 1 : 0;
         }
-        if (skipTheirs != 0 && (skipMine == 0 || skipTheirs <= skipMine)) {
-            j += skipTheirs;
-        } else if (skipMine != 0) {
-            for (qsizetype k = 0; k < skipMine; ++k)
-                at[static_cast<std::size_t>(i + k)] = std::min(j, n);
-            i += skipMine;
-        } else {
-            at[static_cast<std::size_t>(i++)] = std::min(j, n);
-            if (j < n)
-                ++j;
-        }
+        for (qsizetype k = 0; k < skipMine; ++k)
+            at[static_cast<std::size_t>(i + k)] = j;
+        i += skipMine;
+        j += skipTheirs;
     }
     return at;
 }

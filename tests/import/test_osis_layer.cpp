@@ -48,7 +48,8 @@ std::vector<std::string> Marks(const imp::TImportedBook& book) {
     std::vector<std::string> out;
     for (std::size_t c = 0; c < book.layer.size(); ++c) {
         for (const lumeria::TLayerMark& mark : book.layer[c]) {
-            std::string line = std::to_string(c + 1) + ":" + std::to_string(mark.verse) + " " + KindName(mark.kind);
+            std::string line =
+                std::to_string(c + 1) + ":" + std::to_string(mark.verse) + " " + KindName(mark.kind);
             const std::vector<std::string>& verses = book.chapters[c];
             const std::string verse = mark.verse >= 1 && static_cast<std::size_t>(mark.verse) <= verses.size()
                                           ? verses[static_cast<std::size_t>(mark.verse - 1)]
@@ -111,7 +112,8 @@ struct TCase {
 TEST(OsisLayer, EachKindOfMarkIsKeptWhereItStands) {
     const std::vector<TCase> cases = {
         {"a footnote with italics, a reference and an escaped ampersand; the verse's label left out",
-         1, "Bible.KJV",
+         1,
+         "Bible.KJV",
          "<div type=\"book\" osisID=\"Gen\"><chapter osisID=\"Gen.1\"><verse osisID=\"Gen.1.1\">In the "
          "beginning God<note type=\"x-study\"><reference type=\"annotateRef\">1:1</reference> Hebrew "
          "<hi type=\"italic\">Elohim</hi>; see <reference osisRef=\"John.1.1\">John 1:1</reference> &amp; "
@@ -120,7 +122,8 @@ TEST(OsisLayer, EachKindOfMarkIsKeptWhereItStands) {
          {"1:1 Footnote |In the beginning God| Hebrew <i>Elohim</i>; see <ref to=\"John.1.1\">John 1:1</ref> "
           "&amp; <i>θεός</i>."}},
         {"a cross-reference: its places as links, the work and the part of a verse left out",
-         1, "Bible.KJV",
+         1,
+         "Bible.KJV",
          "<div type=\"book\" osisID=\"Gen\"><chapter osisID=\"Gen.1\"><verse osisID=\"Gen.1.1\">The "
          "LORD<note type=\"crossReference\"><reference osisRef=\"Ps.23.1\">Ps 23:1</reference>; <reference "
          "osisRef=\"Bible.KJV:John.10.11-Bible.KJV:John.10.14!b\">John 10:11-14</reference>; <reference "
@@ -128,17 +131,22 @@ TEST(OsisLayer, EachKindOfMarkIsKeptWhereItStands) {
          {"The LORD is my shepherd."},
          {"1:1 CrossReference |The LORD| <ref to=\"Ps.23.1\">Ps 23:1</ref>; <ref "
           "to=\"John.10.11-John.10.14\">John 10:11-14</ref>; bad"}},
-        {"section headings above their verses, a subscription after the last verse, a chapter's title left out",
-         45, "Bible.KJV",
+        {"section headings above their verses, a subscription after the last verse, a chapter's title left "
+         "out",
+         52,
+         "Bible.KJV",
          "<div type=\"book\" osisID=\"Rom\"><chapter osisID=\"Rom.1\"><title type=\"chapter\">Chapter "
          "1</title><div type=\"section\"><title>Paul <hi type=\"bold\">greets</hi> Rome</title><verse "
          "osisID=\"Rom.1.1\">Paul, a servant,</verse></div><div type=\"section\"><title>The "
-         "gospel</title><verse osisID=\"Rom.1.2\">Which he had promised</verse><verse osisID=\"Rom.1.3\">Amen."
+         "gospel</title><verse osisID=\"Rom.1.2\">Which he had promised</verse><verse "
+         "osisID=\"Rom.1.3\">Amen."
          "<title>Written to the Romans</title></verse></div></chapter></div>",
          {"Paul, a servant,", "Which he had promised", "Amen."},
-         {"1:1 Heading Paul <b>greets</b> Rome", "1:2 Heading The gospel", "1:4 Heading Written to the Romans"}},
+         {"1:1 Heading Paul <b>greets</b> Rome", "1:2 Heading The gospel",
+          "1:4 Heading Written to the Romans"}},
         {"a Psalm's title in a Western numbering: a title above verse 1, its note where the verse begins",
-         19, "Bible.KJV",
+         19,
+         "Bible.KJV",
          "<div type=\"book\" osisID=\"Ps\"><chapter osisID=\"Ps.1\"><verse osisID=\"Ps.1.1\"><title "
          "type=\"psalm\" canonical=\"true\">A Psalm of <w lemma=\"strong:H1732\">David</w>.<note>Or, "
          "for David</note></title>LORD, how are they increased</verse><verse osisID=\"Ps.1.2\">Many "
@@ -146,13 +154,15 @@ TEST(OsisLayer, EachKindOfMarkIsKeptWhereItStands) {
          {"LORD, how are they increased", "Many there be"},
          {"1:1 Title A Psalm of David.", "1:1 Footnote || Or, for David"}},
         {"a Psalm's title in the Synodal numbering starts verse 1, as before",
-         19, "Bible.Synodal",
+         19,
+         "Bible.Synodal",
          "<div type=\"book\" osisID=\"Ps\"><chapter osisID=\"Ps.1\"><title type=\"psalm\">Псалом "
          "Давида.</title><verse osisID=\"Ps.1.1\">Господи! как умножились</verse></chapter></div>",
          {"Псалом Давида. Господи! как умножились"},
          {}},
         {"the words of Jesus over a note and across a milestoned verse",
-         40, "",
+         40,
+         "",
          "<div type=\"book\" osisID=\"Matt\"><chapter osisID=\"Matt.1\"><verse osisID=\"Matt.1.1\">And he "
          "said, <q who=\"Jesus\" marker=\"\">Blessed<note>Or, happy</note> are the poor</q>.</verse><verse "
          "sID=\"v2\" osisID=\"Matt.1.2\"/>He said, <q sID=\"q1\" who=\"Jesus\"/>Follow me<verse "
@@ -162,7 +172,8 @@ TEST(OsisLayer, EachKindOfMarkIsKeptWhereItStands) {
          {"1:1 JesusWords 'Blessed are the poor'", "1:1 Footnote |And he said, Blessed| Or, happy",
           "1:2 JesusWords 'Follow me'", "1:3 JesusWords 'and I will'"}},
         {"Strong's numbers normalised, their morphology without its scheme, other lemmas left out",
-         43, "",
+         43,
+         "",
          "<div type=\"book\" osisID=\"John\"><chapter osisID=\"John.1\"><verse osisID=\"John.1.1\">For "
          "<w lemma=\"strong:G0026 lemma.TR:agaph\" morph=\"robinson:N-ASF\">love</w> <w lemma=\"strong:g3588 "
          "strong:G3588 H0430\" morph=\"robinson:T-ASF strongMorph:TH8804\">the</w> <w "
@@ -170,7 +181,8 @@ TEST(OsisLayer, EachKindOfMarkIsKeptWhereItStands) {
          {"For love the world ends."},
          {"1:1 Strong 'love' G26 [N-ASF]", "1:1 Strong 'the' G3588 H430 [T-ASF TH8804]"}},
         {"a Greek verse: each mark on the bytes of its letters",
-         43, "",
+         43,
+         "",
          "<div type=\"book\" osisID=\"John\"><chapter osisID=\"John.1\"><verse osisID=\"John.1.1\"><w "
          "lemma=\"strong:G1722\">Ἐν</w> <w lemma=\"strong:G746\" morph=\"robinson:N-DSF\">ἀρχῇ</w> ἦν ὁ "
          "<q who=\"Jesus\">λόγος<note>Gk <foreign>λόγος</foreign>, “word”</note> καὶ</q> θεὸς</verse>"
