@@ -13,6 +13,12 @@
 // a virtual machine where that costs several microseconds a page the figure
 // says more about the machine than about the code.
 // The reader builds its index once, and pays that once.
+//
+// Strong's numbers: the KJV (sword-text-kjv) imported from /usr/share/sword,
+// its index built with its layer files (which carry the numbers) against
+// the same books with the layer files left out (target: at most 1.3x), and
+// Strong's queries on it (target: under 1 ms each). Without the module these
+// are skipped with a note.
 #include "bench_text.h"
 #include "core/bible.h"
 #include "core/cp1251.h"
@@ -28,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +44,11 @@ namespace {
 std::string gMask;                             // path template of the imported books
 std::unique_ptr<lumeria::TSearchIndex> gIndex; // built once for the queries
 std::string gCacheDir;                         // for the word forms' cache file
+// The KJV with its layer files, the same books without them, and the index
+// of the first.
+std::string gKjvMask;
+std::string gKjvPlainMask;
+std::unique_ptr<lumeria::TSearchIndex> gKjvIndex;
 
 void BM_LoadAndIndex(benchmark::State& state) {
     lumeria::TBible bible(gMask);
@@ -100,6 +112,61 @@ void BM_PlainScan(benchmark::State& state) {
     }
 }
 
+void BM_KjvIndexBuild(benchmark::State& state, const std::string* mask) {
+    std::size_t tags = 0;
+    for (auto _ : state) {
+        lumeria::TSearchIndex index(*mask, {}, lumeria::TWordFormsLanguage::For("en"));
+        tags = index.StrongTagCount();
+        benchmark::DoNotOptimize(index.VerseCount());
+    }
+    state.counters["tags"] = static_cast<double>(tags);
+}
+
+void BM_StrongQuery(benchmark::State& state, const char* query) {
+    int count = 0;
+    for (auto _ : state) {
+        const lumeria::TSearchResult result = gKjvIndex->Search(query, {});
+        count = result.Count();
+        benchmark::DoNotOptimize(result.Verses().data());
+    }
+    state.counters["verses"] = count;
+}
+
+// The KJV imported into `dir`, and a copy of its book files without the
+// layer files; false, with a note, when the module is not installed or the
+// import kept no Strong's numbers.
+bool ImportKjv(const lumeria::test::TempDir& dir) {
+    namespace fs = std::filesystem;
+    if (!fs::exists("/usr/share/sword/mods.d/engKJV2006eb.conf")) {
+        std::fprintf(stderr, "bench_search: the SWORD module engKJV2006eb (sword-text-kjv) is not installed; "
+                             "no Strong's figures\n");
+        return false;
+    }
+    const fs::path books = dir.Path() / "Kjv", plain = dir.Path() / "KjvPlain";
+    try {
+        lumeria::import::ImportBible(QStringLiteral("sword:engKJV2006eb"),
+                                     QString::fromStdString(books.string()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_search: the KJV's import failed: %s\n", e.what());
+        return false;
+    }
+    fs::create_directories(plain);
+    bool layers = false;
+    for (const fs::directory_entry& file : fs::directory_iterator(books)) {
+        if (file.path().extension() == ".layer")
+            layers = true;
+        else
+            fs::copy_file(file.path(), plain / file.path().filename());
+    }
+    if (!layers) {
+        std::fprintf(stderr, "bench_search: the KJV's import kept no layer files; no Strong's figures\n");
+        return false;
+    }
+    gKjvMask = (books / "Book%d.boo").string();
+    gKjvPlainMask = (plain / "Book%d.boo").string();
+    return true;
+}
+
 void BM_Query(benchmark::State& state, const char* query, bool wordForms) {
     lumeria::TSearchOptions options;
     options.wordForms = wordForms;
@@ -159,8 +226,31 @@ int main(int argc, char** argv) {
     };
     for (const auto& q : queries)
         benchmark::RegisterBenchmark(q.name, BM_Query, q.query, q.wordForms)->Unit(benchmark::kMicrosecond);
+    if (ImportKjv(dir)) {
+        gKjvIndex = std::make_unique<lumeria::TSearchIndex>(gKjvMask, std::function<bool()>(),
+                                                            lumeria::TWordFormsLanguage::For("en"));
+        gKjvIndex->PrepareWordForms();
+        benchmark::RegisterBenchmark("BM_KjvIndexBuild/with_strong", BM_KjvIndexBuild, &gKjvMask)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_KjvIndexBuild/without_layers", BM_KjvIndexBuild, &gKjvPlainMask)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        const struct {
+            const char* name;
+            const char* query;
+        } strong[] = {
+            {"BM_StrongQuery/rare", "G3198"},          {"BM_StrongQuery/common_hebrew", "H853"},
+            {"BM_StrongQuery/common_greek", "G2532"},  {"BM_StrongQuery/list", "G25 G26 G5368"},
+            {"BM_StrongQuery/range", "G25-G27"},       {"BM_StrongQuery/with_a_word", "G26 charity"},
+            {"BM_StrongQuery/all_greek", "G1-G99999"},
+        };
+        for (const auto& q : strong)
+            benchmark::RegisterBenchmark(q.name, BM_StrongQuery, q.query)->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     gIndex.reset();
+    gKjvIndex.reset();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/bible.h"
 #include "core/book_names.h"
+#include "core/unicode_fold.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -122,16 +123,48 @@ std::size_t NumbersStart(std::string_view item) {
     return start;
 }
 
-// The book the text on show names `name`, or 0.
+// The key an own name is matched by: the spelling reduced as the book
+// table reduces it, then in lower case and without diacritics in every
+// script, so that "ΙΩΑΝΝΗΣ", "Ἰωάννης" and "Ιωαννης" meet.
+std::string OwnNameKey(std::string_view name) {
+    static const TUnicodeFolder folder;
+    return folder.Bare(NormalizedBookSpelling(name));
+}
+
+// How many code points of `key` are not ASCII digits.
+std::size_t LettersIn(std::string_view key) {
+    std::size_t letters = 0;
+    for (char ch : key)
+        letters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 && !(ch >= '0' && ch <= '9') ? 1 : 0;
+    return letters;
+}
+
+} // namespace
+
 int BookFromOwnName(std::string_view name, const std::function<std::string(int book)>& ownName) {
-    const std::string key = NormalizedBookSpelling(name);
+    if (!ownName)
+        return 0;
+    const std::string key = OwnNameKey(name);
     if (key.empty())
         return 0;
-    for (int book = 1; book <= kBookCount; ++book)
-        if (NormalizedBookSpelling(ownName(book)) == key)
+    // The whole name of a book, else the start of one book's name only.
+    int started = 0;
+    bool severalStart = false;
+    for (int book = 1; book <= kBookCount; ++book) {
+        const std::string own = OwnNameKey(ownName(book));
+        if (own.empty())
+            continue;
+        if (own == key)
             return book;
-    return 0;
+        if (own.size() > key.size() && own.compare(0, key.size(), key) == 0) {
+            severalStart = severalStart || started != 0;
+            started = book;
+        }
+    }
+    return !severalStart && LettersIn(key) >= 2 ? started : 0;
 }
+
+namespace {
 
 // Reads one reference of a list; `book` is the book of the one before (0
 // for none) and becomes this one's.

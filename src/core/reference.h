@@ -41,6 +41,14 @@ bool ParseReference(std::string_view utf8, TReference& ref);
 bool ParseReferences(std::string_view utf8, std::vector<TReference>& refs,
                      const std::function<std::string(int book)>& ownName = {});
 
+// The book that the text on show names `name` (UTF-8) by its own names
+// (`ownName`, UTF-8; empty for a book it does not name), or 0. Letter case,
+// diacritics in any script, blanks, dots and hyphens do not matter
+// ("Ιωαννης" and "ΙΩΑΝΝΗΣ" are "Ἰωάννης"); the start of a name, of two
+// letters or more, serves when it starts the name of one book only ("Jua"
+// for "Juan", but "Ju" is none of "Juan", "Jueces", "Judas").
+int BookFromOwnName(std::string_view name, const std::function<std::string(int book)>& ownName);
+
 // What is wrong with `ref` in a book of `chapterCount` chapters whose
 // chapter c holds verseCount(c) verses (a negative chapter count: the book
 // could not be read): a message for the user (UTF-8), or an empty text when

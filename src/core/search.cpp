@@ -4,9 +4,11 @@
 #include "core/bits.h"
 #include "core/cp1251.h"
 #include "core/folded_text.h"
+#include "core/text_layer_file.h"
 #include "core/utf8.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -207,13 +209,48 @@ struct TBookHandOver {
     TFoldedText folded;
 };
 
+// A word a layer file tags with a Strong's number, one entry for each of its
+// numbers.
+struct TStrongTag {
+    std::uint32_t key;
+    std::uint16_t chapter; // from 1
+    std::uint16_t verse;   // from 1
+    std::uint32_t begin;
+    std::uint32_t end;
+};
+using TStrongTags = std::array<std::vector<TStrongTag>, kBookCount>;
+
+// The Strong's numbers of the layer file at `path` (none without one).
+std::vector<TStrongTag> ReadStrongTags(const std::string& path) {
+    std::vector<TStrongTag> tags;
+    ReadStrongMarks(path, [&tags](int chapter, int verse, std::uint32_t begin, std::uint32_t end,
+                                  std::string_view numbers) {
+        if (begin >= end || chapter > 0xFFFF || verse > 0xFFFF)
+            return;
+        // "H7225 H853": each number once.
+        const std::size_t first = tags.size();
+        for (std::size_t i = 0; i < numbers.size();) {
+            const std::size_t to = std::min(numbers.find(' ', i), numbers.size());
+            std::uint32_t key = 0;
+            if (ParseStrongNumber(numbers.substr(i, to - i), key) &&
+                std::none_of(tags.begin() + static_cast<std::ptrdiff_t>(first), tags.end(),
+                             [key](const TStrongTag& t) { return t.key == key; }))
+                tags.push_back({key, static_cast<std::uint16_t>(chapter), static_cast<std::uint16_t>(verse),
+                                begin, end});
+            i = to + 1;
+        }
+    });
+    return tags;
+}
+
 // Reads the books, one after another, on a thread of its own, each handed
 // over whole as soon as it is read. The store and `cancelled` are used on
 // that thread alone; the hand-overs pass under the lock.
 class TBookReading {
 public:
     TBookReading(const std::string& fileMask, ETextEncoding encoding, const std::function<bool()>& cancelled)
-        : FStore(fileMask, encoding), FCancelled(cancelled), FThread([this] { Run(); }) {}
+        : FStore(fileMask, encoding), FCancelled(cancelled), FThread([this] { Run(); }),
+          FLayerThread([this] { ReadLayers(); }) {}
 
     // However the build ends, the reading stops first.
     ~TBookReading() {
@@ -221,7 +258,10 @@ public:
             std::lock_guard<std::mutex> hold(FLock);
             FStop = true;
         }
+        FLayersStop = true;
         FThread.join();
+        if (FLayerThread.joinable())
+            FLayerThread.join();
     }
 
     TBookReading(const TBookReading&) = delete;
@@ -234,6 +274,18 @@ public:
         return std::move(FBooks[static_cast<std::size_t>(n - 1)]);
     }
 
+    // The Strong's numbers of every book's layer file, once they are read:
+    // on a thread of their own meanwhile, the files being apart from the
+    // books'. A layer file that cannot be read leaves its book without
+    // numbers (its words are indexed all the same); a failure that is no
+    // standard exception ends the build.
+    TStrongTags TakeStrongTags() {
+        FLayerThread.join();
+        if (FLayerError)
+            std::rethrow_exception(FLayerError);
+        return std::move(FStrongTags);
+    }
+
 private:
     void Run() noexcept {
         bool cancelled = false;
@@ -243,9 +295,10 @@ private:
             // here from a failure that could throw again.
             try {
                 cancelled = cancelled || (FCancelled && FCancelled());
-                if (cancelled)
+                if (cancelled) {
                     book.skipped = true;
-                else
+                    FLayersStop = true;
+                } else
                     Read(n, book);
             } catch (...) {
                 book.error = std::current_exception();
@@ -255,6 +308,23 @@ private:
             FChanged.notify_all();
             if (FStop)
                 return;
+        }
+    }
+
+    // Runs on the layers' thread, which shares nothing with the reading
+    // one but the flag that stops it (`cancelled` is the reading thread's
+    // alone) and the store's paths.
+    void ReadLayers() noexcept {
+        try {
+            for (int n = 1; n <= kBookCount && !FLayersStop; ++n) {
+                try {
+                    FStrongTags[static_cast<std::size_t>(n - 1)] =
+                        ReadStrongTags(FLayerPaths[static_cast<std::size_t>(n - 1)]);
+                } catch (const std::exception&) {
+                }
+            }
+        } catch (...) {
+            FLayerError = std::current_exception();
         }
     }
 
@@ -277,6 +347,13 @@ private:
             FoldText(book.text, book.folded);
     }
 
+    static std::array<std::string, kBookCount> LayerPaths(const TBible& store) {
+        std::array<std::string, kBookCount> paths;
+        for (int n = 1; n <= kBookCount; ++n)
+            paths[static_cast<std::size_t>(n - 1)] = store.LayerPath(n);
+        return paths;
+    }
+
     TBible FStore;
     std::function<bool()> FCancelled;
     std::array<TBookHandOver, kBookCount> FBooks;
@@ -284,7 +361,14 @@ private:
     std::condition_variable FChanged;
     int FHandedOver = 0; // books 1..FHandedOver are handed over
     bool FStop = false;
-    std::thread FThread; // last: starts once the rest is there
+    // The layers' thread's: the files it reads, what it read, what it
+    // failed with, and the flag that stops it.
+    const std::array<std::string, kBookCount> FLayerPaths = LayerPaths(FStore);
+    TStrongTags FStrongTags;
+    std::exception_ptr FLayerError;
+    std::atomic<bool> FLayersStop{false};
+    std::thread FThread; // last: start once the rest is there
+    std::thread FLayerThread;
 };
 
 } // namespace
@@ -398,9 +482,13 @@ public:
     }
 
     // The postings and the forms in the order of their text.
-    void Finish() {
+    void Finish(TBookReading& reading) {
         TSearchIndex& index = FIndex;
         index.FVerseTokens.push_back(static_cast<std::uint32_t>(index.FTokens.size()));
+        // The Strong's numbers grouped on a thread of their own meanwhile:
+        // from here on nothing changes the verses they are placed by.
+        std::future<void> strong = std::async(
+            std::launch::async, [this, tags = reading.TakeStrongTags()]() mutable { GroupStrongTags(tags); });
         // The forms in the order of their text, sorted on a thread of their
         // own meanwhile: nothing changes the table from here on.
         std::future<std::vector<std::uint32_t>> sorted =
@@ -418,9 +506,76 @@ public:
             for (std::uint32_t k = FVerseFormsStart[v]; k < FVerseFormsStart[v + 1]; ++k)
                 index.FVersesOfForm[at[FVerseForms[k]]++] = v;
         index.FFormsByText = sorted.get();
+        strong.get();
+    }
+
+    // The tagged words by verse id, grouped by number: a counting sort by
+    // the number's slot, which keeps them in the order of the text within
+    // each. A mark that points past its book's chapters, its chapter's
+    // verses or its verse's text is left out.
+    void GroupStrongTags(TStrongTags& tags) {
+        TSearchIndex& index = FIndex;
+        struct TPlaced {
+            std::uint32_t key;
+            std::uint32_t verse;
+            std::uint32_t begin;
+            std::uint32_t end;
+        };
+        std::vector<TPlaced> placed;
+        std::vector<std::uint32_t> counts;
+        for (std::size_t b = 0; b < tags.size(); ++b) {
+            if (tags[b].empty() || !index.FBookRead[b])
+                continue;
+            if (counts.empty()) {
+                counts.assign(2 * kStrongSlots, 0);
+                placed.reserve(std::size_t{1} << 19);
+            }
+            const std::vector<std::uint32_t>& first = index.FChapterFirst[b];
+            const std::size_t chapters = first.size() - 1;
+            for (const TStrongTag& tag : tags[b]) {
+                if (tag.chapter > chapters)
+                    continue;
+                const std::uint32_t from = first[tag.chapter - 1];
+                if (tag.verse > first[tag.chapter] - from)
+                    continue;
+                const std::uint32_t verse = from + tag.verse - 1;
+                if (tag.end > index.FTexts[verse].size())
+                    continue;
+                placed.push_back({tag.key, verse, tag.begin, tag.end});
+                ++counts[Slot(tag.key)];
+            }
+            tags[b] = {};
+        }
+        if (placed.empty())
+            return;
+        std::uint32_t total = 0;
+        for (std::size_t slot = 0; slot < counts.size(); ++slot) {
+            const std::uint32_t count = counts[slot];
+            if (count == 0)
+                continue;
+            index.FStrongKeys.push_back(KeyOfSlot(slot));
+            index.FStrongStart.push_back(total);
+            counts[slot] = total; // from here on, where its next word goes
+            total += count;
+        }
+        index.FStrongStart.push_back(total);
+        index.FStrongHits.resize(total);
+        for (const TPlaced& tag : placed)
+            index.FStrongHits[counts[Slot(tag.key)]++] = {tag.verse, tag.begin, tag.end};
     }
 
 private:
+    // Each letter's numbers 1..kMaxStrongNumber have a slot: the Greek ones
+    // first.
+    static constexpr std::size_t kStrongSlots = kMaxStrongNumber + 1;
+    static std::size_t Slot(std::uint32_t key) {
+        return (key & ~kStrongHebrew) + ((key & kStrongHebrew) != 0 ? kStrongSlots : 0);
+    }
+    static std::uint32_t KeyOfSlot(std::size_t slot) {
+        return slot >= kStrongSlots ? static_cast<std::uint32_t>(slot - kStrongSlots) | kStrongHebrew
+                                    : static_cast<std::uint32_t>(slot);
+    }
+
     TSearchIndex& FIndex;
     struct TVerseWord {
         TFormKey key;
@@ -447,7 +602,7 @@ TSearchIndex::TSearchIndex(const std::string& fileMask, const std::function<bool
     TBookReading reading(fileMask, encoding, cancelled);
     builder.AddBooks(1, kBookCount, reading);
     FBookFirst[kBookCount] = static_cast<std::uint32_t>(FPlaces.size());
-    builder.Finish();
+    builder.Finish(reading);
     std::vector<std::string_view> forms(FForms.Count());
     for (std::uint32_t f = 0; f < forms.size(); ++f)
         forms[f] = Form(f);
@@ -573,15 +728,26 @@ void TSearchIndex::FindReferences(const std::vector<TReference>& refs, const TBo
 TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOptions& options,
                                    const TBookNamer& bookName) const {
     TSearchResult result;
+    // Strong's numbers first: a query naming none reads as it always has.
+    const TStrongQuery strong = SplitStrongQuery(utf8Query);
     std::vector<TReference> refs;
-    if (ParseReferences(utf8Query, refs, bookName)) {
+    if (strong.ranges.empty() && ParseReferences(utf8Query, refs, bookName)) {
         FindReferences(refs, bookName, result);
         return result;
     }
+    const std::string_view words = strong.ranges.empty() ? utf8Query : std::string_view(strong.words);
     const std::vector<TQueryPart> parts =
-        FEncoding == ETextEncoding::Utf8 ? ParseUtf8Query(utf8Query) : ParseQuery(utf8Query);
-    if (parts.empty())
+        FEncoding == ETextEncoding::Utf8 ? ParseUtf8Query(words) : ParseQuery(words);
+    if (parts.empty() && strong.ranges.empty())
         return result;
+    result.FIsStrong = !strong.ranges.empty();
+    // Nothing found; what the result tells of the Strong's numbers stays.
+    const auto nothing = [&result] {
+        result.FVerses.clear();
+        result.FForms.clear();
+        result.FStrongNumbers.clear();
+        return std::move(result);
+    };
 
     std::uint32_t lo = 0, hi = static_cast<std::uint32_t>(FPlaces.size());
     switch (options.scope) {
@@ -595,13 +761,20 @@ TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOpti
         break;
     case TSearchScope::Book:
         if (options.book < 1 || options.book > kBookCount)
-            return result;
+            return nothing();
         lo = FBookFirst[static_cast<std::size_t>(options.book - 1)];
         hi = FBookFirst[static_cast<std::size_t>(options.book)];
         break;
     }
 
     std::vector<std::vector<std::uint32_t>> lists;
+    if (!strong.ranges.empty()) {
+        std::vector<std::uint32_t> verses = StrongVerses(strong.ranges, result);
+        ClipTo(verses, lo, hi);
+        if (verses.empty())
+            return nothing();
+        lists.push_back(std::move(verses));
+    }
     for (const TQueryPart& part : parts) {
         std::vector<std::uint32_t> verses;
         if (part.words.size() == 1) {
@@ -642,7 +815,7 @@ TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOpti
         }
         ClipTo(verses, lo, hi);
         if (verses.empty())
-            return TSearchResult{};
+            return nothing();
         lists.push_back(std::move(verses));
     }
     std::sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
@@ -654,10 +827,78 @@ TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOpti
     return result;
 }
 
+std::vector<std::uint32_t> TSearchIndex::StrongVerses(const std::vector<TStrongRange>& ranges,
+                                                      TSearchResult& result) const {
+    for (const TStrongRange& range : ranges) {
+        const auto b = std::lower_bound(FStrongKeys.begin(), FStrongKeys.end(), range.first);
+        const auto e = std::upper_bound(b, FStrongKeys.end(), range.last);
+        if (b == e)
+            result.FStrongNotCarried.push_back(StrongRangeName(range));
+        for (auto k = b; k != e; ++k)
+            result.FStrongNumbers.push_back(static_cast<std::uint32_t>(k - FStrongKeys.begin()));
+    }
+    std::vector<std::uint32_t>& numbers = result.FStrongNumbers;
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    // Each number's verses once (a verse may hold several of its words),
+    // then their union.
+    std::vector<std::uint32_t> verses;
+    std::vector<std::size_t> ends;
+    for (const std::uint32_t k : numbers) {
+        const std::size_t first = verses.size();
+        for (std::uint32_t h = FStrongStart[k]; h < FStrongStart[k + 1]; ++h)
+            if (verses.size() == first || verses.back() != FStrongHits[h].verse)
+                verses.push_back(FStrongHits[h].verse);
+        ends.push_back(verses.size());
+    }
+    if (ends.size() <= 1)
+        return verses;
+    std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>> runs;
+    std::size_t from = 0;
+    for (const std::size_t end : ends) {
+        runs.emplace_back(verses.data() + from, verses.data() + end);
+        from = end;
+    }
+    return Union(runs, FPlaces.size());
+}
+
 std::vector<TWordSpan> TSearchIndex::Spans(const TSearchResult& result, std::uint32_t id) const {
     std::vector<TWordSpan> spans;
     if (id >= FTexts.size())
         return spans;
+    if (!result.FForms.empty())
+        AddWordSpans(result, id, spans);
+    // The words tagged with a number found: each number's words of the
+    // verse are a run of its list.
+    const std::size_t words = spans.size();
+    for (const std::uint32_t k : result.FStrongNumbers) {
+        const TStrongHit* const first = FStrongHits.data() + FStrongStart[k];
+        const TStrongHit* const last = FStrongHits.data() + FStrongStart[k + 1];
+        const TStrongHit* hit = std::lower_bound(
+            first, last, id, [](const TStrongHit& h, std::uint32_t v) { return h.verse < v; });
+        for (; hit != last && hit->verse == id; ++hit)
+            spans.push_back({hit->begin, hit->end - hit->begin});
+    }
+    if (spans.size() == words)
+        return spans;
+    // In text order, a word marked twice (by its text and its number, or
+    // by two numbers) as one span.
+    std::sort(spans.begin(), spans.end(),
+              [](const TWordSpan& a, const TWordSpan& b) { return a.start < b.start; });
+    std::size_t out = 0;
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        TWordSpan& last = spans[out];
+        if (spans[i].start <= last.start + last.length)
+            last.length = std::max(last.start + last.length, spans[i].start + spans[i].length) - last.start;
+        else
+            spans[++out] = spans[i];
+    }
+    spans.resize(out + 1);
+    return spans;
+}
+
+void TSearchIndex::AddWordSpans(const TSearchResult& result, std::uint32_t id,
+                                std::vector<TWordSpan>& spans) const {
     TFoldedText folded;
     if (FEncoding == ETextEncoding::Utf8)
         FoldUtf8Text(FTexts[id], folded);
@@ -673,7 +914,6 @@ std::vector<TWordSpan> TSearchIndex::Spans(const TSearchResult& result, std::uin
             std::binary_search(result.FForms.begin(), result.FForms.end(), static_cast<std::uint32_t>(f)))
             spans.push_back({start, end - start});
     }
-    return spans;
 }
 
 } // namespace lumeria

@@ -13,7 +13,10 @@
 //  - a word ending in "*" finds every word it begins;
 //  - words in double quotes (or «») must stand next to each other in order;
 //  - a reference ("Ин 3:16", "Быт 1:1–3", "Пс 22") finds those verses, and a
-//    list of them ("Ин 3:16; Рим 5:8", "Ин 3:16,18") the verses of each.
+//    list of them ("Ин 3:16; Рим 5:8", "Ин 3:16,18") the verses of each;
+//  - Strong's numbers ("G26", "strong:H7225", "G25-G27", "G25 G26": any of
+//    them; core/strong_query.h) find the verses whose words carry one, as
+//    the books' layer files tag them; words beside them must occur too.
 // Text is kept in the book files' encoding: Windows-1251, where only the
 // dictionary and stemmer see UTF-8, or UTF-8 (FoldUtf8Text).
 #pragma once
@@ -22,6 +25,7 @@
 #include "core/form_table.h"
 #include "core/language_forms.h"
 #include "core/reference.h"
+#include "core/strong_query.h"
 #include "core/text_encoding.h"
 #include "core/word_forms.h"
 
@@ -87,10 +91,21 @@ public:
     const std::vector<TReference>& References() const { return FReferences; }
     const std::string& Problem() const { return FProblem; }
 
+    // The query named Strong's numbers. Those among them the text carries
+    // none of ("G99999", "G25–G27" for a range), in the query's order; when
+    // the text carries no Strong's numbers at all, every one.
+    bool IsStrong() const { return FIsStrong; }
+    const std::vector<std::string>& StrongNotCarried() const { return FStrongNotCarried; }
+
 private:
     friend class TSearchIndex;
     std::vector<std::uint32_t> FVerses;
     std::vector<std::uint32_t> FForms; // matched word forms, sorted: what Spans marks
+    // The index's Strong's numbers the query matched (positions in its
+    // list of numbers), ascending: their tagged words are what Spans marks.
+    std::vector<std::uint32_t> FStrongNumbers;
+    bool FIsStrong = false;
+    std::vector<std::string> FStrongNotCarried;
     bool FIsReference = false;
     TReference FReference;
     std::vector<TReference> FReferences;
@@ -130,12 +145,20 @@ public:
     std::int64_t VerseId(int book, int chapter, int verse) const;
     // The number of distinct word forms in the text.
     int FormCount() const { return static_cast<int>(FForms.Count()); }
+    // Whether the text's words carry Strong's numbers (its books have layer
+    // files with them), and how many tagged words carry one (a word with
+    // two numbers counted twice).
+    bool HasStrongNumbers() const { return !FStrongKeys.empty(); }
+    std::size_t StrongTagCount() const { return FStrongHits.size(); }
 
     // Runs a query (UTF-8). A reference ignores the scope; its problem
     // names the book as `bookName` does.
     TSearchResult Search(std::string_view utf8Query, const TSearchOptions& options,
                          const TBookNamer& bookName = {}) const;
-    // The words of verse `id` that the result matched, in text order.
+    // The words of verse `id` that the result matched, in text order:
+    // those found by their text, and those carrying a Strong's number
+    // found (the word's bytes as its layer mark spans them); a word matched
+    // both ways, or by two numbers, is one span.
     std::vector<TWordSpan> Spans(const TSearchResult& result, std::uint32_t id) const;
 
     // Groups the word forms of the text ahead of use (TWordForms::Prepare,
@@ -156,10 +179,16 @@ private:
     std::vector<std::uint32_t> MatchingForms(const std::string& folded, bool prefix,
                                              const TSearchOptions& options) const;
     std::string_view Form(std::uint32_t form) const;
+    // The words of verse `id` found by their text.
+    void AddWordSpans(const TSearchResult& result, std::uint32_t id, std::vector<TWordSpan>& spans) const;
     // The form of a folded word, or -1.
     std::int64_t FindForm(std::string_view folded) const;
     void FindReferences(const std::vector<TReference>& refs, const TBookNamer& bookName,
                         TSearchResult& result) const;
+    // The verses (ascending, each once) of the Strong's numbers `ranges`
+    // names; the numbers matched and those not carried go to `result`.
+    std::vector<std::uint32_t> StrongVerses(const std::vector<TStrongRange>& ranges,
+                                            TSearchResult& result) const;
 
     ETextEncoding FEncoding;
     // The books' lines, which the verse texts below point into.
@@ -187,6 +216,20 @@ private:
     // from FVersesOfFormStart[f] to FVersesOfFormStart[f + 1].
     std::vector<std::uint32_t> FVersesOfFormStart;
     std::vector<std::uint32_t> FVersesOfForm;
+
+    // A word tagged with a Strong's number: the verse and the bytes of its
+    // text the word spans.
+    struct TStrongHit {
+        std::uint32_t verse;
+        std::uint32_t begin;
+        std::uint32_t end;
+    };
+    // The Strong's numbers the text carries (keys, ascending), and the words
+    // tagged with each: number k's are FStrongHits from FStrongStart[k] to
+    // FStrongStart[k + 1], by verse and then by place in it.
+    std::vector<std::uint32_t> FStrongKeys;
+    std::vector<std::uint32_t> FStrongStart;
+    std::vector<TStrongHit> FStrongHits;
 
     // The forms of each word, found by the language's dictionary and stemmer.
     // The Windows-1251 text's.

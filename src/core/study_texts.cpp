@@ -419,9 +419,19 @@ std::vector<TCommentaryRange> TCommentary::Ranges(int book) const {
 // ---- Dictionaries ----
 
 std::string FoldedDictionaryKey(std::string_view text) {
+    // The marks transliterations write for aleph and ayin ("'ĕlôhîym")
+    // are no letters a reader types.
+    std::string plain;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const char32_t code = NextCodePoint(text, i);
+        if (code != U'\'' && code != U'\u2018' && code != U'\u2019' && code != U'\u02BC' &&
+            code != U'\u02BB' && code != U'\u02BE' && code != U'\u02BF')
+            plain.append(text.substr(at, i - at));
+    }
     std::string collapsed;
     bool blank = false;
-    for (const char c : Trimmed(text)) {
+    for (const char c : Trimmed(plain)) {
         const bool isBlank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
         if (isBlank && blank)
             continue;

@@ -166,7 +166,8 @@ struct TDictionaryKey {
 
 // The folded form keys are compared by: the bare key of core/unicode_fold
 // (no case, no diacritics) with the rules every language shares, blanks at
-// the ends dropped and runs of blanks made one.
+// the ends dropped, runs of blanks made one, and apostrophes and the
+// transliteration's signs for aleph and ayin ("'ĕlôhîym") left out.
 std::string FoldedDictionaryKey(std::string_view text);
 
 // The bytes of a dictionary's file holding `entries` (keys unique, in any

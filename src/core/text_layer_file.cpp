@@ -5,7 +5,9 @@
 #include "core/limits.h"
 #include "core/regular_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #ifdef _WIN32
@@ -153,6 +155,10 @@ void AppendEscaped(std::string& out, const std::string& field) {
 }
 
 bool Unescape(std::string_view field, std::string& out) {
+    if (field.find('\\') == std::string_view::npos) {
+        out.assign(field);
+        return true;
+    }
     out.clear();
     out.reserve(field.size());
     for (std::size_t i = 0; i < field.size(); ++i) {
@@ -239,68 +245,78 @@ void ParseTableLine(const std::string& path, std::string_view line, int c, std::
 // The marks of chapter c from its block.
 void ParseBlock(const std::string& path, std::string_view block, int c, TChapterLayer& out,
                 const std::vector<std::uint32_t>* verseBytes) {
-    const std::string where = "chapter " + std::to_string(c);
-    const std::string opening = "#" + std::to_string(c) + "\n";
-    if (block.substr(0, opening.size()) != opening)
-        Damaged(path, "the block of " + where + " does not begin with its number");
+    const auto chapterText = [c]() { return "chapter " + std::to_string(c); };
+    char opening[8] = "#";
+    const std::string number = std::to_string(c);
+    std::size_t openingSize = 1;
+    for (const char ch : number)
+        opening[openingSize++] = ch;
+    opening[openingSize++] = '\n';
+    if (block.substr(0, openingSize) != std::string_view(opening, openingSize))
+        Damaged(path, "the block of " + chapterText() + " does not begin with its number");
     if (block.back() != '\n')
-        Damaged(path, "the block of " + where + " does not end with a line end");
-    block.remove_prefix(opening.size());
+        Damaged(path, "the block of " + chapterText() + " does not end with a line end");
+    block.remove_prefix(openingSize);
     out.clear();
+    out.reserve(static_cast<std::size_t>(std::count(block.begin(), block.end(), '\n')));
     int line = 0;
-    while (!block.empty()) {
+    // The message names the chapter and the mark; made only when needed.
+    const auto fail = [&](const std::string& what) {
+        Damaged(path, chapterText() + ", mark " + std::to_string(line) + ": " + what);
+    };
+    // The block ends with a line end: each line's scan stops there.
+    const char* p = block.data();
+    const char* const stop = p + block.size();
+    while (p != stop) {
         ++line;
-        const std::size_t end = block.find('\n');
         std::string_view fields[6];
-        std::string_view rest = block.substr(0, end);
-        block.remove_prefix(end + 1);
         std::size_t count = 0;
-        for (; count < 6; ++count) {
-            const std::size_t tab = rest.find('\t');
-            fields[count] = rest.substr(0, tab);
-            if (tab == std::string_view::npos) {
-                rest = {};
-                ++count;
+        for (const char* start = p;; ++p) {
+            if (*p != '\t' && *p != '\n')
+                continue;
+            if (count < 6)
+                fields[count] = std::string_view(start, static_cast<std::size_t>(p - start));
+            ++count;
+            start = p + 1;
+            if (*p == '\n')
                 break;
-            }
-            rest.remove_prefix(tab + 1);
         }
-        const std::string mark = where + ", mark " + std::to_string(line);
-        if (count != 6 || !rest.empty())
-            Damaged(path, mark + ": not six fields");
+        ++p;
+        if (count != 6)
+            fail("not six fields");
         std::uint64_t verse = 0;
         std::uint64_t kind = 0;
         std::uint64_t begin = 0;
         std::uint64_t end64 = 0;
         if (!ParseNumber(fields[0], kMaxChapterVerses + 1, verse) || verse == 0)
-            Damaged(path, mark + ": no verse number");
+            fail("no verse number");
         if (!ParseNumber(fields[1], static_cast<std::uint64_t>(ELayerKind::Strong), kind) || kind == 0)
-            Damaged(path, mark + ": no kind of mark");
+            fail("no kind of mark");
         if (!ParseNumber(fields[2], kMaxVerseBytes, begin) ||
             !ParseNumber(fields[3], kMaxVerseBytes, end64) || end64 < begin)
-            Damaged(path, mark + ": its place is past the verse");
-        TLayerMark m;
+            fail("its place is past the verse");
+        out.emplace_back();
+        TLayerMark& m = out.back();
         m.kind = static_cast<ELayerKind>(kind);
         m.verse = static_cast<int>(verse);
         m.begin = static_cast<std::uint32_t>(begin);
         m.end = static_cast<std::uint32_t>(end64);
         if (IsPoint(m.kind) && m.end != m.begin)
-            Damaged(path, mark + ": a note or a heading spans text");
+            fail("a note or a heading spans text");
         if (IsRow(m.kind) && m.begin != 0)
-            Damaged(path, mark + ": a heading stands inside a verse");
+            fail("a heading stands inside a verse");
         if (verseBytes) {
             const std::size_t verses = verseBytes->size();
             const bool rowAfterLast = IsRow(m.kind) && m.verse == static_cast<int>(verses) + 1;
             if (static_cast<std::size_t>(m.verse) > verses && !rowAfterLast)
-                Damaged(path, mark + ": the chapter has no verse " + std::to_string(m.verse));
+                fail("the chapter has no verse " + std::to_string(m.verse));
             if (!rowAfterLast && m.end > (*verseBytes)[static_cast<std::size_t>(m.verse - 1)])
-                Damaged(path, mark + ": its place is past the verse");
+                fail("its place is past the verse");
         }
         if (!Unescape(fields[4], m.text) || !Unescape(fields[5], m.extra))
-            Damaged(path, mark + ": a backslash stands for no character");
-        if (!out.empty() && Before(m, out.back()))
-            Damaged(path, mark + ": out of order");
-        out.push_back(std::move(m));
+            fail("a backslash stands for no character");
+        if (out.size() > 1 && Before(m, out[out.size() - 2]))
+            fail("out of order");
     }
 }
 
@@ -388,29 +404,42 @@ bool ReadChapterLayer(const std::string& path, int chapter, TChapterLayer& out,
     return true;
 }
 
-TBookLayer ReadBookLayer(const std::string& path) {
+namespace {
+
+// The whole layer file at `path` into `bytes`, with the number of chapters
+// its table lists and where the table starts; false when there is no file.
+bool ReadWholeLayer(const std::string& path, std::string& bytes, std::size_t& chapters,
+                    std::size_t& tableStart) {
     const TFile file(OpenLayerFile(path));
     if (file.Get() < 0)
-        return {};
+        return false;
     const long long size = FileSize(file.Get());
     if (size < 0)
         throw EFOpenError("Cannot read file " + path);
     if (static_cast<unsigned long long>(size) > kMaxLayerFileBytes)
         Damaged(path, "it is larger than " + std::to_string(kMaxLayerFileBytes) + " bytes");
-    std::string bytes;
     // One byte more than the size: a file that grew while it was read is
     // refused rather than taken half.
     if (!ReadAt(file.Get(), 0, static_cast<std::size_t>(size) + 1, bytes))
         throw EFOpenError("Cannot read file " + path);
     if (bytes.size() != static_cast<std::size_t>(size))
         Damaged(path, "it changed while it was read");
-    const std::string_view all(bytes);
+    ParseHead(path, std::string_view(bytes).substr(0, kHeadBytes), chapters, tableStart);
+    if (tableStart + kTableLine * chapters > bytes.size())
+        Damaged(path, "the table of chapters is cut short");
+    return true;
+}
+
+} // namespace
+
+TBookLayer ReadBookLayer(const std::string& path) {
+    std::string bytes;
     std::size_t chapters = 0;
     std::size_t tableStart = 0;
-    ParseHead(path, all.substr(0, kHeadBytes), chapters, tableStart);
+    if (!ReadWholeLayer(path, bytes, chapters, tableStart))
+        return {};
+    const std::string_view all(bytes);
     const std::size_t tableEnd = tableStart + kTableLine * chapters;
-    if (tableEnd > all.size())
-        Damaged(path, "the table of chapters is cut short");
     TBookLayer layer(chapters);
     for (std::size_t c = 0; c < chapters; ++c) {
         std::size_t offset = 0;
@@ -567,6 +596,84 @@ std::vector<TMarkupRun> ParseLayerMarkup(std::string_view markup) {
         runs.push_back(std::move(plain));
     }
     return runs;
+}
+
+bool ReadStrongMarks(const std::string& path, const TStrongMarkVisitor& visit) {
+    std::string bytes;
+    std::size_t chapters = 0;
+    std::size_t tableStart = 0;
+    if (!ReadWholeLayer(path, bytes, chapters, tableStart))
+        return false;
+    const std::string_view all(bytes);
+    const std::size_t tableEnd = tableStart + kTableLine * chapters;
+    std::string unescaped;
+    for (std::size_t c = 0; c < chapters; ++c) {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+        const int number = static_cast<int>(c) + 1;
+        ParseTableLine(path, all.substr(tableStart + kTableLine * c, kTableLine), number, tableEnd,
+                       all.size(), offset, length);
+        std::string_view block = all.substr(offset, length);
+        const std::string opening = "#" + std::to_string(number) + "\n";
+        if (block.substr(0, opening.size()) != opening || block.back() != '\n')
+            Damaged(path, "the block of chapter " + std::to_string(number) + " is not one");
+        block.remove_prefix(opening.size());
+        // Each line read only as far as its kind unless it is a Strong's
+        // mark; the message of a damaged line is made only then.
+        const auto damaged = [&] {
+            Damaged(path, "chapter " + std::to_string(number) + ": a mark is damaged");
+        };
+        const char* p = block.data();
+        const char* const end = p + block.size(); // after a line end
+        // A number of at most ten digits ending at `stop`.
+        const auto numberField = [&p, &damaged](char stop, std::uint64_t max) {
+            std::uint64_t value = 0;
+            const char* const first = p;
+            while (*p >= '0' && *p <= '9' && p - first < static_cast<std::ptrdiff_t>(kDigits))
+                value = value * 10 + static_cast<std::uint64_t>(*p++ - '0');
+            if (p == first || *p != stop || value > max || (p - first > 1 && *first == '0'))
+                damaged();
+            ++p;
+            return value;
+        };
+        while (p != end) {
+            const std::uint64_t verse = numberField('\t', kMaxChapterVerses + 1);
+            const std::uint64_t kind = numberField('\t', static_cast<std::uint64_t>(ELayerKind::Strong));
+            if (verse == 0 || kind == 0)
+                damaged();
+            if (kind != static_cast<std::uint64_t>(ELayerKind::Strong)) {
+                p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))) + 1;
+                continue;
+            }
+            const std::uint64_t begin = numberField('\t', kMaxVerseBytes);
+            const std::uint64_t last = numberField('\t', kMaxVerseBytes);
+            if (last < begin)
+                damaged();
+            const char* const text = p;
+            bool escaped = false;
+            while (*p != '\t' && *p != '\n') {
+                escaped = escaped || *p == '\\';
+                ++p;
+            }
+            if (*p != '\t')
+                damaged();
+            std::string_view numbers(text, static_cast<std::size_t>(p - text));
+            // The morphology, to the line's end, without a field after it.
+            const char* const lineEnd =
+                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (std::memchr(p + 1, '\t', static_cast<std::size_t>(lineEnd - p - 1)) != nullptr)
+                damaged();
+            p = lineEnd + 1;
+            if (escaped) {
+                if (!Unescape(numbers, unescaped))
+                    damaged();
+                numbers = unescaped;
+            }
+            visit(number, static_cast<int>(verse), static_cast<std::uint32_t>(begin),
+                  static_cast<std::uint32_t>(last), numbers);
+        }
+    }
+    return true;
 }
 
 } // namespace lumeria

@@ -32,6 +32,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,18 @@ bool ReadChapterLayer(const std::string& path, int chapter, TChapterLayer& out,
 // Reads the whole layer file: one chapter layer a chapter it covers; empty
 // when there is no file. Throws like ReadChapterLayer.
 TBookLayer ReadBookLayer(const std::string& path);
+
+// What ReadStrongMarks tells of each Strong's mark: its chapter (from 1),
+// verse, bytes and numbers (its `text`, escapes undone; valid for the call).
+using TStrongMarkVisitor = std::function<void(int chapter, int verse, std::uint32_t begin, std::uint32_t end,
+                                              std::string_view numbers)>;
+
+// The Strong's marks of the layer file at `path`, for the search index: every
+// other mark passed over once its kind is read, a line that breaks the
+// format still damage. False when there is no file; throws as
+// ReadBookLayer does. The marks are not checked against one another (their
+// order) nor against the verses.
+bool ReadStrongMarks(const std::string& path, const TStrongMarkVisitor& visit);
 
 // Whether `layer` holds any mark.
 bool HasLayerMarks(const TBookLayer& layer);

@@ -2,6 +2,7 @@
 
 #include "core/cp1251.h"
 #include "core/limits.h"
+#include "core/study_texts.h"
 #include "core/text_layer_file.h"
 #include "import/book_file.h"
 #include "import/builder.h"
@@ -35,14 +36,15 @@ QString Shown(const fs::path& path) {
     Fail(QStringLiteral("%1: %2: %3").arg(Shown(path), what, QString::fromStdString(ErrorText(error))));
 }
 
-// Whether `name` is one of the 66 book files or their layer files: files
-// each import writes anew (a book without marks, with no layer file).
+// Whether `name` is one of the 66 book files or their layer files, or a
+// file of a commentary's or dictionary's store: files each import writes
+// anew (a book without marks, with no layer file), never the old set's.
 bool IsBookFileName(const fs::path& name) {
     for (int n = 1; n <= kBookCount; ++n) {
         if (name == fs::u8path(BookFileName(n)) || name == fs::u8path(LayerPathFor(BookFileName(n))))
             return true;
     }
-    return false;
+    return IsStudyStoreFileName(name.u8string());
 }
 
 bool Exists(const fs::path& path) {
@@ -135,6 +137,11 @@ public:
 
     // Writes book file n again in UTF-8, decoded from the Windows-1251 it
     // was written in: the text turned to UTF-8 in a later book.
+    // Writes a store file in full into the new folder, synced.
+    void WriteNamed(const std::string& name, const std::string& bytes) {
+        WriteFile(FNew / fs::u8path(name), bytes.data(), bytes.size());
+    }
+
     void RewriteInUtf8(int n) {
         const fs::path path = FNew / BookFileName(n);
         std::string bytes;
@@ -566,6 +573,30 @@ void TBookSetWriter::Finish(const std::vector<std::pair<std::string, std::string
     writing.total = kBookCount;
     writing.text =
         QCoreApplication::translate("Import", "Writing %1 book files into %2").arg(kBookCount).arg(FFolder);
+    PutInPlace(extraFiles, writing);
+}
+
+void TBookSetWriter::AddFile(const std::string& name, const std::string& bytes) {
+    CheckCancelled(FLog);
+    if (!FState)
+        Open();
+    FState->writer.WriteNamed(name, bytes);
+    ++FFiles;
+}
+
+void TBookSetWriter::FinishFiles(const std::vector<std::pair<std::string, std::string>>& extraFiles) {
+    if (!FState)
+        Open();
+    TImportProgress writing;
+    writing.phase = TImportProgress::EPhase::Writing;
+    writing.step = FFiles;
+    writing.total = FFiles;
+    writing.text = QCoreApplication::translate("Import", "Writing %1 files into %2").arg(FFiles).arg(FFolder);
+    PutInPlace(extraFiles, writing);
+}
+
+void TBookSetWriter::PutInPlace(const std::vector<std::pair<std::string, std::string>>& extraFiles,
+                                const TImportProgress& writing) {
     Report(FLog, writing);
     FState->writer.Close(extraFiles);
     CheckCancelled(FLog);

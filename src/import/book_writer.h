@@ -64,9 +64,18 @@ public:
     // one of the 66 books must have been added.
     void Finish(const std::vector<std::pair<std::string, std::string>>& extraFiles = {});
 
+    // A commentary's or dictionary's files (core/study_texts.h) written the
+    // same way: each file into the new folder as it comes, and the set put
+    // in place by FinishFiles(), which takes no books. The old folder's book
+    // files and store files are not carried over.
+    void AddFile(const std::string& name, const std::string& bytes);
+    void FinishFiles(const std::vector<std::pair<std::string, std::string>>& extraFiles);
+
 private:
     class TState;
     void Open();
+    void PutInPlace(const std::vector<std::pair<std::string, std::string>>& extraFiles,
+                    const TImportProgress& writing);
 
     QString FFolder;
     const TImportLog& FLog;
@@ -74,6 +83,7 @@ private:
     std::unique_ptr<TState> FState;
     std::vector<bool> FAdded;
     ETextEncoding FEncoding = ETextEncoding::Cp1251;
+    int FFiles = 0;                        // the store files added
     std::vector<std::string> FMadeFolders; // the folders above the target Open() made, deepest first
 };
 

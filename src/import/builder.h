@@ -751,6 +751,8 @@ public:
     // A break between words.
     void Separate() { FBlank = true; }
     bool IsEmpty() const { return FText.isEmpty(); }
+    // The text read so far, blanks waiting for the next word left out.
+    const QString& Text() const { return FText; }
     // The length of the text read so far, not counting blanks waiting for a
     // character after them.
     qsizetype Size() const { return FText.size(); }

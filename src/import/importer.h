@@ -8,6 +8,7 @@
 // files are put in place all or nothing (book_writer.h).
 #pragma once
 
+#include "core/study_texts.h"
 #include "import/book_file.h"
 #include "import/book_writer.h"
 #include "import/imported.h"
@@ -49,6 +50,9 @@ struct TImportSummary {
     int books = 0;
     int chapters = 0;
     int verses = 0;
+    // A commentary or dictionary (import/sword_study.h): its entries.
+    ETextKind kind = ETextKind::Bible;
+    int entries = 0;
 };
 
 // Reads `input` and writes the book files into `folder`, each book as soon

@@ -5,6 +5,8 @@
 #include "import/book_writer.h"
 #include "import/builder.h"
 #include "import/folder_lock.h"
+#include "import/sword_manager.h"
+#include "import/sword_study.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -46,8 +48,20 @@ void RemoveLeftovers(const QString& texts, TFileOps& ops, const TImportLog& log)
     }
 }
 
+// Whether the folder holds a text: a Bible's first book file, or the store
+// of the commentary or dictionary its manifest names.
 bool HasBooks(const QString& folder) {
-    return QFileInfo(QDir(folder).filePath(QString::fromStdString(BookFileName(1)))).isFile();
+    const QDir dir(folder);
+    if (QFileInfo(dir.filePath(QString::fromStdString(BookFileName(1)))).isFile())
+        return true;
+    if (!QFileInfo(dir.filePath(QLatin1String(kManifestFileName))).isFile())
+        return false;
+    const std::optional<ETextKind> kind = TextKindFromName(ReadManifest(folder).kind.toStdString());
+    if (kind == ETextKind::Dictionary)
+        return QFileInfo(dir.filePath(QLatin1String(kDictionaryFileName))).isFile();
+    if (kind == ETextKind::Commentary)
+        return !dir.entryList({QStringLiteral("Book*.cmt")}, QDir::Files).isEmpty();
+    return false;
 }
 
 TLibraryText LibraryText(const QString& id, const QString& folder, const QString& booksFolder) {
@@ -75,6 +89,10 @@ std::vector<std::vector<int>> VerseCounts(const TImportedBible& bible) {
 }
 
 } // namespace
+
+ETextKind TLibraryText::Kind() const {
+    return TextKindFromName(manifest.kind.toStdString()).value_or(ETextKind::Bible);
+}
 
 QString TextsFolder(const QString& booksFolder) {
     QFileInfo books(booksFolder);
@@ -232,7 +250,7 @@ TTextFinder::TStamp TTextFinder::StampOf(const QString& folder) {
     TStamp stamp;
     std::error_code error;
     const fs::path root = PathOf(folder);
-    stamp.hasBooks = fs::is_regular_file(root / BookFileName(1), error);
+    stamp.hasBooks = HasBooks(folder);
     const fs::path manifest = root / kManifestFileName;
     stamp.written = fs::last_write_time(manifest, error);
     stamp.hasManifest = !error;
@@ -318,9 +336,60 @@ TTextManifest MakeManifest(const TImportedBible& bible, const QString& id, const
     return m;
 }
 
+#ifdef LUMERIA_WITH_SWORD
+namespace {
+
+// A SWORD commentary or dictionary written into the library as text `id`.
+TImportSummary ImportStudyText(const QString& input, const QString& booksFolder, const QString& id,
+                               const TTextOptions& options, const TImportLog& log) {
+    const QString folder = TextFolder(booksFolder, id);
+    RemoveLeftovers(TextsFolder(booksFolder), SystemFileOps(), log);
+    TBookSetWriter writer(folder, log);
+    const TStudyRead read = ReadSwordStudy(input, writer, log);
+    TImportedBible none;
+    none.metadata = read.metadata;
+    TTextManifest manifest = read.metadata;
+    if (read.kind == ETextKind::Commentary) {
+        // The numbering is the module's, as libsword names it; the verse
+        // counts of a Bible say nothing of a commentary's.
+        manifest = MakeManifest(none, id, input, options);
+    } else {
+        const QString numbering = options.versification;
+        TTextOptions rest = options;
+        rest.versification.clear();
+        manifest = MakeManifest(none, id, input, rest);
+        manifest.versification = numbering.trimmed();
+    }
+    manifest.kind = read.metadata.kind;
+    manifest.strongs = read.metadata.strongs;
+    manifest.encoding = EncodingName(ETextEncoding::Utf8);
+    writer.FinishFiles({{kManifestFileName, ManifestBytes(manifest)}});
+    TImportSummary summary;
+    summary.kind = read.kind;
+    summary.books = read.books;
+    summary.entries = read.entries;
+    return summary;
+}
+
+} // namespace
+#endif
+
 TImportSummary ImportText(const QString& input, const QString& booksFolder, const QString& id,
                           const TTextOptions& options, const TImportLog& log) {
     const QString folder = TextFolder(booksFolder, id); // checks the id first
+#ifdef LUMERIA_WITH_SWORD
+    if (IsSwordInput(input)) {
+        const std::optional<ETextKind> kind = SwordModuleKind(input);
+        if (kind && *kind != ETextKind::Bible) {
+            if (id == QLatin1String(kMainTextId))
+                Fail(QCoreApplication::translate(
+                         "Import", "%1: a commentary or dictionary is read beside the main text, not in its "
+                                   "place; import it as a text of the library (--text ID)")
+                         .arg(input));
+            return ImportStudyText(input, booksFolder, id, options, log);
+        }
+    }
+#endif
     if (id != QLatin1String(kMainTextId))
         RemoveLeftovers(TextsFolder(booksFolder), SystemFileOps(), log);
     TBookSetWriter writer(folder, log);
@@ -330,6 +399,7 @@ TImportSummary ImportText(const QString& input, const QString& booksFolder, cons
     // the library is stored in UTF-8 when Windows-1251 lacks one of its
     // letters, and may lack books.
     reading.libraryText = ownNames;
+    reading.versification = options.versification.trimmed();
     reading.book = [&writer, ownNames](TImportedBook& book) {
         // A name the book files cannot hold leaves the catalogue's.
         std::string name;
@@ -343,6 +413,7 @@ TImportSummary ImportText(const QString& input, const QString& booksFolder, cons
     TImportedBible bible = ReadInput(input, reading);
     TTextManifest manifest = MakeManifest(bible, id, input, options);
     manifest.encoding = EncodingName(writer.Encoding());
+    manifest.kind = QString::fromLatin1(TextKindName(ETextKind::Bible));
     bible.extraFiles.emplace_back(kManifestFileName, ManifestBytes(manifest));
     writer.Finish(bible.extraFiles);
     return {bible.BookCount(), bible.ChapterCount(), bible.VerseCount()};

@@ -9,6 +9,7 @@
 // `hidden`, so that a listing can say so.
 #pragma once
 
+#include "core/study_texts.h"
 #include "import/file_ops.h"
 #include "import/importer.h"
 #include "import/locations.h"
@@ -35,6 +36,11 @@ struct TLibraryText {
     TTextManifest manifest;
     QString booksFolder; // the Books folder of the library it is in
     QStringList hidden;  // the folders of texts of the same id further down, not read
+
+    // What it is: a Bible, or a commentary or dictionary read beside one
+    // (its manifest's Kind).
+    ETextKind Kind() const;
+    bool IsBible() const { return Kind() == ETextKind::Bible; }
 };
 
 // The folder of the library's further texts: "Texts" beside `booksFolder`.
@@ -140,7 +146,8 @@ TTextManifest MakeManifest(const TImportedBible& bible, const QString& id, const
 // `booksFolder` (the main text for kMainTextId, its book names the
 // catalogue's), its manifest with it, all or nothing as WriteBooks does. A
 // text other than the main one keeps its own book names where its source
-// has them.
+// has them. A SWORD commentary or dictionary is written in its store
+// (core/study_texts.h) the same way, never as the main text.
 TImportSummary ImportText(const QString& input, const QString& booksFolder, const QString& id,
                           const TTextOptions& options, const TImportLog& log = {});
 

@@ -19,7 +19,8 @@ const TField kFields[] = {
     {"Name", &TTextManifest::name},         {"ShortName", &TTextManifest::shortName},
     {"Language", &TTextManifest::language}, {"Versification", &TTextManifest::versification},
     {"Source", &TTextManifest::source},     {"Date", &TTextManifest::date},
-    {"Encoding", &TTextManifest::encoding},
+    {"Encoding", &TTextManifest::encoding}, {"Kind", &TTextManifest::kind},
+    {"Strongs", &TTextManifest::strongs},
 };
 
 QString OneLine(const QString& text) {

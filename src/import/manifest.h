@@ -22,11 +22,17 @@ struct TTextManifest {
     // The encoding of the book files: "UTF-8", or "Windows-1251", which a
     // manifest without the key (an older import) means too.
     QString encoding;
+    // What the text is: "Bible", "Commentary" or "Dictionary"
+    // (core/study_texts.h); a manifest without the key is a Bible's.
+    QString kind = {};
+    // A Strong's dictionary's lexicon: "G" (Greek) or "H" (Hebrew); empty
+    // for any other text.
+    QString strongs = {};
 
     bool operator==(const TTextManifest& o) const {
         return name == o.name && shortName == o.shortName && language == o.language &&
                versification == o.versification && source == o.source && date == o.date &&
-               encoding == o.encoding;
+               encoding == o.encoding && kind == o.kind && strongs == o.strongs;
     }
 };
 

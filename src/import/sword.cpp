@@ -2,6 +2,7 @@
 
 #include "import/builder.h"
 #include "import/osis_inline.h"
+#include "import/sword_manager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -782,11 +783,12 @@ bool SwordAvailable() {
     return true;
 }
 
-TImportedBible ReadSword(const QString& input, const TImportLog& log) {
+TSwordInput OpenSwordInput(const QString& input, sword::SWFilterMgr* filters) {
+    std::unique_ptr<sword::SWFilterMgr> owned(filters);
     const bool isConf = input.endsWith(QLatin1String(".conf"), Qt::CaseInsensitive);
-    std::unique_ptr<sword::SWMgr> manager;
-    QString name = input;
-    QString source = QStringLiteral("sword:") + input;
+    TSwordInput opened;
+    opened.name = input;
+    opened.source = QStringLiteral("sword:") + input;
     if (isConf) {
         // A module library holds mods.d/NAME.conf beside the module data the
         // .conf names relative to the library.
@@ -798,21 +800,32 @@ TImportedBible ReadSword(const QString& input, const TImportLog& log) {
             Fail(QCoreApplication::translate(
                      "Import", "%1: a module's .conf file lies in the mods.d folder of its library")
                      .arg(input));
-        name = ModuleNameOfConf(input);
+        opened.name = ModuleNameOfConf(input);
         QDir root = modsDir;
         root.cdUp();
         const QByteArray rootPath = QFile::encodeName(root.absolutePath() + u'/');
-        manager = std::make_unique<sword::SWMgr>(
-            rootPath.constData(), true, new sword::MarkupFilterMgr(sword::FMT_PLAIN, sword::ENC_UTF8), false,
-            false);
-        source = input;
+        opened.manager =
+            std::make_unique<TSwordManager>(rootPath.constData(), true, owned.release(), false, false);
+        opened.source = input;
     } else {
-        if (name.isEmpty())
+        if (opened.name.isEmpty())
             Fail(QCoreApplication::translate("Import", "sword: needs a module name, e.g. sword:KJV"));
         // The library looks in SWORD_PATH, ~/.sword and the system's folders.
-        manager =
-            std::make_unique<sword::SWMgr>(new sword::MarkupFilterMgr(sword::FMT_PLAIN, sword::ENC_UTF8));
+        opened.manager = std::make_unique<TSwordManager>(owned.release());
     }
+    return opened;
+}
+
+bool IsSwordInput(const QString& input) {
+    return input.startsWith(QLatin1String("sword:")) ||
+           input.endsWith(QLatin1String(".conf"), Qt::CaseInsensitive);
+}
+
+TImportedBible ReadSword(const QString& input, const TImportLog& log) {
+    TSwordInput opened = OpenSwordInput(input, new sword::MarkupFilterMgr(sword::FMT_PLAIN, sword::ENC_UTF8));
+    const std::unique_ptr<TSwordManager> manager = std::move(opened.manager);
+    const QString name = opened.name;
+    const QString source = opened.source;
     for (const char* option : {"Footnotes", "Cross-references", "Headings", "Strong's Numbers",
                                "Morphological Tags", "Lemmas", "Words of Christ in Red"})
         manager->setGlobalOption(option, "Off");

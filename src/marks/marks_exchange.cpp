@@ -2,6 +2,7 @@
 
 #include "core/bible.h"
 #include "core/book_names.h"
+#include "core/reference.h"
 #include "core/regular_file.h"
 #include "marks/place_mapping.h"
 
@@ -286,12 +287,8 @@ bool ParsePlaceReference(std::string_view text, TPlace& place,
             book = i + 1;
     if (book == 0)
         book = BookFromSpelling(name);
-    if (book == 0 && ownName) {
-        const std::string key = NormalizedBookSpelling(name);
-        for (int n = 1; n <= kBookCount && book == 0 && !key.empty(); ++n)
-            if (NormalizedBookSpelling(ownName(n)) == key)
-                book = n;
-    }
+    if (book == 0)
+        book = BookFromOwnName(name, ownName);
     if (book == 0)
         return false;
     const std::size_t colon = numbers.find(':');

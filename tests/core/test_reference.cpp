@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,68 @@ TEST(ReferenceLists, TheTextsOwnBookNamesAreReadToo) {
     // Without the names, those the table lacks are no book.
     std::vector<TReference> refs;
     EXPECT_FALSE(ParseReferences("Псалми 23:1", refs));
+}
+
+// Texts in other scripts name their books in their own letters: a
+// reference typed with those names, in any case and with or without the
+// diacritics, is read as the text's book; the start of a name serves when
+// it starts one book's name only. The Russian and English names keep
+// working beside them.
+TEST(ReferenceLists, OwnNamesInEveryScript) {
+    const int john = BookFromSpelling("John"), firstJohn = BookFromSpelling("1 John"),
+              judges = BookFromSpelling("Judges"), jude = BookFromSpelling("Jude"),
+              job = BookFromSpelling("Job"), jonah = BookFromSpelling("Jonah"),
+              exodus = BookFromSpelling("Exodus"), psalms = BookFromSpelling("Psalms");
+    std::map<int, std::string> spanish = {{john, "Juan"},  {firstJohn, "1 Juan"}, {judges, "Jueces"},
+                                          {jude, "Judas"}, {exodus, "Éxodo"},     {psalms, "Salmos"}};
+    std::map<int, std::string> greek = {
+        {john, "Ἰωάννης"}, {firstJohn, "Ἰωάννου Α΄"}, {job, "Ἰώβ"}, {jonah, "Ἰωνᾶς"}, {psalms, "ΨΑΛΜΟΙ"}};
+    std::map<int, std::string> hebrew = {{1, "בְּרֵאשִׁית"}, {exodus, "שְׁמוֹת"}};
+    struct Case {
+        const std::map<int, std::string>* names;
+        const char* text;
+        TReference ref; // book 0: refused
+    };
+    const Case cases[] = {
+        {&spanish, "Juan 3:16", {john, 3, 16, 16}},
+        {&spanish, "JUAN 3:16", {john, 3, 16, 16}},
+        {&spanish, "1 Juan 1:9", {firstJohn, 1, 9, 9}},
+        {&spanish, "1Juan 1:9", {firstJohn, 1, 9, 9}},
+        {&spanish, "Exodo 3", {exodus, 3, 0, 0}},
+        {&spanish, "Éx 3:14", {exodus, 3, 14, 14}},
+        {&spanish, "Jue 2:1", {judges, 2, 1, 1}},
+        {&spanish, "Ju 2:1", {}},  // Juan, Jueces and Judas all start so
+        {&spanish, "J 2:1", {}},   // too short for a start
+        {&spanish, "1 J 1:1", {}}, // one letter after the number
+        {&spanish, "Иоанна 3:16", {john, 3, 16, 16}},
+        {&spanish, "От Иоанна 3:16", {john, 3, 16, 16}},
+        {&spanish, "John 3:16", {john, 3, 16, 16}},
+        {&greek, "Ἰωάννης 1:1", {john, 1, 1, 1}},
+        {&greek, "ΙΩΑΝΝΗΣ 1:1-3", {john, 1, 1, 3}},
+        {&greek, "ιωαννης 1:1", {john, 1, 1, 1}},
+        {&greek, "Ἰωάννου Α΄ 1:5", {firstJohn, 1, 5, 5}},
+        {&greek, "Ἰω 1:1", {}}, // John, Job and Jonah
+        {&greek, "Ἰώβ 1:1", {job, 1, 1, 1}},
+        {&greek, "Ψαλμοί 22:1", {psalms, 22, 1, 1}},
+        {&greek, "Ψαλ 22", {psalms, 22, 0, 0}},
+        {&greek, "Иоанна 3:16", {john, 3, 16, 16}},
+        {&hebrew, "בְּרֵאשִׁית 1:1", {1, 1, 1, 1}},
+        {&hebrew, "בראשית 1:1", {1, 1, 1, 1}},
+        {&hebrew, "שמות 20:1-17", {exodus, 20, 1, 17}},
+        {&hebrew, "דברים 1:1", {}},
+    };
+    for (const Case& c : cases) {
+        const auto ownName = [&c](int book) {
+            const auto it = c.names->find(book);
+            return it == c.names->end() ? std::string() : it->second;
+        };
+        std::vector<TReference> refs;
+        const bool read = ParseReferences(c.text, refs, ownName);
+        EXPECT_EQ(read, c.ref.book != 0) << c.text;
+        if (read) {
+            EXPECT_EQ(refs, std::vector<TReference>{c.ref}) << c.text;
+        }
+    }
 }
 
 struct ProblemCase {

@@ -359,6 +359,38 @@ private slots:
         s->CopySelected();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("[Ψαλμοί 22:3] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"));
+        // A reference naming the book as this text does, in capitals or
+        // without accents, or by the start of the name.
+        for (const QString& query : {QStringLiteral("ΨΑΛΜΟΙ 22:3"), QStringLiteral("Ψαλμοι 22:3"),
+                                     QStringLiteral("ψαλ 22:3"), QStringLiteral("Пс 22:3")}) {
+            s->Query->setText(query);
+            s->RunSearch();
+            QCOMPARE(s->Model().rowCount(), 1);
+            QCOMPARE(s->Model().data(s->Model().index(0, 0)).toString(),
+                     QStringLiteral("Ψαλμοί 22:3  Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος"));
+        }
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    // The place kept from the last run in a book the main text lacks (a
+    // Psalter as the main text, Genesis or Romans kept): the window opens
+    // at the text's first book with a chapter, with no error.
+    void aKeptBookTheMainTextLacksOpensItsFirstBook_data() {
+        QTest::addColumn<int>("book");
+        QTest::addColumn<int>("chapter");
+        QTest::newRow("Genesis 1") << 1 << 1;
+        QTest::newRow("Genesis 50") << 1 << 50;
+        QTest::newRow("Romans 3") << kRomans << 3;
+    }
+    void aKeptBookTheMainTextLacksOpensItsFirstBook() {
+        QFETCH(int, book);
+        QFETCH(int, chapter);
+        auto w = Open("[Texts]\nMain=grc\n", book, chapter);
+        QCOMPARE(w->MainTextId(), QStringLiteral("grc"));
+        QCOMPARE(w->CurBook(), kPsalterBook);
+        QCOMPARE(w->CurChapter(), 1);
+        QCOMPARE(Parts(*w).ListBox()->Text(0), QStringLiteral("Ψ 1:1 ᾠδή"));
+        QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Ψαλμοί (24 гл.)"));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 

@@ -100,7 +100,7 @@ private slots:
             beside[0].push_back("KJV verse " + std::to_string(v));
         dir.Write("data/Texts/kjv/Book1.boo", BookBytes(beside));
         dir.Write("data/Texts/kjv/Text.ini",
-                  import::ManifestBytes({"King James", "KJV", "en", "Synodal", "", "", ""}));
+                  import::ManifestBytes({"King James", "KJV", "en", "Synodal", "", "", "", "", ""}));
         books = QString::fromStdString((dir.Path() / "data/Books").string());
     }
     void init() {

@@ -2,6 +2,8 @@
 // typing a query, opening a result and a reference in the main window,
 // copying results, and the settings it keeps.
 #include "core/bible.h"
+#include "core/cp1251.h"
+#include "core/text_layer_file.h"
 #include "reader_fixture.h"
 #include "reader_window.h"
 #include "support/Guard.h"
@@ -111,6 +113,27 @@ private slots:
             desert += "пустыня ";
         john[3][0] = desert + "Мелхиседек.";
         dir.Write("Books/Book43.boo", BookBytes(john));
+        // Strong's numbers on some words of John.
+        const auto tag = [](const std::string& verse, const std::string& word, int occurrence,
+                            const char* numbers, int v) {
+            const std::string bytes = Cp1251(verse);
+            std::size_t at = bytes.find(Cp1251(word));
+            for (int k = 1; k < occurrence; ++k)
+                at = bytes.find(Cp1251(word), at + 1);
+            TLayerMark mark;
+            mark.kind = ELayerKind::Strong;
+            mark.verse = v;
+            mark.begin = static_cast<std::uint32_t>(at);
+            mark.end = static_cast<std::uint32_t>(at + Cp1251(word).size());
+            mark.text = numbers;
+            return mark;
+        };
+        TBookLayer layer(4);
+        layer[0] = {tag(john[0][0], "Слово", 1, "G3056", 1), tag(john[0][0], "Бога", 1, "G2316", 1),
+                    tag(john[0][0], "Бог", 2, "G2316", 1)};
+        layer[2] = {tag(john[2][15], "возлюбил", 1, "G25", 16), tag(john[2][15], "Бог", 1, "G2316", 16)};
+        const std::string layerPath = TBible(BookFileMask(books.toStdString())).LayerPath(43);
+        dir.Write("Books/" + std::filesystem::path(layerPath).filename().string(), LayerFileText(layer));
         app::SetErrorPresenter([this](const QString& text) { errors << text; });
     }
     void init() {
@@ -126,7 +149,8 @@ private slots:
         QVERIFY(s->isVisible());
         QVERIFY(!s->isModal());
         QCOMPARE(s->windowTitle(), QStringLiteral("Поиск"));
-        QCOMPARE(s->Query->placeholderText(), QStringLiteral("Слова или ссылка, например Ин 3:16"));
+        QCOMPARE(s->Query->placeholderText(),
+                 QStringLiteral("Слова, ссылка (Ин 3:16) или номер Стронга (G26, H7225)"));
         QTRY_COMPARE(QApplication::focusWidget(), s->Query);
         QVERIFY(s->IsIndexReady());
         // Every book but Genesis and John is missing: named, left out.
@@ -403,6 +427,73 @@ private slots:
         QCOMPARE(w->CurBook(), 1);
         QCOMPARE(w->CurChapter(), 1);
         QCOMPARE(Selected(*w), std::vector<int>{0});
+        QVERIFY(errors.isEmpty());
+    }
+
+    void strongNumbersAreFoundAndMarkedInTheResultsAndTheChapter() {
+        auto w = Open();
+        app::TSearchWindow* s = OpenSearch(*w);
+        Type(*s, QStringLiteral("g2316"));
+        QTRY_COMPARE_WITH_TIMEOUT(s->CountLabel->text(), QStringLiteral("Найдено стихов: 2"), 2000);
+        QVERIFY(Rows(*s).value(0).startsWith(QStringLiteral("От Иоанна 1:1  ")));
+        QVERIFY(Rows(*s).value(1).startsWith(QStringLiteral("От Иоанна 3:16  ")));
+        // The tagged words are the row's marked words ("Бога" and the
+        // second "Бог" of 1:1, not the "Бог" inside "Бога").
+        const QString verse = s->Model().Text(0);
+        QStringList marked;
+        for (const TWordSpan& span : s->Model().Spans(0))
+            marked << verse.mid(static_cast<qsizetype>(span.start), static_cast<qsizetype>(span.length));
+        QCOMPARE(marked, (QStringList{QStringLiteral("Бога"), QStringLiteral("Бог")}));
+        QCOMPARE(s->Model().Spans(0).back().start,
+                 static_cast<std::size_t>(verse.lastIndexOf(QStringLiteral("Бог"))));
+        QApplication::processEvents();
+        QVERIFY(Shows(*s, app::TSearchResultDelegate::MarkColor(s->Results->palette())));
+
+        // Opened, the chapter marks the words the results found in it.
+        s->OpenResult(0);
+        QCOMPARE(w->CurChapter(), 1);
+        const TVerseList* list = Parts(*w).ListBox();
+        QVERIFY(list->FoundWords(0) != nullptr);
+        const auto start = [&](const char* word, int from) {
+            return static_cast<int>(list->Text(0).indexOf(QString::fromUtf8(word), from));
+        };
+        QCOMPARE(*list->FoundWords(0), (app::TFoundWords{{start("Бога", 0), 4}, {start("Бог.", 0), 3}}));
+        QVERIFY(list->FoundWords(1) == nullptr);
+        QApplication::processEvents();
+        const QColor mark = app::FoundWordColor(list->palette());
+        // Off the current verse, which the style tints.
+        Parts(*w).ListBox()->setCurrentIndex(list->model()->index(4, 0));
+        Parts(*w).ListBox()->clearSelection();
+        const QImage shown = list->viewport()->grab().toImage();
+        bool painted = false;
+        for (int y = 0; y < shown.height() && !painted; ++y)
+            for (int x = 0; x < shown.width() && !painted; ++x)
+                painted = shown.pixelColor(x, y) == mark;
+        QVERIFY(painted);
+        // Another chapter shows no marks.
+        w->OpenBook(1);
+        QVERIFY(list->FoundWords(0) == nullptr);
+
+        // With a word beside it, both are needed; a number the text does
+        // not carry is named.
+        Type(*s, QStringLiteral("strong:G2316 возлюбил"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 1);
+        Type(*s, QStringLiteral("G99999"));
+        s->RunSearch();
+        QCOMPARE(s->CountLabel->text(), QStringLiteral("G99999: в тексте нет такого номера Стронга."));
+        Type(*s, QStringLiteral("G25, H1-H3"));
+        s->RunSearch();
+        QCOMPARE(s->CountLabel->text(),
+                 QStringLiteral("Найдено стихов: 1. H1–H3: в тексте нет таких номеров Стронга."));
+
+        // A text without Strong's numbers says it has none.
+        dir.Write("Plain/Book43.boo", BookBytes({{"Бог есть любовь."}}));
+        s->SetMainText(BookFileMask((dir.Path() / "Plain").string()), "ru");
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 5000);
+        Type(*s, QStringLiteral("G26"));
+        s->RunSearch();
+        QCOMPARE(s->CountLabel->text(), QStringLiteral("В этом тексте нет номеров Стронга."));
         QVERIFY(errors.isEmpty());
     }
 

@@ -2,12 +2,15 @@
 // and the real text converted at run time into each format, which must give
 // the same book files as the per-book text import.
 #include "core/bible.h"
+#include "core/book_names.h"
 #include "core/cp1251.h"
 #include "english_book_names.h"
 #include "format_writer.h"
 #include "import/importer.h"
+#include "import/library.h"
 #include "import/sword.h"
 #include "qt_path.h"
+#include "script_verses.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -493,6 +496,106 @@ TEST_F(Formats, SwordModuleSkipsBooksOutsideTheSixtySix) {
     // Notes between two words are dropped with a blank left between them.
     EXPECT_EQ(Chapter(1, 1)[0], "In the beginning, God created the heavens and the earth.");
     EXPECT_EQ(Chapter(1, 4)[0].substr(0, 26), "The man knew Eve his wife.");
+}
+
+// The Greek, Hebrew and Church Slavonic texts, each written in every format
+// the import reads (SWORD modules are not written here), import into the
+// library as they are: in UTF-8, every verse the source's in NFC, every
+// book and chapter in place, no warning; the books the text lacks hold no
+// chapter.
+TEST(ScriptFormats, EachScriptImportsExactlyFromEveryFormat) {
+    namespace fs = std::filesystem;
+    const auto nfc = [](const std::string& text) {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+            .normalized(QString::NormalizationForm_C)
+            .toStdString();
+    };
+    for (const lumeria::test::TScriptText& text : lumeria::test::ScriptTexts()) {
+        std::vector<TSourceBook> books;
+        for (const auto& book : text.books)
+            books.push_back({book.western, book.osis, book.chapters});
+        for (const std::string format : {"text", "usfm", "zip", "osis", "zefania"}) {
+            SCOPED_TRACE(std::string(text.name) + " as " + format);
+            TempDir dir;
+            fs::path input = dir.Path() / "in";
+            if (format == "text") {
+                for (const auto& book : books) {
+                    std::string lines;
+                    for (std::size_t c = 0; c < book.chapters.size(); ++c)
+                        for (std::size_t v = 0; v < book.chapters[c].size(); ++v)
+                            lines += book.abbr + " " + std::to_string(c + 1) + ":" + std::to_string(v + 1) +
+                                     " " + book.chapters[c][v] + "\n";
+                    dir.Write("in/" + std::to_string(10 + book.western) + "-" + book.abbr + ".txt", lines);
+                }
+            } else if (format == "usfm") {
+                lumeria::test::WriteUsfmFolder(books, input);
+            } else if (format == "zip") {
+                input = dir.Path() / "in.zip";
+                lumeria::test::WriteUsfmZip(books, input);
+            } else if (format == "osis") {
+                input = dir.Path() / "in.xml";
+                lumeria::test::WriteOsis(books, input);
+            } else {
+                std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XMLBIBLE>\n";
+                for (const auto& book : books) {
+                    xml += "<BIBLEBOOK bnumber=\"" + std::to_string(book.western) + "\">\n";
+                    for (std::size_t c = 0; c < book.chapters.size(); ++c) {
+                        xml += "<CHAPTER cnumber=\"" + std::to_string(c + 1) + "\">\n";
+                        for (std::size_t v = 0; v < book.chapters[c].size(); ++v)
+                            xml += "<VERS vnumber=\"" + std::to_string(v + 1) + "\">" +
+                                   lumeria::test::XmlEscaped(book.chapters[c][v]) + "</VERS>\n";
+                        xml += "</CHAPTER>\n";
+                    }
+                    xml += "</BIBLEBOOK>\n";
+                }
+                input = dir.Path() / "in.xml";
+                dir.Write("in.xml", xml + "</XMLBIBLE>\n");
+            }
+            const QString booksFolder = Q(dir.Path() / "data" / "Books");
+            std::vector<std::string> warnings;
+            imp::TImportLog log;
+            log.warning = [&warnings](const QString& w) { warnings.push_back(w.toStdString()); };
+            imp::TTextOptions options;
+            options.versification = QStringLiteral("KJV");
+            try {
+                imp::ImportText(Q(input), booksFolder, QStringLiteral("script"), options, log);
+            } catch (const imp::EImportError& e) {
+                ADD_FAILURE() << e.what();
+                continue;
+            }
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+            const auto found = imp::FindText(booksFolder, QStringLiteral("script"));
+            ASSERT_TRUE(found.has_value());
+            EXPECT_EQ(found->manifest.encoding, QStringLiteral("UTF-8"));
+            TBible bible((found->folder + QStringLiteral("/Book%d.boo")).toStdString(),
+                         lumeria::ETextEncoding::Utf8);
+            std::map<int, const TSourceBook*> byBook;
+            for (const auto& book : books)
+                byBook[lumeria::BookFromWesternNumber(book.western)] = &book;
+            for (int n = 1; n <= lumeria::kBookCount; ++n) {
+                const lumeria::TLines& lines = bible.LoadBook(n);
+                const auto it = byBook.find(n);
+                if (it == byBook.end()) {
+                    EXPECT_EQ(bible.GetChapterCount(n), 0) << "book " << n;
+                    continue;
+                }
+                const auto& chapters = it->second->chapters;
+                ASSERT_EQ(bible.GetChapterCount(n), static_cast<int>(chapters.size())) << "book " << n;
+                for (std::size_t c = 0; c < chapters.size(); ++c) {
+                    const int start = bible.GetChapterStart(n, static_cast<int>(c + 1));
+                    for (std::size_t v = 0; v < chapters[c].size(); ++v)
+                        EXPECT_EQ(std::string(lines[static_cast<std::size_t>(start) + v]),
+                                  nfc(chapters[c][v]))
+                            << n << " " << c + 1 << ":" << v + 1;
+                    if (c + 1 < chapters.size()) {
+                        EXPECT_EQ(bible.GetChapterStart(n, static_cast<int>(c + 2)) - start,
+                                  static_cast<int>(chapters[c].size()) + 1)
+                            << "no verse more in chapter " << c + 1;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // The real text converted into each format gives, byte for byte, the book

@@ -39,7 +39,9 @@ TEST(Manifest, IsWrittenAndReadBack) {
                                QStringLiteral("Synodal"),
                                QStringLiteral("/home/a/b = c"),
                                QStringLiteral("2026-12-16T10:00:00Z"),
-                               QStringLiteral("UTF-8")};
+                               QStringLiteral("UTF-8"),
+                               QStringLiteral("Dictionary"),
+                               QStringLiteral("G")};
     const std::string bytes = imp::ManifestBytes(m);
     EXPECT_EQ(bytes.rfind("[Text]\n", 0), 0u) << bytes;
     EXPECT_EQ(imp::ParseManifest(bytes), m);
@@ -117,6 +119,8 @@ TEST(MakeManifest, TakesTheSourceTheUserAndTheVerseCounts) {
                     QStringLiteral("KJV"),
                     QStringLiteral("en"),
                     QStringLiteral("KJV"),
+                    {},
+                    {},
                     {},
                     {},
                     {}};
@@ -281,7 +285,7 @@ TEST_F(Library, FoldersAreReadAsOneLibraryFirstFolderFirst) {
     const auto text = [this](const std::string& folder, const std::string& name) {
         dir.Write(folder + "/Book1.boo", "x\r\n");
         dir.Write(folder + "/Text.ini",
-                  imp::ManifestBytes({QString::fromStdString(name), {}, {}, {}, {}, {}, {}}));
+                  imp::ManifestBytes({QString::fromStdString(name), {}, {}, {}, {}, {}, {}, {}, {}}));
     };
     text("bin/Books", "Beside");
     text("bin/Texts/kjv", "KJV beside");

@@ -49,7 +49,7 @@ TEST(ImportToolLibrary, AddsListsAndRemovesTexts) {
     };
     // A folder of the user's in Texts: neither listed nor removed.
     std::filesystem::create_directories(texts / "empty");
-    const std::string kjvLine = "kjv\tKing James\tKJ\ten\tKJV\t" + (texts / "kjv").string() + "\n";
+    const std::string kjvLine = "kjv\tKing James\tKJ\ten\tKJV\t" + (texts / "kjv").string() + "\tBible\n";
     const std::vector<Step> steps = {
         {"an empty library", {"--list", Q(books)}, 0, {}, {}},
         {"the main text", {"-q", in, Q(books)}, 0, {"Imported 66 books", books.string()}, {}},
@@ -67,7 +67,7 @@ TEST(ImportToolLibrary, AddsListsAndRemovesTexts) {
         {"the list",
          {"--list", Q(books)},
          0,
-         {"main\tСинодальный перевод\tСП\tru\tSynodal\t" + books.string() + "\n", kjvLine},
+         {"main\tСинодальный перевод\tСП\tru\tSynodal\t" + books.string() + "\tBible\n", kjvLine},
          {}},
         {"a bad id",
          {"--text", "../x", in, Q(books)},
@@ -110,7 +110,7 @@ TEST(ImportToolLibrary, ListingEscapesWhatAManifestHolds) {
     const ToolRun list = RunTool({"--list", Q(books)});
     ASSERT_EQ(list.exitCode, 0) << list.err;
     const std::string line = "k\tA\\x09B\\x1B[2J\\x0DC\tS\\x9B\t\\u202Een\tK\\x1B]0;t\\x07\t" +
-                             (dir.Path() / "data" / "Texts" / "k").string() + "\n";
+                             (dir.Path() / "data" / "Texts" / "k").string() + "\tBible\n";
     EXPECT_NE(list.out.find(line), std::string::npos) << list.out;
     EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(list.out.find('\r'), std::string::npos);
@@ -128,8 +128,8 @@ TEST(ImportToolLibrary, ListingPassesOverNamedPipes) {
     pipes.Make(books / "Text.ini");
     pipes.Make(text / "Text.ini");
     ExpectRun(RunTool({"--list", Q(books)}), 0,
-              {"main\tСинодальный перевод\tСП\tru\tSynodal\t" + books.string() + "\n",
-               "k\tk\tk\t\t\t" + text.string() + "\n"},
+              {"main\tСинодальный перевод\tСП\tru\tSynodal\t" + books.string() + "\tBible\n",
+               "k\tk\tk\t\t\t" + text.string() + "\tBible\n"},
               {});
     EXPECT_FALSE(pipes.Waited());
 }
@@ -156,7 +156,7 @@ TEST(ImportToolLibrary, WithoutAFolderListsEveryFolderTheReaderReads) {
     const auto line = [](const std::string& id, const std::string& name,
                          const std::filesystem::path& folder) {
         return id + "\t" + name + "\t" + name + (id == "main" ? "\tru\tSynodal\t" : "\t\t\t") +
-               folder.string() + "\n";
+               folder.string() + "\tBible\n";
     };
 
     EXPECT_EQ(list().exitCode, 0) << "nothing anywhere: an empty list";

@@ -3,6 +3,7 @@
 #include "core/clipboard_text.h"
 #include "marks/marks_exchange.h"
 #include "marks/place_mapping.h"
+#include "script_verses.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -416,6 +418,102 @@ TEST(MarksExchange, BadFileIsRefusedAtItsLine) {
             EXPECT_EQ(std::string(e.what()).rfind("Строка " + std::to_string(c.line) + ": ", 0), 0u)
                 << e.what();
         }
+    }
+}
+
+// Notes, labels and verses in Greek, Hebrew, Spanish and Slavonic: kept by
+// the store byte for byte, exported to both files and read back the same,
+// each file written again from what was read equal to the first byte for
+// byte; a copied line naming the book as that text does is read as its
+// place, and a history of places in the text's numbering comes back whole.
+TEST(MarksExchange, EveryScriptRoundTrips) {
+    const auto joined = [](const char* const* verses, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i)
+            out += (i ? " " : "") + std::string(verses[i]);
+        return out;
+    };
+    struct Script {
+        const char* name;
+        TPlace place;
+        const char* ownName; // the text's name of the place's book
+        std::string verses;
+        std::string note;
+        std::vector<std::string> labels;
+    };
+    const Script scripts[] = {
+        {"Greek",
+         {43, 1, 1, 3, "KJV"},
+         "Ἰωάννης",
+         joined(test::kGreekJohn1, std::size(test::kGreekJohn1)),
+         "Ὁ λόγος — «σὰρξ ἐγένετο», ᾠδή;\nπρβλ. Α΄ Ἰω. 1:1\t(ῥῆμα)",
+         {"Λόγος", "ἀρχή"}},
+        {"Hebrew",
+         {1, 1, 1, 3, "Leningrad"},
+         "בְּרֵאשִׁית",
+         joined(test::kHebrewGenesis1, std::size(test::kHebrewGenesis1)),
+         "בָּרָ֣א — ברא, \"בְּרֵאשִׁ֖ית\"\r\nשׁוֹרֶשׁ\\ב־ר־א׃",
+         {"בְּרִיאָה", "תּוֹרָה"}},
+        {"Spanish",
+         {43, 3, 16, 16, "KJV"},
+         "Juan",
+         "Porque de tal manera amó Dios al mundo, que ha dado á su Hijo unigénito",
+         // The second "año" is decomposed (n and a combining tilde): a note
+         // is kept as typed, not normalised.
+         "¿Quién? ¡El año! Cæsar, pingüino; an\xCC\x83o",
+         {"Evangelio", "Señor"}},
+        {"Slavonic",
+         {1, 1, 1, 1, kSynodal},
+         "Бытіѐ",
+         test::kSlavonicGenesis1,
+         "Бг҃ъ сотворѝ: ѣ ѳ ѵ ї ѡ, и҆ зе́млю",
+         {"Сотворе́нїе", "Бытїе"}},
+    };
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.name);
+        test::TempDir dir;
+        TMarksStore store((dir.Path() / "marks.sqlite").string());
+        store.Add(script.place, script.note, script.labels);
+        const std::vector<TBookmark> stored = store.List();
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].Place, script.place);
+        EXPECT_EQ(stored[0].Note, script.note);
+        EXPECT_EQ(stored[0].Labels, NormalizeLabels(script.labels));
+        EXPECT_EQ(store.Labels(), NormalizeLabels(script.labels));
+        const TVersesText verses = [&](const TPlace&) { return script.verses; };
+
+        const std::string text = ExportText(stored, verses);
+        EXPECT_NE(text.find(script.verses), std::string::npos) << text;
+        const std::vector<TBookmark> fromText = ImportText(text);
+        ExpectSame(fromText, stored, false);
+        EXPECT_EQ(ExportText(fromText, verses), text);
+
+        const std::string csv = ExportCsv(stored, verses);
+        EXPECT_NE(csv.find(script.verses), std::string::npos) << csv;
+        const std::vector<TBookmark> fromCsv = ImportCsv(csv);
+        ExpectSame(fromCsv, stored, true);
+        EXPECT_EQ(ExportCsv(fromCsv, verses), csv);
+        EXPECT_EQ(store.Merge(fromText), 0);
+        EXPECT_EQ(store.Merge(fromCsv), 0);
+
+        // A line of the reading window's copy of that text.
+        const auto ownName = [&](int book) {
+            return book == script.place.Book ? std::string(script.ownName) : std::string();
+        };
+        const std::string copied = "[" + PlaceReference(script.place, script.ownName) + "] " + script.verses;
+        const std::vector<TBookmark> fromCopy =
+            ImportText(copied + "\r\n", script.place.Versification, ownName);
+        ASSERT_EQ(fromCopy.size(), 1u);
+        EXPECT_EQ(fromCopy[0].Place, script.place);
+
+        THistory history;
+        history.Back = {{script.place, script.place.FirstVerse},
+                        {{script.place.Book, 2, 0, 0, script.place.Versification}, 1}};
+        history.Forward = {{{script.place.Book, 3, 4, 5, script.place.Versification}, 4}};
+        store.SaveHistory(history);
+        const THistory loaded = TMarksStore((dir.Path() / "marks.sqlite").string()).LoadHistory();
+        EXPECT_EQ(loaded.Back, history.Back);
+        EXPECT_EQ(loaded.Forward, history.Forward);
     }
 }
 

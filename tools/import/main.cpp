@@ -99,7 +99,8 @@ int main(int argc, char* argv[]) {
         QStringLiteral("id"));
     const QCommandLineOption listOption(
         QStringLiteral("list"), QStringLiteral("Print each text of the library: id, name, short name, "
-                                               "language, numbering and folder, tab-separated."));
+                                               "language, numbering, folder and kind (Bible, Commentary or "
+                                               "Dictionary), tab-separated."));
     const QCommandLineOption removeOption(
         QStringLiteral("remove"), QStringLiteral("Remove text <id> from the library, all or nothing."),
         QStringLiteral("id"));
@@ -203,7 +204,8 @@ int main(int argc, char* argv[]) {
                 const auto& m = t.manifest;
                 QStringList fields;
                 for (const QString& field : {t.id, m.name, m.shortName, m.language, m.versification,
-                                             QDir::toNativeSeparators(t.folder)})
+                                             QDir::toNativeSeparators(t.folder),
+                                             QString::fromLatin1(lumeria::TextKindName(t.Kind()))})
                     fields << lumeria::import::PrintableText(field);
                 Print(stdout, fields.join(u'\t'));
                 // Only the first of texts of one id is read; the others are
@@ -228,6 +230,15 @@ int main(int argc, char* argv[]) {
                                                     parser.value(languageOption),
                                                     parser.value(versificationOption)};
         const auto summary = lumeria::import::ImportText(input, books, id, options, log);
+        if (summary.kind != lumeria::ETextKind::Bible) {
+            PrintMessage(stdout,
+                         TTool::tr("Imported %1 %2 entries into %3")
+                             .arg(summary.entries)
+                             .arg(summary.kind == lumeria::ETextKind::Commentary ? TTool::tr("commentary")
+                                                                                 : TTool::tr("dictionary"))
+                             .arg(QDir::toNativeSeparators(lumeria::import::TextFolder(books, id))));
+            return 0;
+        }
         PrintMessage(stdout, TTool::tr("Imported %1 books, %2 chapters, %3 verses into %4")
                                  .arg(summary.books)
                                  .arg(summary.chapters)

@@ -53,8 +53,13 @@ public:
         : FFinder(finder), FBooksFolders(booksFolders) {}
     const import::TLibraryText* operator()(const QString& id) {
         auto it = FFound.find(id);
-        if (it == FFound.end())
-            it = FFound.emplace(id, FFinder.Find(FBooksFolders, id)).first;
+        if (it == FFound.end()) {
+            std::optional<import::TLibraryText> text = FFinder.Find(FBooksFolders, id);
+            // A commentary or dictionary is read beside the texts, never as one.
+            if (text && !text->IsBible())
+                text.reset();
+            it = FFound.emplace(id, std::move(text)).first;
+        }
         return it->second ? &*it->second : nullptr;
     }
 

@@ -206,7 +206,7 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         const std::vector<QRect> cells = list->CellRects(option.rect);
         painter->setFont(list->ColumnFont(0));
         list->DrawText(*painter, main.Text, index.data(Qt::DisplayRole).toString(), 0,
-                       list->MainLayout(index.row()));
+                       list->MainLayout(index.row()), list->FoundWords(index.row()));
         painter->setFont(list->font());
         // The texts beside it, each verse under its own number, with a rule
         // between the columns.
@@ -354,16 +354,26 @@ bool TVerseList::KeepLayout(qsizetype chars) {
 }
 
 void TVerseList::DrawText(QPainter& painter, const QRect& rect, const QString& text, int column,
-                          const QTextLayout* layout) const {
+                          const QTextLayout* layout, const TFoundWords* found) const {
+    // The found words on their mark, in the text's own colour (readable on
+    // it under a light palette and a dark one alike).
+    QList<QTextLayout::FormatRange> marks;
+    if (found != nullptr) {
+        QTextCharFormat format;
+        format.setBackground(FoundWordColor(palette()));
+        format.setForeground(palette().color(QPalette::Active, QPalette::Text));
+        for (const TFoundWord& word : *found)
+            marks.push_back({word.start, word.length, format});
+    }
     if (layout && layout->lineCount() > 0 && layout->lineAt(0).width() == rect.width()) {
-        layout->draw(&painter, rect.topLeft());
+        layout->draw(&painter, rect.topLeft(), marks);
         return;
     }
-    if (!PlainColumn(column)) {
+    if (!PlainColumn(column) || !marks.isEmpty()) {
         // Laid out as measured, though not kept.
         std::shared_ptr<QTextLayout> fresh;
         LayOutText(text, rect.width(), column, &fresh);
-        fresh->draw(&painter, rect.topLeft());
+        fresh->draw(&painter, rect.topLeft(), marks);
         return;
     }
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
@@ -418,6 +428,7 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     FMarks.clear();
+    FFoundWords.clear();
     for (TListColumn& column : columns)
         column.Rows.resize(verses.size());
     const auto sameColumns = [&] {
@@ -508,6 +519,18 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString
             FIdleMeasure.start();
     }
     setUpdatesEnabled(updates);
+}
+
+void TVerseList::SetFoundWords(TChapterFoundWords words) {
+    if (words.isEmpty() && FFoundWords.isEmpty())
+        return;
+    FFoundWords = std::move(words);
+    viewport()->update();
+}
+
+const TFoundWords* TVerseList::FoundWords(int row) const {
+    const auto it = FFoundWords.constFind(row);
+    return it == FFoundWords.constEnd() ? nullptr : &*it;
 }
 
 void TVerseList::SetMarks(QHash<int, QString> marks) {

@@ -24,6 +24,7 @@
 
 #include "core/text_encoding.h"
 #include "core/versification.h"
+#include "support/FoundWords.h"
 
 #include <QAbstractButton>
 #include <QAbstractListModel>
@@ -163,9 +164,9 @@ public:
     // is drawn afresh.
     const QTextLayout* MainLayout(int row) const { return FModel->Verse(row).Layout.get(); }
     // Draws `text` in column `column` in `rect`, from `layout` when it was
-    // laid out at that width.
+    // laid out at that width, the words `found` (when given) marked.
     void DrawText(QPainter& painter, const QRect& rect, const QString& text, int column,
-                  const QTextLayout* layout) const;
+                  const QTextLayout* layout, const TFoundWords* found = nullptr) const;
     TVersePlace CellVersePlace(const QRect& cell, int column, int top, int height) const;
 
     // The columns on show: 1 for the main text alone.
@@ -219,6 +220,13 @@ public:
     QString MarkText(int row) const { return FMarks.value(row); }
     // The square, in item coordinates, where a verse's mark is drawn.
     static QRect MarkRect(const QRect& item);
+
+    // The words a search found in the main text's verses on show, by row:
+    // marked as the search window marks them, on a selected verse too (the
+    // verse a result opened is selected). Fill clears them.
+    void SetFoundWords(TChapterFoundWords words);
+    // Row `row`'s found words; null when it has none.
+    const TFoundWords* FoundWords(int row) const;
 
     // A link under the verses, no verse itself (not numbered, selected or
     // copied): `text`, shown as plain text, or none when empty. A click on it
@@ -314,6 +322,7 @@ private:
     std::vector<int> FCellWidths;            // the text width of each column's cells
     std::vector<int> FGutters;               // the gutter of each column (0: the main text's)
     QHash<int, QString> FMarks;
+    TChapterFoundWords FFoundWords;
     QTimer FIdleMeasure;
     int FMeasuredWidth = -1; // the text width the heights are measured at
     int FPending = 0;        // items not yet measured

@@ -84,22 +84,29 @@ QString TSearchResultModel::Text(int row) const {
 }
 
 std::vector<TWordSpan> TSearchResultModel::Spans(int row) const {
-    const std::uint32_t id = FResult.Verses()[static_cast<std::size_t>(row)];
-    std::vector<TWordSpan> spans = FIndex->Spans(FResult, id);
-    if (FIndex->Encoding() == ETextEncoding::Utf8) {
-        // The index's byte offsets as places in the decoded text.
-        const std::string_view text = FIndex->Text(id);
-        const auto units = [text](std::size_t bytes) {
-            return static_cast<std::size_t>(
-                QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(bytes, text.size()))).size());
-        };
-        for (TWordSpan& span : spans) {
-            const std::size_t start = units(span.start);
-            span.length = units(span.start + span.length) - start;
-            span.start = start;
-        }
-    }
+    std::vector<TWordSpan> spans;
+    for (const TFoundWord& word : FoundWords(FResult.Verses()[static_cast<std::size_t>(row)]))
+        spans.push_back({static_cast<std::size_t>(word.start), static_cast<std::size_t>(word.length)});
     return spans;
+}
+
+TFoundWords TSearchResultModel::FoundWords(std::uint32_t id) const {
+    TFoundWords words;
+    const std::vector<TWordSpan> spans = FIndex->Spans(FResult, id);
+    // The index's byte offsets as places in the decoded text: a byte is a
+    // letter of Windows-1251.
+    const std::string_view text = FIndex->Text(id);
+    const bool utf8 = FIndex->Encoding() == ETextEncoding::Utf8;
+    const auto units = [text, utf8](std::size_t bytes) {
+        bytes = std::min(bytes, text.size());
+        return static_cast<int>(utf8 ? QString::fromUtf8(text.data(), static_cast<qsizetype>(bytes)).size()
+                                     : static_cast<qsizetype>(bytes));
+    };
+    for (const TWordSpan& span : spans) {
+        const int start = units(span.start);
+        words.push_back({start, units(span.start + span.length) - start});
+    }
+    return words;
 }
 
 QVariant TSearchResultModel::data(const QModelIndex& index, int role) const {
@@ -191,9 +198,7 @@ void TSearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 }
 
 QColor TSearchResultDelegate::MarkColor(const QPalette& palette) {
-    // Text lighter than its ground: a dark palette.
-    const bool dark = palette.color(QPalette::Text).lightness() > palette.color(QPalette::Base).lightness();
-    return dark ? QColor(110, 84, 0) : QColor(255, 226, 122);
+    return FoundWordColor(palette);
 }
 
 int TSearchResultDelegate::SnippetStart(const QString& text, int matchStart, int matchEnd,
@@ -243,7 +248,12 @@ TSearchWindow::TSearchWindow(TSearchIndexKeeper& keeper, std::function<int()> cu
 
     Query = new QLineEdit(this);
     Query->setObjectName(QStringLiteral("Query"));
-    Query->setPlaceholderText(QStringLiteral("Слова или ссылка, например Ин 3:16"));
+    Query->setPlaceholderText(QStringLiteral("Слова, ссылка (Ин 3:16) или номер Стронга (G26, H7225)"));
+    Query->setToolTip(QStringLiteral(
+        "Слова ищутся все вместе, в любом порядке; «слово*» — начало слова; \"слова в кавычках\" — подряд.\n"
+        "Ссылка: Ин 3:16, Быт 1:1-3, Пс 22; несколько — через «;».\n"
+        "Номер Стронга: G26, H7225, strong:G26; несколько — G25 G26 или G25,G26 (любой из них); "
+        "подряд — G25-G27.\nНомер со словами (G26 брат) ищет стихи, где есть и то и другое."));
     Query->setClearButtonEnabled(true);
 
     Scope = new QComboBox(this);
@@ -509,7 +519,19 @@ void TSearchWindow::RunSearch() {
         index->Search(std::string_view(query.constData(), static_cast<std::size_t>(query.size())), Options(),
                       [this](int book) { return FBookName(book).toStdString(); });
     QString count;
-    if (result.IsReference() && !result.Problem().empty() && result.Count() > 0)
+    if (result.IsStrong() && !index->HasStrongNumbers())
+        count = QStringLiteral("В этом тексте нет номеров Стронга.");
+    else if (result.IsStrong() && !result.StrongNotCarried().empty()) {
+        QStringList names;
+        for (const std::string& name : result.StrongNotCarried())
+            names << Utf8(name);
+        const bool several = names.size() > 1 || names.front().contains(QChar(0x2013));
+        count = names.join(QStringLiteral(", ")) +
+                (several ? QStringLiteral(": в тексте нет таких номеров Стронга.")
+                         : QStringLiteral(": в тексте нет такого номера Стронга."));
+        if (result.Count() > 0)
+            count = QStringLiteral("Найдено стихов: %1. ").arg(result.Count()) + count;
+    } else if (result.IsReference() && !result.Problem().empty() && result.Count() > 0)
         count = QStringLiteral("Найдено стихов: %1. ").arg(result.Count()) + Utf8(result.Problem());
     else if (result.IsReference() && !result.Problem().empty())
         count = Utf8(result.Problem());
@@ -547,6 +569,30 @@ void TSearchWindow::OpenResult(int row) {
         return;
     const TVersePlace place = FModel->Place(row);
     FOpen(place.book, place.chapter, place.verse, place.verse);
+    if (FMark)
+        FMark(place.book, place.chapter, FoundInChapter(place.book, place.chapter));
+}
+
+TChapterFoundWords TSearchWindow::FoundInChapter(int book, int chapter) const {
+    TChapterFoundWords found;
+    const TSearchIndex* index = FModel->Index();
+    const TSearchResult& result = FModel->Result();
+    if (index == nullptr || result.IsReference())
+        return found;
+    const std::int64_t first = index->VerseId(book, chapter, 1);
+    if (first < 0)
+        return found;
+    const auto begin = static_cast<std::uint32_t>(first);
+    const auto end = begin + static_cast<std::uint32_t>(index->VerseCountOf(book, chapter));
+    // The results in canonical order: the chapter's are a run of them.
+    const std::vector<std::uint32_t>& verses = result.Verses();
+    for (auto it = std::lower_bound(verses.begin(), verses.end(), begin); it != verses.end() && *it < end;
+         ++it) {
+        TFoundWords words = FModel->FoundWords(*it);
+        if (!words.empty())
+            found.insert(static_cast<int>(*it - begin), std::move(words));
+    }
+    return found;
 }
 
 void TSearchWindow::CopySelected() {

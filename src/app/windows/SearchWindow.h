@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/search.h"
+#include "support/FoundWords.h"
 
 #include <QAbstractListModel>
 #include <QRect>
@@ -54,6 +55,8 @@ public:
     QString Text(int row) const;
     std::vector<TWordSpan> Spans(int row) const;
     TVersePlace Place(int row) const;
+    // The matched words of verse `id` of the index, in its decoded text.
+    TFoundWords FoundWords(std::uint32_t id) const;
 
 private:
     std::shared_ptr<const TSearchIndex> FIndex;
@@ -91,6 +94,9 @@ public:
     // Opens verses first..last (0, 0: the whole chapter) of a chapter in the
     // reading window.
     using OpenHandler = std::function<void(int book, int chapter, int firstVerse, int lastVerse)>;
+    // Told, once a result has opened its chapter, the words the results
+    // found in that chapter's verses, to be marked there.
+    using MarkHandler = std::function<void(int book, int chapter, const TChapterFoundWords& words)>;
 
     // Searches `index`, which outlives the window; `currentBook` tells the
     // book being read (for the book scope).
@@ -142,6 +148,11 @@ public:
     // the copies and the messages; the catalogue's names until told.
     void SetBookName(std::function<QString(int book)> name);
 
+    void SetMarkHandler(MarkHandler mark) { FMark = std::move(mark); }
+    // The words the results found in the verses of a chapter (none for a
+    // reference).
+    TChapterFoundWords FoundInChapter(int book, int chapter) const;
+
     // Runs the query in the field now (instead of after the typing pause).
     void RunSearch();
     // Opens the verse of result row `row` in the reading window.
@@ -183,6 +194,7 @@ private:
 
     std::function<int()> FCurrentBook;
     OpenHandler FOpen;
+    MarkHandler FMark;
     std::function<QString(int book)> FBookName;
     TSearchIndexKeeper& FIndex;
     TSearchResultModel* FModel = nullptr;

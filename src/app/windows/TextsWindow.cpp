@@ -230,7 +230,13 @@ void TTextsWindow::Reload() {
     Fill(import::ListTexts(FFolders), ParallelIds());
 }
 
-void TTextsWindow::Fill(const std::vector<import::TLibraryText>& texts, const QStringList& parallel) {
+void TTextsWindow::Fill(const std::vector<import::TLibraryText>& library, const QStringList& parallel) {
+    // The list chooses the texts read: commentaries and dictionaries are
+    // read beside them, in the study pane, and are not offered here.
+    std::vector<import::TLibraryText> texts;
+    for (const import::TLibraryText& text : library)
+        if (text.IsBible())
+            texts.push_back(text);
     const QString current = IdAt(List->currentRow());
     // The main text first, then the ones beside it in their order, then the
     // rest as the library lists them.
@@ -436,6 +442,17 @@ void TTextsWindow::ImportNew() {
 
 void TTextsWindow::ShowBeside(const QString& id) {
     const std::vector<import::TLibraryText> texts = import::ListTexts(FFolders);
+    const auto imported =
+        std::find_if(texts.begin(), texts.end(), [&id](const import::TLibraryText& t) { return t.id == id; });
+    if (imported != texts.end() && !imported->IsBible()) {
+        // Read beside the texts, not as one of them.
+        Fill(texts, ParallelIds());
+        Message->setText(
+            imported->Kind() == ETextKind::Commentary
+                ? QStringLiteral("Комментарий «%1» добавлен в библиотеку.").arg(imported->manifest.name)
+                : QStringLiteral("Словарь «%1» добавлен в библиотеку.").arg(imported->manifest.name));
+        return;
+    }
     QStringList parallel = ParallelIds();
     const bool listed = std::any_of(texts.begin(), texts.end(),
                                     [this](const import::TLibraryText& t) { return t.id == FMainId; });
