@@ -10,6 +10,13 @@
 // Each format should read within 3 times the time of the text folder
 // (BM_ReadTextFolder).
 //
+// BM_ImportKjvModule imports the installed King James SWORD module
+// (sword-text-kjv) into a text of the library, as lumeria-import does:
+// read through libsword with its notes, titles, words of Jesus and Strong's
+// numbers, and written. Its time is compared with the same benchmark built
+// from a tree before the layer was kept (the KJV import with its layer at
+// most 1.5 times the import without).
+//
 // The BM_Hostile* cases, which need no real text, time inputs made to cost a
 // reader time out of all proportion to their size; each must be refused (or
 // read) in well under a second.
@@ -17,7 +24,9 @@
 #include "format_writer.h"
 #include "import/builder.h"
 #include "import/importer.h"
+#include "import/library.h"
 #include "import/osis.h"
+#include "import/sword.h"
 #include "import/usfm.h"
 #include "temp_dir.h"
 
@@ -110,6 +119,20 @@ void RegisterHostile(const lumeria::test::TempDir& dir) {
     }
 }
 
+void RegisterSword(const lumeria::test::TempDir& dir) {
+    if (!lumeria::import::SwordAvailable() ||
+        !std::filesystem::exists("/usr/share/sword/mods.d/engKJV2006eb.conf"))
+        return;
+    const QString books = QString::fromStdString((dir.Path() / "Books").string());
+    benchmark::RegisterBenchmark("BM_ImportKjvModule", [books](benchmark::State& state) {
+        for (auto _ : state) {
+            const lumeria::import::TImportSummary summary = lumeria::import::ImportText(
+                QStringLiteral("sword:engKJV2006eb"), books, QStringLiteral("kjv"), {}, {});
+            benchmark::DoNotOptimize(summary.books);
+        }
+    })->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +142,7 @@ int main(int argc, char** argv) {
 
     lumeria::test::TempDir dir;
     RegisterHostile(dir);
+    RegisterSword(dir);
     const std::filesystem::path source = lumeria::test::BenchSourceText("bench_import");
     if (source.empty()) {
         benchmark::RunSpecifiedBenchmarks();
