@@ -10,8 +10,10 @@
 #include <QKeySequence>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace lumeria::app {
@@ -191,12 +193,19 @@ constexpr const char* kTagProperty = "lumeriaCommand";
 
 TCommandTable::TCommandTable(TRunner run, QObject* parent) : QObject(parent), FRun(std::move(run)) {
     EnsureResources();
+    // Commands of one glyph (a button's and the keys' reading on and back)
+    // share its icon: each glyph is read and parsed once.
+    std::map<std::string_view, QIcon> icons;
     for (const TCommandDef& d : Definitions()) {
         auto* action = new QAction(d.Text, this);
         action->setObjectName(QString::fromLatin1(d.Name));
         action->setProperty(kTagProperty, d.Tag);
-        if (d.Glyph != nullptr)
-            action->setIcon(QIcon(QString::fromLatin1(d.Glyph)));
+        if (d.Glyph != nullptr) {
+            auto icon = icons.find(d.Glyph);
+            if (icon == icons.end())
+                icon = icons.emplace(d.Glyph, QIcon(QString::fromLatin1(d.Glyph))).first;
+            action->setIcon(icon->second);
+        }
         action->setShortcuts(KeysOf(d));
         action->setShortcutContext(Qt::WindowShortcut);
         action->setToolTip(ToolTipOf(d));

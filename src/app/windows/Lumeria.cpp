@@ -448,7 +448,21 @@ void TfLumeria::OpenTexts() {
 void TfLumeria::ImportFrom(const QString& input) {
     const QString folder =
         lumeria::import::ReaderImportFolder(FSession->BooksFolder(), lumeria::import::StandardBooksFolders());
-    if (!lumeria::app::RunImport(this, input, folder))
+    bool written = false;
+    try {
+        written = lumeria::app::RunImport(this, input, folder);
+    } catch (const lumeria::import::EImportNotForBooksFolder&) {
+        // On a first start (no text anywhere yet) a text the Books folder
+        // cannot hold (letters beyond Windows-1251, some books only) goes
+        // into the library and becomes the main text, as a SWORD module
+        // chosen on the empty window's panel does. A Books folder in use
+        // keeps its rule, and the message says what to do instead.
+        if (!lumeria::import::ListTexts(FSession->LibraryFolders()).empty())
+            throw;
+        ImportAsMainText(input);
+        return;
+    }
+    if (!written)
         return;
     // The new books replace the open ones: the position is kept first, then
     // the store is opened again on the folder written. A position that could
