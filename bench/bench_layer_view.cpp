@@ -24,8 +24,8 @@
 #include "import/library.h"
 #include "lumeria_access.h"
 #include "reader_fixture.h"
-#include "support/Application.h"
 #include "session/ChapterLayers.h"
+#include "support/Application.h"
 #include "support/Guard.h"
 #include "temp_dir.h"
 #include "widgets/VerseList.h"
@@ -259,7 +259,8 @@ int main(int argc, char** argv) {
 
     for (auto [name, fn] : {std::pair{"BM_Psalm119Layers", &BM_Psalm119Layers},
                             std::pair{"BM_SynodalWithoutLayer", &BM_SynodalWithoutLayer}})
-        benchmark::RegisterBenchmark(name, fn)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name, fn)->ArgName("cold")->Arg(1)->Arg(0)->Unit(
+            benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
