@@ -761,6 +761,8 @@ public:
     bool IsEmpty() const { return FText.isEmpty(); }
     // The text read so far, blanks waiting for the next word left out.
     const QString& Text() const { return FText; }
+    // The length of the text read so far, not counting blanks waiting for a
+    // character after them.
     qsizetype Size() const { return FText.size(); }
     // The text read so far; the collector is left empty.
     QString Take() {

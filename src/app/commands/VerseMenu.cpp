@@ -63,6 +63,7 @@ void TVerseMenu::Show(const QPoint& pos, bool atPointer, bool leftward) const {
         {cmSearch, cmBookmarks, cmTexts, cmImportText},
         {cmPrint, cmSavePdf},
         {cmTextLarger, cmTextSmaller, cmTextNormal},
+        {cmShowFootnotes, cmShowCrossReferences, cmShowHeadings, cmShowJesusWords, cmShowStrongs},
         {cmAbout},
     };
     QMenu menu(FWindow);
