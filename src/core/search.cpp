@@ -892,27 +892,35 @@ TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOpti
                 verses = Union(runs, FPlaces.size());
             result.FForms.insert(result.FForms.end(), forms.begin(), forms.end());
         } else {
-            // The verses holding every word of the phrase, then those where
-            // the words stand in a row.
+            // The verses holding the phrase's rarest word, then those where
+            // the words stand in a row (which they hold then, every one):
+            // the common words of a phrase ("in the beginning") are never
+            // gathered into lists of their own.
             std::vector<std::vector<std::uint32_t>> phrase;
             for (const TQueryWord& w : part.words) {
                 phrase.push_back(MatchingForms(w.folded, w.prefix, options));
                 result.FForms.insert(result.FForms.end(), phrase.back().begin(), phrase.back().end());
             }
-            std::vector<std::uint32_t> candidates;
-            for (std::size_t k = 0; k < phrase.size(); ++k) {
-                std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>> runs;
-                for (std::uint32_t f : phrase[k])
-                    runs.emplace_back(FVersesOfForm.data() + FVersesOfFormStart[f],
-                                      FVersesOfForm.data() + FVersesOfFormStart[f + 1]);
-                std::vector<std::uint32_t> holding =
-                    runs.empty() ? std::vector<std::uint32_t>() : Union(runs, FPlaces.size());
-                ClipTo(holding, lo, hi);
-                if (k == 0)
-                    candidates = std::move(holding);
-                else
-                    IntersectInto(candidates, holding);
-            }
+            const auto occurrences = [this](const std::vector<std::uint32_t>& forms) {
+                std::size_t n = 0;
+                for (std::uint32_t f : forms)
+                    n += FVersesOfFormStart[f + 1] - FVersesOfFormStart[f];
+                return n;
+            };
+            std::size_t rarest = 0;
+            std::size_t fewest = occurrences(phrase[0]);
+            for (std::size_t k = 1; k < phrase.size(); ++k)
+                if (const std::size_t n = occurrences(phrase[k]); n < fewest) {
+                    fewest = n;
+                    rarest = k;
+                }
+            std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>> runs;
+            for (std::uint32_t f : phrase[rarest])
+                runs.emplace_back(FVersesOfForm.data() + FVersesOfFormStart[f],
+                                  FVersesOfForm.data() + FVersesOfFormStart[f + 1]);
+            std::vector<std::uint32_t> candidates =
+                fewest == 0 ? std::vector<std::uint32_t>() : Union(runs, FPlaces.size());
+            ClipTo(candidates, lo, hi);
             for (std::uint32_t v : candidates)
                 if (HoldsPhrase(v, phrase))
                     verses.push_back(v);
