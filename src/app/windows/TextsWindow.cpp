@@ -8,7 +8,10 @@
 #include "support/PlainText.h"
 #include "support/WindowPlace.h"
 
+#include "import/sword_study.h"
+
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -126,9 +129,20 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     auto* middle = new QHBoxLayout;
     middle->addWidget(List, 1);
     middle->addLayout(buttons);
+    SwordModules = new QComboBox(this);
+    SwordModules->setObjectName(QStringLiteral("SwordModules"));
+    SwordModules->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    SwordModules->setMinimumContentsLength(24);
+    SwordImportButton = button(QStringLiteral("Импортировать модуль"), "SwordImportButton");
+    SwordLabel = PlainLabel(QStringLiteral("Модули SWORD на этом компьютере:"), this);
+    auto* sword = new QHBoxLayout;
+    sword->addWidget(SwordLabel);
+    sword->addWidget(SwordModules, 1);
+    sword->addWidget(SwordImportButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(about);
     layout->addLayout(middle, 1);
+    layout->addLayout(sword);
     layout->addWidget(Where);
     layout->addWidget(Hidden);
     layout->addWidget(Message);
@@ -160,6 +174,7 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     connect(UpButton, &QPushButton::clicked, this, guarded([this] { MoveCurrent(-1); }));
     connect(DownButton, &QPushButton::clicked, this, guarded([this] { MoveCurrent(1); }));
     connect(ImportButton, &QPushButton::clicked, this, guarded([this] { ImportNew(); }));
+    connect(SwordImportButton, &QPushButton::clicked, this, guarded([this] { ImportSwordModule(); }));
     connect(RemoveButton, &QPushButton::clicked, this, guarded([this] { RemoveCurrent(); }));
     connect(FontButton, &QPushButton::clicked, this, guarded([this] { ChooseFont(); }));
     connect(DefaultFontButton, &QPushButton::clicked, this, guarded([this] { DefaultFont(); }));
@@ -187,7 +202,10 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     connect(escape, &QAction::triggered, this, &QWidget::close);
 
     FMainId = QString::fromLatin1(import::kMainTextId);
-    Guarded([&] { Reload(); });
+    Guarded([&] {
+        Reload();
+        ListSwordModules();
+    });
 }
 
 void TTextsWindow::SetLibraryFolders(const QStringList& booksFolders) {
@@ -438,6 +456,39 @@ void TTextsWindow::ImportNew() {
         ShowBeside(id);
     else
         Reload();
+}
+
+void TTextsWindow::ImportSwordModule() {
+    const QString input = SwordModules->currentData().toString();
+    if (input.isEmpty())
+        return;
+    const QString id = Import(input);
+    if (!id.isEmpty())
+        ShowBeside(id);
+    else
+        Reload();
+}
+
+void TTextsWindow::ListSwordModules() {
+    SwordModules->clear();
+#ifdef LUMERIA_WITH_SWORD
+    for (const import::TSwordModule& module : import::InstalledSwordModules()) {
+        const QString kind = module.kind == ETextKind::Commentary   ? QStringLiteral("комментарий")
+                             : module.kind == ETextKind::Dictionary ? QStringLiteral("словарь")
+                                                                    : QStringLiteral("Библия");
+        // A combo box shows its items as plain text: the module's own words
+        // are never markup here.
+        const QString caption =
+            module.description.isEmpty()
+                ? QStringLiteral("%1 (%2)").arg(module.name, kind)
+                : QStringLiteral("%1 — %2 (%3)").arg(module.name, module.description, kind);
+        SwordModules->addItem(caption, QStringLiteral("sword:") + module.name);
+    }
+#endif
+    const bool any = SwordModules->count() > 0;
+    for (QWidget* w : {static_cast<QWidget*>(SwordLabel), static_cast<QWidget*>(SwordModules),
+                       static_cast<QWidget*>(SwordImportButton)})
+        w->setVisible(any);
 }
 
 void TTextsWindow::ShowBeside(const QString& id) {
