@@ -619,6 +619,18 @@
         <source>%1: not a regular file, where an import keeps its mark; nothing is written until it is moved away</source>
         <translation>%1: это не обычный файл, а здесь импорт держит свою отметку; ничего не записывается, пока его не уберут</translation>
     </message>
+    <message>
+        <source>%1: the note opened here is longer than %2 bytes</source>
+        <translation>%1: открытое здесь примечание длиннее %2 байт</translation>
+    </message>
+    <message>
+        <source>%1: the heading is longer than %2 bytes</source>
+        <translation>%1: заголовок длиннее %2 байт</translation>
+    </message>
+    <message>
+        <source>%1: the attributes of \%2 opened on line %3 are longer than %4 bytes</source>
+        <translation>%1: атрибуты \%2, открытого в строке %3, длиннее %4 байт</translation>
+    </message>
 </context>
 <context>
     <name>ImportTool</name>

@@ -301,6 +301,8 @@ std::string TBible::LayerPath(int n) const {
 
 bool TBible::ReadLayer(int n, int c, TChapterLayer& out) const {
     out.clear();
+    if (!IsBookLoaded(n))
+        throw Exception("The layer of book " + std::to_string(n) + " is read before the book");
     const int first = GetChapterStart(n, c);
     const int k = GetVerseCount(n, c);
     std::vector<std::uint32_t> verseBytes;

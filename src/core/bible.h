@@ -104,10 +104,11 @@ public:
     std::string BookPath(int n) const;
     // The layer file beside book n's file (LayerPathFor).
     std::string LayerPath(int n) const;
-    // Reads the layer of chapter c of book n (loaded) into `out`, each mark
-    // checked against the verse it belongs to (ReadChapterLayer). False,
-    // with `out` empty, when the book has no layer file; throws
-    // EBookFormatError for a damaged one, or one that does not fit the book.
+    // Reads the layer of chapter c of book n into `out`, each mark checked
+    // against the verse it belongs to (ReadChapterLayer); the book must be
+    // loaded. False, with `out` empty, when the book has no layer file;
+    // throws EBookFormatError for a damaged one, or one that does not fit
+    // the book (a chapter the book lacks has no verses to hold a mark).
     bool ReadLayer(int n, int c, TChapterLayer& out) const;
     const std::string& FileMask() const { return FFileMask; }
     // The encoding of the books' text (their manifest names it).

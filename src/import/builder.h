@@ -751,6 +751,9 @@ public:
     // A break between words.
     void Separate() { FBlank = true; }
     bool IsEmpty() const { return FText.isEmpty(); }
+    // The text read so far, blanks waiting for the next word left out.
+    const QString& Text() const { return FText; }
+    qsizetype Size() const { return FText.size(); }
     // The text read so far; the collector is left empty.
     QString Take() {
         FBlank = false;

@@ -132,6 +132,10 @@ struct TImportLog {
     // written as a book file of no chapter, where any other import is
     // refused for it.
     bool libraryText = false;
+    // The verse numbering the caller states for the text (libsword's name:
+    // "Synodal", "KJV"), empty when it states none. A reader places a
+    // Psalm's title by it: in verse 1 or above it.
+    QString versification;
 };
 
 // Throws EImportCancelled when the caller asked to stop.

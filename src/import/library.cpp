@@ -399,6 +399,7 @@ TImportSummary ImportText(const QString& input, const QString& booksFolder, cons
     // the library is stored in UTF-8 when Windows-1251 lacks one of its
     // letters, and may lack books.
     reading.libraryText = ownNames;
+    reading.versification = options.versification.trimmed();
     reading.book = [&writer, ownNames](TImportedBook& book) {
         // A name the book files cannot hold leaves the catalogue's.
         std::string name;

@@ -1,6 +1,10 @@
 #include "import/usfm.h"
 
+#include "core/bible.h"
+#include "core/book_names.h"
+#include "core/versification.h"
 #include "import/builder.h"
+#include "import/layer_markup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +15,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -59,13 +65,12 @@ bool IsParagraph(QStringView base) {
                         "lit", "tr", "tc", "tcr", "th", "thr", "pb",  "sd", "ts", "liv", "litl"});
 }
 
-// Headings, titles and the book's front lines: their text is dropped up to
-// the next paragraph, chapter or verse.
+// Titles, the book's front lines and its introduction: their text is
+// dropped up to the next paragraph, chapter or verse.
 bool IsDroppedParagraph(QStringView base) {
-    return OneOf(base, {"ide", "h",   "toc", "toca", "rem", "sts", "usfm",   "mt", "mte", "ms",
-                        "mr",  "s",   "sr",  "r",    "sp",  "cl",  "cd",     "cp", "imt", "is",
-                        "ip",  "ipi", "im",  "imi",  "ipq", "imq", "ipr",    "iq", "ib",  "ili",
-                        "iot", "io",  "iex", "imte", "ie",  "qa",  "restore"});
+    return OneOf(base, {"ide", "h",  "toc", "toca", "rem", "sts", "usfm", "mt",  "mte",    "sp",  "cl",
+                        "cd",  "cp", "imt", "is",   "ip",  "ipi", "im",   "imi", "ipq",    "imq", "ipr",
+                        "iq",  "ib", "ili", "iot",  "io",  "iex", "imte", "ie",  "restore"});
 }
 
 // Notes and spans whose text is dropped up to their closing marker.
@@ -104,12 +109,144 @@ QString DecodeUtf8(const QByteArray& bytes, const QString& source) {
     Fail(QCoreApplication::translate("Import", "%1:%2: the line is not valid UTF-8").arg(source).arg(line));
 }
 
+// Note kinds: what a note marker keeps in the layer.
+bool IsFootnote(QStringView name) {
+    return OneOf(name, {"f", "fe", "ef"});
+}
+bool IsCrossReference(QStringView name) {
+    return OneOf(name, {"x", "ex"});
+}
+
+// Headings: kept as rows above the next verse. Those that give passages
+// (\r, \mr, \sr) have their references read as links.
+bool IsHeading(QStringView base) {
+    return OneOf(base, {"s", "ms", "mr", "sr", "r", "qa"});
+}
+bool IsReferenceHeading(QStringView base) {
+    return OneOf(base, {"mr", "sr", "r"});
+}
+
+// The parts of a note's text, each opened by its marker and running to the
+// next one (or closed by its own closing marker).
+enum class ENotePart {
+    Plain,      // \ft, \fl, \fw, \fv, \xta, ...
+    Italic,     // quoted or key words: \fq, \fqa, \fk, \xk, \xq
+    Left,       // the note's origin reference (\fr, \xo): the note stands at its place already
+    References, // \xt: references, read as links
+};
+
+// The part a note marker opens; false for a marker that is none.
+bool NotePart(QStringView name, ENotePart& part) {
+    if (OneOf(name, {"ft", "fl", "fw", "fv", "fdc", "fp", "xta", "xot", "xnt", "xdc"}))
+        part = ENotePart::Plain;
+    else if (OneOf(name, {"fq", "fqa", "fk", "xk", "xq"}))
+        part = ENotePart::Italic;
+    else if (OneOf(name, {"fr", "xo", "xop", "fm"}))
+        part = ENotePart::Left;
+    else if (name == QLatin1String("xt"))
+        part = ENotePart::References;
+    else
+        return false;
+    return true;
+}
+
+bool IsItalicCharacter(QStringView name) {
+    return OneOf(name, {"it", "em", "bdit"});
+}
+bool IsBoldCharacter(QStringView name) {
+    return OneOf(name, {"bd", "bdit"});
+}
+
+// The attributes of a word (`\w word|strong="G26" x-morph="..."\w*`) that
+// the layer keeps: its Strong's numbers and morphology. A lone value with
+// no name (`\w word|H7225\w*`) is taken for Strong's numbers where it reads
+// as such.
+void WordAttributes(QStringView text, QString& strong, QString& morph, QChar prefix) {
+    text = text.trimmed();
+    if (!text.contains(u'=')) {
+        strong = StrongNumbers(text, prefix);
+        return;
+    }
+    qsizetype i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        const qsizetype key = i;
+        while (i < text.size() && text[i] != u'=' && !IsBlank(text[i]))
+            ++i;
+        const QStringView name = text.sliced(key, i - key);
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        if (i >= text.size() || text[i] != u'=') {
+            ++i;
+            continue;
+        }
+        ++i;
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        QStringView value;
+        if (i < text.size() && text[i] == u'"') {
+            const qsizetype start = ++i;
+            while (i < text.size() && text[i] != u'"')
+                ++i;
+            value = text.sliced(start, i - start);
+            ++i;
+        } else {
+            const qsizetype start = i;
+            while (i < text.size() && !IsBlank(text[i]))
+                ++i;
+            value = text.sliced(start, i - start);
+        }
+        if (name == u"strong")
+            strong = StrongNumbers(value, prefix);
+        else if (name == u"x-morph" || name == u"morph")
+            morph = Morphology(value);
+    }
+}
+
+// Where a Psalm's title (\d) goes: into verse 1, as the Synodal numbering
+// counts it, or into the layer as a title above verse 1, as the Western
+// numberings (KJV) count it.
+enum class ETitles {
+    InVerse,
+    Outside,
+    Unknown, // not known yet: the Psalter's verse counts will tell
+};
+
+// Where titles go in a text of the numbering `name` (libsword's name), as
+// far as that tells.
+ETitles TitlesOf(const QString& name) {
+    if (name.isEmpty())
+        return ETitles::Unknown;
+    std::string system = CanonicalVersification(name.toStdString());
+    if (system.empty())
+        system = name.toStdString();
+    // Psalm 3 has eight verses and a title in every numbering; the
+    // numberings that count the title as verse 1 give it nine.
+    const int count = VersificationVerseCount(system, kPsalterBook, 3);
+    if (count == 9)
+        return ETitles::InVerse;
+    if (count == 8)
+        return ETitles::Outside;
+    if (name.startsWith(QLatin1String("Synodal"), Qt::CaseInsensitive))
+        return ETitles::InVerse;
+    return ETitles::Unknown;
+}
+
+// A text's own names of books (\h, \toc1..3), for the references of the
+// books read after them: normalised spelling -> catalogue number.
+using TOwnNames = QHash<QString, int>;
+
+QString NameKey(QStringView name) {
+    return QString::fromStdString(NormalizedBookSpelling(name.toUtf8().toStdString()));
+}
+
 // One USFM file read into the builder.
 class TUsfmFile {
 public:
-    TUsfmFile(const QString& source, TBibleBuilder& builder, QSet<QString>& unknown,
+    TUsfmFile(const QString& source, TBibleBuilder& builder, QSet<QString>& unknown, TOwnNames& names,
               const std::function<void(const QString&)>& warn, const TImportLog& log)
-        : FSource(source), FBuilder(builder), FUnknown(unknown), FWarn(warn), FLog(log) {}
+        : FSource(source), FBuilder(builder), FUnknown(unknown), FNames(names), FWarn(warn), FLog(log) {}
 
     void Read(const QString& text) {
         FText = text;
@@ -144,9 +281,53 @@ private:
 
     enum class EMode {
         Text,    // verse text
-        Drop,    // a heading or front line
+        Drop,    // a front line or another paragraph left out
+        Heading, // a heading
         Title,   // a Psalm's title
         Skipped, // a book outside the 66, up to the next \id
+    };
+
+    // What a character span's text goes into.
+    enum class ETarget { None, Verse, Title };
+
+    struct TCharacter {
+        QString name;
+        int line = 0;
+        bool attributes = false; // past the '|'
+        QString attributeText;   // what follows the '|'
+        ETarget target = ETarget::None;
+        qsizetype begin = 0;    // where it starts in its target's text
+        qsizetype wordEnd = -1; // where the word before the '|' ends
+    };
+
+    struct TSpan {
+        QString name; // of a note or dropped span
+        int line = 0;
+        bool milestone = false;
+        QString marker; // of a milestone
+        // A note kept in the layer (one in a verse):
+        bool note = false;
+        ELayerKind kind = ELayerKind::Footnote;
+        qsizetype at = 0;    // its place in the verse
+        bool caller = false; // its caller ("+") was read
+        ENotePart part = ENotePart::Plain;
+        ENotePart firstPart = ENotePart::Plain; // of text before any part marker
+        std::vector<TCharacter> characters;     // character markers inside it
+        QString references;                     // the text of references being read
+        TReferencePlace place;
+        TMarkupText body;
+    };
+
+    // A verse read, with its marks, and the title before it.
+    struct TVerseOut {
+        bool heading = false; // a heading held instead of a verse
+        QString markup;       // of the heading
+        int first = 0, last = 0;
+        QString text;
+        QString where;
+        std::vector<TVerseMark> marks;
+        QString title;
+        std::vector<TVerseMark> titleMarks;
     };
 
     QString Where() const { return Where(FLine); }
@@ -186,6 +367,24 @@ private:
         return FText.sliced(start, i - start).toString();
     }
 
+    // The text a character span or a note opened now stands in, if any.
+    TVerseText* Target(ETarget& target) {
+        if (FVerse != 0 && (FMode == EMode::Text || FMode == EMode::Title)) {
+            target = ETarget::Verse;
+            return &FVerseText;
+        }
+        if (FVerse == 0 && FMode == EMode::Title) {
+            target = ETarget::Title;
+            return &FTitle;
+        }
+        target = ETarget::None;
+        return nullptr;
+    }
+    TVerseText& TargetText(ETarget target) { return target == ETarget::Title ? FTitle : FVerseText; }
+    std::vector<TVerseMark>& TargetMarks(ETarget target) {
+        return target == ETarget::Title ? FTitleMarks : FVerseMarks;
+    }
+
     qsizetype Opening(QStringView name, qsizetype i) {
         FCapture = nullptr;
         if (FMode == EMode::Skipped && name != QLatin1String("id"))
@@ -206,31 +405,65 @@ private:
                          "Import", "%1: \\%2 inside \\%3 opened on line %4 and not closed with \\*")
                          .arg(Where(), name, FSpan.marker)
                          .arg(FSpan.line));
+            EndHeading();
             return name == QLatin1String("c") ? Chapter(i) : Verse(i);
         }
-        if (!FSpan.name.isEmpty())
-            return i; // everything inside a note is dropped
+        if (!FSpan.name.isEmpty()) {
+            if (FSpan.note)
+                NoteOpening(name);
+            return i; // anything else inside a note is dropped
+        }
         if (name.endsWith(QLatin1String("-s")) || name.endsWith(QLatin1String("-e"))) {
-            FSpan = {QString(), FLine, true, name.toString()}; // a milestone, up to its \*
+            FSpan = {};
+            FSpan.line = FLine;
+            FSpan.milestone = true; // a milestone, up to its \*
+            FSpan.marker = name.toString();
             return i;
         }
         const QStringView base = BaseName(name);
         if (IsDroppedSpan(name)) {
-            FSpan = {name.toString(), FLine, false, QString()};
+            FSpan = {};
+            FSpan.name = name.toString();
+            FSpan.line = FLine;
+            ETarget target;
+            TVerseText* text = Target(target);
+            if (target == ETarget::Verse && (IsFootnote(name) || IsCrossReference(name))) {
+                FSpan.note = true;
+                FSpan.kind = IsFootnote(name) ? ELayerKind::Footnote : ELayerKind::CrossReference;
+                FSpan.at = text->Size();
+                FSpan.firstPart =
+                    FSpan.kind == ELayerKind::Footnote ? ENotePart::Plain : ENotePart::References;
+                FSpan.part = FSpan.firstPart;
+                FSpan.place = {FBuilder.BookNumber(), FChapter};
+            }
             return i;
         }
         if (IsCharacter(name)) {
-            FCharacters.push_back({name.toString(), FLine, false});
+            TCharacter character;
+            character.name = name.toString();
+            character.line = FLine;
+            if (TVerseText* text = Target(character.target))
+                character.begin = text->Size();
+            FCharacters.push_back(std::move(character));
             ++FOpenCharacters[FCharacters.back().name];
             return i;
         }
         if (IsParagraph(base)) {
+            EndHeading();
             Separate();
             if (FMode != EMode::Text)
                 FMode = EMode::Text;
             return i;
         }
+        if (IsHeading(base)) {
+            EndHeading();
+            Separate();
+            FMode = EMode::Heading;
+            FHeadingReferences = IsReferenceHeading(base);
+            return i;
+        }
         if (IsDroppedParagraph(base)) {
+            EndHeading();
             Separate();
             FMode = EMode::Drop;
             // The book's running head and its names in the table of contents.
@@ -240,9 +473,12 @@ private:
                 FCapture = &FShortToc;
             else if (name == QLatin1String("toc1"))
                 FCapture = &FLongToc;
+            else if (name == QLatin1String("toc3"))
+                FCapture = &FAbbreviationToc;
             return i;
         }
         if (name == QLatin1String("d")) {
+            EndHeading();
             Separate();
             FMode = EMode::Title;
             return i;
@@ -264,8 +500,12 @@ private:
             return;
         }
         if (!FSpan.name.isEmpty()) {
-            if (name == FSpan.name)
+            if (name == FSpan.name) {
+                EndNote();
                 FSpan = {};
+            } else if (FSpan.note) {
+                NoteClosing(name);
+            }
             return;
         }
         if (name.isEmpty())
@@ -276,10 +516,11 @@ private:
         const auto open = FOpenCharacters.find(name.toString());
         if (open != FOpenCharacters.end() && open.value() > 0) {
             for (;;) {
-                const QString top = FCharacters.back().name;
+                TCharacter top = std::move(FCharacters.back());
                 FCharacters.pop_back();
-                --FOpenCharacters[top];
-                if (top == name)
+                --FOpenCharacters[top.name];
+                EndCharacter(top);
+                if (top.name == name)
                     return;
             }
         }
@@ -289,6 +530,230 @@ private:
             FWarn(QCoreApplication::translate("Import", "%1: \\%2* closes nothing and is left out")
                       .arg(Where(), name));
         }
+    }
+
+    // The marks a character span ending now leaves: the words of Jesus, a
+    // word with Strong's numbers.
+    void EndCharacter(const TCharacter& character) {
+        if (character.target == ETarget::None)
+            return;
+        const bool jesus = character.name == QLatin1String("wj");
+        const bool word = character.name == QLatin1String("w");
+        if (!jesus && !word)
+            return;
+        const TVerseText& text = TargetText(character.target);
+        qsizetype begin = character.begin;
+        // A blank between words is put in when the next word comes: one at
+        // the start of the span stands before it.
+        if (begin < text.Size() && IsBlank(text.Text()[begin]))
+            ++begin;
+        const qsizetype end = word && character.wordEnd >= 0 ? character.wordEnd : text.Size();
+        if (end <= begin)
+            return;
+        TVerseMark mark;
+        mark.begin = begin;
+        mark.end = end;
+        if (jesus) {
+            mark.kind = ELayerKind::JesusWords;
+        } else {
+            mark.kind = ELayerKind::Strong;
+            WordAttributes(character.attributeText, mark.text, mark.extra,
+                           StrongPrefix(FBuilder.BookNumber()));
+            if (mark.text.isEmpty())
+                return;
+        }
+        TargetMarks(character.target).push_back(std::move(mark));
+    }
+
+    // Ends the spans open at the end of a verse or a title: the words of
+    // Jesus that run on go on in the next verse.
+    void EndOpenCharacters(ETarget target) {
+        for (TCharacter& character : FCharacters) {
+            if (character.target != target)
+                continue;
+            EndCharacter(character);
+            character.target = ETarget::None;
+        }
+    }
+
+    void NoteOpening(QStringView name) {
+        FSpan.caller = true;
+        ENotePart part;
+        if (NotePart(name, part)) {
+            EndReferences();
+            FSpan.part = part;
+            if (name == QLatin1String("fp"))
+                FSpan.body.Separate();
+            return;
+        }
+        if (IsCharacter(name)) {
+            TCharacter character;
+            character.name = name.toString();
+            character.line = FLine;
+            FSpan.characters.push_back(std::move(character));
+        }
+    }
+
+    void NoteClosing(QStringView name) {
+        ENotePart part;
+        if (NotePart(name, part)) {
+            EndReferences();
+            FSpan.part = FSpan.firstPart;
+            return;
+        }
+        for (qsizetype n = static_cast<qsizetype>(FSpan.characters.size()); n-- > 0;) {
+            if (FSpan.characters[static_cast<std::size_t>(n)].name != name)
+                continue;
+            EndReferences();
+            FSpan.characters.resize(static_cast<std::size_t>(n));
+            return;
+        }
+    }
+
+    bool InReferences() const {
+        if (FSpan.part == ENotePart::References)
+            return true;
+        for (const TCharacter& character : FSpan.characters) {
+            if (character.name == QLatin1String("xt"))
+                return true;
+        }
+        return false;
+    }
+
+    void SetLook(TMarkupText& out, const std::vector<TCharacter>& characters, bool italic) const {
+        bool bold = false;
+        for (const TCharacter& character : characters) {
+            italic = italic || IsItalicCharacter(character.name);
+            bold = bold || IsBoldCharacter(character.name);
+        }
+        out.SetLook(italic, bold);
+    }
+
+    void NoteText(QStringView text) {
+        if (!FSpan.caller) {
+            // The caller ("+", "-" or a letter) is the note's first word.
+            qsizetype i = 0;
+            while (i < text.size() && IsBlank(text[i]))
+                ++i;
+            if (i == text.size())
+                return;
+            while (i < text.size() && !IsBlank(text[i]))
+                ++i;
+            FSpan.caller = true;
+            text = text.sliced(i);
+        }
+        if (!FSpan.characters.empty() && FSpan.characters.back().attributes)
+            return;
+        if (!FSpan.characters.empty()) {
+            const qsizetype bar = text.indexOf(u'|');
+            if (bar >= 0) {
+                FSpan.characters.back().attributes = true;
+                text = text.first(bar);
+            }
+        }
+        if (FSpan.part == ENotePart::Left)
+            return;
+        if (InReferences()) {
+            FSpan.references += text;
+            if (static_cast<std::size_t>(FSpan.references.size()) > kMaxVerseBytes)
+                FailNoteTooLong();
+            return;
+        }
+        SetLook(FSpan.body, FSpan.characters, FSpan.part == ENotePart::Italic);
+        if (!FSpan.body.Append(text))
+            FailNoteTooLong();
+    }
+
+    int BookNamed(QStringView name) const {
+        if (const int book = BookFromCode(name.trimmed()))
+            return book;
+        const auto own = FNames.constFind(NameKey(name));
+        if (own != FNames.constEnd())
+            return own.value();
+        return BookFromAbbreviation(name);
+    }
+
+    TBookNamer Namer() const {
+        return [this](QStringView name) { return BookNamed(name); };
+    }
+
+    void EndReferences() {
+        if (FSpan.references.isEmpty())
+            return;
+        SetLook(FSpan.body, FSpan.characters, FSpan.part == ENotePart::Italic);
+        if (!AppendReferences(FSpan.body, FSpan.references, FSpan.place, Namer()))
+            FailNoteTooLong();
+        FSpan.references.clear();
+    }
+
+    // A note closed: its body goes into the layer at its place.
+    void EndNote() {
+        if (!FSpan.note)
+            return;
+        EndReferences();
+        QString body = FSpan.body.Take();
+        if (body.isEmpty())
+            return;
+        TVerseMark mark;
+        mark.kind = FSpan.kind;
+        mark.begin = mark.end = FSpan.at;
+        mark.text = std::move(body);
+        FVerseMarks.push_back(std::move(mark));
+    }
+
+    [[noreturn]] void FailNoteTooLong() const {
+        Fail(QCoreApplication::translate("Import", "%1: the note opened here is longer than %2 bytes")
+                 .arg(Where(FSpan.line))
+                 .arg(kMaxVerseBytes));
+    }
+
+    void HeadingText(QStringView text) {
+        if (FHeadingReferences) {
+            FHeadingPlain += text;
+            if (static_cast<std::size_t>(FHeadingPlain.size()) > kMaxVerseBytes)
+                FailHeadingTooLong();
+            return;
+        }
+        SetLook(FHeading, FCharacters, false);
+        if (!FHeading.Append(text))
+            FailHeadingTooLong();
+    }
+
+    [[noreturn]] void FailHeadingTooLong() const {
+        Fail(QCoreApplication::translate("Import", "%1: the heading is longer than %2 bytes")
+                 .arg(Where())
+                 .arg(kMaxVerseBytes));
+    }
+
+    // Ends the heading being read, if any: it waits for the next verse.
+    void EndHeading() {
+        if (FMode != EMode::Heading)
+            return;
+        if (FHeadingReferences) {
+            TReferencePlace place{FBuilder.BookNumber(), FChapter};
+            if (!AppendReferences(FHeading, FHeadingPlain, place, Namer()))
+                FailHeadingTooLong();
+            FHeadingPlain.clear();
+        }
+        QString markup = FHeading.Take();
+        if (!markup.isEmpty())
+            FHeadings.push_back(std::move(markup));
+        FMode = EMode::Drop;
+    }
+
+    // The headings read since the last verse go above the verse starting now.
+    void PutHeadings() {
+        for (QString& markup : FHeadings) {
+            if (FHolding) {
+                TVerseOut held;
+                held.heading = true;
+                held.markup = std::move(markup);
+                FHeld.push_back(std::move(held));
+            } else {
+                FBuilder.AddHeading(ELayerKind::Heading, markup);
+            }
+        }
+        FHeadings.clear();
     }
 
     qsizetype Id(qsizetype i) {
@@ -313,6 +778,10 @@ private:
         FHead.clear();
         FShortToc.clear();
         FLongToc.clear();
+        FAbbreviationToc.clear();
+        FTitles = TitlesOf(FLog.versification);
+        if (FTitles == ETitles::Unknown && book != kPsalterBook)
+            FTitles = ETitles::InVerse;
         FCapture = &FIdText; // the rest of the line often names the text
         return i;
     }
@@ -328,6 +797,7 @@ private:
                      .arg(Where(), FBuilder.CurrentBookText(), word));
         FBuilder.BeginChapter(c, Where());
         FChapter = c;
+        FChapterVerses = 0;
         FMode = EMode::Text;
         return i;
     }
@@ -353,13 +823,20 @@ private:
                      .arg(Where(), FBuilder.CurrentBookText())
                      .arg(FChapter)
                      .arg(word));
+        PutHeadings();
         FVerse = v;
         FVerseLast = last;
+        FChapterVerses = std::max(FChapterVerses, last);
         FVerseWhere = Where();
         if (!FTitle.IsEmpty()) {
-            if (!FVerseText.Append(FTitle.Take()))
-                FBuilder.FailVerseTooLong(v, FVerseWhere);
-            FVerseText.Separate();
+            EndOpenCharacters(ETarget::Title);
+            FVerseTitle = FTitle.Take();
+            FVerseTitleMarks = std::exchange(FTitleMarks, {});
+        }
+        // Words of Jesus running on from the verse before.
+        for (TCharacter& character : FCharacters) {
+            character.target = ETarget::Verse;
+            character.begin = 0;
         }
         FMode = EMode::Text;
         return i;
@@ -376,26 +853,53 @@ private:
             *FCapture += text;
             return;
         }
-        if (FMode == EMode::Skipped || FMode == EMode::Drop || !FSpan.name.isEmpty() || FSpan.milestone)
+        if (FMode == EMode::Skipped)
             return;
-        if (!FCharacters.empty() && FCharacters.back().attributes)
+        if (FSpan.note) {
+            NoteText(text);
             return;
+        }
+        if (FMode == EMode::Drop || !FSpan.name.isEmpty() || FSpan.milestone)
+            return;
+        if (!FCharacters.empty() && FCharacters.back().attributes) {
+            FCharacters.back().attributeText += u' ';
+            FCharacters.back().attributeText += text;
+            if (static_cast<std::size_t>(FCharacters.back().attributeText.size()) > kMaxVerseBytes)
+                Fail(QCoreApplication::translate("Import",
+                                                 "%1: the attributes of \\%2 opened on line %3 are longer "
+                                                 "than %4 bytes")
+                         .arg(Where(), FCharacters.back().name)
+                         .arg(FCharacters.back().line)
+                         .arg(kMaxVerseBytes));
+            return;
+        }
+        TCharacter* word = nullptr;
         if (!FCharacters.empty()) {
             // "\w word|lemma="..."\w*": what follows the bar is attributes.
             const qsizetype bar = text.indexOf(u'|');
             if (bar >= 0) {
-                FCharacters.back().attributes = true;
+                word = &FCharacters.back();
+                word->attributes = true;
+                word->attributeText = text.sliced(bar + 1).toString();
                 text = text.first(bar);
             }
+        }
+        if (FMode == EMode::Heading) {
+            HeadingText(text);
+            return;
         }
         if (FMode == EMode::Title && FVerse == 0) {
             if (!FTitle.Append(text))
                 FBuilder.FailVerseTooLong(0, Where());
+            if (word)
+                word->wordEnd = FTitle.Size();
             return;
         }
         if (FVerse != 0) {
             if (!FVerseText.Append(text))
                 FBuilder.FailVerseTooLong(FVerse, FVerseWhere);
+            if (word)
+                word->wordEnd = FVerseText.Size();
             return;
         }
         for (QChar ch : text) {
@@ -421,32 +925,118 @@ private:
     void EndVerse() {
         if (FVerse == 0)
             return;
-        FBuilder.AddBridgedVerse(FVerse, FVerseLast, FVerseText.Take(), FVerseWhere);
+        EndOpenCharacters(ETarget::Verse);
+        TVerseOut out;
+        out.first = FVerse;
+        out.last = FVerseLast;
+        out.text = FVerseText.Take();
+        out.where = FVerseWhere;
+        out.marks = std::exchange(FVerseMarks, {});
+        out.title = std::exchange(FVerseTitle, {});
+        out.titleMarks = std::exchange(FVerseTitleMarks, {});
         FVerse = 0;
         FVerseLast = 0;
+        // Where the numbering is not known yet, a Psalm's title waits with
+        // its chapter until the chapter's verse count tells.
+        if (FHolding || (FTitles == ETitles::Unknown && !out.title.isEmpty())) {
+            FHolding = true;
+            FHeld.push_back(std::move(out));
+            return;
+        }
+        Put(out);
+    }
+
+    // Passes a verse read to the builder, its title (if any) where the
+    // numbering puts it.
+    void Put(TVerseOut& out) {
+        if (out.heading) {
+            FBuilder.AddHeading(ELayerKind::Heading, out.markup);
+            return;
+        }
+        std::vector<TVerseMark> marks = std::move(out.marks);
+        QString text = std::move(out.text);
+        if (!out.title.isEmpty() && FTitles == ETitles::Outside) {
+            TMarkupText title;
+            if (!title.Append(out.title))
+                FBuilder.FailVerseTooLong(0, out.where);
+            FBuilder.AddHeading(ELayerKind::Title, title.Take(), out.where);
+        } else if (!out.title.isEmpty()) {
+            // The title starts verse 1, joined to its text by a blank.
+            QString joined = std::move(out.title);
+            const qsizetype shift = text.isEmpty() ? joined.size() : joined.size() + 1;
+            if (!text.isEmpty())
+                joined += u' ' + text;
+            if (static_cast<std::size_t>(joined.size()) > kMaxVerseBytes)
+                FBuilder.FailVerseTooLong(out.first, out.where);
+            for (TVerseMark& mark : marks) {
+                mark.begin += shift;
+                mark.end += shift;
+            }
+            marks.insert(marks.begin(), std::make_move_iterator(out.titleMarks.begin()),
+                         std::make_move_iterator(out.titleMarks.end()));
+            text = std::move(joined);
+        }
+        std::stable_sort(marks.begin(), marks.end(),
+                         [](const TVerseMark& a, const TVerseMark& b) { return a.begin < b.begin; });
+        FBuilder.AddBridgedVerse(out.first, out.last, text, out.where, std::move(marks));
+    }
+
+    // The chapter's end: where its Psalm titles go is known from its verse
+    // count if not before (the verses of the Synodal Psalms count their
+    // titles, the Western ones do not), and what waited for it goes on.
+    void EndHeld() {
+        if (FTitles == ETitles::Unknown && FChapter > 0 && FChapterVerses > 0) {
+            const int synodal = VersificationVerseCount(kSynodalVersification, kPsalterBook, FChapter);
+            const int western = VersificationVerseCount("KJV", kPsalterBook, FChapter);
+            if (FChapterVerses == western && western != synodal)
+                FTitles = ETitles::Outside;
+            else if (FChapterVerses == synodal && western != synodal)
+                FTitles = ETitles::InVerse;
+        }
+        if (!FHolding)
+            return;
+        const ETitles titles = FTitles;
+        if (FTitles == ETitles::Unknown)
+            FTitles = ETitles::InVerse; // the Synodal numbering, as before any count tells
+        for (TVerseOut& out : FHeld)
+            Put(out);
+        FTitles = titles;
+        FHeld.clear();
+        FHolding = false;
     }
 
     void EndChapter() {
+        EndHeld();
         if (!FTitle.Take().isEmpty())
             FWarn(
                 QCoreApplication::translate("Import", "%1: %2 %3: a title with no verse after it is left out")
                     .arg(Where(), FBuilder.CurrentBookText())
                     .arg(FChapter));
+        FTitleMarks.clear();
     }
 
     // The first line of a captured front line, blanks made one.
     static QString FrontLine(const QString& text) { return text.section(u'\n', 0, 0).simplified(); }
 
     void EndBook() {
+        EndHeading();
         EndVerse();
         FCapture = nullptr;
         if (FBookOpen) {
             EndChapter();
+            // Headings after the book's last verse stand after it.
+            PutHeadings();
             for (const QString* name : {&FHead, &FShortToc, &FLongToc}) {
                 if (!FrontLine(*name).isEmpty()) {
                     FBuilder.SetOwnName(FrontLine(*name));
                     break;
                 }
+            }
+            // The book's names, for the references of the books after it.
+            for (const QString* name : {&FHead, &FShortToc, &FLongToc, &FAbbreviationToc}) {
+                const QString line = FrontLine(*name);
+                if (!line.isEmpty() && !NameKey(line).isEmpty() && !FNames.contains(NameKey(line)))
+                    FNames.insert(NameKey(line), FBuilder.BookNumber());
             }
             if (FBuilder.Metadata().name.isEmpty())
                 FBuilder.Metadata().name = FrontLine(FIdText);
@@ -488,21 +1078,10 @@ private:
         EndBook();
     }
 
-    struct TSpan {
-        QString name; // of a note or dropped span
-        int line = 0;
-        bool milestone = false;
-        QString marker; // of a milestone
-    };
-    struct TCharacter {
-        QString name;
-        int line = 0;
-        bool attributes = false; // past the '|'
-    };
-
     QString FSource;
     TBibleBuilder& FBuilder;
     QSet<QString>& FUnknown;
+    TOwnNames& FNames;
     const std::function<void(const QString&)>& FWarn;
     const TImportLog& FLog;
 
@@ -513,16 +1092,28 @@ private:
     bool FBookOpen = false; // ... and named one of the 66 books
     bool FOutsideWarned = false;
     int FChapter = 0;
-    int FVerse = 0; // the verse being read, 0 between verses
+    int FChapterVerses = 0; // the highest verse number of the chapter so far
+    int FVerse = 0;         // the verse being read, 0 between verses
     int FVerseLast = 0;
     QString FVerseWhere;
     TVerseText FVerseText;
+    std::vector<TVerseMark> FVerseMarks;
+    QString FVerseTitle; // the title before the verse being read
+    std::vector<TVerseMark> FVerseTitleMarks;
     TVerseText FTitle; // a title waiting for the chapter's first verse
-    TSpan FSpan;       // an open note, dropped span or milestone
+    std::vector<TVerseMark> FTitleMarks;
+    ETitles FTitles = ETitles::InVerse; // where the current book's titles go
+    bool FHolding = false;              // the chapter's verses wait in FHeld
+    std::vector<TVerseOut> FHeld;
+    TMarkupText FHeading; // the heading being read
+    bool FHeadingReferences = false;
+    QString FHeadingPlain;          // ... its text, where it gives references
+    std::vector<QString> FHeadings; // headings waiting for the next verse
+    TSpan FSpan;                    // an open note, dropped span or milestone
     // The front line being read whose text is kept, if any: the rest of the
-    // \id line, \h, \toc2 or \toc1.
+    // \id line, \h, \toc1, \toc2 or \toc3.
     QString* FCapture = nullptr;
-    QString FIdText, FHead, FShortToc, FLongToc;
+    QString FIdText, FHead, FShortToc, FLongToc, FAbbreviationToc;
     std::vector<TCharacter> FCharacters;
     QHash<QString, int> FOpenCharacters; // how many of FCharacters have each name
 };
@@ -592,7 +1183,7 @@ void TUsfmReader::ReadFile(const QByteArray& bytes, const QString& source) {
     };
     if (static_cast<std::size_t>(bytes.size()) > kMaxInputFileBytes)
         FailTooLarge(source);
-    TUsfmFile(source, FBuilder, FUnknownMarkers, warn, FLog).Read(DecodeUtf8(bytes, source));
+    TUsfmFile(source, FBuilder, FUnknownMarkers, FOwnNames, warn, FLog).Read(DecodeUtf8(bytes, source));
 }
 
 TImportedBible ReadUsfmFolder(const QString& folder, const TImportLog& log) {

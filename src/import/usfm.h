@@ -5,15 +5,19 @@
 // back matter, deuterocanonical books) are skipped with a warning. Chapters
 // come from \c, verses from \v; a bridge "\v 3-4" gives its text to verse 3
 // and leaves verse 4 blank. Verse text runs over lines and paragraph
-// markers and is joined with single blanks. Notes, cross references,
-// headings and the book's front lines are dropped; character markers keep
-// their text. A Psalm's title (\d) before its first verse starts verse 1,
-// which is how the Russian Synodal text numbers the Psalms.
+// markers and is joined with single blanks; character markers keep their
+// text. Footnotes, cross references and section headings go into the text's
+// layer, as do the words of Jesus (\wj) and the Strong's numbers of \w
+// words; the book's front lines are dropped. A Psalm's title (\d) before its
+// first verse starts verse 1 where the text's numbering counts it so (the
+// Synodal), and is a title above verse 1 where it does not (KJV): the
+// numbering the caller states, else the one the Psalm's verse count shows.
 #pragma once
 
 #include "import/imported.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringView>
@@ -41,6 +45,9 @@ private:
     TBibleBuilder& FBuilder;
     const TImportLog& FLog;
     QSet<QString> FUnknownMarkers; // warned about once each
+    // The books' own names read so far (\h, \toc1..3), by their spelling
+    // reduced for matching: references in later books are read with them.
+    QHash<QString, int> FOwnNames;
 };
 
 } // namespace lumeria::import

@@ -68,6 +68,16 @@ TEST(LayerFile, PathBesideTheBookFile) {
     EXPECT_EQ(bible.LayerPath(19), "/t/Book19.layer");
 }
 
+// The files written stay readable by later versions: the bytes of a small
+// layer are those the format's description shows.
+TEST(LayerFile, TheBytesAreTheDocumentedFormat) {
+    EXPECT_EQ(lumeria::LayerFileText({{}, {Mark(ELayerKind::Strong, 3, 0, 5, "G26", "N-NSF")}, {}}),
+              "Lumeria text layer 1\nchapters 3\n"
+              "0000000098 0000000003\n0000000101 0000000021\n0000000122 0000000003\n"
+              "#1\n#2\n3\t6\t0\t5\tG26\tN-NSF\n#3\n");
+    EXPECT_EQ(lumeria::LayerFileText({}), "Lumeria text layer 1\nchapters 0\n");
+}
+
 TEST(LayerFile, AnyTextRoundTrips) {
     const std::string awkward[] = {
         "",
@@ -231,6 +241,13 @@ TEST(LayerFile, MarksAreCheckedAgainstTheVersesOfTheBook) {
         else
             EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+    // A chapter the book lacks holds no mark.
+    dir.Write("Book1.layer",
+              lumeria::LayerFileText({{}, {}, {}, {Mark(ELayerKind::Footnote, 1, 0, 0, "n")}}));
+    EXPECT_NE(ErrorOf([&] { bible.ReadLayer(1, 4, chapter); }).find("the chapter has no verse 1"),
+              std::string::npos);
+    bible.UnloadBook(1);
+    EXPECT_THROW(bible.ReadLayer(1, 2, chapter), lumeria::Exception);
 }
 
 TEST(LayerMarkup, Runs) {

@@ -372,6 +372,28 @@ private slots:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
+    // The place kept from the last run in a book the main text lacks (a
+    // Psalter as the main text, Genesis or Romans kept): the window opens
+    // at the text's first book with a chapter, with no error.
+    void aKeptBookTheMainTextLacksOpensItsFirstBook_data() {
+        QTest::addColumn<int>("book");
+        QTest::addColumn<int>("chapter");
+        QTest::newRow("Genesis 1") << 1 << 1;
+        QTest::newRow("Genesis 50") << 1 << 50;
+        QTest::newRow("Romans 3") << kRomans << 3;
+    }
+    void aKeptBookTheMainTextLacksOpensItsFirstBook() {
+        QFETCH(int, book);
+        QFETCH(int, chapter);
+        auto w = Open("[Texts]\nMain=grc\n", book, chapter);
+        QCOMPARE(w->MainTextId(), QStringLiteral("grc"));
+        QCOMPARE(w->CurBook(), kPsalterBook);
+        QCOMPARE(w->CurChapter(), 1);
+        QCOMPARE(Parts(*w).ListBox()->Text(0), QStringLiteral("Ψ 1:1 ᾠδή"));
+        QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Ψαλμοί (24 гл.)"));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
     void rowsFarDownAreMeasuredWhenShownAndCopiedUnpainted() {
         // A chapter of 200 long verses beside a text of as many: far more
         // than the list measures at once, so the rows far down are guessed

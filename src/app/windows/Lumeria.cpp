@@ -147,6 +147,19 @@ void TfLumeria::FormCreate() {
     // on its empty panel, with nothing to report.
     FSession->Reader().FormCreate(FSession->MainTextMask(), QFileInfo(MainTextFolder()).isDir(),
                                   FSession->MainTextEncoding());
+    // The place kept from the last run may be in a book this main text
+    // lacks (a Psalter or a New Testament, Genesis kept).
+    if (CurBook() >= 1 && !FSession->MainHoldsBook(CurBook()))
+        OpenFirstHeldBook();
+}
+
+void TfLumeria::OpenFirstHeldBook() {
+    for (int n = 1; n <= lumeria::kBookCount &&
+                    (CurBook() < 1 || !FSession->MainHoldsBook(CurBook()) || ChapterCount() < 1);
+         ++n) {
+        if (FSession->MainHoldsBook(n) && CurBook() != n)
+            OpenBook(n);
+    }
 }
 
 void TfLumeria::FormDestroy() {
@@ -417,10 +430,8 @@ void TfLumeria::ImportAsMainText(const QString& input) {
     ApplyTexts(id, ParallelTextIds());
     // A text of the New Testament alone opens at Matthew, not at a Genesis
     // it lacks.
-    for (int n = 1; n <= lumeria::kBookCount && (CurBook() < 1 || ChapterCount() < 1); ++n) {
-        if (FSession->MainHoldsBook(n) && (CurBook() != n))
-            OpenBook(n);
-    }
+    if (CurBook() < 1 || ChapterCount() < 1)
+        OpenFirstHeldBook();
     UpdateNoBooksPanel();
 }
 

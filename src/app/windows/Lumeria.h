@@ -248,6 +248,9 @@ private:
     void UpdateBookmarksNumbering();
 
     void FormCreate();
+    // Opens the first book of the main text that holds a chapter, unless
+    // one is open already.
+    void OpenFirstHeldBook();
     void FormDestroy();
     void FormResize();
     void CreateSpeedBar();
