@@ -132,16 +132,17 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     SwordModules = new QComboBox(this);
     SwordModules->setObjectName(QStringLiteral("SwordModules"));
     SwordModules->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    SwordModules->setMinimumContentsLength(24);
+    // Long descriptions are cut, never widen the window.
+    SwordModules->setMinimumContentsLength(8);
     SwordImportButton = button(QStringLiteral("Импортировать модуль"), "SwordImportButton");
     SwordLabel = PlainLabel(QStringLiteral("Модули SWORD на этом компьютере:"), this);
     auto* sword = new QHBoxLayout;
-    sword->addWidget(SwordLabel);
     sword->addWidget(SwordModules, 1);
     sword->addWidget(SwordImportButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(about);
     layout->addLayout(middle, 1);
+    layout->addWidget(SwordLabel);
     layout->addLayout(sword);
     layout->addWidget(Where);
     layout->addWidget(Hidden);
