@@ -556,7 +556,9 @@ void TTextsWindow::RemoveCurrent() {
     if (id == FMainId) {
         // The Books folder's text takes over, else the first one left.
         const std::vector<import::TLibraryText> after = import::ListTexts(FFolders);
-        FMainId = after.empty() ? QString() : after.front().id;
+        const auto bible = std::find_if(after.begin(), after.end(),
+                                        [](const import::TLibraryText& t) { return t.IsBible(); });
+        FMainId = bible == after.end() ? QString() : bible->id;
         parallel.removeAll(FMainId);
     }
     Fill(import::ListTexts(FFolders), parallel);
