@@ -1,11 +1,21 @@
 // Reading the whole real text in each input format the import takes. The
 // per-book text folder of the shared test data is converted at start into a
-// USFM folder, a USFM zip and an OSIS file in a temporary folder (nothing is
-// kept), and each is read in full with the import's checks, as
-// lumeria-import does before it writes anything.
+// USFM folder, a USFM zip, an OSIS file and a Zefania file in a temporary
+// folder (nothing is kept), and each is read in full with the import's
+// checks, as lumeria-import does before it writes anything. The USFM, OSIS
+// and Zefania inputs carry headings, notes and Psalm titles (and the
+// Zefania one a Strong's number a verse), which the readers keep in the
+// text's layer.
 //
 // Each format should read within 3 times the time of the text folder
 // (BM_ReadTextFolder).
+//
+// BM_ImportKjvModule imports the installed King James SWORD module
+// (sword-text-kjv) into a text of the library, as lumeria-import does:
+// read through libsword with its notes, titles, words of Jesus and Strong's
+// numbers, and written. Its time is compared with the same benchmark built
+// from a tree before the layer was kept (the KJV import with its layer at
+// most 1.5 times the import without).
 //
 // The BM_Hostile* cases, which need no real text, time inputs made to cost a
 // reader time out of all proportion to their size; each must be refused (or
@@ -14,7 +24,9 @@
 #include "format_writer.h"
 #include "import/builder.h"
 #include "import/importer.h"
+#include "import/library.h"
 #include "import/osis.h"
+#include "import/sword.h"
 #include "import/usfm.h"
 #include "temp_dir.h"
 
@@ -66,6 +78,23 @@ void RegisterHostile(const lumeria::test::TempDir& dir) {
         });
     })->Unit(benchmark::kMillisecond);
 
+    // The words of Jesus opened 20,000 times over, then 998 verses, each
+    // opening a character marker inside a note and outside: the spans that
+    // run on over a verse are marked in each, at no cost for each one open.
+    std::string spans = "\\id GEN\n\\c 1\n\\v 1 ";
+    for (int i = 0; i < 20000; ++i)
+        spans += "\\wj \\add x ";
+    for (int v = 2; v < 1000; ++v)
+        spans += "\\v " + std::to_string(v) + " y \\f + \\+it a \\+bd* b\\f* \\+it z ";
+    benchmark::RegisterBenchmark("BM_HostileUsfmOpenSpans", [spans](benchmark::State& state) {
+        Refused(state, [&spans] {
+            const lumeria::import::TImportLog log;
+            lumeria::import::TBibleBuilder builder(log);
+            lumeria::import::TUsfmReader(builder, log)
+                .ReadFile(QByteArray::fromStdString(spans), QStringLiteral("bench.usfm"));
+        });
+    })->Unit(benchmark::kMillisecond);
+
     // A zip of some 60 KB holding one entry of 60 MiB.
     const std::filesystem::path zip = dir.Path() / "bomb.zip";
     lumeria::test::WriteZip(zip, {{"01-GEN.usfm", "\\id GEN\n" + std::string(60u << 20, 'x')}});
@@ -90,6 +119,20 @@ void RegisterHostile(const lumeria::test::TempDir& dir) {
     }
 }
 
+void RegisterSword(const lumeria::test::TempDir& dir) {
+    if (!lumeria::import::SwordAvailable() ||
+        !std::filesystem::exists("/usr/share/sword/mods.d/engKJV2006eb.conf"))
+        return;
+    const QString books = QString::fromStdString((dir.Path() / "Books").string());
+    benchmark::RegisterBenchmark("BM_ImportKjvModule", [books](benchmark::State& state) {
+        for (auto _ : state) {
+            const lumeria::import::TImportSummary summary = lumeria::import::ImportText(
+                QStringLiteral("sword:engKJV2006eb"), books, QStringLiteral("kjv"), {}, {});
+            benchmark::DoNotOptimize(summary.books);
+        }
+    })->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +142,7 @@ int main(int argc, char** argv) {
 
     lumeria::test::TempDir dir;
     RegisterHostile(dir);
+    RegisterSword(dir);
     const std::filesystem::path source = lumeria::test::BenchSourceText("bench_import");
     if (source.empty()) {
         benchmark::RunSpecifiedBenchmarks();
@@ -110,6 +154,7 @@ int main(int argc, char** argv) {
         lumeria::test::WriteUsfmFolder(books, dir.Path() / "usfm");
         lumeria::test::WriteUsfmZip(books, dir.Path() / "synodal.zip");
         lumeria::test::WriteOsis(books, dir.Path() / "synodal.xml");
+        lumeria::test::WriteZefania(books, dir.Path() / "zefania.xml");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_import: converting the text failed: %s\n", e.what());
         return 1;
@@ -123,6 +168,7 @@ int main(int argc, char** argv) {
         {"BM_ReadUsfmFolder", dir.Path() / "usfm"},
         {"BM_ReadUsfmZip", dir.Path() / "synodal.zip"},
         {"BM_ReadOsis", dir.Path() / "synodal.xml"},
+        {"BM_ReadZefania", dir.Path() / "zefania.xml"},
     };
     for (const auto& input : inputs) {
         const std::filesystem::path path = input.input;

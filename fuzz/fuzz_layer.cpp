@@ -1,7 +1,8 @@
 // libFuzzer target for the layer file reader: any bytes as a book's layer
 // file. Reading never crashes or reads out of bounds and fails only with a
-// format error; a file that reads reads the same chapter by chapter, keeps
-// the layer's rules, and is written out and read back mark for mark. The
+// format error; a file that reads reads the same chapter by chapter and
+// Strong's mark by Strong's mark (the search's reading), keeps the layer's
+// rules, and is written out and read back mark for mark. The
 // layer markup of its marks parses without fault, and escaped text parses
 // back as itself.
 #include "core/errors.h"
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -92,6 +95,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "a chapter read alone is the chapter of the whole file");
         }
     }
+    // The search's reading of the Strong's marks alone: refused or read,
+    // and of a file that reads whole, exactly its Strong's marks in order.
+    std::vector<lumeria::TLayerMark> strong;
+    bool strongRead = true;
+    try {
+        lumeria::ReadStrongMarks(path, [&strong](int chapter, int verse, std::uint32_t begin,
+                                                 std::uint32_t end, std::string_view numbers) {
+            lumeria::TLayerMark mark;
+            mark.kind = lumeria::ELayerKind::Strong;
+            mark.verse = chapter * 10000 + verse;
+            mark.begin = begin;
+            mark.end = end;
+            mark.text = std::string(numbers);
+            strong.push_back(std::move(mark));
+        });
+    } catch (const lumeria::EBookFormatError&) {
+        strongRead = false;
+    }
+    if (read) {
+        Check(strongRead, "the Strong's marks of a file that reads whole read");
+        std::size_t next = 0;
+        for (std::size_t c = 0; c < layer.size(); ++c) {
+            for (const lumeria::TLayerMark& mark : layer[c]) {
+                if (mark.kind != lumeria::ELayerKind::Strong)
+                    continue;
+                Check(next < strong.size(), "every Strong's mark is read");
+                const lumeria::TLayerMark& got = strong[next++];
+                Check(got.verse == static_cast<int>(c + 1) * 10000 + mark.verse && got.begin == mark.begin &&
+                          got.end == mark.end && got.text == mark.text,
+                      "a Strong's mark reads as the whole file has it");
+            }
+        }
+        Check(next == strong.size(), "no Strong's mark more than the file holds");
+    }
+
     // Any text escaped is one plain run of itself.
     const std::string text(bytes.substr(0, 256));
     CheckMarkup(text);

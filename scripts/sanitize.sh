@@ -21,7 +21,9 @@ cmake --build build-asan --parallel "$(nproc)"
 # libsword (not built with the sanitizers), at 20 to 25 times their
 # plain-build time (over three minutes for one; the Spanish module read
 # twice, by the import and by libsword again to compare, takes 7 s in the
-# plain build), and the package check, which
+# plain build; the layers of the KJV and the WEB, each read by the import and
+# again through libsword's note, heading and Strong's filters, 8 s and 14 s),
+# and the package check, which
 # runs none of this program's code; and the mapping of every verse between
 # every two numberings libsword knows (Libsword/EveryNumbering, ten million
 # calls of libsword's translateVerse, each allocating through the sanitizer's

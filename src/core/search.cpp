@@ -213,12 +213,64 @@ struct TBookHandOver {
 // numbers.
 struct TStrongTag {
     std::uint32_t key;
-    std::uint16_t chapter; // from 1
-    std::uint16_t verse;   // from 1
+    // The chapter (from 1) in the upper half, the verse (from 1) in the
+    // lower one; once placed, the verse id.
+    std::uint32_t place;
     std::uint32_t begin;
     std::uint32_t end;
 };
 using TStrongTags = std::array<std::vector<TStrongTag>, kBookCount>;
+
+// Each letter's numbers 1..kMaxStrongNumber have a slot, the Greek ones
+// first: the tags are counted and grouped by it.
+constexpr std::size_t kStrongSlots = kMaxStrongNumber + 1;
+std::size_t StrongSlot(std::uint32_t key) {
+    return (key & ~kStrongHebrew) + ((key & kStrongHebrew) != 0 ? kStrongSlots : 0);
+}
+std::uint32_t KeyOfStrongSlot(std::size_t slot) {
+    return slot >= kStrongSlots ? static_cast<std::uint32_t>(slot - kStrongSlots) | kStrongHebrew
+                                : static_cast<std::uint32_t>(slot);
+}
+
+// What the layers' threads need of a book that was read, to place its tags:
+// how many verses come before each chapter in the book (and after the
+// last), and each verse's length.
+struct TBookShape {
+    bool read = false;
+    std::vector<std::uint32_t> chapterFirst;
+    std::vector<std::uint32_t> verseBytes;
+};
+
+// Places the tags of a book of `shape`: each one's place becomes the verse's
+// position in the book, its number's slot counted in `counts`; a tag that
+// points past the book's chapters, its chapter's verses or its verse's
+// text keeps no number (key 0).
+void PlaceStrongTags(std::vector<TStrongTag>& tags, const TBookShape& shape,
+                     std::vector<std::uint32_t>& counts) {
+    if (counts.empty())
+        counts.assign(2 * kStrongSlots, 0);
+    const std::vector<std::uint32_t>& first = shape.chapterFirst;
+    const std::size_t chapters = first.size() - 1;
+    for (TStrongTag& tag : tags) {
+        const std::uint32_t chapter = tag.place >> 16, verse = tag.place & 0xFFFF;
+        if (chapter < 1 || chapter > chapters || verse < 1 || verse > first[chapter] - first[chapter - 1]) {
+            tag.key = 0;
+            continue;
+        }
+        tag.place = first[chapter - 1] + verse - 1;
+        if (tag.end > shape.verseBytes[tag.place]) {
+            tag.key = 0;
+            continue;
+        }
+        ++counts[StrongSlot(tag.key)];
+    }
+}
+
+// The tags of every book, placed within it, and how many tags each slot has.
+struct TStrongRead {
+    TStrongTags tags;
+    std::vector<std::uint32_t> counts; // empty: no tags at all
+};
 
 // The Strong's numbers of the layer file at `path` (none without one).
 std::vector<TStrongTag> ReadStrongTags(const std::string& path) {
@@ -235,7 +287,8 @@ std::vector<TStrongTag> ReadStrongTags(const std::string& path) {
             if (ParseStrongNumber(numbers.substr(i, to - i), key) &&
                 std::none_of(tags.begin() + static_cast<std::ptrdiff_t>(first), tags.end(),
                              [key](const TStrongTag& t) { return t.key == key; }))
-                tags.push_back({key, static_cast<std::uint16_t>(chapter), static_cast<std::uint16_t>(verse),
+                tags.push_back({key,
+                                static_cast<std::uint32_t>(chapter) << 16 | static_cast<std::uint32_t>(verse),
                                 begin, end});
             i = to + 1;
         }
@@ -249,19 +302,22 @@ std::vector<TStrongTag> ReadStrongTags(const std::string& path) {
 class TBookReading {
 public:
     TBookReading(const std::string& fileMask, ETextEncoding encoding, const std::function<bool()>& cancelled)
-        : FStore(fileMask, encoding), FCancelled(cancelled), FThread([this] { Run(); }),
-          FLayerThread([this] { ReadLayers(); }) {}
+        : FStore(fileMask, encoding), FCancelled(cancelled),
+          FThread([this] { Run(); }), FLayerThreads{std::thread([this] { ReadLayers(0); }),
+                                                    std::thread([this] { ReadLayers(1); })} {}
 
     // However the build ends, the reading stops first.
     ~TBookReading() {
         {
             std::lock_guard<std::mutex> hold(FLock);
             FStop = true;
+            FChanged.notify_all();
         }
         FLayersStop = true;
         FThread.join();
-        if (FLayerThread.joinable())
-            FLayerThread.join();
+        for (std::thread& thread : FLayerThreads)
+            if (thread.joinable())
+                thread.join();
     }
 
     TBookReading(const TBookReading&) = delete;
@@ -274,16 +330,27 @@ public:
         return std::move(FBooks[static_cast<std::size_t>(n - 1)]);
     }
 
-    // The Strong's numbers of every book's layer file, once they are read:
-    // on a thread of their own meanwhile, the files being apart from the
-    // books'. A layer file that cannot be read leaves its book without
-    // numbers (its words are indexed all the same); a failure that is no
-    // standard exception ends the build.
-    TStrongTags TakeStrongTags() {
-        FLayerThread.join();
-        if (FLayerError)
-            std::rethrow_exception(FLayerError);
-        return std::move(FStrongTags);
+    // The Strong's numbers of every book's layer file, once they are read
+    // and placed: on two threads of their own meanwhile, the files being
+    // apart from the books'. A layer file that cannot be read leaves its
+    // book without numbers (its words are indexed all the same); a failure
+    // that is no standard exception ends the build.
+    TStrongRead TakeStrongTags() {
+        for (std::thread& thread : FLayerThreads)
+            thread.join();
+        for (const std::exception_ptr& error : FLayerErrors)
+            if (error)
+                std::rethrow_exception(error);
+        TStrongRead read;
+        read.tags = std::move(FStrongTags);
+        for (std::vector<std::uint32_t>& counts : FStrongCounts) {
+            if (read.counts.empty())
+                read.counts = std::move(counts);
+            else if (!counts.empty())
+                for (std::size_t slot = 0; slot < counts.size(); ++slot)
+                    read.counts[slot] += counts[slot];
+        }
+        return read;
     }
 
 private:
@@ -311,20 +378,51 @@ private:
         }
     }
 
-    // Runs on the layers' thread, which shares nothing with the reading
-    // one but the flag that stops it (`cancelled` is the reading thread's
-    // alone) and the store's paths.
-    void ReadLayers() noexcept {
+    // Runs on each of the layers' threads, which share nothing with the
+    // reading one but the books' shapes (under the lock) and the flag that
+    // stops them (`cancelled` is the reading thread's alone).
+    void ReadLayers(std::size_t thread) noexcept {
         try {
-            for (int n = 1; n <= kBookCount && !FLayersStop; ++n) {
+            std::vector<std::uint32_t>& counts = FStrongCounts[thread];
+            // Books whose tags wait for the book itself to be read.
+            std::vector<int> waiting;
+            const auto place = [&](bool wait) {
+                while (!waiting.empty()) {
+                    const int n = waiting.front();
+                    {
+                        std::unique_lock<std::mutex> hold(FLock);
+                        if (wait)
+                            FChanged.wait(hold, [&] { return FHandedOver >= n || FStop; });
+                        if (FHandedOver < n)
+                            return;
+                    }
+                    waiting.erase(waiting.begin());
+                    std::vector<TStrongTag>& tags = FStrongTags[static_cast<std::size_t>(n - 1)];
+                    const TBookShape& shape = FShapes[static_cast<std::size_t>(n - 1)];
+                    if (shape.read)
+                        PlaceStrongTags(tags, shape, counts);
+                    else
+                        tags = {};
+                }
+            };
+            // The next book's layer, whichever thread is free: the books'
+            // sizes differ a hundredfold.
+            for (int n = ++FNextLayer; n <= kBookCount && !FLayersStop; n = ++FNextLayer) {
                 try {
                     FStrongTags[static_cast<std::size_t>(n - 1)] =
                         ReadStrongTags(FLayerPaths[static_cast<std::size_t>(n - 1)]);
                 } catch (const std::exception&) {
                 }
+                if (!FStrongTags[static_cast<std::size_t>(n - 1)].empty())
+                    waiting.push_back(n);
+                place(false);
             }
+            place(true);
+            // Stopped before their books were read.
+            for (const int n : waiting)
+                FStrongTags[static_cast<std::size_t>(n - 1)] = {};
         } catch (...) {
-            FLayerError = std::current_exception();
+            FLayerErrors[thread] = std::current_exception();
         }
     }
 
@@ -345,6 +443,17 @@ private:
             FoldUtf8Text(book.text, book.folded);
         else
             FoldText(book.text, book.folded);
+        // The book's shape, for its tags; the layers' threads read it once
+        // the book is handed over.
+        TBookShape& shape = FShapes[static_cast<std::size_t>(n - 1)];
+        shape.chapterFirst.reserve(book.chapters.size() + 1);
+        shape.chapterFirst.push_back(0);
+        for (const TBookHandOver::TChapter& chapter : book.chapters) {
+            for (int v = 0; v < chapter.verses; ++v)
+                shape.verseBytes.push_back(static_cast<std::uint32_t>(lines[chapter.firstLine + v].size()));
+            shape.chapterFirst.push_back(static_cast<std::uint32_t>(shape.verseBytes.size()));
+        }
+        shape.read = true;
     }
 
     static std::array<std::string, kBookCount> LayerPaths(const TBible& store) {
@@ -361,14 +470,17 @@ private:
     std::condition_variable FChanged;
     int FHandedOver = 0; // books 1..FHandedOver are handed over
     bool FStop = false;
-    // The layers' thread's: the files it reads, what it read, what it
-    // failed with, and the flag that stops it.
+    // The layers' threads': the files they read, what they read, the books'
+    // shapes, what they failed with, and the flag that stops them.
     const std::array<std::string, kBookCount> FLayerPaths = LayerPaths(FStore);
     TStrongTags FStrongTags;
-    std::exception_ptr FLayerError;
+    std::array<TBookShape, kBookCount> FShapes;              // written before the book is handed over
+    std::array<std::vector<std::uint32_t>, 2> FStrongCounts; // each thread's
+    std::array<std::exception_ptr, 2> FLayerErrors;
+    std::atomic<int> FNextLayer{0}; // the last book whose layer a thread took
     std::atomic<bool> FLayersStop{false};
     std::thread FThread; // last: start once the rest is there
-    std::thread FLayerThread;
+    std::array<std::thread, 2> FLayerThreads;
 };
 
 } // namespace
@@ -485,10 +597,13 @@ public:
     void Finish(TBookReading& reading) {
         TSearchIndex& index = FIndex;
         index.FVerseTokens.push_back(static_cast<std::uint32_t>(index.FTokens.size()));
-        // The Strong's numbers grouped on a thread of their own meanwhile:
-        // from here on nothing changes the verses they are placed by.
-        std::future<void> strong = std::async(
-            std::launch::async, [this, tags = reading.TakeStrongTags()]() mutable { GroupStrongTags(tags); });
+        // The Strong's numbers grouped on a thread of their own meanwhile
+        // (a text without them has none to group): from here on nothing
+        // changes the books' places in the index.
+        TStrongRead strongTags = reading.TakeStrongTags();
+        std::future<void> strong;
+        if (!strongTags.counts.empty())
+            strong = std::async(std::launch::async, [this, &strongTags] { GroupStrongTags(strongTags); });
         // The forms in the order of their text, sorted on a thread of their
         // own meanwhile: nothing changes the table from here on.
         std::future<std::vector<std::uint32_t>> sorted =
@@ -506,76 +621,42 @@ public:
             for (std::uint32_t k = FVerseFormsStart[v]; k < FVerseFormsStart[v + 1]; ++k)
                 index.FVersesOfForm[at[FVerseForms[k]]++] = v;
         index.FFormsByText = sorted.get();
-        strong.get();
+        if (strong.valid())
+            strong.get();
     }
 
     // The tagged words by verse id, grouped by number: a counting sort by
     // the number's slot, which keeps them in the order of the text within
-    // each. A mark that points past its book's chapters, its chapter's
-    // verses or its verse's text is left out.
-    void GroupStrongTags(TStrongTags& tags) {
+    // each.
+    void GroupStrongTags(TStrongRead& read) {
         TSearchIndex& index = FIndex;
-        struct TPlaced {
-            std::uint32_t key;
-            std::uint32_t verse;
-            std::uint32_t begin;
-            std::uint32_t end;
-        };
-        std::vector<TPlaced> placed;
-        std::vector<std::uint32_t> counts;
-        for (std::size_t b = 0; b < tags.size(); ++b) {
-            if (tags[b].empty() || !index.FBookRead[b])
-                continue;
-            if (counts.empty()) {
-                counts.assign(2 * kStrongSlots, 0);
-                placed.reserve(std::size_t{1} << 19);
-            }
-            const std::vector<std::uint32_t>& first = index.FChapterFirst[b];
-            const std::size_t chapters = first.size() - 1;
-            for (const TStrongTag& tag : tags[b]) {
-                if (tag.chapter > chapters)
-                    continue;
-                const std::uint32_t from = first[tag.chapter - 1];
-                if (tag.verse > first[tag.chapter] - from)
-                    continue;
-                const std::uint32_t verse = from + tag.verse - 1;
-                if (tag.end > index.FTexts[verse].size())
-                    continue;
-                placed.push_back({tag.key, verse, tag.begin, tag.end});
-                ++counts[Slot(tag.key)];
-            }
-            tags[b] = {};
-        }
-        if (placed.empty())
-            return;
+        std::vector<std::uint32_t>& counts = read.counts;
         std::uint32_t total = 0;
         for (std::size_t slot = 0; slot < counts.size(); ++slot) {
             const std::uint32_t count = counts[slot];
             if (count == 0)
                 continue;
-            index.FStrongKeys.push_back(KeyOfSlot(slot));
+            index.FStrongKeys.push_back(KeyOfStrongSlot(slot));
             index.FStrongStart.push_back(total);
             counts[slot] = total; // from here on, where its next word goes
             total += count;
         }
+        if (total == 0)
+            return;
         index.FStrongStart.push_back(total);
-        index.FStrongHits.resize(total);
-        for (const TPlaced& tag : placed)
-            index.FStrongHits[counts[Slot(tag.key)]++] = {tag.verse, tag.begin, tag.end};
+        index.FStrongHits.reset(new TStrongHit[total]);
+        index.FStrongHitCount = total;
+        TStrongHit* const hits = index.FStrongHits.get();
+        for (std::size_t b = 0; b < read.tags.size(); ++b) {
+            const std::uint32_t first = index.FBookFirst[b];
+            for (const TStrongTag& tag : read.tags[b])
+                if (tag.key != 0)
+                    hits[counts[StrongSlot(tag.key)]++] = {first + tag.place, tag.begin, tag.end};
+            read.tags[b] = {};
+        }
     }
 
 private:
-    // Each letter's numbers 1..kMaxStrongNumber have a slot: the Greek ones
-    // first.
-    static constexpr std::size_t kStrongSlots = kMaxStrongNumber + 1;
-    static std::size_t Slot(std::uint32_t key) {
-        return (key & ~kStrongHebrew) + ((key & kStrongHebrew) != 0 ? kStrongSlots : 0);
-    }
-    static std::uint32_t KeyOfSlot(std::size_t slot) {
-        return slot >= kStrongSlots ? static_cast<std::uint32_t>(slot - kStrongSlots) | kStrongHebrew
-                                    : static_cast<std::uint32_t>(slot);
-    }
-
     TSearchIndex& FIndex;
     struct TVerseWord {
         TFormKey key;
@@ -788,27 +869,35 @@ TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOpti
                 verses = Union(runs, FPlaces.size());
             result.FForms.insert(result.FForms.end(), forms.begin(), forms.end());
         } else {
-            // The verses holding every word of the phrase, then those where
-            // the words stand in a row.
+            // The verses holding the phrase's rarest word, then those where
+            // the words stand in a row (which they hold then, every one):
+            // the common words of a phrase ("in the beginning") are never
+            // gathered into lists of their own.
             std::vector<std::vector<std::uint32_t>> phrase;
             for (const TQueryWord& w : part.words) {
                 phrase.push_back(MatchingForms(w.folded, w.prefix, options));
                 result.FForms.insert(result.FForms.end(), phrase.back().begin(), phrase.back().end());
             }
-            std::vector<std::uint32_t> candidates;
-            for (std::size_t k = 0; k < phrase.size(); ++k) {
-                std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>> runs;
-                for (std::uint32_t f : phrase[k])
-                    runs.emplace_back(FVersesOfForm.data() + FVersesOfFormStart[f],
-                                      FVersesOfForm.data() + FVersesOfFormStart[f + 1]);
-                std::vector<std::uint32_t> holding =
-                    runs.empty() ? std::vector<std::uint32_t>() : Union(runs, FPlaces.size());
-                ClipTo(holding, lo, hi);
-                if (k == 0)
-                    candidates = std::move(holding);
-                else
-                    IntersectInto(candidates, holding);
-            }
+            const auto occurrences = [this](const std::vector<std::uint32_t>& forms) {
+                std::size_t n = 0;
+                for (std::uint32_t f : forms)
+                    n += FVersesOfFormStart[f + 1] - FVersesOfFormStart[f];
+                return n;
+            };
+            std::size_t rarest = 0;
+            std::size_t fewest = occurrences(phrase[0]);
+            for (std::size_t k = 1; k < phrase.size(); ++k)
+                if (const std::size_t n = occurrences(phrase[k]); n < fewest) {
+                    fewest = n;
+                    rarest = k;
+                }
+            std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>> runs;
+            for (std::uint32_t f : phrase[rarest])
+                runs.emplace_back(FVersesOfForm.data() + FVersesOfFormStart[f],
+                                  FVersesOfForm.data() + FVersesOfFormStart[f + 1]);
+            std::vector<std::uint32_t> candidates =
+                fewest == 0 ? std::vector<std::uint32_t>() : Union(runs, FPlaces.size());
+            ClipTo(candidates, lo, hi);
             for (std::uint32_t v : candidates)
                 if (HoldsPhrase(v, phrase))
                     verses.push_back(v);
@@ -872,8 +961,8 @@ std::vector<TWordSpan> TSearchIndex::Spans(const TSearchResult& result, std::uin
     // verse are a run of its list.
     const std::size_t words = spans.size();
     for (const std::uint32_t k : result.FStrongNumbers) {
-        const TStrongHit* const first = FStrongHits.data() + FStrongStart[k];
-        const TStrongHit* const last = FStrongHits.data() + FStrongStart[k + 1];
+        const TStrongHit* const first = FStrongHits.get() + FStrongStart[k];
+        const TStrongHit* const last = FStrongHits.get() + FStrongStart[k + 1];
         const TStrongHit* hit = std::lower_bound(
             first, last, id, [](const TStrongHit& h, std::uint32_t v) { return h.verse < v; });
         for (; hit != last && hit->verse == id; ++hit)

@@ -149,7 +149,7 @@ public:
     // files with them), and how many tagged words carry one (a word with
     // two numbers counted twice).
     bool HasStrongNumbers() const { return !FStrongKeys.empty(); }
-    std::size_t StrongTagCount() const { return FStrongHits.size(); }
+    std::size_t StrongTagCount() const { return FStrongHitCount; }
 
     // Runs a query (UTF-8). A reference ignores the scope; its problem
     // names the book as `bookName` does.
@@ -229,7 +229,8 @@ private:
     // FStrongStart[k + 1], by verse and then by place in it.
     std::vector<std::uint32_t> FStrongKeys;
     std::vector<std::uint32_t> FStrongStart;
-    std::vector<TStrongHit> FStrongHits;
+    std::unique_ptr<TStrongHit[]> FStrongHits; // left uninitialised until grouped
+    std::size_t FStrongHitCount = 0;
 
     // The forms of each word, found by the language's dictionary and stemmer.
     // The Windows-1251 text's.

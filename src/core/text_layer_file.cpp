@@ -258,7 +258,13 @@ void ParseBlock(const std::string& path, std::string_view block, int c, TChapter
         Damaged(path, "the block of " + chapterText() + " does not end with a line end");
     block.remove_prefix(openingSize);
     out.clear();
-    out.reserve(static_cast<std::size_t>(std::count(block.begin(), block.end(), '\n')));
+    std::size_t lines = 0;
+    for (const char* at = block.data();
+         (at = static_cast<const char*>(
+              std::memchr(at, '\n', static_cast<std::size_t>(block.data() + block.size() - at))));
+         ++at)
+        ++lines;
+    out.reserve(lines);
     int line = 0;
     // The message names the chapter and the mark; made only when needed.
     const auto fail = [&](const std::string& what) {
@@ -269,21 +275,27 @@ void ParseBlock(const std::string& path, std::string_view block, int c, TChapter
     const char* const stop = p + block.size();
     while (p != stop) {
         ++line;
-        std::string_view fields[6];
+        // Where each field starts; the next one's start (or the line's end)
+        // ends it. Left unset past the fields found.
+        const char* starts[7];
         std::size_t count = 0;
-        for (const char* start = p;; ++p) {
+        starts[count++] = p;
+        for (;; ++p) {
             if (*p != '\t' && *p != '\n')
                 continue;
-            if (count < 6)
-                fields[count] = std::string_view(start, static_cast<std::size_t>(p - start));
+            if (count < 7)
+                starts[count] = p + 1;
             ++count;
-            start = p + 1;
             if (*p == '\n')
                 break;
         }
         ++p;
-        if (count != 6)
+        if (count != 7)
             fail("not six fields");
+        const auto field = [&starts](std::size_t i) {
+            return std::string_view(starts[i], static_cast<std::size_t>(starts[i + 1] - starts[i] - 1));
+        };
+        const std::string_view fields[6] = {field(0), field(1), field(2), field(3), field(4), field(5)};
         std::uint64_t verse = 0;
         std::uint64_t kind = 0;
         std::uint64_t begin = 0;
@@ -658,12 +670,12 @@ bool ReadStrongMarks(const std::string& path, const TStrongMarkVisitor& visit) {
             if (*p != '\t')
                 damaged();
             std::string_view numbers(text, static_cast<std::size_t>(p - text));
-            // The morphology, to the line's end, without a field after it.
-            const char* const lineEnd =
-                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (std::memchr(p + 1, '\t', static_cast<std::size_t>(lineEnd - p - 1)) != nullptr)
-                damaged();
-            p = lineEnd + 1;
+            // The morphology, to the line's end, without a field after it
+            // (a few letters: no call is worth making for them).
+            while (*++p != '\n')
+                if (*p == '\t')
+                    damaged();
+            ++p;
             if (escaped) {
                 if (!Unescape(numbers, unescaped))
                     damaged();

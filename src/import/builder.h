@@ -428,10 +428,16 @@ public:
             }
             return std::move(FBible);
         }
-        if (!missing.isEmpty())
-            Fail((missing.size() == 1 ? QCoreApplication::translate("Import", "%1: book missing: %2")
-                                      : QCoreApplication::translate("Import", "%1: books missing: %2"))
-                     .arg(input, missing.join(QStringLiteral(", "))));
+        if (!missing.isEmpty()) {
+            const QString message =
+                (missing.size() == 1 ? QCoreApplication::translate("Import", "%1: book missing: %2")
+                                     : QCoreApplication::translate("Import", "%1: books missing: %2"))
+                    .arg(input, missing.join(QStringLiteral(", ")));
+            // Some books are there: a text the library would take.
+            if (missing.size() < kBookCount)
+                throw EImportNotForBooksFolder(message.toStdString());
+            Fail(message);
+        }
         return std::move(FBible);
     }
 
@@ -646,10 +652,12 @@ private:
                 continue;
             const int byte = UnicodeToCp1251(code);
             if (byte < 0 && !FLog.libraryText)
-                Fail(QCoreApplication::translate(
-                         "Import", "%1: %2: character %3 (%4) is not in Windows-1251, the encoding of the "
-                                   "Books folder; import the text into the library instead")
-                         .arg(where, ref, QString::fromUcs4(&code, 1), CodePointText(code)));
+                throw EImportNotForBooksFolder(
+                    QCoreApplication::translate(
+                        "Import", "%1: %2: character %3 (%4) is not in Windows-1251, the encoding of the "
+                                  "Books folder; import the text into the library instead")
+                        .arg(where, ref, QString::fromUcs4(&code, 1), CodePointText(code))
+                        .toStdString());
             if (byte < 0)
                 TurnToUtf8();
             else
@@ -753,6 +761,8 @@ public:
     bool IsEmpty() const { return FText.isEmpty(); }
     // The text read so far, blanks waiting for the next word left out.
     const QString& Text() const { return FText; }
+    // The length of the text read so far, not counting blanks waiting for a
+    // character after them.
     qsizetype Size() const { return FText.size(); }
     // The text read so far; the collector is left empty.
     QString Take() {

@@ -38,6 +38,13 @@ public:
     using EImportError::EImportError;
 };
 
+// An import the Books folder cannot take and a text of the library can: a
+// letter Windows-1251 lacks, or a text of some books only.
+class EImportNotForBooksFolder : public EImportError {
+public:
+    using EImportError::EImportError;
+};
+
 // How the verses and names of a text are stored: Windows-1251 while every
 // letter of the text has a byte there (the Books folder always), else UTF-8.
 using lumeria::ETextEncoding;

@@ -1,6 +1,7 @@
 #include "import/osis.h"
 
 #include "import/builder.h"
+#include "import/osis_inline.h"
 #include "import/xml.h"
 #include "import/xml_guard.h"
 
@@ -16,20 +17,22 @@ namespace lumeria::import {
 
 namespace {
 
-// Elements that end a line of text: words on both sides stay apart.
-bool IsBlock(QStringView name) {
-    for (const char* block :
-         {"p", "l", "lg", "lb", "div", "chapter", "list", "item", "row", "cell", "table", "head"}) {
-        if (name == QLatin1String(block))
-            return true;
+// The attributes of the element the stream reader stands on.
+class TXmlAttributes final : public TOsisAttributes {
+public:
+    explicit TXmlAttributes(const QXmlStreamAttributes& attributes) : FAttributes(attributes) {}
+    QString Value(const char* name) const override {
+        return FAttributes.value(QLatin1String(name)).toString();
     }
-    return false;
-}
+
+private:
+    const QXmlStreamAttributes& FAttributes;
+};
 
 class TOsisReader {
 public:
     TOsisReader(QIODevice& device, const QString& source, TBibleBuilder& builder, const TImportLog& log)
-        : FSource(source), FBuilder(builder), FLog(log), FGuard(device, source) {
+        : FSource(source), FBuilder(builder), FLog(log), FGuard(device, source), FInline({false, {}}) {
         FXml.setDevice(&FGuard);
     }
 
@@ -98,22 +101,28 @@ private:
             }
         }
         CheckXml();
+        // A Psalm's title stays outside the verses where the text says it
+        // is numbered so; in the Synodal numbering, and where the text names
+        // none, it starts verse 1.
+        FInline.SetPsalmTitleAsMark(!m.versification.isEmpty() &&
+                                    !m.versification.startsWith(QLatin1String("Synodal")));
     }
 
     void Start() {
         ++FDepth;
-        if (FDrop > 0) {
-            ++FDrop;
-            return;
-        }
         const QStringView name = FXml.name();
         const QXmlStreamAttributes attributes = FXml.attributes();
+        if (FInline.Capturing()) {
+            FInline.Start(name, TXmlAttributes(attributes));
+            return;
+        }
         if (name == u"osisText") {
             FWork = attributes.value(QLatin1String("osisIDWork")).toString();
             FLanguage = attributes.value(QLatin1String("xml:lang")).toString().trimmed();
         } else if (name == u"header") {
             ReadHeader();
             --FDepth; // its end was read with it
+            return;
         } else if (name == u"div" && attributes.value(QLatin1String("type")) == u"book") {
             FBookDiv = attributes.value(QLatin1String("osisID")).toString();
             FBookDivDepth = FDepth;
@@ -125,58 +134,46 @@ private:
             --FDepth;
             if (!FBookDiv.isEmpty() && !FBookTitles.contains(FBookDiv))
                 FBookTitles.insert(FBookDiv, shortTitle.isEmpty() ? title : shortTitle);
+            return;
         } else if (name == u"verse") {
             Verse();
-        } else if (name == u"note") {
-            FDrop = 1;
-        } else if (name == u"title") {
-            if (FXml.attributes().value(QLatin1String("type")) == u"psalm" && FTitleDepth == 0)
-                FTitleDepth = FDepth;
-            else
-                FDrop = 1;
-        } else if (IsBlock(name)) {
-            Separate();
+            return;
         }
+        FInline.Start(name, TXmlAttributes(attributes));
     }
 
     void End() {
-        if (FDrop > 0) {
-            --FDrop;
+        if (FInline.Capturing()) {
+            FInline.End(FXml.name());
         } else if (FXml.name() == u"verse") {
             if (FOpen && FContainerDepth == FDepth)
                 EndVerse();
         } else {
-            if (FTitleDepth == FDepth)
-                FTitleDepth = 0;
             if (FBookDivDepth == FDepth)
                 FBookDivDepth = 0;
-            if (IsBlock(FXml.name()))
-                Separate();
+            FInline.End(FXml.name());
         }
         --FDepth;
     }
 
     void Characters() {
-        if (FDrop > 0)
+        if (FOpen && FSkipped && !FInline.Capturing())
             return;
-        if (FOpen) {
-            if (!FSkipped && !FVerseText.Append(FXml.text()))
-                FBuilder.FailVerseTooLong(FVerse, FVerseWhere);
-        } else if (FTitleDepth != 0) {
-            if (!FTitle.Append(FXml.text()))
-                FBuilder.FailVerseTooLong(0, Where());
-        } else if (!FXml.isWhitespace() && !FOutsideWarned && FBuilder.InBook()) {
-            FOutsideWarned = true;
-            Warn(QCoreApplication::translate("Import", "%1: %2: text outside any verse is left out")
-                     .arg(Where(), FBuilder.CurrentBookText()));
+        switch (FInline.Text(FXml.text())) {
+        case TOsisInline::EText::VerseTooLong:
+            FBuilder.FailVerseTooLong(FVerse, FVerseWhere);
+        case TOsisInline::EText::TitleTooLong:
+            FBuilder.FailVerseTooLong(0, Where());
+        case TOsisInline::EText::Outside:
+            if (!FXml.isWhitespace() && !FOutsideWarned && FBuilder.InBook()) {
+                FOutsideWarned = true;
+                Warn(QCoreApplication::translate("Import", "%1: %2: text outside any verse is left out")
+                         .arg(Where(), FBuilder.CurrentBookText()));
+            }
+            break;
+        default:
+            break;
         }
-    }
-
-    void Separate() {
-        if (FOpen)
-            FVerseText.Separate();
-        else if (FTitleDepth != 0)
-            FTitle.Separate();
     }
 
     // One reference of an osisID: "Gen.1.1", possibly with a work prefix
@@ -252,8 +249,8 @@ private:
         FContainerDepth = FVerseSID.isEmpty() ? FDepth : -1;
         FVerseWhere = where;
         FVerseRef = ids[0].toString();
-        FVerseText.Take();
-        const QString title = FTitle.Take();
+        FHeadings = FInline.TakeHeadings();
+        FInline.BeginVerse(where);
 
         if (first.book != FBookName) {
             FBookName = first.book;
@@ -282,18 +279,15 @@ private:
         }
         FVerse = first.verse;
         FVerseLast = last;
-        if (!title.isEmpty()) {
-            if (!FVerseText.Append(title))
-                FBuilder.FailVerseTooLong(FVerse, where);
-            FVerseText.Separate();
-        }
     }
 
     void EndVerse() {
         FOpen = false;
+        TOsisVerse verse = FInline.EndVerse();
         if (FSkipped)
             return;
-        FBuilder.AddBridgedVerse(FVerse, FVerseLast, FVerseText.Take(), FVerseWhere);
+        AddOsisVerse(FBuilder, FVerse, FVerseLast, std::move(FHeadings), std::move(verse), FVerseWhere);
+        FHeadings.clear();
     }
 
     QString FSource;
@@ -302,17 +296,16 @@ private:
     TXmlGuard FGuard;
     QXmlStreamReader FXml;
 
+    TOsisInline FInline;
+    std::vector<TInlineHeading> FHeadings; // above the open verse
+
     int FDepth = 0;          // open elements below the root
-    int FDrop = 0;           // > 0 inside a note or title, its depth there
-    int FTitleDepth = 0;     // depth of an open Psalm title, or 0
     bool FOpen = false;      // inside a verse
     bool FSkipped = false;   // ... of a book outside the 66
     int FContainerDepth = 0; // depth of a container verse; -1 for a milestone
     QString FVerseSID;
     QString FVerseWhere;
     QString FVerseRef;
-    TVerseText FVerseText;
-    TVerseText FTitle; // a Psalm title waiting for its verse
     int FChapter = 0;
     int FVerse = 0;
     int FVerseLast = 0;

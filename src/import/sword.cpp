@@ -1,6 +1,7 @@
 #include "import/sword.h"
 
 #include "import/builder.h"
+#include "import/osis_inline.h"
 #include "import/sword_manager.h"
 
 #include <QCoreApplication>
@@ -10,9 +11,13 @@
 #include <QSet>
 
 #ifdef LUMERIA_WITH_SWORD
+#include <gbfosis.h>
+#include <listkey.h>
 #include <markupfiltmgr.h>
 #include <swmgr.h>
 #include <swmodule.h>
+#include <thmlosis.h>
+#include <utilxml.h>
 #include <versekey.h>
 
 #include <zlib.h>
@@ -390,6 +395,238 @@ QString KeepBlanksOfNotes(const QByteArray& raw, QString text) {
     return text;
 }
 
+// The attributes of a tag of a module's markup, as libsword parses them.
+class TTagAttributes final : public TOsisAttributes {
+public:
+    explicit TTagAttributes(const sword::XMLTag& tag) : FTag(tag) {}
+    QString Value(const char* name) const override {
+        const char* value = FTag.getAttribute(name);
+        return value ? QString::fromUtf8(value) : QString();
+    }
+
+private:
+    const sword::XMLTag& FTag;
+};
+
+// Text of a module's markup with its character references read.
+QString DecodedText(QByteArrayView bytes) {
+    QString text = QString::fromUtf8(bytes);
+    if (!text.contains(u'&'))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype semicolon = text[i] == u'&' ? text.indexOf(u';', i) : -1;
+        if (semicolon < 0 || semicolon - i > 10) {
+            out += text[i];
+            continue;
+        }
+        const QStringView name = QStringView(text).sliced(i + 1, semicolon - i - 1);
+        char32_t code = 0;
+        if (name == u"amp")
+            code = u'&';
+        else if (name == u"lt")
+            code = u'<';
+        else if (name == u"gt")
+            code = u'>';
+        else if (name == u"quot")
+            code = u'"';
+        else if (name == u"apos")
+            code = u'\'';
+        else if (name.startsWith(u'#')) {
+            bool ok = false;
+            const uint n = name.startsWith(QLatin1String("#x")) || name.startsWith(QLatin1String("#X"))
+                               ? name.sliced(2).toUInt(&ok, 16)
+                               : name.sliced(1).toUInt(&ok, 10);
+            if (ok && n > 0 && n <= 0x10FFFF && !(n >= 0xD800 && n <= 0xDFFF))
+                code = n;
+        }
+        if (code == 0) {
+            out += text[i];
+            continue;
+        }
+        out += QString::fromUcs4(&code, 1);
+        i = semicolon;
+    }
+    return out;
+}
+
+// Feeds the OSIS markup of one verse's entry to the inline reader, tag by
+// tag as libsword's own filters read it.
+void ReadEntryMarkup(QByteArrayView raw, TOsisInline& reader) {
+    qsizetype at = 0;
+    std::string tagText;
+    while (at < raw.size()) {
+        const qsizetype open = raw.indexOf('<', at);
+        const qsizetype textEnd = open < 0 ? raw.size() : open;
+        if (textEnd > at)
+            reader.Text(DecodedText(raw.sliced(at, textEnd - at)));
+        if (open < 0)
+            break;
+        const qsizetype close = raw.indexOf('>', open);
+        if (close < 0)
+            break; // a tag cut short: the rest is no text
+        at = close + 1;
+        if (close - open < 2 || raw[open + 1] == '!' || raw[open + 1] == '?')
+            continue;
+        tagText.assign(raw.data() + open, static_cast<std::size_t>(close - open + 1));
+        const sword::XMLTag tag(tagText.c_str());
+        const QString name = QString::fromUtf8(tag.getName());
+        if (name.isEmpty())
+            continue;
+        if (tag.isEndTag()) {
+            reader.End(name);
+        } else {
+            reader.Start(name, TTagAttributes(tag));
+            if (tag.isEmpty())
+                reader.End(name);
+        }
+    }
+}
+
+// Where each character of `mine` stands in `theirs`, the same text but for
+// its blanks, the case of some letters (libsword writes the name of God in
+// capitals) and the few characters one side has and the other lacks (the
+// blank put back where a note stood, markup libsword renders as text of its
+// own): matched character by character, blanks left out, and resumed past a
+// difference at the nearest place where a few characters match again.
+std::vector<qsizetype> AlignText(const QString& mine, const QString& theirs) {
+    constexpr qsizetype kWindow = 24;
+    constexpr int kAgain = 4; // characters that must match to resume
+    const qsizetype m = mine.size(), n = theirs.size();
+    std::vector<qsizetype> at(static_cast<std::size_t>(m), 0);
+    const auto equal = [](QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); };
+    // Whether mine from i and theirs from j match for kAgain characters
+    // (blanks left out), or to the end of either.
+    const auto again = [&](qsizetype i, qsizetype j) {
+        for (int k = 0; k < kAgain; ++k) {
+            while (i < m && IsBlank(mine[i]))
+                ++i;
+            while (j < n && IsBlank(theirs[j]))
+                ++j;
+            if (i >= m || j >= n)
+                return k > 0 || (i >= m && j >= n);
+            if (!equal(mine[i++], theirs[j++]))
+                return false;
+        }
+        return true;
+    };
+    qsizetype i = 0, j = 0;
+    while (i < m) {
+        while (j < n && IsBlank(theirs[j]))
+            ++j;
+        if (IsBlank(mine[i])) {
+            at[static_cast<std::size_t>(i++)] = j;
+            continue;
+        }
+        if (j < n && equal(mine[i], theirs[j])) {
+            at[static_cast<std::size_t>(i++)] = j++;
+            continue;
+        }
+        // The nearest place past the difference where the two match again:
+        // characters of theirs skipped, of mine, or of both (a letter
+        // written otherwise).
+        qsizetype skipMine = -1, skipTheirs = -1;
+        for (qsizetype k = 1; k <= kWindow && skipMine < 0; ++k) {
+            for (qsizetype a = 0; a <= k; ++a) {
+                if (i + a <= m && j + (k - a) <= n && again(i + a, j + k - a)) {
+                    skipMine = a;
+                    skipTheirs = k - a;
+                    break;
+                }
+            }
+        }
+        if (skipMine < 0) {
+            skipMine = 1; // no match near: taken for a letter written otherwise
+            skipTheirs = j < n ? 1 : 0;
+        }
+        for (qsizetype k = 0; k < skipMine; ++k)
+            at[static_cast<std::size_t>(i + k)] = j;
+        i += skipMine;
+        j += skipTheirs;
+    }
+    return at;
+}
+
+// The marks of a verse as read from its markup, placed in the verse's text
+// as libsword renders it (see AlignText).
+std::vector<TVerseMark> PlacedMarks(const TOsisVerse& read, const QString& verse) {
+    std::vector<TVerseMark> marks;
+    if (read.marks.empty())
+        return marks;
+    const std::vector<qsizetype> at = AlignText(read.text, verse);
+    const auto after = [&](qsizetype p) { // the place after character p - 1
+        return p <= 0 ? qsizetype(0) : std::min(at[static_cast<std::size_t>(p - 1)] + 1, verse.size());
+    };
+    marks.reserve(read.marks.size());
+    for (const TInlineMark& mark : read.marks) {
+        TVerseMark placed{mark.kind, 0, 0, mark.text, mark.extra};
+        if (mark.begin == mark.end) {
+            placed.begin = placed.end = after(mark.begin);
+        } else {
+            placed.begin = at[static_cast<std::size_t>(mark.begin)];
+            placed.end = std::max(placed.begin, after(mark.end));
+        }
+        marks.push_back(std::move(placed));
+    }
+    return marks;
+}
+
+// The places a reference of a module names without an osisRef ("Isaiah
+// 57:15; 66:2"), read by libsword in the module's numbering, each piece of
+// the text a link to its place; empty where libsword reads none, or not as
+// many as the pieces.
+QString ReferenceMarkup(const sword::VerseKey& numbering, const char* context, const QString& text) {
+    sword::VerseKey parser(numbering);
+    const QByteArray bytes = text.toUtf8();
+    sword::ListKey list = parser.parseVerseList(bytes.constData(), context, true);
+    std::vector<QString> targets;
+    for (int n = 0; n < list.getCount(); ++n) {
+        const auto* key = dynamic_cast<const sword::VerseKey*>(list.getElement(n));
+        if (!key)
+            return {};
+        targets.push_back(QString::fromUtf8(key->getOSISRefRangeText()));
+    }
+    if (targets.empty())
+        return {};
+    // The pieces of the text, between the separators of a list.
+    std::vector<std::pair<qsizetype, qsizetype>> pieces;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u';' && text[i] != u',')
+            continue;
+        if (!QStringView(text).sliced(begin, i - begin).trimmed().isEmpty())
+            pieces.emplace_back(begin, i);
+        begin = i + 1;
+    }
+    QString out;
+    if (pieces.size() != targets.size()) {
+        // Each place libsword read, named as it names it.
+        for (int n = 0; n < list.getCount(); ++n) {
+            if (!out.isEmpty())
+                out += QLatin1String("; ");
+            out += QStringLiteral("<ref to=\"%1\">%2</ref>")
+                       .arg(targets[static_cast<std::size_t>(n)],
+                            EscapedLayerText(QString::fromUtf8(list.getElement(n)->getShortText())));
+        }
+        return out;
+    }
+    qsizetype done = 0;
+    for (std::size_t n = 0; n < pieces.size(); ++n) {
+        qsizetype first = pieces[n].first, last = pieces[n].second;
+        while (first < last && IsBlank(text[first]))
+            ++first;
+        while (last > first && IsBlank(text[last - 1]))
+            --last;
+        out += EscapedLayerText(QStringView(text).sliced(done, first - done));
+        out += QStringLiteral("<ref to=\"%1\">%2</ref>")
+                   .arg(targets[n], EscapedLayerText(QStringView(text).sliced(first, last - first)));
+        done = last;
+    }
+    out += EscapedLayerText(QStringView(text).sliced(done));
+    return out;
+}
+
 bool IsBibleModule(const sword::SWModule& module) {
     return QString::fromUtf8(module.getType()) == QLatin1String(sword::SWMgr::MODTYPE_BIBLES);
 }
@@ -430,6 +667,26 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
     // Verses linked to the one before (a bridge) come once, with the first
     // number; the builder leaves the others blank.
     module.setSkipConsecutiveLinks(true);
+
+    // What each verse carries beside its text is read from its markup: a
+    // ThML or GBF module's turned into OSIS by libsword's filters first.
+    // The verse's text stays the plain text libsword renders.
+    const char markup = module.getMarkup();
+    std::unique_ptr<sword::SWFilter> toOsis;
+    if (markup == sword::FMT_THML)
+        toOsis = std::make_unique<sword::ThMLOSIS>();
+    else if (markup == sword::FMT_GBF)
+        toOsis = std::make_unique<sword::GBFOSIS>();
+    const bool layered = markup == sword::FMT_OSIS || toOsis;
+    QByteArray context; // the verse being read, for references within its book and chapter
+    TOsisInlineSettings settings;
+    // The module's text keeps no Psalm title in its verses, whatever its
+    // numbering: a title is kept beside them.
+    settings.psalmTitleAsMark = true;
+    settings.resolveReferences = [key, &context](const QString& text) {
+        return ReferenceMarkup(*key, context.constData(), text);
+    };
+    TOsisInline reader(std::move(settings));
 
     QSet<QString> skipped;
     QString bookName;
@@ -491,6 +748,22 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
         if (raw.contains("<note"))
             rendered = KeepBlanksOfNotes(raw, std::move(rendered));
         const QString verse = Joined(rendered);
+        TOsisVerse read;
+        if (layered) {
+            context = at->getOSISRef();
+            reader.BeginVerse(where);
+            if (toOsis) {
+                sword::SWBuf osis(raw.constData());
+                toOsis->processText(osis, at, &module);
+                ReadEntryMarkup(QByteArrayView(osis.c_str(), static_cast<qsizetype>(osis.length())), reader);
+            } else {
+                ReadEntryMarkup(raw, reader);
+            }
+            reader.FinishEntry();
+            read = reader.EndVerse();
+            read.marks = PlacedMarks(read, verse);
+        }
+        read.text = verse;
         ++bookVerses;
         ++verses;
         if (verse.isEmpty()) {
@@ -499,7 +772,7 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
             if (empty > kEmptyAllowance + verses / kMaxEmptyShare)
                 FailEmpty(source, builder.CurrentBookText(), empty, verses);
         }
-        builder.AddVerse(v, verse, where);
+        AddOsisVerse(builder, v, v, reader.TakeHeadings(), std::move(read), where);
     }
     endBook();
 }

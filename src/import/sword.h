@@ -3,8 +3,12 @@
 // SWORD_PATH, ~/.sword, the system's folders) or the path of a module's
 // .conf file. Each verse is the module's plain text, its markup stripped by
 // the library's own filters; the module's versification gives the book and
-// chapter numbers, and the Psalms keep the module's numbering. Books outside
-// the 66 are skipped with a warning.
+// chapter numbers, and the Psalms keep the module's numbering. What the
+// verse's markup carries beside its text (notes, cross-references, headings
+// and the Psalms' titles, the words of Jesus, Strong's numbers) is read by
+// the OSIS reader of the import (a ThML or GBF module's turned into OSIS by
+// libsword first) and kept as the text's layer. Books outside the 66 are
+// skipped with a warning.
 #pragma once
 
 #include "import/imported.h"

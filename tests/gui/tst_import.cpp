@@ -290,6 +290,61 @@ private slots:
         QCOMPARE(shown, QStringList());
     }
 
+    // A text the Books folder cannot hold, chosen with the panel's button on
+    // a first start: letters Windows-1251 lacks (the KJV's "æ", Greek), or
+    // some books only (a Gospel). It goes into the library and becomes the
+    // main text, opened at its first book; the next start opens it again.
+    void firstStartImportsATextTheBooksFolderCannotHold_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("book");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("a letter beyond Windows-1251") << Path("caesar.xml") << 1 << "Cæsar Gen 1:1";
+        QTest::newRow("a Gospel alone, in Greek") << Path("john.xml") << 43 << "Ἐν ἀρχῇ ἦν ὁ λόγος";
+    }
+    void firstStartImportsATextTheBooksFolderCannotHold() {
+        QFETCH(QString, input);
+        QFETCH(int, book);
+        QFETCH(QString, first);
+        if (!QFileInfo::exists(Path("caesar.xml"))) {
+            std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XMLBIBLE>\n";
+            int number = 0;
+            for (const char* abbr : kEnglishBookNames) {
+                xml += "<BIBLEBOOK bnumber=\"" + std::to_string(++number) + "\"><CHAPTER cnumber=\"1\">";
+                for (int v = 1; v <= 2; ++v)
+                    xml += "<VERS vnumber=\"" + std::to_string(v) + "\">Cæsar " + abbr +
+                           " 1:" + std::to_string(v) + "</VERS>";
+                xml += "</CHAPTER></BIBLEBOOK>\n";
+            }
+            dir.Write("caesar.xml", xml + "</XMLBIBLE>\n");
+            dir.Write("john.xml",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osis><osisText><div type=\"book\" "
+                      "osisID=\"John\"><chapter osisID=\"John.1\"><verse osisID=\"John.1.1\">Ἐν ἀρχῇ "
+                      "ἦν ὁ λόγος</verse></chapter></div></osisText></osis>\n");
+        }
+        auto w = Open(TfLumeria::DefaultBooksFolder());
+        QVERIFY(Parts(*w).NoBooksPanel()->isVisible());
+        Answer answer;
+        AnswerFileDialog(input, answer);
+        QTest::mouseClick(Parts(*w).NoBooksPanel()->ImportButton, Qt::LeftButton);
+        QVERIFY(answer.closed);
+        QCOMPARE(shown, QStringList());
+        QVERIFY(!Parts(*w).NoBooksPanel()->isVisible());
+        QCOMPARE(w->BooksFolder(), userBooks);
+        QVERIFY(!QFileInfo::exists(userBooks + QStringLiteral("/Book1.boo")));
+        const QString id = w->MainTextId();
+        QVERIFY2(id != QLatin1String(import::kMainTextId), qPrintable(id));
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(w->CurBook(), book);
+            QCOMPARE(w->CurChapter(), 1);
+            QCOMPARE(ListItems(*w).value(0), first);
+            w.reset();
+            w = Open(TfLumeria::DefaultBooksFolder());
+            QCOMPARE(w->MainTextId(), id);
+            QVERIFY(!Parts(*w).NoBooksPanel()->isVisible());
+        }
+        QCOMPARE(shown, QStringList());
+    }
+
     // A Books folder beside the program, as a run of the reader in a build
     // leaves, is the one found; the test's own program folder stands in for
     // the real one.

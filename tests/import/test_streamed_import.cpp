@@ -117,7 +117,13 @@ TEST_P(StreamedImport, EachBookIsWrittenAsItIsRead) {
         expected.push_back(std::to_string(k));
     EXPECT_EQ(seen, expected);
     const auto written = Content(Out());
-    EXPECT_EQ(written.size(), 67u);
+    // The KJV's books carry notes and Strong's numbers: each has its layer
+    // file beside it; the made-up texts have none.
+    std::size_t layers = 0;
+    for (const auto& file : written)
+        layers += file.first.size() > 6 && file.first.substr(file.first.size() - 6) == ".layer" ? 1 : 0;
+    EXPECT_EQ(layers, GetParam() == "sword" ? 66u : 0u);
+    EXPECT_EQ(written.size() - layers, 67u);
     EXPECT_EQ(written.at("notes.txt"), "the user's own file");
     EXPECT_NE(written.at("Book1.boo"), kOldBook);
     EXPECT_NE(written.at("Book66.boo"), kOldBook);
