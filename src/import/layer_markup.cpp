@@ -130,8 +130,15 @@ bool ReadPiece(QStringView piece, bool verseList, TReferencePlace& place, const 
             book = place.book;
         } else {
             // The book's name, or the last words before the numbers ("see
-            // Ps 23:1"); what is before them stays text.
-            qsizetype from = 0;
+            // Ps 23:1"); what is before them stays text. A book's name has
+            // at most four words ("The Song of Songs").
+            qsizetype from = prefix.size();
+            for (int words = 0; words < 4 && from > 0; ++words) {
+                while (from > 0 && IsSpace(prefix[from - 1]))
+                    --from;
+                while (from > 0 && !IsSpace(prefix[from - 1]))
+                    --from;
+            }
             while (from < prefix.size()) {
                 book = names ? names(prefix.sliced(from)) : 0;
                 if (book != 0) {
