@@ -1,8 +1,11 @@
 // Reading the whole real text in each input format the import takes. The
 // per-book text folder of the shared test data is converted at start into a
-// USFM folder, a USFM zip and an OSIS file in a temporary folder (nothing is
-// kept), and each is read in full with the import's checks, as
-// lumeria-import does before it writes anything.
+// USFM folder, a USFM zip, an OSIS file and a Zefania file in a temporary
+// folder (nothing is kept), and each is read in full with the import's
+// checks, as lumeria-import does before it writes anything. The USFM, OSIS
+// and Zefania inputs carry headings, notes and Psalm titles (and the
+// Zefania one a Strong's number a verse), which the readers keep in the
+// text's layer.
 //
 // Each format should read within 3 times the time of the text folder
 // (BM_ReadTextFolder).
@@ -75,6 +78,30 @@ void RegisterHostile(const lumeria::test::TempDir& dir) {
         });
     })->Unit(benchmark::kMillisecond);
 
+    // The words of Jesus opened 20,000 times over, then 998 verses, each
+    // opening a character marker inside a note and outside: the spans that
+    // run on over a verse are marked in each, at no cost for each one open.
+    // The words before a reference are looked at for a book's name four at
+    // most.
+    std::string spans = "\\id GEN\n\\c 1\n\\v 1 ";
+    for (int i = 0; i < 20000; ++i)
+        spans += "\\wj \\add x ";
+    for (int v = 2; v < 1000; ++v)
+        spans += "\\v " + std::to_string(v) + " y \\f + \\+it a \\+bd* b\\f* \\+it z ";
+    // And a cross reference of 30,000 words before its one reference.
+    spans += "\\c 2\n\\v 1 x\\x - \\xt ";
+    for (int i = 0; i < 30000; ++i)
+        spans += "a ";
+    spans += "Ps 23:1\\x*\n";
+    benchmark::RegisterBenchmark("BM_HostileUsfmOpenSpans", [spans](benchmark::State& state) {
+        Refused(state, [&spans] {
+            const lumeria::import::TImportLog log;
+            lumeria::import::TBibleBuilder builder(log);
+            lumeria::import::TUsfmReader(builder, log)
+                .ReadFile(QByteArray::fromStdString(spans), QStringLiteral("bench.usfm"));
+        });
+    })->Unit(benchmark::kMillisecond);
+
     // A zip of some 60 KB holding one entry of 60 MiB.
     const std::filesystem::path zip = dir.Path() / "bomb.zip";
     lumeria::test::WriteZip(zip, {{"01-GEN.usfm", "\\id GEN\n" + std::string(60u << 20, 'x')}});
@@ -134,6 +161,7 @@ int main(int argc, char** argv) {
         lumeria::test::WriteUsfmFolder(books, dir.Path() / "usfm");
         lumeria::test::WriteUsfmZip(books, dir.Path() / "synodal.zip");
         lumeria::test::WriteOsis(books, dir.Path() / "synodal.xml");
+        lumeria::test::WriteZefania(books, dir.Path() / "zefania.xml");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_import: converting the text failed: %s\n", e.what());
         return 1;
@@ -147,6 +175,7 @@ int main(int argc, char** argv) {
         {"BM_ReadUsfmFolder", dir.Path() / "usfm"},
         {"BM_ReadUsfmZip", dir.Path() / "synodal.zip"},
         {"BM_ReadOsis", dir.Path() / "synodal.xml"},
+        {"BM_ReadZefania", dir.Path() / "zefania.xml"},
     };
     for (const auto& input : inputs) {
         const std::filesystem::path path = input.input;

@@ -7,8 +7,15 @@
 // The Psalter is read from the shared test data and written, in
 // Windows-1251, to a private Books folder at start; the largest chapters are
 // made up of generated words. Nothing is kept.
+//
+// The Spanish Reina-Valera 1909 (Debian's sword-text-sparv) is imported at
+// start from /usr/share/sword into that folder's library, in UTF-8 as the
+// reader imports it, for its Psalm 119 (176 verses) shown as the main text
+// (target: within 1.2x of the Synodal's Psalm 118); without the module it is
+// left out, with a note.
 #include "core/cp1251.h"
 #include "core/limits.h"
+#include "import/library.h"
 #include "lumeria_access.h"
 #include "reader_fixture.h"
 #include "support/Application.h"
@@ -30,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -125,6 +133,7 @@ std::size_t LongVersesCount() {
 struct Fixture {
     lumeria::test::TempDir dir;
     QString books, config;
+    bool spanish = false; // the Spanish text is in the library
     Fixture() {
         dir.Write("Books/Book2.boo", BigChapterBook(std::min(ManyVersesLength(), lumeria::kMaxVerseBytes),
                                                     static_cast<std::size_t>(lumeria::kMaxChapterVerses)));
@@ -132,17 +141,27 @@ struct Fixture {
         dir.Write("Books/Book19.boo", PsalterBook());
         books = QString::fromStdString((dir.Path() / "Books").string());
         config = QString::fromStdString((dir.Path() / "config").string());
+        if (!std::filesystem::exists("/usr/share/sword/mods.d/spaRV1909eb.conf")) {
+            std::fprintf(stderr, "bench_reader: the SWORD module spaRV1909eb is not installed "
+                                 "(sword-text-sparv); its Psalm 119 is not measured\n");
+            return;
+        }
+        lumeria::import::ImportText(QStringLiteral("sword:spaRV1909eb"), books, QStringLiteral("rv"), {});
+        spanish = true;
     }
 };
 
 Fixture* gFixture = nullptr;
 
 // Stores the reading position Psalm 118 in a settings folder of the run's own.
-void UseSettings(const QString& folder) {
+void UseSettings(const QString& folder, const QString& mainText = {}, int chapter = kPsalm) {
     lumeria::test::RedirectSettings(folder);
     QSettings s;
     s.setValue("Book", 19);
-    s.setValue("Chapter", kPsalm);
+    s.setValue("Chapter", chapter);
+    s.remove("Texts");
+    if (!mainText.isEmpty())
+        s.setValue("Texts/Main", mainText);
 }
 
 void WaitExposed(QWidget& w) {
@@ -192,6 +211,27 @@ void BM_ShowChapterPsalm118(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShowChapterPsalm118)->Unit(benchmark::kMicrosecond);
+
+// The same of the Spanish text's Psalm 119 (176 verses), paired with its
+// Psalm 117 (2 verses).
+void BM_ShowChapterPsalm119Spanish(benchmark::State& state) {
+    UseSettings(gFixture->config, QStringLiteral("rv"), 119);
+    auto w = std::make_unique<TfLumeria>(nullptr, gFixture->books);
+    w->resize(1024, 768);
+    w->show();
+    WaitExposed(*w);
+    if (w->MainTextId() != QLatin1String("rv") || w->CurChapter() != 119 ||
+        Parts(*w).ListBox()->Count() != 176) {
+        state.SkipWithError("the window is not at the Spanish Psalm 119");
+        return;
+    }
+    for (auto _ : state) {
+        w->ShowChapter(117);
+        w->ShowChapter(119);
+    }
+    w.reset();
+    UseSettings(gFixture->config);
+}
 
 // The same, up to the list painted on screen (layout and the visible verses).
 void BM_ShowChapterPsalm118Painted(benchmark::State& state) {
@@ -342,6 +382,9 @@ int main(int argc, char** argv) {
     gFixture = &fixture;
     UseSettings(fixture.config);
     benchmark::Initialize(&argc, argv);
+    if (fixture.spanish)
+        benchmark::RegisterBenchmark("BM_ShowChapterPsalm119Spanish", BM_ShowChapterPsalm119Spanish)
+            ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -14,6 +14,14 @@
 // says more about the machine than about the code.
 // The reader builds its index once, and pays that once.
 //
+// The Spanish Reina-Valera 1909 (Debian's sword-text-sparv, a text in UTF-8
+// with its accents) is imported at start from /usr/share/sword through the
+// import library, as the reader imports it, and measured the same way (the
+// benchmarks ending in /spa): its index build against loading its books
+// (target 12x), and queries against a query with as many verses on the
+// Synodal text (target 2x). Without the module they are left out, with a
+// note.
+//
 // Strong's numbers: the KJV (sword-text-kjv) imported from /usr/share/sword,
 // its index built with its layer files (which carry the numbers) against
 // the same books with the layer files left out (target: at most 1.3x), and
@@ -24,6 +32,7 @@
 #include "core/cp1251.h"
 #include "core/search.h"
 #include "import/importer.h"
+#include "import/library.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,8 +59,21 @@ std::string gKjvMask;
 std::string gKjvPlainMask;
 std::unique_ptr<lumeria::TSearchIndex> gKjvIndex;
 
-void BM_LoadAndIndex(benchmark::State& state) {
-    lumeria::TBible bible(gMask);
+// A text in UTF-8 of the library, indexed as the reader indexes it.
+struct TLibraryBench {
+    std::string mask;
+    lumeria::TWordFormsLanguage forms;
+    std::unique_ptr<lumeria::TSearchIndex> index;
+    std::unique_ptr<lumeria::TSearchIndex> Build() const {
+        return std::make_unique<lumeria::TSearchIndex>(mask, std::function<bool()>(), forms,
+                                                       lumeria::ETextEncoding::Utf8);
+    }
+};
+TLibraryBench gSpanish;
+
+void BM_LoadAndIndex(benchmark::State& state, const std::string* mask) {
+    lumeria::TBible bible(*mask,
+                          mask == &gMask ? lumeria::ETextEncoding::Cp1251 : lumeria::ETextEncoding::Utf8);
     for (auto _ : state) {
         for (int n = 1; n <= lumeria::kBookCount; ++n)
             benchmark::DoNotOptimize(bible.LoadBook(n).Count());
@@ -65,6 +87,11 @@ void BM_IndexBuild(benchmark::State& state) {
         lumeria::TSearchIndex index(gMask);
         benchmark::DoNotOptimize(index.VerseCount());
     }
+}
+
+void BM_IndexBuildSpanish(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gSpanish.Build()->VerseCount());
 }
 
 // Grouping the word forms of the text (the dictionary and the stemmer over
@@ -115,7 +142,8 @@ void BM_PlainScan(benchmark::State& state) {
 void BM_KjvIndexBuild(benchmark::State& state, const std::string* mask) {
     std::size_t tags = 0;
     for (auto _ : state) {
-        lumeria::TSearchIndex index(*mask, {}, lumeria::TWordFormsLanguage::For("en"));
+        lumeria::TSearchIndex index(*mask, {}, lumeria::TWordFormsLanguage::For("en"),
+                                    lumeria::ETextEncoding::Utf8);
         tags = index.StrongTagCount();
         benchmark::DoNotOptimize(index.VerseCount());
     }
@@ -142,17 +170,21 @@ bool ImportKjv(const lumeria::test::TempDir& dir) {
                              "no Strong's figures\n");
         return false;
     }
-    const fs::path books = dir.Path() / "Kjv", plain = dir.Path() / "KjvPlain";
+    // A text of the library (it holds letters Windows-1251 lacks), in UTF-8.
+    const fs::path books = dir.Path() / "Books", plain = dir.Path() / "KjvPlain";
+    fs::path folder;
     try {
-        lumeria::import::ImportBible(QStringLiteral("sword:engKJV2006eb"),
-                                     QString::fromStdString(books.string()));
+        lumeria::import::ImportText(QStringLiteral("sword:engKJV2006eb"),
+                                    QString::fromStdString(books.string()), QStringLiteral("kjv"), {});
+        folder = lumeria::import::TextFolder(QString::fromStdString(books.string()), QStringLiteral("kjv"))
+                     .toStdString();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_search: the KJV's import failed: %s\n", e.what());
         return false;
     }
     fs::create_directories(plain);
     bool layers = false;
-    for (const fs::directory_entry& file : fs::directory_iterator(books)) {
+    for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
         if (file.path().extension() == ".layer")
             layers = true;
         else
@@ -162,17 +194,18 @@ bool ImportKjv(const lumeria::test::TempDir& dir) {
         std::fprintf(stderr, "bench_search: the KJV's import kept no layer files; no Strong's figures\n");
         return false;
     }
-    gKjvMask = (books / "Book%d.boo").string();
+    gKjvMask = (folder / "Book%d.boo").string();
     gKjvPlainMask = (plain / "Book%d.boo").string();
     return true;
 }
 
-void BM_Query(benchmark::State& state, const char* query, bool wordForms) {
+void BM_Query(benchmark::State& state, const lumeria::TSearchIndex* index, const char* query,
+              bool wordForms) {
     lumeria::TSearchOptions options;
     options.wordForms = wordForms;
     int count = 0;
     for (auto _ : state) {
-        const lumeria::TSearchResult result = gIndex->Search(query, options);
+        const lumeria::TSearchResult result = index->Search(query, options);
         count = result.Count();
         benchmark::DoNotOptimize(result.Verses().data());
     }
@@ -200,8 +233,28 @@ int main(int argc, char** argv) {
     gCacheDir = dir.Path().string();
     gIndex = std::make_unique<lumeria::TSearchIndex>(gMask);
     gIndex->PrepareWordForms();
+    if (!std::filesystem::exists("/usr/share/sword/mods.d/spaRV1909eb.conf")) {
+        std::fprintf(stderr,
+                     "bench_search: the SWORD module spaRV1909eb is not installed (sword-text-sparv); "
+                     "the Spanish text is not measured\n");
+    } else {
+        const QString books = QString::fromStdString((dir.Path() / "Books").string());
+        try {
+            lumeria::import::ImportText(QStringLiteral("sword:spaRV1909eb"), books, QStringLiteral("rv"), {});
+            gSpanish.mask = (std::filesystem::path(
+                                 lumeria::import::TextFolder(books, QStringLiteral("rv")).toStdString()) /
+                             "Book%d.boo")
+                                .string();
+            gSpanish.forms = lumeria::TWordFormsLanguage::For("es");
+            gSpanish.index = gSpanish.Build();
+            gSpanish.index->PrepareWordForms();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bench_search: the import of spaRV1909eb failed: %s\n", e.what());
+            return 1;
+        }
+    }
 
-    benchmark::RegisterBenchmark("BM_LoadAndIndex", BM_LoadAndIndex)
+    benchmark::RegisterBenchmark("BM_LoadAndIndex", BM_LoadAndIndex, &gMask)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("BM_IndexBuild", BM_IndexBuild)
@@ -225,10 +278,12 @@ int main(int argc, char** argv) {
         {"BM_Query/prefix", "благослов*", true},    {"BM_Query/reference", "Ин 3:16", true},
     };
     for (const auto& q : queries)
-        benchmark::RegisterBenchmark(q.name, BM_Query, q.query, q.wordForms)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(q.name, BM_Query, gIndex.get(), q.query, q.wordForms)
+            ->Unit(benchmark::kMicrosecond);
     if (ImportKjv(dir)) {
         gKjvIndex = std::make_unique<lumeria::TSearchIndex>(gKjvMask, std::function<bool()>(),
-                                                            lumeria::TWordFormsLanguage::For("en"));
+                                                            lumeria::TWordFormsLanguage::For("en"),
+                                                            lumeria::ETextEncoding::Utf8);
         gKjvIndex->PrepareWordForms();
         benchmark::RegisterBenchmark("BM_KjvIndexBuild/with_strong", BM_KjvIndexBuild, &gKjvMask)
             ->Unit(benchmark::kMillisecond)
@@ -240,7 +295,7 @@ int main(int argc, char** argv) {
             const char* name;
             const char* query;
         } strong[] = {
-            {"BM_StrongQuery/rare", "G3198"},          {"BM_StrongQuery/common_hebrew", "H853"},
+            {"BM_StrongQuery/rare", "G3198"},          {"BM_StrongQuery/common_hebrew", "H3068"},
             {"BM_StrongQuery/common_greek", "G2532"},  {"BM_StrongQuery/list", "G25 G26 G5368"},
             {"BM_StrongQuery/range", "G25-G27"},       {"BM_StrongQuery/with_a_word", "G26 charity"},
             {"BM_StrongQuery/all_greek", "G1-G99999"},
@@ -248,9 +303,44 @@ int main(int argc, char** argv) {
         for (const auto& q : strong)
             benchmark::RegisterBenchmark(q.name, BM_StrongQuery, q.query)->Unit(benchmark::kMicrosecond);
     }
+    if (gSpanish.index) {
+        benchmark::RegisterBenchmark("BM_LoadAndIndex/spa", BM_LoadAndIndex, &gSpanish.mask)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_IndexBuild/spa", BM_IndexBuildSpanish)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        const struct {
+            const char* name;
+            const char* query;
+        } spanish[] = {
+            // Each beside a Synodal query of about as many verses: rare_word
+            // (11), common_word (23,361) and BM_Query/ru/... below.
+            {"BM_Query/spa/rare_word", "Melchîsedec"},      // 10 verses
+            {"BM_Query/spa/common_word", "y"},              // 23,628
+            {"BM_Query/spa/light", "luz"},                  // 169
+            {"BM_Query/spa/god", "Dios"},                   // 3,769
+            {"BM_Query/spa/phrase", "\"en el principio\""}, // 16
+        };
+        for (const auto& q : spanish)
+            benchmark::RegisterBenchmark(q.name, BM_Query, gSpanish.index.get(), q.query, true)
+                ->Unit(benchmark::kMicrosecond);
+        const struct {
+            const char* name;
+            const char* query;
+        } russian[] = {
+            {"BM_Query/ru/light", "свет"},          // 171 verses
+            {"BM_Query/ru/god", "Бог"},             // 3,321
+            {"BM_Query/ru/phrase", "\"в начале\""}, // 21
+        };
+        for (const auto& q : russian)
+            benchmark::RegisterBenchmark(q.name, BM_Query, gIndex.get(), q.query, true)
+                ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     gIndex.reset();
+    gSpanish.index.reset();
     gKjvIndex.reset();
     return 0;
 }

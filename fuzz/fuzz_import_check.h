@@ -5,9 +5,11 @@
 
 #include "core/bible.h"
 #include "core/limits.h"
+#include "core/text_layer_file.h"
 #include "fuzz_support.h"
 #include "import/importer.h"
 
+#include <algorithm>
 #include <string>
 
 namespace lumeria::fuzz {
@@ -34,6 +36,17 @@ inline void CheckReaderTakes(const import::TImportedBible& bible) {
             std::string text;
             store.GetChapterText(book.number, static_cast<int>(c + 1), text);
             Check(text == expected, "chapter text");
+        }
+        // The layer, where the book has one, reads back as it was made.
+        if (!HasLayerMarks(book.layer))
+            continue;
+        const std::string layerPath = (books / ("Book" + std::to_string(book.number) + ".layer")).string();
+        WriteFile("books/Book" + std::to_string(book.number) + ".layer", LayerFileText(book.layer));
+        const TBookLayer read = ReadBookLayer(layerPath); // throws on a refusal
+        for (std::size_t c = 0; c < std::max(read.size(), book.layer.size()); ++c) {
+            const TChapterLayer none;
+            Check((c < read.size() ? read[c] : none) == (c < book.layer.size() ? book.layer[c] : none),
+                  "the layer reads back");
         }
     }
 }

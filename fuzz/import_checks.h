@@ -23,6 +23,31 @@ inline void CheckBooks(const lumeria::import::TImportedBible& bible) {
                       "blanks around the text are dropped");
             }
         }
+        // The layer's marks stand inside the verses they belong to, in the
+        // layer's order.
+        Check(book.layer.size() <= book.chapters.size() || book.chapters.empty(),
+              "no layer beyond the chapters");
+        for (std::size_t c = 0; c < book.layer.size() && c < book.chapters.size(); ++c) {
+            const auto& verses = book.chapters[c];
+            int verse = 1;
+            for (const lumeria::TLayerMark& mark : book.layer[c]) {
+                Check(mark.verse >= verse, "marks ordered by verse");
+                verse = mark.verse;
+                const bool row =
+                    mark.kind == lumeria::ELayerKind::Heading || mark.kind == lumeria::ELayerKind::Title;
+                Check(mark.verse >= 1 &&
+                          static_cast<std::size_t>(mark.verse) <= verses.size() + (row ? 1 : 0),
+                      "a mark of a verse the chapter has");
+                Check(mark.begin <= mark.end, "a mark ends after it begins");
+                if (row)
+                    continue;
+                const bool span =
+                    mark.kind == lumeria::ELayerKind::JesusWords || mark.kind == lumeria::ELayerKind::Strong;
+                Check(span || mark.begin == mark.end, "a note has no length");
+                Check(mark.end <= verses[static_cast<std::size_t>(mark.verse - 1)].size(),
+                      "a mark inside its verse");
+            }
+        }
     }
 }
 

@@ -272,6 +272,25 @@ struct TStrongRead {
     std::vector<std::uint32_t> counts; // empty: no tags at all
 };
 
+// A number of a layer's Strong's mark, "G26" or "H7225" (a capital letter
+// and at most five digits), as a key; false for anything else.
+bool LayerStrongKey(const char* at, const char* to, std::uint32_t& key) {
+    if (to - at < 2 || to - at > 6 || (*at != 'G' && *at != 'H'))
+        return false;
+    const std::uint32_t letter = *at == 'H' ? kStrongHebrew : 0;
+    std::uint32_t number = 0;
+    for (++at; at != to; ++at) {
+        const auto digit = static_cast<unsigned char>(*at - '0');
+        if (digit > 9)
+            return false;
+        number = number * 10 + digit;
+    }
+    if (number == 0)
+        return false;
+    key = number | letter;
+    return true;
+}
+
 // The Strong's numbers of the layer file at `path` (none without one).
 std::vector<TStrongTag> ReadStrongTags(const std::string& path) {
     std::vector<TStrongTag> tags;
@@ -281,16 +300,20 @@ std::vector<TStrongTag> ReadStrongTags(const std::string& path) {
             return;
         // "H7225 H853": each number once.
         const std::size_t first = tags.size();
-        for (std::size_t i = 0; i < numbers.size();) {
-            const std::size_t to = std::min(numbers.find(' ', i), numbers.size());
+        const std::uint32_t place =
+            static_cast<std::uint32_t>(chapter) << 16 | static_cast<std::uint32_t>(verse);
+        const char* at = numbers.data();
+        const char* const stop = at + numbers.size();
+        while (at < stop) {
+            const char* to = at;
+            while (to != stop && *to != ' ')
+                ++to;
             std::uint32_t key = 0;
-            if (ParseStrongNumber(numbers.substr(i, to - i), key) &&
+            if (LayerStrongKey(at, to, key) &&
                 std::none_of(tags.begin() + static_cast<std::ptrdiff_t>(first), tags.end(),
                              [key](const TStrongTag& t) { return t.key == key; }))
-                tags.push_back({key,
-                                static_cast<std::uint32_t>(chapter) << 16 | static_cast<std::uint32_t>(verse),
-                                begin, end});
-            i = to + 1;
+                tags.push_back({key, place, begin, end});
+            at = to + 1;
         }
     });
     return tags;
@@ -869,27 +892,35 @@ TSearchResult TSearchIndex::Search(std::string_view utf8Query, const TSearchOpti
                 verses = Union(runs, FPlaces.size());
             result.FForms.insert(result.FForms.end(), forms.begin(), forms.end());
         } else {
-            // The verses holding every word of the phrase, then those where
-            // the words stand in a row.
+            // The verses holding the phrase's rarest word, then those where
+            // the words stand in a row (which they hold then, every one):
+            // the common words of a phrase ("in the beginning") are never
+            // gathered into lists of their own.
             std::vector<std::vector<std::uint32_t>> phrase;
             for (const TQueryWord& w : part.words) {
                 phrase.push_back(MatchingForms(w.folded, w.prefix, options));
                 result.FForms.insert(result.FForms.end(), phrase.back().begin(), phrase.back().end());
             }
-            std::vector<std::uint32_t> candidates;
-            for (std::size_t k = 0; k < phrase.size(); ++k) {
-                std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>> runs;
-                for (std::uint32_t f : phrase[k])
-                    runs.emplace_back(FVersesOfForm.data() + FVersesOfFormStart[f],
-                                      FVersesOfForm.data() + FVersesOfFormStart[f + 1]);
-                std::vector<std::uint32_t> holding =
-                    runs.empty() ? std::vector<std::uint32_t>() : Union(runs, FPlaces.size());
-                ClipTo(holding, lo, hi);
-                if (k == 0)
-                    candidates = std::move(holding);
-                else
-                    IntersectInto(candidates, holding);
-            }
+            const auto occurrences = [this](const std::vector<std::uint32_t>& forms) {
+                std::size_t n = 0;
+                for (std::uint32_t f : forms)
+                    n += FVersesOfFormStart[f + 1] - FVersesOfFormStart[f];
+                return n;
+            };
+            std::size_t rarest = 0;
+            std::size_t fewest = occurrences(phrase[0]);
+            for (std::size_t k = 1; k < phrase.size(); ++k)
+                if (const std::size_t n = occurrences(phrase[k]); n < fewest) {
+                    fewest = n;
+                    rarest = k;
+                }
+            std::vector<std::pair<const std::uint32_t*, const std::uint32_t*>> runs;
+            for (std::uint32_t f : phrase[rarest])
+                runs.emplace_back(FVersesOfForm.data() + FVersesOfFormStart[f],
+                                  FVersesOfForm.data() + FVersesOfFormStart[f + 1]);
+            std::vector<std::uint32_t> candidates =
+                fewest == 0 ? std::vector<std::uint32_t>() : Union(runs, FPlaces.size());
+            ClipTo(candidates, lo, hi);
             for (std::uint32_t v : candidates)
                 if (HoldsPhrase(v, phrase))
                     verses.push_back(v);

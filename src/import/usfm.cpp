@@ -278,6 +278,7 @@ private:
     // How much text is read between two looks at whether the caller asked
     // to stop.
     static constexpr qsizetype kCancelCheckChars = 1 << 20;
+    static constexpr std::size_t kMaxNoteNesting = 32;
 
     enum class EMode {
         Text,    // verse text
@@ -296,6 +297,7 @@ private:
         bool attributes = false; // past the '|'
         QString attributeText;   // what follows the '|'
         ETarget target = ETarget::None;
+        int serial = 0;         // the verse (or title) it opened in
         qsizetype begin = 0;    // where it starts in its target's text
         qsizetype wordEnd = -1; // where the word before the '|' ends
     };
@@ -313,6 +315,7 @@ private:
         ENotePart part = ENotePart::Plain;
         ENotePart firstPart = ENotePart::Plain; // of text before any part marker
         std::vector<TCharacter> characters;     // character markers inside it
+        int italic = 0, bold = 0, links = 0;    // how many of them are \it, \bd, \xt
         QString references;                     // the text of references being read
         TReferencePlace place;
         TMarkupText body;
@@ -442,8 +445,16 @@ private:
             TCharacter character;
             character.name = name.toString();
             character.line = FLine;
+            character.serial = FSerial;
             if (TVerseText* text = Target(character.target))
                 character.begin = text->Size();
+            if (character.name == QLatin1String("wj") && FJesus.open++ == 0) {
+                FJesus.serial = FSerial;
+                FJesus.target = character.target;
+                FJesus.begin = character.begin;
+            }
+            FItalicOpen += IsItalicCharacter(name) ? 1 : 0;
+            FBoldOpen += IsBoldCharacter(name) ? 1 : 0;
             FCharacters.push_back(std::move(character));
             ++FOpenCharacters[FCharacters.back().name];
             return i;
@@ -535,44 +546,60 @@ private:
     // The marks a character span ending now leaves: the words of Jesus, a
     // word with Strong's numbers.
     void EndCharacter(const TCharacter& character) {
-        if (character.target == ETarget::None)
+        FItalicOpen -= IsItalicCharacter(character.name) ? 1 : 0;
+        FBoldOpen -= IsBoldCharacter(character.name) ? 1 : 0;
+        if (character.name == QLatin1String("wj")) {
+            if (--FJesus.open == 0)
+                EndJesus();
             return;
-        const bool jesus = character.name == QLatin1String("wj");
-        const bool word = character.name == QLatin1String("w");
-        if (!jesus && !word)
+        }
+        // A word is marked where it opens and ends in the same verse.
+        if (character.name != QLatin1String("w") || character.target == ETarget::None ||
+            character.serial != FSerial)
             return;
         const TVerseText& text = TargetText(character.target);
-        qsizetype begin = character.begin;
+        const qsizetype end = character.wordEnd >= 0 ? character.wordEnd : text.Size();
+        TVerseMark mark;
+        mark.kind = ELayerKind::Strong;
+        WordAttributes(character.attributeText, mark.text, mark.extra, StrongPrefix(FBuilder.BookNumber()));
+        if (!mark.text.isEmpty())
+            AddSpan(character.target, character.begin, end, std::move(mark));
+    }
+
+    // Adds a span over [begin, end) of the target's text, where it holds any.
+    void AddSpan(ETarget target, qsizetype begin, qsizetype end, TVerseMark mark) {
+        const TVerseText& text = TargetText(target);
         // A blank between words is put in when the next word comes: one at
         // the start of the span stands before it.
         if (begin < text.Size() && IsBlank(text.Text()[begin]))
             ++begin;
-        const qsizetype end = word && character.wordEnd >= 0 ? character.wordEnd : text.Size();
         if (end <= begin)
             return;
-        TVerseMark mark;
         mark.begin = begin;
         mark.end = end;
-        if (jesus) {
-            mark.kind = ELayerKind::JesusWords;
-        } else {
-            mark.kind = ELayerKind::Strong;
-            WordAttributes(character.attributeText, mark.text, mark.extra,
-                           StrongPrefix(FBuilder.BookNumber()));
-            if (mark.text.isEmpty())
-                return;
-        }
-        TargetMarks(character.target).push_back(std::move(mark));
+        TargetMarks(target).push_back(std::move(mark));
     }
 
-    // Ends the spans open at the end of a verse or a title: the words of
-    // Jesus that run on go on in the next verse.
-    void EndOpenCharacters(ETarget target) {
-        for (TCharacter& character : FCharacters) {
-            if (character.target != target)
-                continue;
-            EndCharacter(character);
-            character.target = ETarget::None;
+    // The words of Jesus read in the current verse (or title) so far, up to
+    // its end or where they end. Nested \+wj are part of the outer span; one
+    // that runs over a \v is marked in each verse.
+    void EndJesus() {
+        if (FJesus.target == ETarget::None || FJesus.serial != FSerial)
+            return;
+        TVerseMark mark;
+        mark.kind = ELayerKind::JesusWords;
+        AddSpan(FJesus.target, FJesus.begin, TargetText(FJesus.target).Size(), std::move(mark));
+    }
+
+    // The text read from now on goes into another verse, or none: spans
+    // opened before end in the old one, and the words of Jesus go on in the
+    // new one.
+    void NewContext(ETarget target) {
+        ++FSerial;
+        if (FJesus.open > 0) {
+            FJesus.serial = FSerial;
+            FJesus.target = target;
+            FJesus.begin = 0;
         }
     }
 
@@ -586,10 +613,15 @@ private:
                 FSpan.body.Separate();
             return;
         }
-        if (IsCharacter(name)) {
+        // Deeper nesting than this in a note is no real text's: the markers
+        // past it are left out, so that a closing marker's look-up stays short.
+        if (IsCharacter(name) && FSpan.characters.size() < kMaxNoteNesting) {
             TCharacter character;
             character.name = name.toString();
             character.line = FLine;
+            FSpan.italic += IsItalicCharacter(name) ? 1 : 0;
+            FSpan.bold += IsBoldCharacter(name) ? 1 : 0;
+            FSpan.links += name == QLatin1String("xt") ? 1 : 0;
             FSpan.characters.push_back(std::move(character));
         }
     }
@@ -605,28 +637,21 @@ private:
             if (FSpan.characters[static_cast<std::size_t>(n)].name != name)
                 continue;
             EndReferences();
-            FSpan.characters.resize(static_cast<std::size_t>(n));
+            while (static_cast<qsizetype>(FSpan.characters.size()) > n) {
+                const QString& top = FSpan.characters.back().name;
+                FSpan.italic -= IsItalicCharacter(top) ? 1 : 0;
+                FSpan.bold -= IsBoldCharacter(top) ? 1 : 0;
+                FSpan.links -= top == QLatin1String("xt") ? 1 : 0;
+                FSpan.characters.pop_back();
+            }
             return;
         }
     }
 
-    bool InReferences() const {
-        if (FSpan.part == ENotePart::References)
-            return true;
-        for (const TCharacter& character : FSpan.characters) {
-            if (character.name == QLatin1String("xt"))
-                return true;
-        }
-        return false;
-    }
+    bool InReferences() const { return FSpan.part == ENotePart::References || FSpan.links > 0; }
 
-    void SetLook(TMarkupText& out, const std::vector<TCharacter>& characters, bool italic) const {
-        bool bold = false;
-        for (const TCharacter& character : characters) {
-            italic = italic || IsItalicCharacter(character.name);
-            bold = bold || IsBoldCharacter(character.name);
-        }
-        out.SetLook(italic, bold);
+    void SetNoteLook() {
+        FSpan.body.SetLook(FSpan.part == ENotePart::Italic || FSpan.italic > 0, FSpan.bold > 0);
     }
 
     void NoteText(QStringView text) {
@@ -659,7 +684,7 @@ private:
                 FailNoteTooLong();
             return;
         }
-        SetLook(FSpan.body, FSpan.characters, FSpan.part == ENotePart::Italic);
+        SetNoteLook();
         if (!FSpan.body.Append(text))
             FailNoteTooLong();
     }
@@ -680,7 +705,7 @@ private:
     void EndReferences() {
         if (FSpan.references.isEmpty())
             return;
-        SetLook(FSpan.body, FSpan.characters, FSpan.part == ENotePart::Italic);
+        SetNoteLook();
         if (!AppendReferences(FSpan.body, FSpan.references, FSpan.place, Namer()))
             FailNoteTooLong();
         FSpan.references.clear();
@@ -714,7 +739,7 @@ private:
                 FailHeadingTooLong();
             return;
         }
-        SetLook(FHeading, FCharacters, false);
+        FHeading.SetLook(FItalicOpen > 0, FBoldOpen > 0);
         if (!FHeading.Append(text))
             FailHeadingTooLong();
     }
@@ -829,16 +854,13 @@ private:
         FChapterVerses = std::max(FChapterVerses, last);
         FVerseWhere = Where();
         if (!FTitle.IsEmpty()) {
-            EndOpenCharacters(ETarget::Title);
+            if (FJesus.open > 0)
+                EndJesus();
             FVerseTitle = FTitle.Take();
             FVerseTitleMarks = std::exchange(FTitleMarks, {});
         }
-        // Words of Jesus running on from the verse before.
-        for (TCharacter& character : FCharacters) {
-            character.target = ETarget::Verse;
-            character.begin = 0;
-        }
         FMode = EMode::Text;
+        NewContext(ETarget::Verse);
         return i;
     }
 
@@ -925,7 +947,8 @@ private:
     void EndVerse() {
         if (FVerse == 0)
             return;
-        EndOpenCharacters(ETarget::Verse);
+        if (FJesus.open > 0)
+            EndJesus();
         TVerseOut out;
         out.first = FVerse;
         out.last = FVerseLast;
@@ -936,6 +959,7 @@ private:
         out.titleMarks = std::exchange(FVerseTitleMarks, {});
         FVerse = 0;
         FVerseLast = 0;
+        NewContext(ETarget::None);
         // Where the numbering is not known yet, a Psalm's title waits with
         // its chapter until the chapter's verse count tells.
         if (FHolding || (FTitles == ETitles::Unknown && !out.title.isEmpty())) {
@@ -1116,6 +1140,16 @@ private:
     QString FIdText, FHead, FShortToc, FLongToc, FAbbreviationToc;
     std::vector<TCharacter> FCharacters;
     QHash<QString, int> FOpenCharacters; // how many of FCharacters have each name
+    int FItalicOpen = 0, FBoldOpen = 0;  // how many of them give italics, bold
+    // Each verse or title read, and the stretches between, has a number of
+    // its own: a span is marked in the one it opened in.
+    int FSerial = 0;
+    struct TJesus {
+        int open = 0; // \wj markers open
+        int serial = -1;
+        ETarget target = ETarget::None;
+        qsizetype begin = 0;
+    } FJesus; // the words of Jesus being read
 };
 
 struct TZipCloser {

@@ -611,7 +611,8 @@ TEST_F(Formats, RealTextInEveryFormatGivesTheSameBooks) {
     lumeria::test::WriteUsfmFolder(sourceBooks, dir.Path() / "usfm");
     lumeria::test::WriteUsfmZip(sourceBooks, dir.Path() / "synodal.zip");
     lumeria::test::WriteOsis(sourceBooks, dir.Path() / "synodal.xml");
-    for (const char* input : {"usfm", "synodal.zip", "synodal.xml"}) {
+    lumeria::test::WriteZefania(sourceBooks, dir.Path() / "zefania.xml");
+    for (const char* input : {"usfm", "synodal.zip", "synodal.xml", "zefania.xml"}) {
         SCOPED_TRACE(input);
         ASSERT_EQ(Import(dir.Path() / input), "");
         EXPECT_TRUE(warnings.empty()) << warnings.front();

@@ -22,8 +22,12 @@ fail() {
     exit 1
 }
 
+# The print module goes into the library folder the build was configured with.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "$libdir" ] || fail "no CMAKE_INSTALL_LIBDIR in $build/CMakeCache.txt"
 expected="bin/lumeria
 bin/lumeria-import
+$libdir/lumeria/liblumeria_print.so
 share/applications/$id.desktop
 share/doc/lumeria/changelog.Debian.gz
 share/doc/lumeria/copyright

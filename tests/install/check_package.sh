@@ -44,8 +44,10 @@ done
 [[ "$(field Depends)" == *"libqt6core6 (>= "* ]] || fail "Depends without versions: $(field Depends)"
 [ "$(field Description | wc -l)" -gt 2 ] || fail "no long description"
 
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 expected="./usr/bin/lumeria
 ./usr/bin/lumeria-import
+./usr/$libdir/lumeria/liblumeria_print.so
 ./usr/share/applications/$id.desktop
 ./usr/share/doc/lumeria/changelog.Debian.gz
 ./usr/share/doc/lumeria/copyright

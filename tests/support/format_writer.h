@@ -199,6 +199,39 @@ inline std::string XmlEscaped(const std::string& text) {
     return out;
 }
 
+// The whole text as one Zefania XML file: a CAPTION heading before each
+// chapter, a NOTE in each chapter's first verse and the first word of every
+// verse in a `gr` element with a Strong's number, all of which the verse
+// text leaves out or keeps as it is; Psalm titles stay in verse 1, as the
+// Synodal text has them.
+inline void WriteZefania(const std::vector<TSourceBook>& books, const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XMLBIBLE biblename=\"Test\">\n";
+    for (const auto& book : books) {
+        out << "<BIBLEBOOK bnumber=\"" << book.western << "\" bsname=\"" << book.abbr << "\">\n";
+        for (std::size_t c = 0; c < book.chapters.size(); ++c) {
+            out << "<CHAPTER cnumber=\"" << c + 1 << "\">\n<CAPTION>Heading " << c + 1 << "</CAPTION>\n";
+            const auto& verses = book.chapters[c];
+            for (std::size_t v = 0; v < verses.size(); ++v) {
+                const std::string& text = verses[v];
+                const std::size_t blank = text.find(' ');
+                out << "<VERS vnumber=\"" << v + 1 << "\">";
+                if (blank != std::string::npos)
+                    out << "<gr str=\"" << 1 + (c * 31 + v) % 5000 << "\">"
+                        << XmlEscaped(text.substr(0, blank)) << "</gr>" << XmlEscaped(text.substr(blank));
+                else
+                    out << XmlEscaped(text);
+                if (v == 0)
+                    out << "<NOTE type=\"x-studynote\">a note</NOTE>";
+                out << "</VERS>\n";
+            }
+            out << "</CHAPTER>\n";
+        }
+        out << "</BIBLEBOOK>\n";
+    }
+    out << "</XMLBIBLE>\n";
+}
+
 // The whole text as one OSIS file: books of even Western number hold
 // container verses, the others milestones inside paragraphs; titles and a
 // note per chapter to drop, Psalm titles as <title type="psalm">.

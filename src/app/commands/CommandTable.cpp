@@ -10,8 +10,10 @@
 #include <QKeySequence>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace lumeria::app {
@@ -127,6 +129,25 @@ const std::vector<TCommandDef>& Definitions() {
          "Ctrl+0",
          0,
          TRule::Always},
+        {cmShowFootnotes, "aShowFootnotes", nullptr, QStringLiteral("Сноски"), {}, "", 0, TRule::Always},
+        {cmShowCrossReferences,
+         "aShowCrossReferences",
+         nullptr,
+         QStringLiteral("Перекрёстные ссылки"),
+         {},
+         "",
+         0,
+         TRule::Always},
+        {cmShowHeadings, "aShowHeadings", nullptr, QStringLiteral("Заголовки"), {}, "", 0, TRule::Always},
+        {cmShowJesusWords,
+         "aShowJesusWords",
+         nullptr,
+         QStringLiteral("Слова Иисуса красным"),
+         {},
+         "",
+         0,
+         TRule::Always},
+        {cmShowStrongs, "aShowStrongs", nullptr, QStringLiteral("Номера Стронга"), {}, "", 0, TRule::Always},
         {cmVerseMenu,
          "aVerseMenu",
          nullptr,
@@ -172,15 +193,25 @@ constexpr const char* kTagProperty = "lumeriaCommand";
 
 TCommandTable::TCommandTable(TRunner run, QObject* parent) : QObject(parent), FRun(std::move(run)) {
     EnsureResources();
+    // Commands of one glyph (a button's and the keys' reading on and back)
+    // share its icon: each glyph is read and parsed once.
+    std::map<std::string_view, QIcon> icons;
     for (const TCommandDef& d : Definitions()) {
         auto* action = new QAction(d.Text, this);
         action->setObjectName(QString::fromLatin1(d.Name));
         action->setProperty(kTagProperty, d.Tag);
-        if (d.Glyph != nullptr)
-            action->setIcon(QIcon(QString::fromLatin1(d.Glyph)));
+        if (d.Glyph != nullptr) {
+            auto icon = icons.find(d.Glyph);
+            if (icon == icons.end())
+                icon = icons.emplace(d.Glyph, QIcon(QString::fromLatin1(d.Glyph))).first;
+            action->setIcon(icon->second);
+        }
         action->setShortcuts(KeysOf(d));
         action->setShortcutContext(Qt::WindowShortcut);
         action->setToolTip(ToolTipOf(d));
+        // The layer switches are on or off.
+        if (d.Tag >= cmShowFootnotes && d.Tag <= cmShowStrongs)
+            action->setCheckable(true);
         const int tag = d.Tag;
         connect(action, &QAction::triggered, this, [this, tag] { Triggered(tag); });
         FActions.push_back(action);

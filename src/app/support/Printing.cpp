@@ -3,16 +3,16 @@
 #include "core/errors.h"
 #include "support/Guard.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLibrary>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -68,12 +68,30 @@ PdfPathAsker& PathAsker() {
     return asker;
 }
 
-bool RunQtPrintDialog(QWidget* parent, QPrinter& printer, bool canSelect) {
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Печать"));
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, canSelect);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    return dialog.exec() == QDialog::Accepted;
+// The print module's entry, the module loaded on the first call: beside
+// the program (the build's folder), else where the install puts it.
+PrintEntry LoadedPrintEntry() {
+    static PrintEntry entry = nullptr;
+    if (entry != nullptr)
+        return entry;
+    const QString programs = QCoreApplication::applicationDirPath();
+    QString failure;
+    for (const QString& folder :
+         {programs, programs + QStringLiteral("/") + QStringLiteral(LUMERIA_PRINT_MODULE_DIR)}) {
+        QLibrary module(folder + QStringLiteral("/lumeria_print"));
+        if (!module.load()) {
+            if (failure.isEmpty())
+                failure = module.errorString();
+            continue;
+        }
+        // Never unloaded: the library stays loaded once the QLibrary goes.
+        entry = reinterpret_cast<PrintEntry>(module.resolve(kPrintEntryName));
+        if (entry != nullptr)
+            return entry;
+        failure = module.errorString();
+    }
+    throw lumeria::Exception(
+        QStringLiteral("Печать недоступна: не загружен модуль печати (%1)").arg(failure).toStdString());
 }
 
 QString AskPdfPathInDialog(QWidget* parent, const QString& suggested) {
@@ -194,20 +212,17 @@ PdfPathAsker SetPdfPathAsker(PdfPathAsker asker) {
 
 bool PrintWithDialog(QWidget* parent, const TPrintDocument& all, const TPrintDocument* selection,
                      const QString& family) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromStdString(all.heading));
-    printer.setCreator(ApplicationTitle());
-    if (selection)
-        printer.setPrintRange(QPrinter::Selection);
-    const bool accepted = DialogRunner() ? DialogRunner()(parent, printer, selection != nullptr)
-                                         : RunQtPrintDialog(parent, printer, selection != nullptr);
-    if (!accepted)
-        return false;
-    const bool selected = selection && printer.printRange() == QPrinter::Selection;
-    const bool range = printer.printRange() == QPrinter::PageRange;
-    PaintDocument(printer, selected ? *selection : all, family, range ? printer.fromPage() : 0,
-                  range ? printer.toPage() : 0);
-    return true;
+    const PrintEntry print = LoadedPrintEntry();
+    TPrintJob job;
+    job.parent = parent;
+    job.docName = QString::fromStdString(all.heading);
+    job.creator = ApplicationTitle();
+    job.canSelect = selection != nullptr;
+    job.dialog = DialogRunner();
+    job.paint = [&](QPagedPaintDevice& device, bool selected, int from, int to) {
+        PaintDocument(device, selected && selection ? *selection : all, family, from, to);
+    };
+    return print(job);
 }
 
 bool SavePdfWithDialog(QWidget* parent, const TPrintDocument& document, const QString& suggestedName,

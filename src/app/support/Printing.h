@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/print_layout.h"
+#include "support/PrintJob.h"
 
 #include <QFont>
 #include <QString>
@@ -12,7 +13,6 @@
 #include <functional>
 
 class QPagedPaintDevice;
-class QPrinter;
 class QWidget;
 
 namespace lumeria::app {
@@ -31,10 +31,9 @@ int PaintDocument(QPagedPaintDevice& device, const TPrintDocument& document, con
 // there only once it is whole. Throws lumeria::Exception on failure.
 void WritePdf(const QString& path, const TPrintDocument& document, const QString& family);
 
-// What the print dialog does: shows Qt's print dialog for `printer`, the
-// "Selection" range offered when `canSelect`; false when cancelled. Tests put
-// their own here (one that prints to a file); an empty one gives Qt's back.
-using PrintDialogRunner = std::function<bool(QWidget* parent, QPrinter& printer, bool canSelect)>;
+// What the print dialog does (PrintDialogRunner): by default Qt's print
+// dialog. Tests put their own here (one that prints to a file); an empty one
+// gives Qt's back.
 PrintDialogRunner SetPrintDialogRunner(PrintDialogRunner runner);
 // What the PDF command asks for its file: by default a save dialog
 // starting at `suggested`; empty when cancelled. Returns the one replaced.
@@ -43,7 +42,8 @@ PdfPathAsker SetPdfPathAsker(PdfPathAsker asker);
 
 // The print command: the print dialog, then `all`, or `selection` when the
 // user chose the selection (offered when `selection` is given). False when
-// cancelled.
+// cancelled. The print module is loaded on the first call; throws
+// lumeria::Exception when it cannot be.
 bool PrintWithDialog(QWidget* parent, const TPrintDocument& all, const TPrintDocument* selection,
                      const QString& family);
 // The PDF command: asks for the file (`suggestedName` in the user's
