@@ -69,6 +69,12 @@ enum TCommand : int {
     cmTextLarger = 23,     // the reading text a size larger
     cmTextSmaller = 24,    // a size smaller
     cmTextNormal = 25,     // the verse list's own size again
+    // Which marks of a text's layer are shown: each switches one kind on or off.
+    cmShowFootnotes = 40,
+    cmShowCrossReferences = 41,
+    cmShowHeadings = 42,
+    cmShowJesusWords = 43,
+    cmShowStrongs = 44,
 };
 
 // A place in reading order: a book and a chapter of it (0: its last

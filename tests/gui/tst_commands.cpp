@@ -599,9 +599,11 @@ private slots:
                 expected << TCommandTable::TagOf(a);
         QCOMPARE(tags, expected);
         QCOMPARE(seen.size(), expected.size());
-        // Each entry names its keys.
+        // Each entry names its keys; a switch of what is shown shows its
+        // state instead.
         for (QAction* a : seen)
-            QVERIFY2(!a->shortcut().isEmpty() || a == w->Commands()->Action(cmPrevChapter) ||
+            QVERIFY2(!a->shortcut().isEmpty() || a->isCheckable() ||
+                         a == w->Commands()->Action(cmPrevChapter) ||
                          a == w->Commands()->Action(cmNextChapter),
                      qPrintable(a->text()));
         QVERIFY(shown.isEmpty());

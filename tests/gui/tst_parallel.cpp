@@ -23,6 +23,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -32,6 +33,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -391,6 +393,81 @@ private slots:
         QCOMPARE(w->CurChapter(), 1);
         QCOMPARE(Parts(*w).ListBox()->Text(0), QStringLiteral("Ψ 1:1 ᾠδή"));
         QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Ψαλμοί (24 гл.)"));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    // The verse menu opened from the keyboard (Shift+F10, the Menu key)
+    // stands where the current verse's text starts after its number: at
+    // its left in a main text read left to right, and in a Hebrew one at
+    // its right, the menu opening leftward from there. The name over a
+    // column read right to left stands at the right of the column.
+    void theKeyboardsMenuAndTheHeadersFollowTheMainTextsDirection_data() {
+        QTest::addColumn<QByteArray>("texts");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("Hebrew main text") << QByteArray("[Texts]\nMain=heb\nParallel=main\n") << true;
+        QTest::newRow("Hebrew beside the Synodal") << QByteArray("[Texts]\nParallel=heb\n") << false;
+    }
+    void theKeyboardsMenuAndTheHeadersFollowTheMainTextsDirection() {
+        QFETCH(QByteArray, texts);
+        QFETCH(bool, rightToLeft);
+        auto w = Open(texts, kPsalterBook, 1);
+        TVerseList* list = Parts(*w).ListBox();
+        QCOMPARE(list->ColumnCount(), 2);
+        QCOMPARE(list->Look(0).RightToLeft, rightToLeft);
+        QCOMPARE(list->Look(1).RightToLeft, !rightToLeft);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        const QRect item = list->visualRect(list->currentIndex());
+        const TVerseList::TVersePlace place = list->MainVersePlace(item);
+        for (int how = 0; how < 2; ++how) {
+            QRect menu;
+            QTimer::singleShot(0, this, [&menu] {
+                if (QWidget* popup = QApplication::activePopupWidget()) {
+                    menu = popup->geometry();
+                    popup->close();
+                }
+            });
+            if (how == 0) {
+                QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+            } else {
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                        list->mapToGlobal(QPoint(0, 0)));
+                QApplication::sendEvent(list, &event);
+            }
+            QVERIFY2(menu.isValid(), how == 0 ? "Shift+F10" : "the Menu key");
+            const QPoint verse = list->viewport()->mapToGlobal(item.center());
+            // At the verse's height (moved up only as far as the screen needs).
+            QVERIFY(menu.top() <= verse.y() && menu.bottom() >= verse.y());
+            if (rightToLeft) {
+                QCOMPARE(menu.right(), list->viewport()->mapToGlobal(place.Text.topRight()).x());
+                QVERIFY(menu.left() < list->viewport()->mapToGlobal(place.Number.topLeft()).x());
+            } else {
+                QCOMPARE(menu.left(),
+                         list->viewport()->mapToGlobal(QPoint(item.left() + list->NumberWidth(), 0)).x());
+            }
+        }
+        // Each header's ink on the side its column's lines start from.
+        QWidget* header = list->HeaderWidget();
+        QVERIFY(header->isVisible());
+        const QImage image = header->grab().toImage();
+        const std::vector<QRect> cells = list->CellRects(QRect(0, 0, header->width(), header->height()));
+        for (int c = 0; c < 2; ++c) {
+            int left = -1, right = -1;
+            for (int y = 0; y < image.height() - 2; ++y)
+                for (int x = cells[std::size_t(c)].left(); x <= cells[std::size_t(c)].right(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        left = left < 0 ? x : std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            QVERIFY2(left >= 0, qPrintable(list->Header(c)));
+            const int middle = cells[std::size_t(c)].center().x();
+            if (list->Look(c).RightToLeft)
+                QVERIFY2(left > middle && right >= cells[std::size_t(c)].right() - 3,
+                         qPrintable(QStringLiteral("%1: %2..%3").arg(list->Header(c)).arg(left).arg(right)));
+            else
+                QVERIFY2(right < middle && left <= cells[std::size_t(c)].left() + 3,
+                         qPrintable(QStringLiteral("%1: %2..%3").arg(list->Header(c)).arg(left).arg(right)));
+        }
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 

@@ -6,6 +6,7 @@
 #include "commands/BookmarkAdd.h"
 #include "commands/ChapterPrint.h"
 #include "commands/VerseCopy.h"
+#include "session/ParallelColumns.h"
 #include "windows/Lumeria.h"
 
 class QAction;
@@ -37,6 +38,8 @@ struct TLumeriaTestAccess {
     const TVerseCopy& Copy() const { return *w.FCopy; }
     const TBookmarkAdd& BookmarkAdd() const { return *w.FBookmarkAdd; }
     const TChapterPrint& Print() const { return *w.FPrint; }
+    // The layers read for the texts on show.
+    TChapterLayers& Layers() const { return w.FColumns->Layers(); }
 };
 
 } // namespace lumeria::app

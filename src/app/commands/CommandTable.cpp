@@ -129,6 +129,25 @@ const std::vector<TCommandDef>& Definitions() {
          "Ctrl+0",
          0,
          TRule::Always},
+        {cmShowFootnotes, "aShowFootnotes", nullptr, QStringLiteral("Сноски"), {}, "", 0, TRule::Always},
+        {cmShowCrossReferences,
+         "aShowCrossReferences",
+         nullptr,
+         QStringLiteral("Перекрёстные ссылки"),
+         {},
+         "",
+         0,
+         TRule::Always},
+        {cmShowHeadings, "aShowHeadings", nullptr, QStringLiteral("Заголовки"), {}, "", 0, TRule::Always},
+        {cmShowJesusWords,
+         "aShowJesusWords",
+         nullptr,
+         QStringLiteral("Слова Иисуса красным"),
+         {},
+         "",
+         0,
+         TRule::Always},
+        {cmShowStrongs, "aShowStrongs", nullptr, QStringLiteral("Номера Стронга"), {}, "", 0, TRule::Always},
         {cmVerseMenu,
          "aVerseMenu",
          nullptr,
@@ -190,6 +209,9 @@ TCommandTable::TCommandTable(TRunner run, QObject* parent) : QObject(parent), FR
         action->setShortcuts(KeysOf(d));
         action->setShortcutContext(Qt::WindowShortcut);
         action->setToolTip(ToolTipOf(d));
+        // The layer switches are on or off.
+        if (d.Tag >= cmShowFootnotes && d.Tag <= cmShowStrongs)
+            action->setCheckable(true);
         const int tag = d.Tag;
         connect(action, &QAction::triggered, this, [this, tag] { Triggered(tag); });
         FActions.push_back(action);

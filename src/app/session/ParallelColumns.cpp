@@ -83,6 +83,8 @@ std::vector<TListColumn> TParallelColumns::Build(int verseCount) {
                 cell.Label = QString::fromStdString(lumeria::ParallelVerseLabel(verse.ref, book, chapter));
                 cell.Text = FromBookText(verse.text, FSession.Parallel()[c].bible->Encoding());
                 cell.Ref = verse.ref;
+                cell.Decor = FLayers.Verse(*text.bible, verse.ref.book, verse.ref.chapter, verse.ref.verse,
+                                           verse.text);
             }
         }
         // The script of the book the column's verses come from; a text
@@ -100,6 +102,23 @@ std::vector<TListColumn> TParallelColumns::Build(int verseCount) {
             column.Look = TextLook(ChosenFont(text.id), text.language, std::string_view());
     }
     return columns;
+}
+
+std::vector<std::shared_ptr<const TVerseDecor>>
+TParallelColumns::MainDecor(const std::vector<std::string_view>& verses) {
+    std::vector<std::shared_ptr<const TVerseDecor>> decor;
+    const lumeria::TBible* bible = FSession.Bible();
+    const int book = FSession.CurBook();
+    const int chapter = FSession.CurChapter();
+    if (bible == nullptr || book < 1 || verses.empty() || !FLayers.Switches().Any())
+        return decor;
+    // A text without a layer costs one look at its book, then none.
+    if (!FLayers.HasLayer(*bible, book, chapter))
+        return decor;
+    decor.resize(verses.size());
+    for (std::size_t i = 0; i < verses.size(); ++i)
+        decor[i] = FLayers.Verse(*bible, book, chapter, static_cast<int>(i + 1), verses[i]);
+    return decor;
 }
 
 TColumnLook TParallelColumns::MainLook(const std::vector<std::string_view>& verses,

@@ -6,6 +6,7 @@
 
 #include "core/bible.h"
 #include "core/text_script.h"
+#include "session/ChapterLayers.h"
 #include "widgets/VerseList.h"
 
 #include <QFont>
@@ -30,6 +31,11 @@ public:
     // for each text beside the main one, in their order; a text that lacks
     // the book has an empty column with a note saying so.
     std::vector<TListColumn> Build(int verseCount);
+    // The layer of each of the main text's verses of the chapter on show
+    // (`verses`), as the switches show it; empty when it has none.
+    std::vector<std::shared_ptr<const TVerseDecor>> MainDecor(const std::vector<std::string_view>& verses);
+    // The layers of the texts on show, and which kinds are shown.
+    TChapterLayers& Layers() { return FLayers; }
     // How the main text's verses of the chapter on show (in `encoding`) are
     // drawn.
     TColumnLook MainLook(const std::vector<std::string_view>& verses, ETextEncoding encoding) const;
@@ -58,6 +64,7 @@ private:
                                          const std::string& language);
 
     const TReadingSession& FSession;
+    TChapterLayers FLayers;
     std::vector<std::string> FBookNames;
     mutable QHash<QString, std::optional<QFont>> FFonts;
     mutable TJudgedScript FMainScript;

@@ -13,13 +13,17 @@
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -44,6 +48,13 @@ constexpr qint64 kLayoutIntervalMs = 100;
 // The characters whose layouts a list keeps for drawing, at most: a chapter
 // of ordinary length in a column or two of fonts of their own.
 constexpr qsizetype kKeptLayoutChars = 64 * 1024;
+// The room above and below a verse's headings.
+constexpr int kHeadingTop = 6;
+constexpr int kHeadingBottom = 3;
+// A heading's size against its column's font.
+constexpr double kHeadingScale = 1.15;
+// The widest a note's popup grows before its lines wrap.
+constexpr int kPopupWidth = 420;
 
 // The names of the texts over their columns.
 class TColumnHeader : public QWidget {
@@ -69,7 +80,11 @@ protected:
                 }
                 painter.setPen(palette().color(QPalette::ButtonText));
                 const QString header = FList->Header(static_cast<int>(i));
-                painter.drawText(cells[i], Qt::AlignLeft | Qt::AlignVCenter,
+                // Over a column read right to left, its name stands at the
+                // right, above the start of its lines.
+                const Qt::Alignment side =
+                    FList->Look(static_cast<int>(i)).RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+                painter.drawText(cells[i], side | Qt::AlignVCenter,
                                  painter.fontMetrics().elidedText(header, Qt::ElideRight, cells[i].width()));
             }
             painter.setPen(palette().color(QPalette::Mid));
@@ -172,11 +187,18 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->fillRect(option.rect,
                           option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
 
-        const TVerseList::TVersePlace main = list->MainVersePlace(option.rect);
+        // The headings at the top of the row are no part of the verse: never
+        // highlighted with it.
+        const int band = list->Band(index.row());
+        const QRect headings(option.rect.left(), option.rect.top(), option.rect.width(), band);
+        if (band > 0 && selected)
+            painter->fillRect(headings, option.palette.brush(group, QPalette::Base));
+        const QRect below = option.rect.adjusted(0, band, 0, 0);
+        const TVerseList::TVersePlace main = list->MainVersePlace(below);
         if (list->IsMarked(index.row())) {
             // A bookmark: a corner folded down beside the number (the top
             // right one of a text that runs right to left).
-            QRect mark = TVerseList::MarkRect(option.rect);
+            QRect mark = TVerseList::MarkRect(below);
             QPoint corner[] = {mark.topLeft(), mark.topRight(), mark.bottomLeft()};
             if (list->Look(0).RightToLeft) {
                 mark.moveRight(main.Number.right() + kNumberIndent);
@@ -204,9 +226,19 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
         painter->setPen(textColor);
         const std::vector<QRect> cells = list->CellRects(option.rect);
+        const QColor headingColor = option.palette.color(group, QPalette::Text);
+        const TVerseDecor* decor = list->Decor(index.row());
+        if (decor && band > 0)
+            list->DrawHeading(*painter, QRect(main.Text.left(), headings.top(), main.Text.width(), band),
+                              *decor, 0, headingColor);
+        painter->setPen(textColor);
         painter->setFont(list->ColumnFont(0));
-        list->DrawText(*painter, main.Text, index.data(Qt::DisplayRole).toString(), 0,
-                       list->MainLayout(index.row()), list->FoundWords(index.row()));
+        if (decor && decor->Drawn())
+            list->DrawDecorated(*painter, main.Text, *decor, 0, list->MainLayout(index.row()), selected,
+                                option.palette, list->FoundWords(index.row()));
+        else
+            list->DrawText(*painter, main.Text, index.data(Qt::DisplayRole).toString(), 0,
+                           list->MainLayout(index.row()), list->FoundWords(index.row()));
         painter->setFont(list->font());
         // The texts beside it, each verse under its own number, with a rule
         // between the columns.
@@ -216,8 +248,22 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             painter->setPen(option.palette.color(group, QPalette::Mid));
             painter->drawLine(x, option.rect.top(), x, option.rect.bottom());
             const QFont cellFont = list->ColumnFont(column);
-            int top = 0;
+            int top = band;
+            bool first = true;
             for (const TCellVerse& verse : list->Cell(index.row(), column)) {
+                // The first verse's headings in the row's band, the others'
+                // right above their verse.
+                const QRect heading = first
+                                          ? QRect(cell.left(), headings.top(), cell.width(), band)
+                                          : QRect(cell.left(), cell.top() + top, cell.width(), verse.Heading);
+                if (!first)
+                    top += verse.Heading;
+                first = false;
+                if (verse.Decor && heading.height() > 0) {
+                    if (selected)
+                        painter->fillRect(heading, option.palette.brush(group, QPalette::Base));
+                    list->DrawHeading(*painter, heading, *verse.Decor, column, headingColor);
+                }
                 const TVerseList::TVersePlace place = list->CellVersePlace(cell, column, top, verse.Height);
                 painter->setPen(QColor(255, 0, 0));
                 painter->setFont(list->font());
@@ -225,7 +271,11 @@ void TVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
                                   verse.Label);
                 painter->setPen(textColor);
                 painter->setFont(cellFont);
-                list->DrawText(*painter, place.Text, verse.Text, column, verse.Layout.get());
+                if (verse.Decor && verse.Decor->Drawn())
+                    list->DrawDecorated(*painter, place.Text, *verse.Decor, column, verse.Layout.get(),
+                                        selected, option.palette);
+                else
+                    list->DrawText(*painter, place.Text, verse.Text, column, verse.Layout.get());
                 top += verse.Height;
             }
         }
@@ -322,11 +372,13 @@ bool TVerseList::PlainColumn(int column) const {
     return look.Family.isEmpty() && look.Scale == 1 && !look.RightToLeft;
 }
 
-int TVerseList::LayOutText(const QString& text, int width, int column,
-                           std::shared_ptr<QTextLayout>* keep) const {
+int TVerseList::LayOutText(const QString& text, int width, int column, std::shared_ptr<QTextLayout>* keep,
+                           const TVerseDecor* decor) const {
     const QFont& font = FColumnFonts.at(static_cast<std::size_t>(column));
-    auto layout = std::make_shared<QTextLayout>(text, font);
+    auto layout = std::make_shared<QTextLayout>(decor ? decor->Shown : text, font);
     layout->setTextOption(ColumnTextOption(column));
+    if (decor)
+        layout->setFormats(decor->Formats);
     layout->setCacheEnabled(true);
     const qreal leading = QFontMetricsF(font).leading();
     qreal height = 0;
@@ -424,7 +476,9 @@ TVerseList::TVersePlace TVerseList::CellVersePlace(const QRect& cell, int column
 }
 
 void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString& mainHeader,
-                      std::vector<TListColumn> columns, ETextEncoding encoding, const TColumnLook& mainLook) {
+                      std::vector<TListColumn> columns, ETextEncoding encoding, const TColumnLook& mainLook,
+                      std::vector<std::shared_ptr<const TVerseDecor>> decor) {
+    decor.resize(verses.size());
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     FMarks.clear();
@@ -449,6 +503,8 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString
         encoding == FEncoding && static_cast<std::size_t>(Count()) == verses.size() &&
         std::equal(verses.begin(), verses.end(), FModel->Verses().begin(),
                    [](std::string_view v, const TVerseModel::TVerse& item) { return v == item.Item; }) &&
+        std::equal(decor.begin(), decor.end(), FModel->Verses().begin(),
+                   [](const auto& d, const TVerseModel::TVerse& item) { return d == item.Decor; }) &&
         sameColumns();
     if (!same) {
         // The columns' fonts and the metrics guessed from them follow their
@@ -488,6 +544,7 @@ void TVerseList::Fill(const std::vector<std::string_view>& verses, const QString
                     auto& item = items.emplace_back();
                     item.Item = std::string(verses[row]);
                     item.Text = FromBookText(verses[row], encoding);
+                    item.Decor = std::move(decor[row]);
                     for (TListColumn& column : FColumns)
                         item.Cells.push_back(std::move(column.Rows[row]));
                 }
@@ -546,10 +603,19 @@ QRect TVerseList::MarkRect(const QRect& item) {
 
 bool TVerseList::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        // Pointing at a verse's mark, or at its number, shows its notes.
         auto* help = static_cast<QHelpEvent*>(event);
+        // Pointing at a note's marker or a tagged word shows what it holds.
+        const TLayerHit hit = HitAt(help->pos());
+        if (hit.Spot) {
+            QToolTip::showText(help->globalPos(), QStringLiteral("<qt>") + SpotHtml(*hit.Decor, *hit.Spot),
+                               viewport(), hit.Rect);
+            return true;
+        }
+        // Pointing at a verse's mark, or at its number, shows its notes.
         const QModelIndex index = indexAt(help->pos());
-        const QRect item = index.isValid() ? visualRect(index) : QRect();
+        QRect item = index.isValid() ? visualRect(index) : QRect();
+        if (index.isValid())
+            item.setTop(item.top() + Band(index.row()));
         const bool onNumber =
             index.isValid() &&
             (Look(0).RightToLeft ? help->pos().x() > MainVersePlace(item).Text.right()
@@ -562,6 +628,267 @@ bool TVerseList::viewportEvent(QEvent* event) {
         return true;
     }
     return QListView::viewportEvent(event);
+}
+
+int TVerseList::VerseTextHeight(const QString& text, const TVerseDecor* decor, int width, int column,
+                                std::shared_ptr<QTextLayout>* keep) {
+    if (decor && decor->Drawn())
+        return LayOutText(text, width, column, KeepLayout(decor->Shown.size()) ? keep : nullptr, decor);
+    if (PlainColumn(column))
+        return WrappedHeight(text, width, column);
+    return LayOutText(text, width, column, KeepLayout(text.size()) ? keep : nullptr);
+}
+
+QFont TVerseList::HeadingFont(int column) const {
+    QFont heading = FColumnFonts.at(static_cast<std::size_t>(column));
+    heading.setBold(true);
+    if (heading.pixelSize() > 0)
+        heading.setPixelSize(std::max(1, qRound(heading.pixelSize() * kHeadingScale)));
+    else
+        heading.setPointSizeF(std::max(1.0, heading.pointSizeF() * kHeadingScale));
+    return heading;
+}
+
+int TVerseList::HeadingHeight(const TVerseDecor* decor, int width, int column) const {
+    if (!decor || decor->Heading.isEmpty())
+        return 0;
+    const QFontMetrics metrics(HeadingFont(column));
+    return kHeadingTop +
+           metrics
+               .boundingRect(QRect(0, 0, std::max(1, width), kUnboundedHeight),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, decor->Heading)
+               .height() +
+           kHeadingBottom;
+}
+
+void TVerseList::DrawHeading(QPainter& painter, const QRect& rect, const TVerseDecor& decor, int column,
+                             const QColor& color) const {
+    if (decor.Heading.isEmpty())
+        return;
+    painter.save();
+    painter.setFont(HeadingFont(column));
+    painter.setPen(color);
+    painter.drawText(rect.adjusted(0, kHeadingTop, 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     decor.Heading);
+    painter.restore();
+}
+
+void TVerseList::DrawDecorated(QPainter& painter, const QRect& rect, const TVerseDecor& decor, int column,
+                               const QTextLayout* layout, bool selected, const QPalette& palette,
+                               const TFoundWords* found) const {
+    const QPalette::ColorGroup group = QPalette::Active;
+    QVector<QTextLayout::FormatRange> colours;
+    if (found != nullptr) {
+        // As DrawText marks them, at their places among the markers.
+        QTextCharFormat format;
+        format.setBackground(FoundWordColor(this->palette()));
+        format.setForeground(this->palette().color(QPalette::Active, QPalette::Text));
+        for (const TFoundWord& word : *found) {
+            const int from = decor.ShownPosition(word.start, true);
+            colours.append({from, decor.ShownPosition(word.start + word.length, false) - from, format});
+        }
+    }
+    QTextCharFormat red;
+    red.setForeground(selected ? SelectedJesusWordsColor(palette.color(group, QPalette::Highlight),
+                                                         palette.color(group, QPalette::HighlightedText))
+                               : JesusWordsColor(palette.color(group, QPalette::Base)));
+    for (const auto& [from, to] : decor.Red)
+        colours.append({from, to - from, red});
+    QTextCharFormat marker;
+    marker.setForeground(palette.color(group, selected ? QPalette::HighlightedText : QPalette::Link));
+    for (const auto& [from, to] : decor.Markers)
+        colours.append({from, to - from, marker});
+    std::shared_ptr<QTextLayout> fresh;
+    if (!layout || layout->lineCount() == 0 || layout->lineAt(0).width() != rect.width()) {
+        LayOutText(decor.Shown, rect.width(), column, &fresh, &decor);
+        layout = fresh.get();
+    }
+    layout->draw(&painter, rect.topLeft(), colours);
+}
+
+const QTextLayout* TVerseList::HitLayout(const QString& text, const TVerseDecor& decor, int width, int column,
+                                         const QTextLayout* kept, std::shared_ptr<QTextLayout>& fresh) const {
+    if (kept && kept->lineCount() > 0 && kept->lineAt(0).width() == width)
+        return kept;
+    LayOutText(text, width, column, &fresh, decor.Drawn() ? &decor : nullptr);
+    return fresh.get();
+}
+
+std::vector<TVerseList::TVerseBox> TVerseList::VerseBoxes(int row, const QRect& item) const {
+    std::vector<TVerseBox> boxes;
+    const TVerseModel::TVerse& verse = FModel->Verse(row);
+    const QRect below = item.adjusted(0, verse.Band, 0, 0);
+    boxes.push_back({0, 0, MainVersePlace(below).Text, &verse.Text, verse.Decor.get(), verse.Layout.get()});
+    const std::vector<QRect> cells = CellRects(item);
+    for (int column = 1; column < static_cast<int>(cells.size()); ++column) {
+        int top = verse.Band;
+        int index = 0;
+        for (const TCellVerse& beside : Cell(row, column)) {
+            if (index > 0)
+                top += beside.Heading;
+            const QRect text =
+                CellVersePlace(cells[static_cast<std::size_t>(column)], column, top, beside.Height).Text;
+            boxes.push_back({column, index++, text, &beside.Text, beside.Decor.get(), beside.Layout.get()});
+            top += beside.Height;
+        }
+    }
+    return boxes;
+}
+
+QRect TVerseList::HeadingRect(int row) const {
+    if (row < 0 || row >= Count() || Band(row) == 0)
+        return {};
+    const QRect item = visualRect(FModel->index(row, 0));
+    return QRect(item.left(), item.top(), item.width(), Band(row));
+}
+
+TVerseList::TLayerHit TVerseList::HitAt(const QPoint& pos) const {
+    TLayerHit hit;
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return hit;
+    hit.Row = index.row();
+    const QRect item = visualRect(index);
+    if (pos.y() < item.top() + Band(hit.Row)) {
+        hit.Heading = true;
+        return hit;
+    }
+    for (const TVerseBox& box : VerseBoxes(hit.Row, item)) {
+        if (!box.Decor || box.Decor->Spots.empty() || !box.Text.contains(pos))
+            continue;
+        hit.Column = box.Column;
+        hit.Rect = box.Text;
+        std::shared_ptr<QTextLayout> fresh;
+        const QTextLayout* layout =
+            HitLayout(*box.Shown, *box.Decor, box.Text.width(), box.Column, box.Layout, fresh);
+        const QPointF at = pos - box.Text.topLeft();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (at.y() < line.y() || at.y() >= line.y() + line.height())
+                continue;
+            const QRectF natural = line.naturalTextRect();
+            if (at.x() < natural.left() || at.x() > natural.right())
+                break;
+            const int cursor = line.xToCursor(at.x(), QTextLine::CursorOnCharacter);
+            for (const TLayerSpot& spot : box.Decor->Spots)
+                if (cursor >= spot.From && cursor < spot.To) {
+                    hit.Decor = box.Decor;
+                    hit.Spot = &spot;
+                    return hit;
+                }
+            break;
+        }
+        return hit;
+    }
+    return hit;
+}
+
+QPoint TVerseList::SpotCenter(int row, int column, int spot) const {
+    if (row < 0 || row >= Count())
+        return {-1, -1};
+    for (const TVerseBox& box : VerseBoxes(row, visualRect(FModel->index(row, 0)))) {
+        if (box.Column != column || box.Index != 0)
+            continue;
+        if (!box.Decor || spot < 0 || spot >= static_cast<int>(box.Decor->Spots.size()))
+            return {-1, -1};
+        const TLayerSpot& s = box.Decor->Spots[static_cast<std::size_t>(spot)];
+        std::shared_ptr<QTextLayout> fresh;
+        const QTextLayout* layout =
+            HitLayout(*box.Shown, *box.Decor, box.Text.width(), box.Column, box.Layout, fresh);
+        const QTextLine line = layout->lineForTextPosition(s.From);
+        if (!line.isValid())
+            return {-1, -1};
+        const qreal from = line.cursorToX(s.From);
+        const qreal to = s.To <= line.textStart() + line.textLength() ? line.cursorToX(s.To) : from + 1;
+        return box.Text.topLeft() + QPoint(qRound((from + to) / 2), qRound(line.y() + line.height() / 2));
+    }
+    return {-1, -1};
+}
+
+QString TVerseList::NotePopupText() const {
+    return FPopupText ? FPopupText->text() : QString();
+}
+
+void TVerseList::OpenSpot(const TLayerHit& hit, const QPoint& at) {
+    if (!hit.Spot || !hit.Decor)
+        return;
+    if (hit.Spot->Kind == ELayerKind::Strong) {
+        const TStrongWord& word = hit.Decor->Words.at(static_cast<std::size_t>(hit.Spot->Index));
+        emit StrongActivated(word.Numbers, word.Morphology);
+    }
+    if (!FPopup) {
+        auto* popup = new QFrame(this, Qt::Popup);
+        popup->setObjectName(QStringLiteral("NotePopup"));
+        popup->setFrameStyle(QFrame::Box | QFrame::Plain);
+        auto* layout = new QVBoxLayout(popup);
+        layout->setContentsMargins(8, 6, 8, 6);
+        FPopupText = new QLabel(popup);
+        FPopupText->setObjectName(QStringLiteral("NoteText"));
+        // Built from the note's runs, each escaped (VerseLayer): rich text
+        // of this program's making only.
+        FPopupText->setTextFormat(Qt::RichText);
+        FPopupText->setWordWrap(true);
+        FPopupText->setOpenExternalLinks(false);
+        FPopupText->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        layout->addWidget(FPopupText);
+        connect(FPopupText, &QLabel::linkActivated, this, [this](const QString& link) {
+            Guarded([&] {
+                FPopup->hide();
+                emit LinkActivated(FPopupColumn, link);
+            });
+        });
+        FPopup = popup;
+    }
+    FPopupColumn = hit.Column;
+    FPopupText->setText(SpotHtml(*hit.Decor, *hit.Spot));
+    FPopupText->setMaximumWidth(kPopupWidth);
+    FPopup->adjustSize();
+    QPoint place = at + QPoint(0, 12);
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        place.setX(std::max(room.left(), std::min(place.x(), room.right() - FPopup->width())));
+        if (place.y() + FPopup->height() > room.bottom())
+            place.setY(std::max(room.top(), at.y() - 12 - FPopup->height()));
+    }
+    FPopup->move(place);
+    FPopup->show();
+}
+
+void TVerseList::mousePressEvent(QMouseEvent* event) {
+    Guarded([&] {
+        const TLayerHit hit = HitAt(event->position().toPoint());
+        // Headings are no verse: a click on them selects nothing.
+        if (hit.Heading) {
+            event->accept();
+            return;
+        }
+        FPressed = hit.Spot ? TPressed{hit.Row, hit.Column, hit.Spot->From} : TPressed{};
+        QListView::mousePressEvent(event);
+    });
+}
+
+void TVerseList::mouseReleaseEvent(QMouseEvent* event) {
+    Guarded([&] {
+        QListView::mouseReleaseEvent(event);
+        const TPressed pressed = FPressed;
+        FPressed = {};
+        if (event->button() != Qt::LeftButton || pressed.Row < 0)
+            return;
+        const TLayerHit hit = HitAt(event->position().toPoint());
+        if (hit.Spot && hit.Row == pressed.Row && hit.Column == pressed.Column &&
+            hit.Spot->From == pressed.From)
+            OpenSpot(hit, event->globalPosition().toPoint());
+    });
+}
+
+void TVerseList::mouseDoubleClickEvent(QMouseEvent* event) {
+    Guarded([&] {
+        if (HitAt(event->position().toPoint()).Heading) {
+            event->accept();
+            return;
+        }
+        QListView::mouseDoubleClickEvent(event);
+    });
 }
 
 void TVerseList::UpdateFontMetrics() {
@@ -618,15 +945,27 @@ int TVerseList::GuessHeight(const QString& text, int width, int column) const {
 void TVerseList::GuessRow(TVerseModel::TVerse& verse) const {
     std::vector<std::vector<int>> cells;
     cells.reserve(verse.Cells.size());
+    // Headings are few and short: measured, not guessed.
+    int band = HeadingHeight(verse.Decor.get(), FCellWidths.front(), 0);
     for (std::size_t c = 0; c < verse.Cells.size(); ++c) {
-        auto& heights = cells.emplace_back();
+        const int column = static_cast<int>(c + 1);
         for (TCellVerse& beside : verse.Cells[c]) {
-            beside.Height = GuessHeight(beside.Text, FCellWidths[c + 1], static_cast<int>(c + 1));
+            beside.Height =
+                GuessHeight(beside.Decor ? beside.Decor->Shown : beside.Text, FCellWidths[c + 1], column);
+            beside.Heading = HeadingHeight(beside.Decor.get(), FCellWidths[c + 1], column);
             beside.Layout.reset();
-            heights.push_back(beside.Height);
         }
+        if (!verse.Cells[c].empty())
+            band = std::max(band, verse.Cells[c].front().Heading);
     }
-    verse.Height = ParallelRowHeight(GuessHeight(verse.Text, FCellWidths.front(), 0), cells);
+    for (const auto& cell : verse.Cells) {
+        auto& heights = cells.emplace_back();
+        for (std::size_t i = 0; i < cell.size(); ++i)
+            heights.push_back((i == 0 ? band : cell[i].Heading) + cell[i].Height);
+    }
+    verse.Band = band;
+    verse.Height = ParallelRowHeight(
+        band + GuessHeight(verse.Decor ? verse.Decor->Shown : verse.Text, FCellWidths.front(), 0), cells);
     verse.Measured = false;
     verse.Layout.reset();
 }
@@ -717,21 +1056,25 @@ bool TVerseList::Measure(int row) {
         return false;
     std::vector<std::vector<int>> cells;
     cells.reserve(verse.Cells.size());
+    int band = HeadingHeight(verse.Decor.get(), FCellWidths.front(), 0);
     for (std::size_t c = 0; c < verse.Cells.size(); ++c) {
-        auto& heights = cells.emplace_back();
+        const int column = static_cast<int>(c + 1);
         for (TCellVerse& beside : verse.Cells[c]) {
-            const int column = static_cast<int>(c + 1);
-            beside.Height = PlainColumn(column)
-                                ? WrappedHeight(beside.Text, FCellWidths[c + 1], column)
-                                : LayOutText(beside.Text, FCellWidths[c + 1], column,
-                                             KeepLayout(beside.Text.size()) ? &beside.Layout : nullptr);
-            heights.push_back(beside.Height);
+            beside.Height =
+                VerseTextHeight(beside.Text, beside.Decor.get(), FCellWidths[c + 1], column, &beside.Layout);
+            beside.Heading = HeadingHeight(beside.Decor.get(), FCellWidths[c + 1], column);
         }
+        if (!verse.Cells[c].empty())
+            band = std::max(band, verse.Cells[c].front().Heading);
     }
-    const int mainHeight = PlainColumn(0)
-                               ? WrappedHeight(verse.Text, FCellWidths.front(), 0)
-                               : LayOutText(verse.Text, FCellWidths.front(), 0,
-                                            KeepLayout(verse.Text.size()) ? &verse.Layout : nullptr);
+    for (const auto& cell : verse.Cells) {
+        auto& heights = cells.emplace_back();
+        for (std::size_t i = 0; i < cell.size(); ++i)
+            heights.push_back((i == 0 ? band : cell[i].Heading) + cell[i].Height);
+    }
+    const int mainHeight =
+        band + VerseTextHeight(verse.Text, verse.Decor.get(), FCellWidths.front(), 0, &verse.Layout);
+    verse.Band = band;
     const int height = ParallelRowHeight(mainHeight, cells);
     verse.Measured = true;
     --FPending;

@@ -20,11 +20,22 @@
 // Each column draws its verses in the font of its text's script (or the one
 // chosen for the text) and in its direction: a Hebrew column runs right to
 // left, its numbers at its right edge, its lines aligned on the right.
+//
+// A verse may carry its text's layer (widgets/VerseLayer.h): the headings
+// above it are drawn at the top of its row, over the verse's own cell,
+// neither numbered nor highlighted with the verse, and a click on them
+// selects nothing; the verse's number and text start below them. In a row of
+// texts side by side, the headings above the row's first verses take one
+// band as tall as the tallest of them, so the verses still start side by
+// side. The words of Jesus are drawn in red, the notes' markers in the link
+// colour; pointing at a marker or at a Strong's-tagged word shows what it
+// holds, and a click opens it (LinkActivated, StrongActivated).
 #pragma once
 
 #include "core/text_encoding.h"
 #include "core/versification.h"
 #include "support/FoundWords.h"
+#include "widgets/VerseLayer.h"
 
 #include <QAbstractButton>
 #include <QAbstractListModel>
@@ -43,6 +54,7 @@
 #include <string_view>
 #include <vector>
 
+class QLabel;
 class QTextLayout;
 
 namespace lumeria::app {
@@ -57,8 +69,14 @@ struct TCellVerse {
     // In a column of a font of its own: the text as laid out when measured,
     // drawn as it is (shaping it once).
     std::shared_ptr<QTextLayout> Layout;
+    // Its text's layer, or null; and the height of its headings (the first
+    // verse of a cell has them in the row's band instead).
+    std::shared_ptr<const TVerseDecor> Decor;
+    int Heading = 0;
 
-    bool operator==(const TCellVerse& o) const { return Item == o.Item && Label == o.Label; }
+    bool operator==(const TCellVerse& o) const {
+        return Item == o.Item && Label == o.Label && Decor == o.Decor;
+    }
 };
 
 // How a column's verses are drawn. The size follows the list's font (the
@@ -92,11 +110,13 @@ public:
     enum { HeightRole = Qt::UserRole + 1 };
 
     struct TVerse {
-        std::string Item;                    // the verse line as the store gave it, Windows-1251
-        QString Text;                        // the same, decoded for display
-        int Height = 0;                      // the row's: the tallest of its cells
-        bool Measured = false;               // Height is the text's wrapped height, not a guess
-        std::shared_ptr<QTextLayout> Layout; // as TCellVerse::Layout
+        std::string Item;                         // the verse line as the store gave it, Windows-1251
+        QString Text;                             // the same, decoded for display
+        int Height = 0;                           // the row's: the tallest of its cells
+        bool Measured = false;                    // Height is the text's wrapped height, not a guess
+        std::shared_ptr<QTextLayout> Layout;      // as TCellVerse::Layout
+        std::shared_ptr<const TVerseDecor> Decor; // its text's layer, or null
+        int Band = 0;                             // the height of the headings at the top of the row
         // The cells of the texts beside the main one, in column order.
         std::vector<std::vector<TCellVerse>> Cells;
     };
@@ -141,9 +161,11 @@ public:
     // `verses`, the list shows them in columns under a header, the main
     // text's first under `mainHeader`. The main text's verses are drawn as
     // `mainLook` says.
+    // `decor` holds the main text's layer of each verse (null, or missing,
+    // for a verse without); the columns' verses carry theirs.
     void Fill(const std::vector<std::string_view>& verses, const QString& mainHeader = QString(),
               std::vector<TListColumn> columns = {}, ETextEncoding encoding = ETextEncoding::Cp1251,
-              const TColumnLook& mainLook = {});
+              const TColumnLook& mainLook = {}, std::vector<std::shared_ptr<const TVerseDecor>> decor = {});
 
     // How column `column` (0: the main text) is drawn, and the font and the
     // text options its verses are laid out and drawn with.
@@ -169,6 +191,49 @@ public:
                   const QTextLayout* layout, const TFoundWords* found = nullptr) const;
     TVersePlace CellVersePlace(const QRect& cell, int column, int top, int height) const;
 
+    // The height of the headings at the top of row `row`: its number and
+    // text start that far below the row's top. 0 for a row without.
+    int Band(int row) const { return FModel->Verse(row).Band; }
+    // The main text's verse `row` with its layer; null without.
+    const TVerseDecor* Decor(int row) const { return FModel->Verse(row).Decor.get(); }
+    // Where in the viewport the headings of row `row` are drawn (empty for
+    // none), at the present place of the list.
+    QRect HeadingRect(int row) const;
+    // What a point of the viewport is on: the headings at the top of a row,
+    // or a spot of a verse (a note's marker, a Strong's-tagged word).
+    struct TLayerHit {
+        int Row = -1;
+        int Column = 0;
+        bool Heading = false;
+        const TVerseDecor* Decor = nullptr;
+        const TLayerSpot* Spot = nullptr;
+        QRect Rect; // the verse's text, in the viewport
+    };
+    TLayerHit HitAt(const QPoint& pos) const;
+    // The middle of spot `spot` of the verse of row `row` in column
+    // `column` (its first verse there), in the viewport; (-1, -1) when it
+    // is not laid out there.
+    QPoint SpotCenter(int row, int column, int spot) const;
+    // Shows what the spot of `hit` holds, as a click on it does: a note in
+    // a popup below `at` (global), whose links emit LinkActivated; a
+    // Strong's-tagged word its numbers, and emits StrongActivated.
+    void OpenSpot(const TLayerHit& hit, const QPoint& at);
+    // The popup that shows a note (and its text); null until one was shown.
+    QWidget* NotePopup() const { return FPopup; }
+    QString NotePopupText() const;
+
+    // The headings of `decor` (none for null): their height at `width` in
+    // column `column`, and their font.
+    int HeadingHeight(const TVerseDecor* decor, int width, int column) const;
+    QFont HeadingFont(int column) const;
+    // Draws the headings of `decor` in `rect`.
+    void DrawHeading(QPainter& painter, const QRect& rect, const TVerseDecor& decor, int column,
+                     const QColor& color) const;
+    // Draws a verse with its layer in `rect`: the words of Jesus and the
+    // markers in their colours, the words `found` (when given) marked.
+    void DrawDecorated(QPainter& painter, const QRect& rect, const TVerseDecor& decor, int column,
+                       const QTextLayout* layout, bool selected, const QPalette& palette,
+                       const TFoundWords* found = nullptr) const;
     // The columns on show: 1 for the main text alone.
     int ColumnCount() const { return 1 + static_cast<int>(FColumns.size()); }
     // The header of column `column` (0: the main text); empty for a list of
@@ -241,6 +306,12 @@ signals:
     void CopyRequested();
     // The link under the verses was clicked.
     void FooterClicked();
+    // A link of a note was clicked: the OSIS reference `osis`, in the
+    // numbering of column `column`'s text (0: the main text).
+    void LinkActivated(int column, const QString& osis);
+    // A Strong's-tagged word was clicked: its numbers (blank-separated) and
+    // its morphology (or empty). Where the lexicon entry is to be opened.
+    void StrongActivated(const QString& numbers, const QString& morphology);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -248,6 +319,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void verticalScrollbarValueChanged(int value) override;
 
@@ -275,7 +349,28 @@ private:
     bool PlainColumn(int column) const;
     // Lays `text` out in column `column`'s font and direction, `width` wide:
     // its height, and into `keep` (when given) the layout.
-    int LayOutText(const QString& text, int width, int column, std::shared_ptr<QTextLayout>* keep) const;
+    // With `decor`, its text with its markers' formats.
+    int LayOutText(const QString& text, int width, int column, std::shared_ptr<QTextLayout>* keep,
+                   const TVerseDecor* decor = nullptr) const;
+    // The height of a verse's text (with its layer, when it is drawn with
+    // it), keeping its layout in `keep` when the budget allows.
+    int VerseTextHeight(const QString& text, const TVerseDecor* decor, int width, int column,
+                        std::shared_ptr<QTextLayout>* keep);
+    // The layout a verse is drawn with at `width`: `kept` when it is laid
+    // out at that width, else laid out afresh into `fresh`.
+    const QTextLayout* HitLayout(const QString& text, const TVerseDecor& decor, int width, int column,
+                                 const QTextLayout* kept, std::shared_ptr<QTextLayout>& fresh) const;
+    // Where each verse of row `row` is drawn: column, the verse (0 for the
+    // main one's and a cell's first), its text rect and its decor.
+    struct TVerseBox {
+        int Column;
+        int Index;
+        QRect Text;
+        const QString* Shown;
+        const TVerseDecor* Decor;
+        const QTextLayout* Layout;
+    };
+    std::vector<TVerseBox> VerseBoxes(int row, const QRect& item) const;
     // Whether a layout of `chars` characters more is kept, and counts it.
     bool KeepLayout(qsizetype chars);
     // Guesses the heights of row `row` and its cells at the widths measured for.
@@ -323,6 +418,13 @@ private:
     std::vector<int> FGutters;               // the gutter of each column (0: the main text's)
     QHash<int, QString> FMarks;
     TChapterFoundWords FFoundWords;
+    QWidget* FPopup = nullptr;
+    QLabel* FPopupText = nullptr;
+    int FPopupColumn = 0;
+    // The spot a press of the mouse was on: its row, column and stretch.
+    struct TPressed {
+        int Row = -1, Column = 0, From = -1;
+    } FPressed;
     QTimer FIdleMeasure;
     int FMeasuredWidth = -1; // the text width the heights are measured at
     int FPending = 0;        // items not yet measured

@@ -10,6 +10,7 @@
 #include "commands/VerseMenu.h"
 #include "core/bible.h"
 #include "core/errors.h"
+#include "core/layer_place.h"
 #include "dialogs/About.h"
 #include "dialogs/GotoChapter.h"
 #include "dialogs/SelectBook.h"
@@ -18,6 +19,7 @@
 #include "marks/marks_exchange.h"
 #include "marks/place_mapping.h"
 #include "session/ImportText.h"
+#include "session/LayerSwitches.h"
 #include "session/MarksController.h"
 #include "session/ParallelColumns.h"
 #include "session/QtSettingsStore.h"
@@ -101,6 +103,8 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
             [this] { Guarded([&] { FCopy->Copy(true); }); });
     connect(ListBox, &lumeria::app::TVerseList::FooterClicked, this,
             [this] { Guarded([&] { RunCommand(lumeria::cmReadOn, false); }); });
+    connect(ListBox, &lumeria::app::TVerseList::LinkActivated, this,
+            [this](int column, const QString& osis) { Guarded([&] { OpenLayerLink(column, osis); }); });
     // Every command once, with its keys (a Ctrl+letter also with the Russian
     // layout active); the toolbar and the verse menu show the same actions.
     FCommands = new lumeria::app::TCommandTable(
@@ -109,6 +113,7 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
         },
         this);
     FCommands->AddTo(this);
+    ShowLayerSwitches();
     lumeria::app::InstallLatinKeys();
     CreateSpeedBar();
     ListBox->setFocus();
@@ -280,6 +285,13 @@ void TfLumeria::RunCommand(int tag, bool fromButton) {
     case lumeria::cmVerseMenu:
         FVerseMenu->ShowAtCurrent();
         return;
+    case lumeria::cmShowFootnotes:
+    case lumeria::cmShowCrossReferences:
+    case lumeria::cmShowHeadings:
+    case lumeria::cmShowJesusWords:
+    case lumeria::cmShowStrongs:
+        SwitchLayer(tag);
+        return;
     default:
         break;
     }
@@ -331,6 +343,64 @@ void TfLumeria::RunNavigation(int command, bool fromButton) {
     default:
         break;
     }
+}
+
+void TfLumeria::ShowLayerSwitches() {
+    const lumeria::app::TLayerSwitches& on = FColumns->Layers().Switches();
+    const std::pair<int, bool> states[] = {
+        {lumeria::cmShowFootnotes, on.Footnotes}, {lumeria::cmShowCrossReferences, on.CrossReferences},
+        {lumeria::cmShowHeadings, on.Headings},   {lumeria::cmShowJesusWords, on.JesusWords},
+        {lumeria::cmShowStrongs, on.Strongs},
+    };
+    for (const auto& [tag, state] : states)
+        if (QAction* action = FCommands->Action(tag))
+            action->setChecked(state);
+}
+
+void TfLumeria::SwitchLayer(int tag) {
+    lumeria::app::TLayerSwitches on = FColumns->Layers().Switches();
+    bool& field = tag == lumeria::cmShowFootnotes         ? on.Footnotes
+                  : tag == lumeria::cmShowCrossReferences ? on.CrossReferences
+                  : tag == lumeria::cmShowHeadings        ? on.Headings
+                  : tag == lumeria::cmShowJesusWords      ? on.JesusWords
+                                                          : on.Strongs;
+    field = !field;
+    FColumns->Layers().SetSwitches(on);
+    ShowLayerSwitches();
+    lumeria::app::StoreLayerSwitches(on);
+    // The chapter shown again with the marks now chosen, at the same place.
+    if (CurBook() < 1)
+        return;
+    const marks::THistoryPlace here = HerePlace();
+    FSession->Reader().FormResize();
+    ShowPlace(here, false);
+}
+
+void TfLumeria::OpenLayerLink(int column, const QString& osis) {
+    lumeria::TLinkPlace link;
+    if (!lumeria::ParseLinkPlace(osis.toStdString(), link)) {
+        lumeria::app::ShowInformation(
+            this, lumeria::app::ApplicationTitle(),
+            QStringLiteral("Ссылка «%1» не указывает на место в Библии.").arg(osis));
+        return;
+    }
+    // The note's place is in the numbering of its own text.
+    const std::string numbering =
+        column == 0 ? FSession->MainVersification()
+                    : FSession->Parallel().at(static_cast<std::size_t>(column - 1)).versification;
+    marks::THistoryPlace place;
+    place.Place.Versification = marks::StoredVersification(numbering);
+    place.Place.Book = link.book;
+    place.Place.Chapter = link.chapter;
+    if (link.firstVerse > 0) {
+        place.Place.FirstVerse = link.firstVerse;
+        place.Place.LastVerse = link.lastVerse > 0 ? link.lastVerse : marks::kMaxChapterVerses;
+        place.Place = marks::ClampToChapter(place.Place);
+    }
+    place.TopVerse = std::max(1, link.firstVerse);
+    const marks::THistoryPlace before = HerePlace();
+    ShowPlace(place);
+    Jumped(before);
 }
 
 void TfLumeria::OpenTexts() {
@@ -403,6 +473,8 @@ void TfLumeria::ImportFrom(const QString& input) {
     } catch (...) {
         notKept = std::current_exception();
     }
+    // The books written may carry a layer the old ones lacked.
+    FColumns->Layers().Forget();
     FSession->SetBooksFolder(folder);
     // The texts are those of the library beside the folder written, first.
     FSession->SelectTexts(FSession->MainTextId(), ParallelTextIds(), false);
@@ -577,11 +649,12 @@ void TfLumeria::UpdateNoBooksPanel() {
 void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
     const lumeria::ETextEncoding encoding = Bible() ? Bible()->Encoding() : FSession->MainTextEncoding();
     const lumeria::app::TColumnLook look = FColumns->MainLook(verses, encoding);
+    auto decor = FColumns->MainDecor(verses);
     if (FSession->Parallel().empty())
-        ListBox->Fill(verses, QString(), {}, encoding, look);
+        ListBox->Fill(verses, QString(), {}, encoding, look, std::move(decor));
     else
         ListBox->Fill(verses, FSession->MainShortName(), FColumns->Build(static_cast<int>(verses.size())),
-                      encoding, look);
+                      encoding, look, std::move(decor));
     UpdateMarks();
     UpdateReadingOn();
     FSession->PlaceShown();
@@ -609,6 +682,8 @@ void TfLumeria::ApplyTexts(const QString& mainId, const QStringList& parallelIds
     const marks::THistoryPlace here = HerePlace();
     const QString oldMain = FSession->MainTextId();
     const QStringList oldParallel = ParallelTextIds();
+    // A text may have been imported again since its layer was read.
+    FColumns->Layers().Forget();
     FSession->SelectTexts(mainId, parallelIds, true);
     if (FSession->MainTextId() != oldMain) {
         try {

@@ -239,6 +239,13 @@ private:
     void ShowVersesNow(int book, int chapter, int firstVerse, int lastVerse, bool toFront = true);
     // Shows a place of the history: its selection, its top verse at the top.
     void ShowPlace(const lumeria::marks::THistoryPlace& place, bool toFront = true);
+    // The layer switches' actions checked as the switches stand; one
+    // switched (command `tag`), kept and the chapter shown again.
+    void ShowLayerSwitches();
+    void SwitchLayer(int tag);
+    // A note's link in column `column` clicked: the place it names (in
+    // that column's text's numbering) shown where the main text has it.
+    void OpenLayerLink(int column, const QString& osis);
     // After a jump from `before`: the history keeps it when the place changed.
     void Jumped(const lumeria::marks::THistoryPlace& before);
     // The verse list on the screen: the windows opened from this one open
