@@ -461,7 +461,7 @@ private:
         TStudyLinks links;
         links.module = FName;
         const sword::SWKey* at = FModule->getKey();
-        links.passage = [this, at](const QString& passage) -> QString {
+        links.passage = [at](const QString& passage) -> QString {
             sword::VerseKey context;
             if (const auto* verse = dynamic_cast<const sword::VerseKey*>(at))
                 context = *verse;
