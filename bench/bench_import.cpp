@@ -81,11 +81,18 @@ void RegisterHostile(const lumeria::test::TempDir& dir) {
     // The words of Jesus opened 20,000 times over, then 998 verses, each
     // opening a character marker inside a note and outside: the spans that
     // run on over a verse are marked in each, at no cost for each one open.
+    // The words before a reference are looked at for a book's name four at
+    // most.
     std::string spans = "\\id GEN\n\\c 1\n\\v 1 ";
     for (int i = 0; i < 20000; ++i)
         spans += "\\wj \\add x ";
     for (int v = 2; v < 1000; ++v)
         spans += "\\v " + std::to_string(v) + " y \\f + \\+it a \\+bd* b\\f* \\+it z ";
+    // And a cross reference of 30,000 words before its one reference.
+    spans += "\\c 2\n\\v 1 x\\x - \\xt ";
+    for (int i = 0; i < 30000; ++i)
+        spans += "a ";
+    spans += "Ps 23:1\\x*\n";
     benchmark::RegisterBenchmark("BM_HostileUsfmOpenSpans", [spans](benchmark::State& state) {
         Refused(state, [&spans] {
             const lumeria::import::TImportLog log;

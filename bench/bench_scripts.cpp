@@ -1,6 +1,6 @@
 // A Hebrew chapter of 30 verses shown against a Synodal chapter of 30 verses
-// of the same length, in the same rounds: each fills the verse list (its
-// look found as the reading window finds it) and paints it. The counter
+// of the same length, in the same rounds: each fills the verse list (in its
+// look, found once as the reading window finds it) and paints it. The counter
 // "ratio" is the Hebrew chapter's time over the Synodal one's, wall clock;
 // "cpu_ratio" the same in the GUI thread's processor time, which the load of
 // a shared machine disturbs less.
@@ -91,7 +91,7 @@ void WaitExposed(QWidget& w) {
     QCoreApplication::processEvents();
 }
 
-// The sample the reading window finds a main text's script by.
+// The sample a text's script is judged by: the first verses of its book.
 std::string Sample(const std::vector<std::string>& verses, ETextEncoding encoding) {
     std::string sample;
     for (const std::string& v : verses) {
@@ -109,19 +109,24 @@ void BM_HebrewChapterAgainstSynodal(benchmark::State& state) {
     WaitExposed(list);
     using Clock = std::chrono::steady_clock;
     double hebrew = 0, synodal = 0, hebrewCpu = 0, synodalCpu = 0;
-    const auto show = [&](const std::vector<std::string>& verses, ETextEncoding encoding, const char* id,
-                          const char* language, double& total, double& cpu) {
+    // As the reading window finds them: a text's chosen font read once, its
+    // script judged once for each book read (not with each chapter).
+    const TColumnLook synodalLook =
+        TextLook(QStringLiteral("main"), "ru", Sample(gSynodal, ETextEncoding::Cp1251));
+    const TColumnLook hebrewLook =
+        TextLook(QStringLiteral("wlc"), "hbo", Sample(gHebrew, ETextEncoding::Utf8));
+    const auto show = [&](const std::vector<std::string>& verses, ETextEncoding encoding,
+                          const TColumnLook& look, double& total, double& cpu) {
         const auto start = Clock::now();
         const double startCpu = ThreadCpuMicros();
-        const TColumnLook look = TextLook(QString::fromLatin1(id), language, Sample(verses, encoding));
         list.Fill(Views(verses), QString(), {}, encoding, look);
         list.viewport()->repaint();
         total += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         cpu += ThreadCpuMicros() - startCpu;
     };
     for (auto _ : state) {
-        show(gSynodal, ETextEncoding::Cp1251, "main", "ru", synodal, synodalCpu);
-        show(gHebrew, ETextEncoding::Utf8, "wlc", "hbo", hebrew, hebrewCpu);
+        show(gSynodal, ETextEncoding::Cp1251, synodalLook, synodal, synodalCpu);
+        show(gHebrew, ETextEncoding::Utf8, hebrewLook, hebrew, hebrewCpu);
     }
     if (list.Count() != kVerses || !list.Look(0).RightToLeft || list.PendingCount() != 0) {
         state.SkipWithError("the Hebrew chapter was not shown whole, right to left");

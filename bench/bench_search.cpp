@@ -142,7 +142,8 @@ void BM_PlainScan(benchmark::State& state) {
 void BM_KjvIndexBuild(benchmark::State& state, const std::string* mask) {
     std::size_t tags = 0;
     for (auto _ : state) {
-        lumeria::TSearchIndex index(*mask, {}, lumeria::TWordFormsLanguage::For("en"));
+        lumeria::TSearchIndex index(*mask, {}, lumeria::TWordFormsLanguage::For("en"),
+                                    lumeria::ETextEncoding::Utf8);
         tags = index.StrongTagCount();
         benchmark::DoNotOptimize(index.VerseCount());
     }
@@ -169,17 +170,21 @@ bool ImportKjv(const lumeria::test::TempDir& dir) {
                              "no Strong's figures\n");
         return false;
     }
-    const fs::path books = dir.Path() / "Kjv", plain = dir.Path() / "KjvPlain";
+    // A text of the library (it holds letters Windows-1251 lacks), in UTF-8.
+    const fs::path books = dir.Path() / "Books", plain = dir.Path() / "KjvPlain";
+    fs::path folder;
     try {
-        lumeria::import::ImportBible(QStringLiteral("sword:engKJV2006eb"),
-                                     QString::fromStdString(books.string()));
+        lumeria::import::ImportText(QStringLiteral("sword:engKJV2006eb"),
+                                    QString::fromStdString(books.string()), QStringLiteral("kjv"), {});
+        folder = lumeria::import::TextFolder(QString::fromStdString(books.string()), QStringLiteral("kjv"))
+                     .toStdString();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_search: the KJV's import failed: %s\n", e.what());
         return false;
     }
     fs::create_directories(plain);
     bool layers = false;
-    for (const fs::directory_entry& file : fs::directory_iterator(books)) {
+    for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
         if (file.path().extension() == ".layer")
             layers = true;
         else
@@ -189,7 +194,7 @@ bool ImportKjv(const lumeria::test::TempDir& dir) {
         std::fprintf(stderr, "bench_search: the KJV's import kept no layer files; no Strong's figures\n");
         return false;
     }
-    gKjvMask = (books / "Book%d.boo").string();
+    gKjvMask = (folder / "Book%d.boo").string();
     gKjvPlainMask = (plain / "Book%d.boo").string();
     return true;
 }
@@ -277,7 +282,8 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond);
     if (ImportKjv(dir)) {
         gKjvIndex = std::make_unique<lumeria::TSearchIndex>(gKjvMask, std::function<bool()>(),
-                                                            lumeria::TWordFormsLanguage::For("en"));
+                                                            lumeria::TWordFormsLanguage::For("en"),
+                                                            lumeria::ETextEncoding::Utf8);
         gKjvIndex->PrepareWordForms();
         benchmark::RegisterBenchmark("BM_KjvIndexBuild/with_strong", BM_KjvIndexBuild, &gKjvMask)
             ->Unit(benchmark::kMillisecond)
@@ -289,7 +295,7 @@ int main(int argc, char** argv) {
             const char* name;
             const char* query;
         } strong[] = {
-            {"BM_StrongQuery/rare", "G3198"},          {"BM_StrongQuery/common_hebrew", "H853"},
+            {"BM_StrongQuery/rare", "G3198"},          {"BM_StrongQuery/common_hebrew", "H3068"},
             {"BM_StrongQuery/common_greek", "G2532"},  {"BM_StrongQuery/list", "G25 G26 G5368"},
             {"BM_StrongQuery/range", "G25-G27"},       {"BM_StrongQuery/with_a_word", "G26 charity"},
             {"BM_StrongQuery/all_greek", "G1-G99999"},

@@ -272,6 +272,25 @@ struct TStrongRead {
     std::vector<std::uint32_t> counts; // empty: no tags at all
 };
 
+// A number of a layer's Strong's mark, "G26" or "H7225" (a capital letter
+// and at most five digits), as a key; false for anything else.
+bool LayerStrongKey(const char* at, const char* to, std::uint32_t& key) {
+    if (to - at < 2 || to - at > 6 || (*at != 'G' && *at != 'H'))
+        return false;
+    const std::uint32_t letter = *at == 'H' ? kStrongHebrew : 0;
+    std::uint32_t number = 0;
+    for (++at; at != to; ++at) {
+        const auto digit = static_cast<unsigned char>(*at - '0');
+        if (digit > 9)
+            return false;
+        number = number * 10 + digit;
+    }
+    if (number == 0)
+        return false;
+    key = number | letter;
+    return true;
+}
+
 // The Strong's numbers of the layer file at `path` (none without one).
 std::vector<TStrongTag> ReadStrongTags(const std::string& path) {
     std::vector<TStrongTag> tags;
@@ -281,16 +300,20 @@ std::vector<TStrongTag> ReadStrongTags(const std::string& path) {
             return;
         // "H7225 H853": each number once.
         const std::size_t first = tags.size();
-        for (std::size_t i = 0; i < numbers.size();) {
-            const std::size_t to = std::min(numbers.find(' ', i), numbers.size());
+        const std::uint32_t place =
+            static_cast<std::uint32_t>(chapter) << 16 | static_cast<std::uint32_t>(verse);
+        const char* at = numbers.data();
+        const char* const stop = at + numbers.size();
+        while (at < stop) {
+            const char* to = at;
+            while (to != stop && *to != ' ')
+                ++to;
             std::uint32_t key = 0;
-            if (ParseStrongNumber(numbers.substr(i, to - i), key) &&
+            if (LayerStrongKey(at, to, key) &&
                 std::none_of(tags.begin() + static_cast<std::ptrdiff_t>(first), tags.end(),
                              [key](const TStrongTag& t) { return t.key == key; }))
-                tags.push_back({key,
-                                static_cast<std::uint32_t>(chapter) << 16 | static_cast<std::uint32_t>(verse),
-                                begin, end});
-            i = to + 1;
+                tags.push_back({key, place, begin, end});
+            at = to + 1;
         }
     });
     return tags;

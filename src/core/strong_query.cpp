@@ -1,5 +1,6 @@
 #include "core/strong_query.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -170,6 +171,10 @@ std::string StrongRangeName(const TStrongRange& range) {
 TStrongQuery SplitStrongQuery(std::string_view utf8) {
     TStrongQuery query;
     query.words.assign(utf8.data(), utf8.size());
+    // Every Strong's number holds a digit: a query of words alone, as
+    // nearly every query is, names none and is not split into tokens.
+    if (std::none_of(utf8.begin(), utf8.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return query;
     const std::vector<TToken> tokens = TokensOutsideQuotes(utf8);
     const auto text = [&](std::size_t k) {
         return utf8.substr(tokens[k].begin, tokens[k].end - tokens[k].begin);

@@ -610,6 +610,30 @@ std::vector<TMarkupRun> ParseLayerMarkup(std::string_view markup) {
     return runs;
 }
 
+namespace {
+
+// A number of at most ten digits, without leading zeros, and the tab after
+// it, read from `p` (the line goes on to a line end): where the next field
+// starts, or null when it is none or passes `max`.
+const char* NumberField(const char* p, std::uint64_t max, std::uint64_t& value) {
+    const char* const first = p;
+    std::uint64_t v = 0;
+    for (; static_cast<unsigned char>(*p - '0') < 10; ++p)
+        v = v * 10 + static_cast<std::uint64_t>(*p - '0');
+    const auto digits = p - first;
+    if (*p != '\t' || digits == 0 || digits > static_cast<std::ptrdiff_t>(kDigits) ||
+        (digits > 1 && *first == '0') || v > max)
+        return nullptr;
+    value = v;
+    return p + 1;
+}
+
+[[noreturn]] void DamagedMark(const std::string& path, int chapter) {
+    Damaged(path, "chapter " + std::to_string(chapter) + ": a mark is damaged");
+}
+
+} // namespace
+
 bool ReadStrongMarks(const std::string& path, const TStrongMarkVisitor& visit) {
     std::string bytes;
     std::size_t chapters = 0;
@@ -632,53 +656,43 @@ bool ReadStrongMarks(const std::string& path, const TStrongMarkVisitor& visit) {
         block.remove_prefix(opening.size());
         // Each line read only as far as its kind unless it is a Strong's
         // mark; the message of a damaged line is made only then.
-        const auto damaged = [&] {
-            Damaged(path, "chapter " + std::to_string(number) + ": a mark is damaged");
-        };
         const char* p = block.data();
         const char* const end = p + block.size(); // after a line end
-        // A number of at most ten digits ending at `stop`.
-        const auto numberField = [&p, &damaged](char stop, std::uint64_t max) {
-            std::uint64_t value = 0;
-            const char* const first = p;
-            while (*p >= '0' && *p <= '9' && p - first < static_cast<std::ptrdiff_t>(kDigits))
-                value = value * 10 + static_cast<std::uint64_t>(*p++ - '0');
-            if (p == first || *p != stop || value > max || (p - first > 1 && *first == '0'))
-                damaged();
-            ++p;
-            return value;
-        };
         while (p != end) {
-            const std::uint64_t verse = numberField('\t', kMaxChapterVerses + 1);
-            const std::uint64_t kind = numberField('\t', static_cast<std::uint64_t>(ELayerKind::Strong));
-            if (verse == 0 || kind == 0)
-                damaged();
+            std::uint64_t verse = 0;
+            std::uint64_t kind = 0;
+            std::uint64_t begin = 0;
+            std::uint64_t last = 0;
+            p = NumberField(p, kMaxChapterVerses + 1, verse);
+            p = p != nullptr && verse != 0
+                    ? NumberField(p, static_cast<std::uint64_t>(ELayerKind::Strong), kind)
+                    : nullptr;
+            if (p == nullptr || kind == 0)
+                DamagedMark(path, number);
             if (kind != static_cast<std::uint64_t>(ELayerKind::Strong)) {
                 p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))) + 1;
                 continue;
             }
-            const std::uint64_t begin = numberField('\t', kMaxVerseBytes);
-            const std::uint64_t last = numberField('\t', kMaxVerseBytes);
-            if (last < begin)
-                damaged();
+            p = NumberField(p, kMaxVerseBytes, begin);
+            p = p != nullptr ? NumberField(p, kMaxVerseBytes, last) : nullptr;
+            if (p == nullptr || last < begin)
+                DamagedMark(path, number);
             const char* const text = p;
             bool escaped = false;
-            while (*p != '\t' && *p != '\n') {
-                escaped = escaped || *p == '\\';
-                ++p;
-            }
+            for (; *p != '\t' && *p != '\n'; ++p)
+                escaped |= *p == '\\';
             if (*p != '\t')
-                damaged();
+                DamagedMark(path, number);
             std::string_view numbers(text, static_cast<std::size_t>(p - text));
             // The morphology, to the line's end, without a field after it
             // (a few letters: no call is worth making for them).
             while (*++p != '\n')
                 if (*p == '\t')
-                    damaged();
+                    DamagedMark(path, number);
             ++p;
             if (escaped) {
                 if (!Unescape(numbers, unescaped))
-                    damaged();
+                    DamagedMark(path, number);
                 numbers = unescaped;
             }
             visit(number, static_cast<int>(verse), static_cast<std::uint32_t>(begin),

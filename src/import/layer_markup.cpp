@@ -130,8 +130,15 @@ bool ReadPiece(QStringView piece, bool verseList, TReferencePlace& place, const 
             book = place.book;
         } else {
             // The book's name, or the last words before the numbers ("see
-            // Ps 23:1"); what is before them stays text.
-            qsizetype from = 0;
+            // Ps 23:1"); what is before them stays text. A book's name has
+            // at most four words ("The Song of Songs").
+            qsizetype from = prefix.size();
+            for (int words = 0; words < 4 && from > 0; ++words) {
+                while (from > 0 && IsSpace(prefix[from - 1]))
+                    --from;
+                while (from > 0 && !IsSpace(prefix[from - 1]))
+                    --from;
+            }
             while (from < prefix.size()) {
                 book = names ? names(prefix.sliced(from)) : 0;
                 if (book != 0) {
@@ -322,7 +329,7 @@ bool AppendReferences(TMarkupText& out, QStringView text, TReferencePlace& place
 }
 
 QString StrongNumbers(QStringView list, QChar prefix) {
-    QStringList numbers;
+    QString numbers;
     qsizetype i = 0;
     while (i < list.size()) {
         while (i < list.size() && (IsSpace(list[i]) || list[i] == u',' || list[i] == u';'))
@@ -354,14 +361,30 @@ QString StrongNumbers(QStringView list, QChar prefix) {
             number = number.sliced(1);
         if (number == u"0" || number.size() > 6)
             continue;
-        const QString strong = letter + number.toString();
-        if (!numbers.contains(strong))
-            numbers += strong;
+        // Each number once.
+        bool seen = false;
+        for (qsizetype at = 0; !seen && at < numbers.size();) {
+            qsizetype next = numbers.indexOf(u' ', at);
+            if (next < 0)
+                next = numbers.size();
+            const QStringView have = QStringView(numbers).sliced(at, next - at);
+            seen = have.size() == number.size() + 1 && have[0] == letter && have.sliced(1) == number;
+            at = next + 1;
+        }
+        if (seen)
+            continue;
+        if (!numbers.isEmpty())
+            numbers += u' ';
+        numbers += letter;
+        numbers += number;
     }
-    return numbers.join(u' ');
+    return numbers;
 }
 
 QString Morphology(QStringView codes) {
+    codes = codes.trimmed();
+    if (!codes.contains(u':') && !codes.contains(u' '))
+        return codes.toString(); // the usual case: one code, no scheme
     QStringList out;
     for (QStringView code : codes.split(u' ', Qt::SkipEmptyParts)) {
         const qsizetype colon = code.indexOf(u':');

@@ -23,6 +23,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -30,8 +31,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -372,6 +375,38 @@ private slots:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
+    // A row of three scripts copies as UTF-8 text, each text's line in its
+    // own letters under its own name of the book; the search over the
+    // Hebrew text shows its verses in theirs.
+    void aRowOfThreeScriptsCopiesEachLineInItsOwn() {
+        auto w = Open("[Texts]\nParallel=grc,heb\n", kPsalterBook, 22);
+        Select(*w, 2, 2);
+        QTest::mouseClick(Parts(*w).bClipboard(), Qt::LeftButton);
+        const QString expected = QStringLiteral("[Псалтирь 22:3] С 22:3\r\n"
+                                                "[Ψαλμοί 22:3 GRC] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"
+                                                "[תהלים 22:3 HEB] 22:3 מזמור לדוד\r\n");
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data != nullptr && data->hasText());
+        QCOMPARE(data->data(QStringLiteral("text/plain")), expected.toUtf8());
+
+        w->ApplyTexts("heb", {});
+        w->OpenSearch();
+        app::TSearchWindow* s = w->SearchWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 10000);
+        // Pointed, the word finds the unpointed text.
+        s->Query->setText(QStringLiteral("לְדָוִד"));
+        s->RunSearch();
+        QVERIFY(s->Model().rowCount() > 0);
+        QCOMPARE(s->Model().data(s->Model().index(0, 0)).toString(),
+                 QStringLiteral("תהלים 1:1  1:1 מזמור לדוד"));
+        s->Query->setText(QStringLiteral("תהלים 22:3"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 1);
+        QCOMPARE(s->Model().Text(0), QStringLiteral("22:3 מזמור לדוד"));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
     // The place kept from the last run in a book the main text lacks (a
     // Psalter as the main text, Genesis or Romans kept): the window opens
     // at the text's first book with a chapter, with no error.
@@ -391,6 +426,81 @@ private slots:
         QCOMPARE(w->CurChapter(), 1);
         QCOMPARE(Parts(*w).ListBox()->Text(0), QStringLiteral("Ψ 1:1 ᾠδή"));
         QCOMPARE(Parts(*w).StatusPanel1()->text(), QStringLiteral("Ψαλμοί (24 гл.)"));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    // The verse menu opened from the keyboard (Shift+F10, the Menu key)
+    // stands where the current verse's text starts after its number: at
+    // its left in a main text read left to right, and in a Hebrew one at
+    // its right, the menu opening leftward from there. The name over a
+    // column read right to left stands at the right of the column.
+    void theKeyboardsMenuAndTheHeadersFollowTheMainTextsDirection_data() {
+        QTest::addColumn<QByteArray>("texts");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("Hebrew main text") << QByteArray("[Texts]\nMain=heb\nParallel=main\n") << true;
+        QTest::newRow("Hebrew beside the Synodal") << QByteArray("[Texts]\nParallel=heb\n") << false;
+    }
+    void theKeyboardsMenuAndTheHeadersFollowTheMainTextsDirection() {
+        QFETCH(QByteArray, texts);
+        QFETCH(bool, rightToLeft);
+        auto w = Open(texts, kPsalterBook, 1);
+        TVerseList* list = Parts(*w).ListBox();
+        QCOMPARE(list->ColumnCount(), 2);
+        QCOMPARE(list->Look(0).RightToLeft, rightToLeft);
+        QCOMPARE(list->Look(1).RightToLeft, !rightToLeft);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        const QRect item = list->visualRect(list->currentIndex());
+        const TVerseList::TVersePlace place = list->MainVersePlace(item);
+        for (int how = 0; how < 2; ++how) {
+            QRect menu;
+            QTimer::singleShot(0, this, [&menu] {
+                if (QWidget* popup = QApplication::activePopupWidget()) {
+                    menu = popup->geometry();
+                    popup->close();
+                }
+            });
+            if (how == 0) {
+                QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+            } else {
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                        list->mapToGlobal(QPoint(0, 0)));
+                QApplication::sendEvent(list, &event);
+            }
+            QVERIFY2(menu.isValid(), how == 0 ? "Shift+F10" : "the Menu key");
+            const QPoint verse = list->viewport()->mapToGlobal(item.center());
+            // At the verse's height (moved up only as far as the screen needs).
+            QVERIFY(menu.top() <= verse.y() && menu.bottom() >= verse.y());
+            if (rightToLeft) {
+                QCOMPARE(menu.right(), list->viewport()->mapToGlobal(place.Text.topRight()).x());
+                QVERIFY(menu.left() < list->viewport()->mapToGlobal(place.Number.topLeft()).x());
+            } else {
+                QCOMPARE(menu.left(),
+                         list->viewport()->mapToGlobal(QPoint(item.left() + list->NumberWidth(), 0)).x());
+            }
+        }
+        // Each header's ink on the side its column's lines start from.
+        QWidget* header = list->HeaderWidget();
+        QVERIFY(header->isVisible());
+        const QImage image = header->grab().toImage();
+        const std::vector<QRect> cells = list->CellRects(QRect(0, 0, header->width(), header->height()));
+        for (int c = 0; c < 2; ++c) {
+            int left = -1, right = -1;
+            for (int y = 0; y < image.height() - 2; ++y)
+                for (int x = cells[std::size_t(c)].left(); x <= cells[std::size_t(c)].right(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        left = left < 0 ? x : std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            QVERIFY2(left >= 0, qPrintable(list->Header(c)));
+            const int middle = cells[std::size_t(c)].center().x();
+            if (list->Look(c).RightToLeft)
+                QVERIFY2(left > middle && right >= cells[std::size_t(c)].right() - 3,
+                         qPrintable(QStringLiteral("%1: %2..%3").arg(list->Header(c)).arg(left).arg(right)));
+            else
+                QVERIFY2(right < middle && left <= cells[std::size_t(c)].left() + 3,
+                         qPrintable(QStringLiteral("%1: %2..%3").arg(list->Header(c)).arg(left).arg(right)));
+        }
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 

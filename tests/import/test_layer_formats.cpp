@@ -263,6 +263,7 @@ TEST(LayerMarkup, ReferenceListsBecomeLinks) {
         {"Jn 3:16–4:2", "<ref to=\"John.3.16-John.4.2\">Jn 3:16–4:2</ref>"},
         {"Mk 1.2-8", "<ref to=\"Mark.1.2-Mark.1.8\">Mk 1.2-8</ref>"},
         {"(see Ps 23:1.)", "(see <ref to=\"Ps.23.1\">Ps 23:1</ref>.)"},
+        {"see also the note on Ps 23:1", "see also the note on <ref to=\"Ps.23.1\">Ps 23:1</ref>"},
         {"3:16", "<ref to=\"John.3.16\">3:16</ref>"},
         {"Nowhere 3:4 & more", "Nowhere 3:4 &amp; more"},
         {"Jn 3:18-16", "Jn 3:18-16"},

@@ -21,11 +21,18 @@ public:
     TVerseMenu(TVerseList& list, TCommandTable& commands, QWidget* window);
 
     // Opens the menu at `pos` of the list's viewport: a verse outside the
-    // selection there is selected first when `atPointer` (a click).
-    void Show(const QPoint& pos, bool atPointer) const;
-    // From the keyboard: the menu at the current verse when it is in view,
-    // otherwise at the top of the list.
+    // selection there is selected first when `atPointer` (a click). With
+    // `leftward` the menu's right edge is at `pos`.
+    void Show(const QPoint& pos, bool atPointer, bool leftward = false) const;
+    // From the keyboard (F10, Shift+F10, the Menu key): the menu at the
+    // current verse when it is in view, otherwise at the top of the list;
+    // at the start of the verse's text after its number, which is at the
+    // right side in a main text read right to left, the menu then opening
+    // leftward from there.
     void ShowAtCurrent() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TVerseList& FList;

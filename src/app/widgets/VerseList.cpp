@@ -80,7 +80,11 @@ protected:
                 }
                 painter.setPen(palette().color(QPalette::ButtonText));
                 const QString header = FList->Header(static_cast<int>(i));
-                painter.drawText(cells[i], Qt::AlignLeft | Qt::AlignVCenter,
+                // Over a column read right to left, its name stands at the
+                // right, above the start of its lines.
+                const Qt::Alignment side =
+                    FList->Look(static_cast<int>(i)).RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+                painter.drawText(cells[i], side | Qt::AlignVCenter,
                                  painter.fontMetrics().elidedText(header, Qt::ElideRight, cells[i].width()));
             }
             painter.setPen(palette().color(QPalette::Mid));
