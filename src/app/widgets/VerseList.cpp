@@ -824,10 +824,13 @@ QString TVerseList::NotePopupText() const {
 void TVerseList::OpenSpot(const TLayerHit& hit, const QPoint& at) {
     if (!hit.Spot || !hit.Decor)
         return;
-    if (hit.Spot->Kind == ELayerKind::Strong) {
-        const TStrongWord& word = hit.Decor->Words.at(static_cast<std::size_t>(hit.Spot->Index));
-        emit StrongActivated(word.Numbers, word.Morphology);
-    }
+    // Taken now: a slot of StrongActivated may show another chapter, and
+    // the verse the hit points into with it.
+    const QString html = SpotHtml(*hit.Decor, *hit.Spot);
+    TStrongWord strong;
+    const bool isStrong = hit.Spot->Kind == ELayerKind::Strong;
+    if (isStrong)
+        strong = hit.Decor->Words.at(static_cast<std::size_t>(hit.Spot->Index));
     if (!FPopup) {
         auto* popup = new QFrame(this, Qt::Popup);
         popup->setObjectName(QStringLiteral("NotePopup"));
@@ -852,7 +855,7 @@ void TVerseList::OpenSpot(const TLayerHit& hit, const QPoint& at) {
         FPopup = popup;
     }
     FPopupColumn = hit.Column;
-    FPopupText->setText(SpotHtml(*hit.Decor, *hit.Spot));
+    FPopupText->setText(html);
     FPopupText->setMaximumWidth(kPopupWidth);
     FPopup->adjustSize();
     QPoint place = at + QPoint(0, 12);
@@ -864,6 +867,8 @@ void TVerseList::OpenSpot(const TLayerHit& hit, const QPoint& at) {
     }
     FPopup->move(place);
     FPopup->show();
+    if (isStrong)
+        emit StrongActivated(strong.Numbers, strong.Morphology);
 }
 
 void TVerseList::mousePressEvent(QMouseEvent* event) {
