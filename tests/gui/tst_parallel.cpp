@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -371,6 +372,38 @@ private slots:
             QCOMPARE(s->Model().data(s->Model().index(0, 0)).toString(),
                      QStringLiteral("Ψαλμοί 22:3  Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος"));
         }
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    // A row of three scripts copies as UTF-8 text, each text's line in its
+    // own letters under its own name of the book; the search over the
+    // Hebrew text shows its verses in theirs.
+    void aRowOfThreeScriptsCopiesEachLineInItsOwn() {
+        auto w = Open("[Texts]\nParallel=grc,heb\n", kPsalterBook, 22);
+        Select(*w, 2, 2);
+        QTest::mouseClick(Parts(*w).bClipboard(), Qt::LeftButton);
+        const QString expected = QStringLiteral("[Псалтирь 22:3] С 22:3\r\n"
+                                                "[Ψαλμοί 22:3 GRC] Ψ 22:3 Ἐν ἀρχῇ ἦν ὁ λόγος\r\n"
+                                                "[תהלים 22:3 HEB] 22:3 מזמור לדוד\r\n");
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data != nullptr && data->hasText());
+        QCOMPARE(data->data(QStringLiteral("text/plain")), expected.toUtf8());
+
+        w->ApplyTexts("heb", {});
+        w->OpenSearch();
+        app::TSearchWindow* s = w->SearchWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsIndexReady(), 10000);
+        // Pointed, the word finds the unpointed text.
+        s->Query->setText(QStringLiteral("לְדָוִד"));
+        s->RunSearch();
+        QVERIFY(s->Model().rowCount() > 0);
+        QCOMPARE(s->Model().data(s->Model().index(0, 0)).toString(),
+                 QStringLiteral("תהלים 1:1  1:1 מזמור לדוד"));
+        s->Query->setText(QStringLiteral("תהלים 22:3"));
+        s->RunSearch();
+        QCOMPARE(s->Model().rowCount(), 1);
+        QCOMPARE(s->Model().Text(0), QStringLiteral("22:3 מזמור לדוד"));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
 
