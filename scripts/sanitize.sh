@@ -29,7 +29,8 @@ cmake --build build-asan --parallel "$(nproc)"
 # calls of libsword's translateVerse, each allocating through the sanitizer's
 # allocator: 25 s here against 4 s in the plain build, over half of it
 # libsword's); and the imports of Debian's whole commentaries and
-# dictionaries (StudyImport, 1 to 1.6 s each in the plain build, most of it
+# dictionaries (StudyImport, and the study pane on them: tst_study_modules;
+# 1 to 1.6 s each in the plain build, most of it
 # libsword's). Damaged modules (HostileSword), a whole module read through the
 # library and the numberings' faulty entries (Revelation 12:18 and 13:1) still
 # run here, and the left-out tests run in the plain build.

@@ -280,4 +280,69 @@ std::string ReferenceProblem(const TReference& ref, int chapterCount,
     return {};
 }
 
+namespace {
+
+// A positive number of at most five digits, all of `text`.
+bool OsisNumber(std::string_view text, int& number) {
+    if (text.empty() || text.size() > 5)
+        return false;
+    number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + (c - '0');
+    }
+    return number > 0;
+}
+
+// One end of an OSIS range: "Book.C.V", "Book.C", or without the book
+// ("C.V", "C") when `book` is already known.
+bool OsisEnd(std::string_view text, int& book, int& chapter, int& verse) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = text.find('.', start);
+        parts.push_back(text.substr(start, dot == std::string_view::npos ? dot : dot - start));
+        if (dot == std::string_view::npos)
+            break;
+        start = dot + 1;
+    }
+    int dummy = 0;
+    const bool named = !parts.empty() && !OsisNumber(parts[0], dummy);
+    if (named) {
+        const int namedBook = BookFromSpelling(parts[0]);
+        if (namedBook == 0 || (book != 0 && namedBook != book))
+            return false;
+        book = namedBook;
+        parts.erase(parts.begin());
+    }
+    if (book == 0 || parts.empty() || parts.size() > 2 || !OsisNumber(parts[0], chapter))
+        return false;
+    verse = 0;
+    return parts.size() == 1 || OsisNumber(parts[1], verse);
+}
+
+} // namespace
+
+bool ParseOsisReference(std::string_view osis, TOsisPlace& place) {
+    TOsisPlace read;
+    const std::size_t dash = osis.find('-');
+    if (!OsisEnd(osis.substr(0, dash), read.book, read.chapter, read.verse))
+        return false;
+    read.lastChapter = read.chapter;
+    read.lastVerse = read.verse;
+    if (dash != std::string_view::npos) {
+        int book = read.book;
+        if (!OsisEnd(osis.substr(dash + 1), book, read.lastChapter, read.lastVerse))
+            return false;
+        // A range runs forward; one from a verse to a whole chapter ends
+        // with that chapter.
+        if (read.lastChapter < read.chapter ||
+            (read.lastChapter == read.chapter && read.lastVerse != 0 && read.lastVerse < read.verse) ||
+            (read.lastChapter == read.chapter && (read.lastVerse == 0) != (read.verse == 0)))
+            return false;
+    }
+    place = read;
+    return true;
+}
+
 } // namespace lumeria

@@ -57,4 +57,28 @@ int BookFromOwnName(std::string_view name, const std::function<std::string(int b
 std::string ReferenceProblem(const TReference& ref, int chapterCount,
                              const std::function<int(int)>& verseCount, std::string_view bookName = {});
 
+// A place as an OSIS reference names it: "Ps.23.1", "John.3.16-John.3.18",
+// "Matt.5" (a whole chapter), "Gen.1-Gen.2". The range's end is its first
+// verse for one verse, and verse 0 of a chapter for a whole chapter.
+struct TOsisPlace {
+    int book = 0; // catalogue number
+    int chapter = 0;
+    int verse = 0; // 0: the whole chapter
+    int lastChapter = 0;
+    int lastVerse = 0;
+
+    bool operator==(const TOsisPlace& o) const {
+        return book == o.book && chapter == o.chapter && verse == o.verse && lastChapter == o.lastChapter &&
+               lastVerse == o.lastVerse;
+    }
+};
+
+// Reads an OSIS reference: the book by its OSIS abbreviation (or another
+// spelling the book table knows), the chapter and optionally the verse,
+// joined by dots; a range "A-B" whose end lies in the same book, not before
+// its start (its book may be left out: "Ps.23.1-23.6"). False for anything
+// else: a link of another kind ("strong:G26"), an unknown book, a number
+// of 0, a range that runs backwards.
+bool ParseOsisReference(std::string_view osis, TOsisPlace& place);
+
 } // namespace lumeria

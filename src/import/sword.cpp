@@ -14,6 +14,7 @@
 #include <gbfosis.h>
 #include <listkey.h>
 #include <markupfiltmgr.h>
+#include <swlog.h>
 #include <swmgr.h>
 #include <swmodule.h>
 #include <thmlosis.h>
@@ -668,16 +669,13 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
     // number; the builder leaves the others blank.
     module.setSkipConsecutiveLinks(true);
 
-    // What each verse carries beside its text is read from its markup: a
-    // ThML or GBF module's turned into OSIS by libsword's filters first.
-    // The verse's text stays the plain text libsword renders.
+    // What each verse carries beside its text is read from its markup; the
+    // verse's text stays the plain text libsword renders.
     const char markup = module.getMarkup();
-    std::unique_ptr<sword::SWFilter> toOsis;
-    if (markup == sword::FMT_THML)
-        toOsis = std::make_unique<sword::ThMLOSIS>();
-    else if (markup == sword::FMT_GBF)
-        toOsis = std::make_unique<sword::GBFOSIS>();
-    const bool layered = markup == sword::FMT_OSIS || toOsis;
+    const TSwordEntryReader entries(markup == sword::FMT_OSIS   ? TSwordEntryReader::EMarkup::Osis
+                                    : markup == sword::FMT_THML ? TSwordEntryReader::EMarkup::ThML
+                                    : markup == sword::FMT_GBF  ? TSwordEntryReader::EMarkup::Gbf
+                                                                : TSwordEntryReader::EMarkup::None);
     QByteArray context; // the verse being read, for references within its book and chapter
     TOsisInlineSettings settings;
     // The module's text keeps no Psalm title in its verses, whatever its
@@ -749,17 +747,10 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
             rendered = KeepBlanksOfNotes(raw, std::move(rendered));
         const QString verse = Joined(rendered);
         TOsisVerse read;
-        if (layered) {
+        if (entries.Reads()) {
             context = at->getOSISRef();
             reader.BeginVerse(where);
-            if (toOsis) {
-                sword::SWBuf osis(raw.constData());
-                toOsis->processText(osis, at, &module);
-                ReadEntryMarkup(QByteArrayView(osis.c_str(), static_cast<qsizetype>(osis.length())), reader);
-            } else {
-                ReadEntryMarkup(raw, reader);
-            }
-            reader.FinishEntry();
+            entries.Read(raw, at, reader);
             read = reader.EndVerse();
             read.marks = PlacedMarks(read, verse);
         }
@@ -778,6 +769,36 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
 }
 
 } // namespace
+
+TSwordEntryReader::TSwordEntryReader(EMarkup markup) : FMarkup(markup) {
+    if (markup == EMarkup::ThML)
+        FToOsis = std::make_unique<sword::ThMLOSIS>();
+    else if (markup == EMarkup::Gbf)
+        FToOsis = std::make_unique<sword::GBFOSIS>();
+}
+
+TSwordEntryReader::~TSwordEntryReader() = default;
+
+void TSwordEntryReader::Read(QByteArrayView entry, const sword::SWKey* key, TOsisInline& reader) const {
+    if (FMarkup == EMarkup::None)
+        return;
+    if (FToOsis) {
+        sword::SWBuf osis(entry.data(), static_cast<unsigned long>(entry.size()));
+        {
+            // The filters log each token of the markup they have no OSIS
+            // for, as an error: that is no fault of the text.
+            sword::SWLog* log = sword::SWLog::getSystemLog();
+            const char level = log->getLogLevel();
+            log->setLogLevel(0);
+            FToOsis->processText(osis, key);
+            log->setLogLevel(level);
+        }
+        ReadEntryMarkup(QByteArrayView(osis.c_str(), static_cast<qsizetype>(osis.length())), reader);
+    } else {
+        ReadEntryMarkup(entry, reader);
+    }
+    reader.FinishEntry();
+}
 
 bool SwordAvailable() {
     return true;

@@ -13,8 +13,18 @@
 
 #include "import/imported.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+
+#include <memory>
+
+#ifdef LUMERIA_WITH_SWORD
+namespace sword {
+class SWFilter;
+class SWKey;
+} // namespace sword
+#endif
 
 namespace lumeria::import {
 
@@ -28,6 +38,31 @@ TImportedBible ReadSword(const QString& module, const TImportLog& log = {});
 struct TSwordBible {
     QString name;        // as "sword:NAME" takes it
     QString description; // the module's own, e.g. "King James Version"
+};
+
+class TOsisInline;
+
+// Reads what a module's entries carry beside their text, one verse's entry
+// at a time, into the OSIS reader of the import: an OSIS module's markup as
+// it is, a ThML or GBF module's turned into OSIS by libsword's filters
+// (ThMLOSIS, GBFOSIS) first. The reader is left at the end of the entry,
+// what its markup left open ended there.
+class TSwordEntryReader {
+public:
+    enum class EMarkup { Osis, ThML, Gbf, None };
+    explicit TSwordEntryReader(EMarkup markup);
+    ~TSwordEntryReader();
+    TSwordEntryReader(const TSwordEntryReader&) = delete;
+    TSwordEntryReader& operator=(const TSwordEntryReader&) = delete;
+
+    // False for a markup with nothing to read beside the text.
+    bool Reads() const { return FMarkup != EMarkup::None; }
+    // `key` is the entry's verse.
+    void Read(QByteArrayView entry, const sword::SWKey* key, TOsisInline& reader) const;
+
+private:
+    EMarkup FMarkup;
+    std::unique_ptr<sword::SWFilter> FToOsis;
 };
 
 // The Bible modules installed where "sword:NAME" finds them (SWORD_PATH,

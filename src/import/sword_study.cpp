@@ -381,10 +381,25 @@ private:
             else if (driver == QLatin1String("rawcom") || driver == QLatin1String("rawcom4"))
                 files.CheckRaw(t + QLatin1String(".vss"), t, driver == QLatin1String("rawcom4") ? 4 : 2);
         }
-        // A dictionary's DataPath names its files without their endings.
-        const QFileInfo base(ConfigValue(FSection, "AbsoluteDataPath"));
-        const TStudyFiles ld(base.absolutePath(), FSource);
-        const QString stem = base.fileName();
+        // A dictionary's DataPath names its files without their endings
+        // ("./modules/lexdict/zld/nave/nave"); libsword's AbsoluteDataPath
+        // is the folder they are in.
+        QString stemPath = ConfigValue(FSection, "DataPath");
+        while (stemPath.endsWith(u'/'))
+            stemPath.chop(1);
+        const QString stem = QFileInfo(stemPath).fileName();
+        TStudyFiles ld(ConfigValue(FSection, "AbsoluteDataPath"), FSource);
+        if (!ld.Exists(stem + QLatin1String(".idx"))) {
+            QString above = ConfigValue(FSection, "AbsoluteDataPath");
+            while (above.endsWith(u'/'))
+                above.chop(1);
+            ld = TStudyFiles(QFileInfo(above).absolutePath(), FSource);
+        }
+        const bool dictionary = driver == QLatin1String("zld") || driver == QLatin1String("rawld") ||
+                                driver == QLatin1String("rawld4");
+        if (dictionary && !ld.Exists(stem + QLatin1String(".idx")))
+            Fail(QCoreApplication::translate("Import", "%1: %2: the module's index is not there")
+                     .arg(FSource, ld.Path(stem + QLatin1String(".idx"))));
         if (driver == QLatin1String("zld")) {
             ld.CheckRaw(stem + QLatin1String(".idx"), stem + QLatin1String(".dat"), 4);
             ld.CheckRaw(stem + QLatin1String(".zdx"), stem + QLatin1String(".zdt"), 4);
@@ -461,7 +476,7 @@ private:
         TStudyLinks links;
         links.module = FName;
         const sword::SWKey* at = FModule->getKey();
-        links.passage = [this, at](const QString& passage) -> QString {
+        links.passage = [at](const QString& passage) -> QString {
             sword::VerseKey context;
             if (const auto* verse = dynamic_cast<const sword::VerseKey*>(at))
                 context = *verse;

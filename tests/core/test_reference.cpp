@@ -267,3 +267,48 @@ TEST(BookSpellings, RussianAndEnglishNamesShareOneTable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OsisReference, ReadsPlacesAndRefusesTheRest) {
+    using lumeria::ParseOsisReference;
+    using lumeria::TOsisPlace;
+    struct TCase {
+        const char* osis;
+        bool read;
+        TOsisPlace place;
+    };
+    const TCase cases[] = {
+        {"Ps.23.1", true, {19, 23, 1, 23, 1}},
+        {"John.3.16-John.3.18", true, {43, 3, 16, 3, 18}},
+        {"Ps.23.1-23.6", true, {19, 23, 1, 23, 6}},
+        {"Matt.5", true, {40, 5, 0, 5, 0}},
+        {"Gen.1-Gen.2", true, {1, 1, 0, 2, 0}},
+        {"Rom.16.25-Rom.16.27", true, {lumeria::BookFromSpelling("Rom"), 16, 25, 16, 27}},
+        {"1Kgs.3.4", true, {11, 3, 4, 3, 4}},
+        {"Gen.1.31-Gen.2.3", true, {1, 1, 31, 2, 3}},
+        // Not a place of the Bible, or not shaped as one.
+        {"strong:G26", false, {}},
+        {"entry:ABEL", false, {}},
+        {"", false, {}},
+        {"Ps", false, {}},
+        {"Xyz.1.1", false, {}},
+        {"Ps.0.1", false, {}},
+        {"Ps.23.", false, {}},
+        {"Ps.23.1.2", false, {}},
+        {"Ps.23.a", false, {}},
+        {"Ps.23.6-Ps.23.1", false, {}},
+        {"Ps.23.1-John.3.1", false, {}},
+        {"Ps.23.1-Ps.23", false, {}},
+        {"23.1", false, {}},
+    };
+    // A reference not read leaves the place as it was.
+    const TOsisPlace untouched{7, 7, 7, 7, 7};
+    for (const TCase& c : cases) {
+        TOsisPlace place = untouched;
+        EXPECT_EQ(ParseOsisReference(c.osis, place), c.read) << c.osis;
+        EXPECT_EQ(place, c.read ? c.place : untouched) << c.osis;
+    }
+}
+
+} // namespace

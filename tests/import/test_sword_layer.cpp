@@ -4,6 +4,7 @@
 #include "core/cp1251.h"
 #include "core/text_layer.h"
 #include "core/text_layer_file.h"
+#include "import/osis_inline.h"
 #include "import/sword.h"
 
 #include <gtest/gtest.h>
@@ -251,5 +252,64 @@ INSTANTIATE_TEST_SUITE_P(
                       "<ref to=\"Isa.57.15\">Isaiah 57:15</ref>; <ref to=\"Isa.66.2\">66:2</ref>"},
                      {22, 1, 2, ELayerKind::Heading, "Beloved"}}}),
     [](const testing::TestParamInfo<TModuleCase>& param) { return std::string(param.param.name); });
+
+// A ThML or GBF module's entry is turned into OSIS by libsword's filters and
+// read as an OSIS module's: each case an entry, the text the reader makes of
+// it and its marks, a span by the text it covers, a note by the text before
+// it.
+TEST(SwordMarkup, ThmlAndGbfEntriesAreReadAsOsis) {
+#ifndef LUMERIA_WITH_SWORD
+    GTEST_SKIP() << "built without libsword";
+#else
+    using EMarkup = imp::TSwordEntryReader::EMarkup;
+    const struct {
+        EMarkup markup;
+        const char* entry;
+        const char* text;
+        std::vector<std::string> marks;
+    } cases[] = {
+        {EMarkup::ThML,
+         "Blessed<note>Or, happy</note> are the poor in spirit",
+         "Blessed are the poor in spirit",
+         {"Footnote |Blessed| Or, happy"}},
+        // A Strong's number of ThML follows its word.
+        {EMarkup::ThML,
+         "<div class=\"sechead\">The Beatitudes</div>Blessed<sync type=\"Strongs\" value=\"G3107\"/> are",
+         "Blessed are",
+         {"Heading The Beatitudes", "Strong 'Blessed' G3107"}},
+        {EMarkup::Gbf,
+         "In the beginning<WH7225> God<WH0430> created<RF>Or, made<Rf> the heaven",
+         "In the beginning God created the heaven",
+         {"Strong 'In the beginning' H7225", "Strong 'God' H430",
+          "Footnote |In the beginning God created| Or, made"}},
+        {EMarkup::Osis,
+         "word<note>unclosed <hi type=\"italic\">note",
+         "word",
+         {"Footnote |word| unclosed <i>note</i>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const imp::TSwordEntryReader entries(c.markup);
+        imp::TOsisInline reader({true, {}});
+        const sword::VerseKey key("Matt 5:3");
+        reader.BeginVerse(QStringLiteral("test"));
+        entries.Read(QByteArrayView(c.entry), &key, reader);
+        const imp::TOsisVerse verse = reader.EndVerse();
+        EXPECT_EQ(verse.text.toStdString(), c.text);
+        std::vector<std::string> marks;
+        for (const imp::TInlineHeading& heading : verse.before)
+            marks.push_back("Heading " + heading.markup.toStdString());
+        for (const imp::TInlineMark& mark : verse.marks) {
+            if (mark.kind == ELayerKind::Strong)
+                marks.push_back("Strong '" + verse.text.mid(mark.begin, mark.end - mark.begin).toStdString() +
+                                "' " + mark.text.toStdString());
+            else
+                marks.push_back("Footnote |" + verse.text.left(mark.begin).toStdString() + "| " +
+                                mark.text.toStdString());
+        }
+        EXPECT_EQ(marks, c.marks);
+    }
+#endif
+}
 
 } // namespace

@@ -34,6 +34,7 @@ struct TLumeriaTestAccess {
     QLabel* StatusPanel2() const { return w.StatusPanel2; }
     QAction* aImportText() const { return w.aImportText; }
     TNoBooksPanel* NoBooksPanel() const { return w.NoBooksPanel; }
+    TStudyPane* StudyPane() const { return w.StudyPane; }
     // The commands over the verses on show.
     const TVerseCopy& Copy() const { return *w.FCopy; }
     const TBookmarkAdd& BookmarkAdd() const { return *w.FBookmarkAdd; }

@@ -34,6 +34,7 @@
 #include "widgets/ListPlace.h"
 #include "widgets/NoBooksPanel.h"
 #include "widgets/SpeedBar.h"
+#include "widgets/StudyPane.h"
 #include "widgets/VerseList.h"
 #include "windows/BookmarksWindow.h"
 #include "windows/SearchWindow.h"
@@ -73,6 +74,20 @@ QString NoSuchChapterText(int chapter, const QString& bookName, int count) {
         .arg(bookName)
         .arg(count);
 }
+
+// The commentaries or dictionaries of the library the study pane offers.
+std::vector<TStudyText> LibraryStudyTexts(const std::vector<lumeria::import::TLibraryText>& library,
+                                          lumeria::ETextKind kind) {
+    std::vector<TStudyText> texts;
+    for (const lumeria::import::TLibraryText& text : library)
+        if (text.Kind() == kind)
+            texts.push_back({text.id, text.manifest.shortName.isEmpty() ? text.id : text.manifest.shortName,
+                             text.folder});
+    return texts;
+}
+
+// The commentary the study pane showed last, kept between runs.
+const QString kStudyCommentaryKey = QStringLiteral("Study/Commentary");
 
 } // namespace
 
@@ -121,6 +136,7 @@ TfLumeria::TfLumeria(QWidget* parent, const QString& booksFolder,
     CreateImportCommand();
     AskImportPlace = [this](const QString& mainName) { return lumeria::app::AskImportPlace(this, mainName); };
     CreateMarks();
+    CreateStudyPane();
     connect(FSession, &TReadingSession::TextsSelected, this,
             [this] { StatusPanel2->setText(FSession->MainShortName()); });
     FCreating = true;
@@ -187,6 +203,8 @@ void TfLumeria::FormDestroy() {
 // state, and the edge its toolbar is docked at.
 const QString kGeometryKey = QStringLiteral("Window/Geometry");
 const QString kToolbarEdgeKey = QStringLiteral("Window/ToolbarEdge");
+// Where the docks are (the study pane: its edge, size, whether it is open).
+const QString kDocksKey = QStringLiteral("Window/Docks");
 
 void TfLumeria::ShowAsLastClosed() {
     const auto settings = TQtSettingsStore::OpenSettings();
@@ -195,6 +213,11 @@ void TfLumeria::ShowAsLastClosed() {
         edge >= static_cast<int>(lumeria::TDockEdge::deTop) &&
         edge <= static_cast<int>(lumeria::TDockEdge::deRight))
         DockPanel->Dock(static_cast<lumeria::TDockEdge>(edge));
+    // The study pane is open at the right the first time when there is a
+    // commentary to show.
+    const QByteArray docks = settings->value(kDocksKey).toByteArray();
+    if (docks.isEmpty() || !restoreState(docks))
+        StudyPane->setVisible(!StudyPane->CommentaryId().isEmpty());
     // Restoring puts a window kept on a screen no longer there (or bigger
     // than this one) back on this screen, whole.
     const QByteArray geometry = settings->value(kGeometryKey).toByteArray();
@@ -209,6 +232,7 @@ void TfLumeria::StoreWindowPlace() const {
     const auto settings = TQtSettingsStore::OpenSettings();
     settings->setValue(kGeometryKey, saveGeometry());
     settings->setValue(kToolbarEdgeKey, static_cast<int>(DockPanel->Edge()));
+    settings->setValue(kDocksKey, saveState());
     settings->sync();
 }
 
@@ -657,7 +681,59 @@ void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
                       encoding, look, std::move(decor));
     UpdateMarks();
     UpdateReadingOn();
+    UpdateStudyPane();
     FSession->PlaceShown();
+}
+
+// ---- The study pane -------------------------------------------------------
+
+void TfLumeria::CreateStudyPane() {
+    StudyPane = new TStudyPane(this);
+    addDockWidget(Qt::RightDockWidgetArea, StudyPane);
+    StudyPane->hide(); // until ShowAsLastClosed says otherwise
+    UpdateStudyTexts();
+    StudyPane->ChooseCommentary(TQtSettingsStore::OpenSettings()->value(kStudyCommentaryKey).toString());
+    connect(StudyPane, &TStudyPane::CommentaryChosen, this, [](const QString& id) {
+        const auto settings = TQtSettingsStore::OpenSettings();
+        settings->setValue(kStudyCommentaryKey, id);
+        settings->sync();
+    });
+    connect(StudyPane, &TStudyPane::PlaceRequested, this, [this](const TStudyJump& place) {
+        Guarded([&] { ShowVerses(place.book, place.chapter, place.firstVerse, place.lastVerse); });
+    });
+    // The pane follows the selection, and the top verse while none is made.
+    connect(ListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Guarded([&] { UpdateStudyPane(); }); });
+    connect(ListBox->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { Guarded([&] { UpdateStudyPane(); }); });
+    connect(FSession, &TReadingSession::TextsSelected, this,
+            [this] { Guarded([&] { UpdateStudyTexts(); }); });
+    // A Strong's-tagged word clicked opens its lexicon entry in the pane;
+    // pointed at, it shows a line of the entry.
+    connect(ListBox, &TVerseList::StrongActivated, this, [this](const QString& numbers) {
+        Guarded([&] {
+            StudyPane->show();
+            StudyPane->raise();
+            StudyPane->ShowStrong(numbers);
+        });
+    });
+    ListBox->SetStrongGloss([this](const QString& numbers) { return StudyPane->StrongGloss(numbers); });
+}
+
+void TfLumeria::UpdateStudyTexts() {
+    const std::vector<lumeria::import::TLibraryText> library = lumeria::import::ListTexts(LibraryFolders());
+    StudyPane->SetCommentaries(LibraryStudyTexts(library, lumeria::ETextKind::Commentary));
+    StudyPane->SetDictionaries(LibraryStudyTexts(library, lumeria::ETextKind::Dictionary));
+}
+
+void TfLumeria::UpdateStudyPane() {
+    if (!StudyPane)
+        return;
+    // Only kept while the pane is put away; drawn once it is shown.
+    const marks::THistoryPlace here = HerePlace();
+    const int verse = here.Place.FirstVerse > 0 ? here.Place.FirstVerse : here.TopVerse;
+    StudyPane->ShowVerse(MarksVersification(), {CurBook() >= 1 ? CurBook() : 0, CurChapter(), verse},
+                         [this](int book) { return MainBookTitle(book); });
 }
 
 void TfLumeria::UpdateReadingOn() {

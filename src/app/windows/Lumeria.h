@@ -40,6 +40,7 @@ class TNoBooksPanel;
 class TParallelColumns;
 class TSearchWindow;
 class TStatusTexts;
+class TStudyPane;
 class TTextsWindow;
 class TVerseCopy;
 class TVerseList;
@@ -220,6 +221,8 @@ private:
     QAction* aImportText = nullptr;
     // Over the verse list while no book is open; hidden otherwise.
     lumeria::app::TNoBooksPanel* NoBooksPanel = nullptr;
+    // The commentary beside the verses, a dock of the window.
+    TStudyPane* StudyPane = nullptr;
 
     // Opens the main text's books anew and shows the place `here` of the
     // previous main text, carried into the new one's numbering. Throws when
@@ -228,6 +231,11 @@ private:
     // Empties the verse list and the chapter's panels of the status bar.
     void ClearChapter();
     void CreateMarks();
+    void CreateStudyPane();
+    // The study pane's commentaries read from the library again.
+    void UpdateStudyTexts();
+    // The study pane shown the verse the reader is at.
+    void UpdateStudyPane();
     // Runs command `tag` (see TCommand); failures pass on to the caller.
     void RunCommand(int tag, bool fromButton);
     void RunNavigation(int command, bool fromButton);
