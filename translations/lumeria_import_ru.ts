@@ -631,6 +631,82 @@
         <source>%1: the attributes of \%2 opened on line %3 are longer than %4 bytes</source>
         <translation>%1: атрибуты \%2, открытого в строке %3, длиннее %4 байт</translation>
     </message>
+    <message>
+        <source>%1: the notes and marks of book %2 would be %3 bytes, over the limit of %4 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing %1 files into %2</source>
+        <translation>Запись файлов (%1) в папку %2</translation>
+    </message>
+    <message>
+        <source>%1: %2: a note or a heading is longer than the limit of %3 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2: the book&apos;s notes and marks would pass %3 bytes, the limit for a book</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: a commentary or dictionary is read beside the main text, not in its place; import it as a text of the library (--text ID)</source>
+        <translation>%1: комментарий или словарь читают рядом с основным текстом, а не вместо него; импортируйте его как текст библиотеки (--text ID)</translation>
+    </message>
+    <message>
+        <source>%1: the notes, headings and marks of the verse are longer than the limit of %2 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>block %1 lies outside %2 or is too large</source>
+        <translation>блок %1 лежит за пределами %2 или слишком велик</translation>
+    </message>
+    <message>
+        <source>entry %1 points outside its block</source>
+        <translation>запись %1 указывает за пределы своего блока</translation>
+    </message>
+    <message>
+        <source>%1: no SWORD module &quot;%2&quot; installed</source>
+        <translation>%1: модуль SWORD «%2» не установлен</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is neither a commentary nor a dictionary (%3)</source>
+        <translation>%1: «%2» — не комментарий и не словарь (%3)</translation>
+    </message>
+    <message>
+        <source>%1: the module has no entries, or its data cannot be read</source>
+        <translation>%1: в модуле нет записей, или его данные не читаются</translation>
+    </message>
+    <message>
+        <source>%1: the .conf names the driver %2, but the module&apos;s data files are written by %3 (their index records say so); read as %3</source>
+        <translation>%1: в .conf указан драйвер %2, но файлы данных модуля записаны драйвером %3 (это видно по записям их указателей); модуль прочитан как %3</translation>
+    </message>
+    <message>
+        <source>%1: the .conf names the block type %2, but the module&apos;s data files are of block type %3; read as %3</source>
+        <translation>%1: в .conf указан тип блоков %2, но файлы данных модуля — с типом блоков %3; модуль прочитан как %3</translation>
+    </message>
+    <message>
+        <source>%1: the .conf names no encoding (Latin-1), but the module&apos;s entries are UTF-8; read as UTF-8</source>
+        <translation>%1: в .conf не указана кодировка (это значит Latin-1), но записи модуля — в UTF-8; модуль прочитан как UTF-8</translation>
+    </message>
+    <message>
+        <source>%1: libsword cannot read the module as %2</source>
+        <translation>%1: libsword не может прочитать модуль как %2</translation>
+    </message>
+    <message>
+        <source>%1: %2: the module&apos;s index is not there</source>
+        <translation>%1: %2: указателя модуля нет на месте</translation>
+    </message>
+    <message>
+        <source>%1: the module&apos;s driver &quot;%2&quot; is not one this import reads (zCom, zCom4, RawCom, RawCom4, zLD, RawLD, RawLD4)</source>
+        <translation>%1: драйвер модуля «%2» импорт не читает (читает zCom, zCom4, RawCom, RawCom4, zLD, RawLD, RawLD4)</translation>
+    </message>
+    <message>
+        <source>%1: %2 entries</source>
+        <translation>%1: записей: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 entries repeat a key before them and are left out</source>
+        <translation>%1: записи (%2) повторяют ключ записи перед ними и пропущены</translation>
+    </message>
 </context>
 <context>
     <name>ImportTool</name>
@@ -677,6 +753,14 @@
 </source>
         <translation>lumeria-import: «%1» — не идентификатор текста: от 1 до 32 символов (латинские буквы a-z или A-Z, цифры, - или _), первый — буква или цифра
 </translation>
+    </message>
+    <message>
+        <source>Imported %1 commentary entries into %2</source>
+        <translation>Импортировано записей комментария: %1, в папку %2</translation>
+    </message>
+    <message>
+        <source>Imported %1 dictionary entries into %2</source>
+        <translation>Импортировано статей словаря: %1, в папку %2</translation>
     </message>
 </context>
 </TS>

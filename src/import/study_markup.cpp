@@ -2,6 +2,7 @@
 
 #include "core/study_texts.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamEntityResolver>
 #include <QXmlStreamReader>
 
@@ -33,7 +34,9 @@ public:
             if (name == QLatin1String(entity.name))
                 return QString(QChar(entity.ch));
         }
-        return u'&' + name + u';';
+        // The replacement is read as markup again: the "&" written as an
+        // entity of its own, so that it stays text.
+        return QStringLiteral("&amp;") + name + u';';
     }
 };
 
@@ -121,12 +124,25 @@ QString OsisTarget(QString ref) {
     return ref;
 }
 
+// Whether `ref` is written as OSIS: "Ps.23", "John.1.1", "Gen.4.1-Gen.4.15".
+bool IsOsisReference(const QString& ref) {
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[1-4]?[A-Za-z]+\\.\\d+(\\.\\d+)?(-[1-4]?[A-Za-z]+\\.\\d+(\\.\\d+)?)?")));
+    return pattern.match(ref).hasMatch();
+}
+
 // Where a reference element links to; empty for none.
 QString LinkOf(const QXmlStreamReader& xml, const TStudyLinks& links) {
     const QXmlStreamAttributes a = xml.attributes();
     const QStringView name = xml.name();
-    if (a.hasAttribute(QLatin1String("osisRef")))
-        return OsisTarget(a.value(QLatin1String("osisRef")).toString());
+    if (a.hasAttribute(QLatin1String("osisRef"))) {
+        const QString ref = a.value(QLatin1String("osisRef")).toString();
+        const QString osis = OsisTarget(ref);
+        // Some modules write a passage as text there ("joh 21:24", Scofield's).
+        if (!IsOsisReference(osis) && links.passage)
+            return links.passage(ref);
+        return IsOsisReference(osis) ? osis : QString();
+    }
     if (name == QLatin1String("scripRef") && a.hasAttribute(QLatin1String("passage")) && links.passage)
         return links.passage(a.value(QLatin1String("passage")).toString());
     if (name == QLatin1String("ref") && a.hasAttribute(QLatin1String("target"))) {

@@ -19,6 +19,7 @@
 #include <swmodule.h>
 #include <versekey.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -381,10 +382,25 @@ private:
             else if (driver == QLatin1String("rawcom") || driver == QLatin1String("rawcom4"))
                 files.CheckRaw(t + QLatin1String(".vss"), t, driver == QLatin1String("rawcom4") ? 4 : 2);
         }
-        // A dictionary's DataPath names its files without their endings.
-        const QFileInfo base(ConfigValue(FSection, "AbsoluteDataPath"));
-        const TStudyFiles ld(base.absolutePath(), FSource);
-        const QString stem = base.fileName();
+        // A dictionary's DataPath names its files without their endings
+        // ("./modules/lexdict/zld/nave/nave"); libsword's AbsoluteDataPath
+        // is the folder they are in.
+        QString stemPath = ConfigValue(FSection, "DataPath");
+        while (stemPath.endsWith(u'/'))
+            stemPath.chop(1);
+        const QString stem = QFileInfo(stemPath).fileName();
+        TStudyFiles ld(ConfigValue(FSection, "AbsoluteDataPath"), FSource);
+        if (!ld.Exists(stem + QLatin1String(".idx"))) {
+            QString above = ConfigValue(FSection, "AbsoluteDataPath");
+            while (above.endsWith(u'/'))
+                above.chop(1);
+            ld = TStudyFiles(QFileInfo(above).absolutePath(), FSource);
+        }
+        const bool dictionary = driver == QLatin1String("zld") || driver == QLatin1String("rawld") ||
+                                driver == QLatin1String("rawld4");
+        if (dictionary && !ld.Exists(stem + QLatin1String(".idx")))
+            Fail(QCoreApplication::translate("Import", "%1: %2: the module's index is not there")
+                     .arg(FSource, ld.Path(stem + QLatin1String(".idx"))));
         if (driver == QLatin1String("zld")) {
             ld.CheckRaw(stem + QLatin1String(".idx"), stem + QLatin1String(".dat"), 4);
             ld.CheckRaw(stem + QLatin1String(".zdx"), stem + QLatin1String(".zdt"), 4);
@@ -460,21 +476,12 @@ private:
         }
         TStudyLinks links;
         links.module = FName;
-        const sword::SWKey* at = FModule->getKey();
-        links.passage = [at](const QString& passage) -> QString {
-            sword::VerseKey context;
-            if (const auto* verse = dynamic_cast<const sword::VerseKey*>(at))
-                context = *verse;
-            sword::ListKey list = context.parseVerseList(passage.toUtf8().constData(), context, true);
-            if (list.getCount() == 0)
-                return {};
-            list.setPosition(sword::TOP);
-            sword::SWKey* first = list.getElement(0);
-            if (!first)
-                return {};
-            if (auto* verse = dynamic_cast<sword::VerseKey*>(first))
-                return QString::fromUtf8(verse->getOSISRefRangeText());
-            return {};
+        const auto* verse = dynamic_cast<const sword::VerseKey*>(FModule->getKey());
+        const QString context = verse ? QString::fromUtf8(verse->getOSISRef()) : QString();
+        const QString versification =
+            verse ? QString::fromUtf8(verse->getVersificationSystem()) : QStringLiteral("KJV");
+        links.passage = [context, versification](const QString& passage) {
+            return OsisOfPassage(passage, context, versification);
         };
         if (std::optional<TStudyMarkup> markup = StudyMarkupOfXml(xml, links))
             return *markup;
@@ -614,6 +621,40 @@ private:
 };
 
 } // namespace
+
+QString OsisOfPassage(const QString& passage, const QString& context, const QString& versification) {
+    // The first reference alone: "Joh 3:16; Ro 5:8" and "lu 17:26-29 lu
+    // 17:32" (Scofield writes several so) name more than one, and libsword
+    // reads the second as running on from the first.
+    const QString first = passage.section(u';', 0, 0).trimmed();
+    QStringList kept;
+    bool numbered = false;
+    for (const QString& word : first.split(u' ', Qt::SkipEmptyParts)) {
+        if (numbered && word.at(0).isLetter())
+            break;
+        numbered = numbered || (!kept.isEmpty() &&
+                                std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }));
+        kept << word;
+    }
+    if (kept.isEmpty())
+        return {};
+    sword::VerseKey key;
+    key.setVersificationSystem(versification.toUtf8().constData());
+    if (!context.isEmpty())
+        key.setText(context.toUtf8().constData());
+    sword::ListKey list = key.parseVerseList(kept.join(u' ').toUtf8().constData(), key, true);
+    if (list.getCount() == 0)
+        return {};
+    const auto* found = dynamic_cast<const sword::VerseKey*>(list.getElement(0));
+    if (!found)
+        return {};
+    const QString osis = QString::fromUtf8(found->getOSISRefRangeText());
+    // A range from one book into another is a passage misread.
+    const qsizetype dash = osis.indexOf(u'-');
+    if (dash > 0 && osis.section(u'.', 0, 0) != osis.sliced(dash + 1).section(u'.', 0, 0))
+        return {};
+    return osis;
+}
 
 std::optional<ETextKind> SwordModuleKind(const QString& input) {
     TSwordInput opened =

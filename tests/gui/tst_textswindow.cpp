@@ -4,6 +4,7 @@
 // text imported into the library, the ids new texts get, and the ways the
 // reading window opens it.
 #include "core/book_names.h"
+#include "core/study_texts.h"
 #include "english_book_names.h"
 #include "fifo_watch.h"
 #include "import/library.h"
@@ -20,6 +21,7 @@
 #include "windows/TextsWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFontInfo>
 #include <QLabel>
@@ -325,6 +327,55 @@ private slots:
         QCOMPARE(chosen.count(), 0);
         QCOMPARE(import::ListTexts(Books()).size(), std::size_t(7));
         QCOMPARE(shown, QStringList());
+    }
+
+    // The SWORD modules installed are offered by name and description with
+    // their kind, so that no "sword:NAME" is typed; a dictionary imported
+    // from there joins the library but is not offered as a text to read.
+    void listsTheSwordModulesByName() {
+#ifndef LUMERIA_WITH_SWORD
+        QSKIP("built without libsword");
+#else
+        if (!std::filesystem::exists("/usr/share/sword/mods.d/mhcc.conf") ||
+            !std::filesystem::exists("/usr/share/sword/mods.d/strongsgreek.conf"))
+            QSKIP("the SWORD modules MHCC and StrongsGreek are not installed");
+        app::TTextsWindow w({Books()});
+        w.SetChoice(QStringLiteral("main"), {QStringLiteral("kjv")});
+        QVERIFY(w.SwordModules->isVisibleTo(&w));
+        const int mhcc = w.SwordModules->findData(QStringLiteral("sword:MHCC"));
+        QVERIFY(mhcc >= 0);
+        QCOMPARE(
+            w.SwordModules->itemText(mhcc),
+            QStringLiteral("MHCC — Matthew Henry's Concise Commentary on the Whole Bible (комментарий)"));
+        const int greek = w.SwordModules->findData(QStringLiteral("sword:StrongsGreek"));
+        QVERIFY(greek >= 0);
+        QVERIFY(w.SwordModules->itemText(greek).endsWith(QStringLiteral("(словарь)")));
+        const int kjv = w.SwordModules->findData(QStringLiteral("sword:engKJV2006eb"));
+        QVERIFY(kjv >= 0);
+        QVERIFY(w.SwordModules->itemText(kjv).endsWith(QStringLiteral("(Библия)")));
+
+        // What the import of the module chosen writes: a small dictionary.
+        QString asked;
+        w.Import = [&](const QString& input) {
+            asked = input;
+            dir.Write("data/Texts/greek/Text.ini",
+                      "[Text]\nName=Strong's Greek\nKind=Dictionary\nStrongs=G\n");
+            dir.Write(std::string("data/Texts/greek/") + kDictionaryFileName,
+                      DictionaryBytes({{"G26", "ἀγάπη", "agápē", "", "love"}}));
+            return QStringLiteral("greek");
+        };
+        QSignalSpy chosen(&w, &app::TTextsWindow::TextsChosen);
+        w.SwordModules->setCurrentIndex(greek);
+        QTest::mouseClick(w.SwordImportButton, Qt::LeftButton);
+        QCOMPARE(shown, QStringList());
+        QCOMPARE(asked, QStringLiteral("sword:StrongsGreek"));
+        QVERIFY(w.Message->text().contains(QStringLiteral("Словарь «Strong's Greek»")));
+        QCOMPARE(w.RowOf(QStringLiteral("greek")), -1);
+        QCOMPARE(w.ParallelIds(), QStringList{QStringLiteral("kjv")});
+        QCOMPARE(chosen.count(), 0);
+        const auto listed = import::FindText(Books(), QStringLiteral("greek"));
+        QVERIFY(listed && listed->Kind() == ETextKind::Dictionary);
+#endif
     }
 
     // The reader started without a folder reads the libraries of every data

@@ -258,6 +258,9 @@ TEST_F(Formats, UsfmFaultsNameFileAndLine) {
         {"a verse out of order",
          kGenesisHead + "\\c 1\n\\v 2 два\n\\v 1 один\n",
          {"01-GEN.usfm:7", "1:1", "comes after"}},
+        {"a footnote longer than a verse may be",
+         kGenesisHead + "\\c 1\n\\v 1 один\\f + \\ft " + std::string(70000, 'x') + "\\f*\n",
+         {"01-GEN.usfm:6", "note", "65536"}},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -232,6 +233,111 @@ TEST(StudyImport, NavesTopicLinksItsVerses) {
     EXPECT_THROW(imp::ImportText(QStringLiteral("sword:Nave"), Q(dir.Path() / "Books"),
                                  QString::fromLatin1(imp::kMainTextId), {}),
                  imp::EImportError);
+#endif
+}
+
+} // namespace
+
+namespace {
+
+#ifdef LUMERIA_WITH_SWORD
+
+// A copy of an installed module in a library of its own, for damaging.
+std::filesystem::path CopyModule(const TempDir& dir, const char* conf, const char* data) {
+    namespace fs = std::filesystem;
+    const fs::path root = dir.Path() / "sword";
+    fs::create_directories(root / "mods.d");
+    fs::copy_file(fs::path("/usr/share/sword/mods.d") / conf, root / "mods.d" / conf);
+    fs::create_directories(root / data);
+    fs::copy(fs::path("/usr/share/sword") / data, root / data);
+    return root;
+}
+
+void Patch(const std::filesystem::path& file, std::size_t at, const std::string& bytes) {
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(at));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+#endif
+
+// References written as text, as ThML and Scofield's notes write them, are
+// read by libsword's parser into the first passage they name.
+TEST(HostileStudyModule, PassagesWrittenAsTextNameTheirFirstPlace) {
+#ifndef LUMERIA_WITH_SWORD
+    GTEST_SKIP() << "built without libsword";
+#else
+    const struct {
+        const char* passage;
+        const char* context;
+        const char* osis;
+    } cases[] = {
+        {"joh 21:24", "", "John.21.24"},
+        {"Joh 3:16; Ro 5:8", "", "John.3.16"},
+        {"lu 17:26-29 lu 17:32", "", "Luke.17.26-Luke.17.29"},
+        {"1 John 3:16", "", "1John.3.16"},
+        {"Song of Solomon 2:1", "", "Song.2.1"},
+        {"ver. 5", "John.1.1", "John.1.5"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(imp::OsisOfPassage(QString::fromUtf8(c.passage), QString::fromUtf8(c.context),
+                                     QStringLiteral("KJV"))
+                      .toStdString(),
+                  c.osis)
+            << c.passage;
+#endif
+}
+
+// A module whose index files point outside its data is refused before
+// libsword reads it, and nothing is written.
+TEST(HostileStudyModule, ADamagedIndexIsRefusedBeforeLibswordReadsIt) {
+#ifndef LUMERIA_WITH_SWORD
+    GTEST_SKIP() << "built without libsword";
+#else
+    if (!Installed("mhcc.conf") || !Installed("strongsgreek.conf"))
+        GTEST_SKIP() << "the SWORD modules MHCC and StrongsGreek are not installed";
+    namespace fs = std::filesystem;
+    const char* mhcc = "modules/comments/zcom/mhcc";
+    const char* greek = "modules/lexdict/zld/strongsgreek";
+    const struct {
+        const char* name;
+        const char* conf;
+        const char* data;
+        std::function<void(const fs::path&)> damage;
+        const char* why;
+    } cases[] = {
+        {"a verse index cut short", "mhcc.conf", mhcc,
+         [](const fs::path& d) { fs::resize_file(d / "nt.bzv", fs::file_size(d / "nt.bzv") - 3); },
+         "no whole number"},
+        {"a block beyond the data", "mhcc.conf", mhcc,
+         [](const fs::path& d) { Patch(d / "ot.bzs", 0, "\xFF\xFF\xFF\x7F"); }, "block 0"},
+        {"an entry beyond its block", "mhcc.conf", mhcc,
+         // Matthew 1:1's record (zCom: block, offset, 2-byte size) names a
+         // block the module lacks.
+         [](const fs::path& d) {
+             Patch(d / "nt.bzv", 10 * 3, "\xFF\xFF\xFF\x7F");
+             Patch(d / "nt.bzv", 10 * 3 + 8, std::string("\x01\x00", 2));
+         },
+         "outside its block"},
+        {"a dictionary's text cut short", "strongsgreek.conf", greek,
+         [](const fs::path& d) { fs::resize_file(d / "dict.zdt", 1000); }, "past the end"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const fs::path root = CopyModule(dir, c.conf, c.data);
+        c.damage(root / c.data);
+        const QString books = Q(dir.Path() / "Books");
+        try {
+            imp::ImportText(Q(root / "mods.d" / c.conf), books, QStringLiteral("t"), {});
+            ADD_FAILURE() << c.name << ": imported";
+        } catch (const imp::EImportError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("damaged"), std::string::npos) << c.name << ": " << message;
+            EXPECT_NE(message.find(c.why), std::string::npos) << c.name << ": " << message;
+        }
+        EXPECT_FALSE(imp::FindText(books, QStringLiteral("t"))) << c.name;
+    }
 #endif
 }
 

@@ -231,12 +231,12 @@ int main(int argc, char* argv[]) {
                                                     parser.value(versificationOption)};
         const auto summary = lumeria::import::ImportText(input, books, id, options, log);
         if (summary.kind != lumeria::ETextKind::Bible) {
-            PrintMessage(stdout,
-                         TTool::tr("Imported %1 %2 entries into %3")
-                             .arg(summary.entries)
-                             .arg(summary.kind == lumeria::ETextKind::Commentary ? TTool::tr("commentary")
-                                                                                 : TTool::tr("dictionary"))
-                             .arg(QDir::toNativeSeparators(lumeria::import::TextFolder(books, id))));
+            const QString folder = QDir::toNativeSeparators(lumeria::import::TextFolder(books, id));
+            PrintMessage(stdout, (summary.kind == lumeria::ETextKind::Commentary
+                                      ? TTool::tr("Imported %1 commentary entries into %2")
+                                      : TTool::tr("Imported %1 dictionary entries into %2"))
+                                     .arg(summary.entries)
+                                     .arg(folder));
             return 0;
         }
         PrintMessage(stdout, TTool::tr("Imported %1 books, %2 chapters, %3 verses into %4")

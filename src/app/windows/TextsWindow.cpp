@@ -8,7 +8,10 @@
 #include "support/PlainText.h"
 #include "support/WindowPlace.h"
 
+#include "import/sword_study.h"
+
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -126,9 +129,21 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     auto* middle = new QHBoxLayout;
     middle->addWidget(List, 1);
     middle->addLayout(buttons);
+    SwordModules = new QComboBox(this);
+    SwordModules->setObjectName(QStringLiteral("SwordModules"));
+    SwordModules->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Long descriptions are cut, never widen the window.
+    SwordModules->setMinimumContentsLength(8);
+    SwordImportButton = button(QStringLiteral("Импортировать модуль"), "SwordImportButton");
+    SwordLabel = PlainLabel(QStringLiteral("Модули SWORD на этом компьютере:"), this);
+    auto* sword = new QHBoxLayout;
+    sword->addWidget(SwordModules, 1);
+    sword->addWidget(SwordImportButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(about);
     layout->addLayout(middle, 1);
+    layout->addWidget(SwordLabel);
+    layout->addLayout(sword);
     layout->addWidget(Where);
     layout->addWidget(Hidden);
     layout->addWidget(Message);
@@ -160,6 +175,7 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     connect(UpButton, &QPushButton::clicked, this, guarded([this] { MoveCurrent(-1); }));
     connect(DownButton, &QPushButton::clicked, this, guarded([this] { MoveCurrent(1); }));
     connect(ImportButton, &QPushButton::clicked, this, guarded([this] { ImportNew(); }));
+    connect(SwordImportButton, &QPushButton::clicked, this, guarded([this] { ImportSwordModule(); }));
     connect(RemoveButton, &QPushButton::clicked, this, guarded([this] { RemoveCurrent(); }));
     connect(FontButton, &QPushButton::clicked, this, guarded([this] { ChooseFont(); }));
     connect(DefaultFontButton, &QPushButton::clicked, this, guarded([this] { DefaultFont(); }));
@@ -187,7 +203,10 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     connect(escape, &QAction::triggered, this, &QWidget::close);
 
     FMainId = QString::fromLatin1(import::kMainTextId);
-    Guarded([&] { Reload(); });
+    Guarded([&] {
+        Reload();
+        ListSwordModules();
+    });
 }
 
 void TTextsWindow::SetLibraryFolders(const QStringList& booksFolders) {
@@ -440,6 +459,39 @@ void TTextsWindow::ImportNew() {
         Reload();
 }
 
+void TTextsWindow::ImportSwordModule() {
+    const QString input = SwordModules->currentData().toString();
+    if (input.isEmpty())
+        return;
+    const QString id = Import(input);
+    if (!id.isEmpty())
+        ShowBeside(id);
+    else
+        Reload();
+}
+
+void TTextsWindow::ListSwordModules() {
+    SwordModules->clear();
+#ifdef LUMERIA_WITH_SWORD
+    for (const import::TSwordModule& module : import::InstalledSwordModules()) {
+        const QString kind = module.kind == ETextKind::Commentary   ? QStringLiteral("комментарий")
+                             : module.kind == ETextKind::Dictionary ? QStringLiteral("словарь")
+                                                                    : QStringLiteral("Библия");
+        // A combo box shows its items as plain text: the module's own words
+        // are never markup here.
+        const QString caption =
+            module.description.isEmpty()
+                ? QStringLiteral("%1 (%2)").arg(module.name, kind)
+                : QStringLiteral("%1 — %2 (%3)").arg(module.name, module.description, kind);
+        SwordModules->addItem(caption, QStringLiteral("sword:") + module.name);
+    }
+#endif
+    const bool any = SwordModules->count() > 0;
+    for (QWidget* w : {static_cast<QWidget*>(SwordLabel), static_cast<QWidget*>(SwordModules),
+                       static_cast<QWidget*>(SwordImportButton)})
+        w->setVisible(any);
+}
+
 void TTextsWindow::ShowBeside(const QString& id) {
     const std::vector<import::TLibraryText> texts = import::ListTexts(FFolders);
     const auto imported =
@@ -504,7 +556,9 @@ void TTextsWindow::RemoveCurrent() {
     if (id == FMainId) {
         // The Books folder's text takes over, else the first one left.
         const std::vector<import::TLibraryText> after = import::ListTexts(FFolders);
-        FMainId = after.empty() ? QString() : after.front().id;
+        const auto bible = std::find_if(after.begin(), after.end(),
+                                        [](const import::TLibraryText& t) { return t.IsBible(); });
+        FMainId = bible == after.end() ? QString() : bible->id;
         parallel.removeAll(FMainId);
     }
     Fill(import::ListTexts(FFolders), parallel);

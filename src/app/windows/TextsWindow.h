@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -67,6 +68,12 @@ public:
     QPushButton* UpButton = nullptr;
     QPushButton* DownButton = nullptr;
     QPushButton* ImportButton = nullptr;
+    // The SWORD modules installed on the system (Bibles, commentaries and
+    // dictionaries), by name and description, and the button that imports
+    // the one chosen; hidden when there is none.
+    QComboBox* SwordModules = nullptr;
+    QPushButton* SwordImportButton = nullptr;
+    QLabel* SwordLabel = nullptr;
     QPushButton* RemoveButton = nullptr;
     QPushButton* FontButton = nullptr;
     QPushButton* DefaultFontButton = nullptr;
@@ -107,6 +114,10 @@ public:
     void MakeCurrentMain();
     void MoveCurrent(int by);
     void ImportNew();
+    // Imports the SWORD module chosen in SwordModules.
+    void ImportSwordModule();
+    // Lists the SWORD modules installed again.
+    void ListSwordModules();
     void RemoveCurrent();
     void ChooseFont();
     void DefaultFont();
