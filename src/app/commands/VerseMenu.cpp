@@ -48,7 +48,10 @@ void TVerseMenu::ShowAtCurrent() const {
 void TVerseMenu::Show(const QPoint& pos, bool atPointer, bool leftward) const {
     // A click on a verse outside the selection selects that verse.
     const QModelIndex index = FList.indexAt(pos);
-    if (atPointer && index.isValid() && !FList.selectionModel()->isRowSelected(index.row(), QModelIndex())) {
+    // The headings above a verse are no part of it.
+    const bool onHeading = atPointer && FList.HitAt(pos).Heading;
+    if (atPointer && !onHeading && index.isValid() &&
+        !FList.selectionModel()->isRowSelected(index.row(), QModelIndex())) {
         FList.setCurrentIndex(index);
         FList.selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     }

@@ -606,6 +606,18 @@ bool TVerseList::viewportEvent(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         // Pointing at a note's marker or a tagged word shows what it holds.
         const TLayerHit hit = HitAt(help->pos());
+        // A tagged word: a line from the lexicon on each of its numbers,
+        // where the library has one.
+        if (hit.Spot && hit.Spot->Kind == ELayerKind::Strong && FStrongGloss) {
+            const TStrongWord& word = hit.Decor->Words.at(static_cast<std::size_t>(hit.Spot->Index));
+            const QString gloss = FStrongGloss(word.Numbers);
+            if (!gloss.isEmpty()) {
+                ShowPlainToolTip(help->globalPos(),
+                                 word.Morphology.isEmpty() ? gloss : gloss + u'\n' + word.Morphology,
+                                 viewport(), hit.Rect);
+                return true;
+            }
+        }
         if (hit.Spot) {
             QToolTip::showText(help->globalPos(), QStringLiteral("<qt>") + SpotHtml(*hit.Decor, *hit.Spot),
                                viewport(), hit.Rect);
@@ -812,10 +824,13 @@ QString TVerseList::NotePopupText() const {
 void TVerseList::OpenSpot(const TLayerHit& hit, const QPoint& at) {
     if (!hit.Spot || !hit.Decor)
         return;
-    if (hit.Spot->Kind == ELayerKind::Strong) {
-        const TStrongWord& word = hit.Decor->Words.at(static_cast<std::size_t>(hit.Spot->Index));
-        emit StrongActivated(word.Numbers, word.Morphology);
-    }
+    // Taken now: a slot of StrongActivated may show another chapter, and
+    // the verse the hit points into with it.
+    const QString html = SpotHtml(*hit.Decor, *hit.Spot);
+    TStrongWord strong;
+    const bool isStrong = hit.Spot->Kind == ELayerKind::Strong;
+    if (isStrong)
+        strong = hit.Decor->Words.at(static_cast<std::size_t>(hit.Spot->Index));
     if (!FPopup) {
         auto* popup = new QFrame(this, Qt::Popup);
         popup->setObjectName(QStringLiteral("NotePopup"));
@@ -840,7 +855,7 @@ void TVerseList::OpenSpot(const TLayerHit& hit, const QPoint& at) {
         FPopup = popup;
     }
     FPopupColumn = hit.Column;
-    FPopupText->setText(SpotHtml(*hit.Decor, *hit.Spot));
+    FPopupText->setText(html);
     FPopupText->setMaximumWidth(kPopupWidth);
     FPopup->adjustSize();
     QPoint place = at + QPoint(0, 12);
@@ -852,6 +867,8 @@ void TVerseList::OpenSpot(const TLayerHit& hit, const QPoint& at) {
     }
     FPopup->move(place);
     FPopup->show();
+    if (isStrong)
+        emit StrongActivated(strong.Numbers, strong.Morphology);
 }
 
 void TVerseList::mousePressEvent(QMouseEvent* event) {
