@@ -26,11 +26,13 @@
 #include <vector>
 
 class QComboBox;
-class QLabel;
+class QTabWidget;
 class QTextBrowser;
 class QUrl;
 
 namespace lumeria::app {
+
+class TDictionaryPage;
 
 // A commentary the chooser offers.
 struct TStudyText {
@@ -46,6 +48,18 @@ struct TStudyJump {
     int firstVerse = 0; // 0: the chapter from its top
     int lastVerse = 0;
 };
+
+// The numbering a study text's places are in: its manifest's, else the
+// KJV's, which SWORD takes for a module that names none (Nave's topics and
+// the Strong's lexicons state none).
+std::string StudyVersification(const TStudyManifest& manifest);
+
+// Where a reference `osis` of a text numbered `from` takes a reader of a
+// main text numbered `to`: the verses holding it there, within the chapter
+// its first verse goes to (a whole chapter: its top). None for what is no
+// place of the Bible.
+std::optional<TStudyJump> StudyJumpTo(const std::string& osis, const std::string& from,
+                                      const std::string& to);
 
 // HTML for layer markup: each run's text escaped, italics and bold kept, a
 // line end a line break, a blank line a new paragraph; the run of a <ref>
@@ -74,7 +88,18 @@ public:
     void ShowVerse(const std::string& versification, const TVerseRef& verse,
                    const TBookTitle& bookTitle = {});
 
-    // What the pane shows: the entry's text, as drawn.
+    // The dictionaries of the library, for the dictionary page.
+    void SetDictionaries(const std::vector<TStudyText>& texts);
+    // The entry of the first of a tagged word's Strong's numbers
+    // (blank-separated) on the dictionary page, brought to the front.
+    void ShowStrong(const QString& numbers);
+    // A one-line gloss of each of the numbers (TDictionaryPage::StrongGloss).
+    QString StrongGloss(const QString& numbers);
+    TDictionaryPage* Dictionary() const { return FDictionary; }
+    // Whether the dictionary page is the one on show.
+    bool ShowsDictionary() const;
+
+    // What the pane shows of the commentary: the entry's text, as drawn.
     QString ShownText() const;
     QTextBrowser* View() const { return FView; }
     QComboBox* Chooser() const { return FChooser; }
@@ -92,7 +117,12 @@ private:
     void Refresh();
     void OpenChosen();
     void ShowMessage(const QString& title, const QString& text);
+    void SetCommentaryTitle(const QString& title);
+    void UpdateTitle();
 
+    QTabWidget* FTabs;
+    TDictionaryPage* FDictionary;
+    QString FCommentaryTitle;
     QComboBox* FChooser;
     QTextBrowser* FView;
     std::vector<TStudyText> FTexts;
