@@ -238,17 +238,23 @@ void TOsisInline::End(QStringView name) {
     if (IsBlock(name))
         Separate();
     // The element closed is the last one of that name still open: a verse
-    // of a module may close what an earlier one opened.
-    auto at = FOpen.end();
-    while (at != FOpen.begin()) {
+    // of a module may close what an earlier one opened, and the elements
+    // left open inside it end with it. Markup that closes what it never
+    // opened is looked up no deeper than kMaxUnclosed.
+    qsizetype at = static_cast<qsizetype>(FOpen.size()) - 1;
+    while (at >= 0 && FOpen.size() - static_cast<std::size_t>(at) <= kMaxUnclosed &&
+           FOpen[static_cast<std::size_t>(at)].name != name)
         --at;
-        if (at->name == name)
-            break;
-    }
-    if (at == FOpen.end() || at->name != name)
+    if (at < 0 || FOpen[static_cast<std::size_t>(at)].name != name)
         return;
-    const TOpen open = std::move(*at);
-    FOpen.erase(at, FOpen.end());
+    while (static_cast<qsizetype>(FOpen.size()) > at) {
+        const TOpen open = std::move(FOpen.back());
+        FOpen.pop_back();
+        Close(open);
+    }
+}
+
+void TOsisInline::Close(const TOpen& open) {
     switch (open.kind) {
     case EOpen::Jesus: {
         const bool wasOpen = JesusOpen();
@@ -466,9 +472,10 @@ void TOsisInline::CaptureEnd(QStringView name) {
     // note or title itself ends with its own closing tag, whatever it left
     // open (as a module's markup may).
     qsizetype at = static_cast<qsizetype>(capture.open.size()) - 1;
-    while (at >= 0 && capture.open[static_cast<std::size_t>(at)].first != name)
+    while (at >= 0 && capture.open.size() - static_cast<std::size_t>(at) <= kMaxUnclosed &&
+           capture.open[static_cast<std::size_t>(at)].first != name)
         --at;
-    if (at < 0) {
+    if (at < 0 || capture.open[static_cast<std::size_t>(at)].first != name) {
         if (name == capture.root) {
             CloseCaptured(capture);
             TCapture done = std::move(capture);
@@ -509,6 +516,16 @@ void TOsisInline::FinishEntry() {
         TCapture& capture = FCaptures.back();
         capture.skip = 0;
         CaptureEnd(QString(capture.root));
+    }
+    // Of the elements an entry leaves open only the words of Jesus go on
+    // into the next (a module may carry them across verses); the rest end
+    // with it.
+    std::vector<TOpen> open = std::exchange(FOpen, {});
+    for (TOpen& element : open) {
+        if (element.kind == EOpen::Jesus)
+            FOpen.push_back(std::move(element));
+        else
+            Close(element);
     }
 }
 

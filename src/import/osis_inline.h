@@ -60,6 +60,9 @@ struct TOsisInlineSettings {
 // and Strong's numbers together): past it the input is refused.
 inline constexpr qsizetype kMaxVerseLayerBytes = 1 << 20;
 
+// How deep among the open elements a closing tag is looked for.
+inline constexpr std::size_t kMaxUnclosed = 64;
+
 class TOsisInline {
 public:
     explicit TOsisInline(TOsisInlineSettings settings) : FSettings(std::move(settings)) {}
@@ -132,6 +135,7 @@ private:
     std::vector<TInlineMark>& OutMarks() { return FGlue > 0 && !FInVerse ? FTitleMarks : FMarks; }
     bool JesusOpen() const { return FJesusDepth > 0 || !FJesusMilestones.empty(); }
     void JesusChanged(bool wasOpen);
+    void Close(const TOpen& open);
     void AddMark(TInlineMark mark);
     void CountLayerBytes(qsizetype bytes);
     void CaptureStart(QStringView name, const TOsisAttributes& attributes);

@@ -19,6 +19,7 @@
 #include <swmodule.h>
 #include <versekey.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -475,21 +476,12 @@ private:
         }
         TStudyLinks links;
         links.module = FName;
-        const sword::SWKey* at = FModule->getKey();
-        links.passage = [at](const QString& passage) -> QString {
-            sword::VerseKey context;
-            if (const auto* verse = dynamic_cast<const sword::VerseKey*>(at))
-                context = *verse;
-            sword::ListKey list = context.parseVerseList(passage.toUtf8().constData(), context, true);
-            if (list.getCount() == 0)
-                return {};
-            list.setPosition(sword::TOP);
-            sword::SWKey* first = list.getElement(0);
-            if (!first)
-                return {};
-            if (auto* verse = dynamic_cast<sword::VerseKey*>(first))
-                return QString::fromUtf8(verse->getOSISRefRangeText());
-            return {};
+        const auto* verse = dynamic_cast<const sword::VerseKey*>(FModule->getKey());
+        const QString context = verse ? QString::fromUtf8(verse->getOSISRef()) : QString();
+        const QString versification =
+            verse ? QString::fromUtf8(verse->getVersificationSystem()) : QStringLiteral("KJV");
+        links.passage = [context, versification](const QString& passage) {
+            return OsisOfPassage(passage, context, versification);
         };
         if (std::optional<TStudyMarkup> markup = StudyMarkupOfXml(xml, links))
             return *markup;
@@ -629,6 +621,40 @@ private:
 };
 
 } // namespace
+
+QString OsisOfPassage(const QString& passage, const QString& context, const QString& versification) {
+    // The first reference alone: "Joh 3:16; Ro 5:8" and "lu 17:26-29 lu
+    // 17:32" (Scofield writes several so) name more than one, and libsword
+    // reads the second as running on from the first.
+    const QString first = passage.section(u';', 0, 0).trimmed();
+    QStringList kept;
+    bool numbered = false;
+    for (const QString& word : first.split(u' ', Qt::SkipEmptyParts)) {
+        if (numbered && word.at(0).isLetter())
+            break;
+        numbered = numbered || (!kept.isEmpty() &&
+                                std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }));
+        kept << word;
+    }
+    if (kept.isEmpty())
+        return {};
+    sword::VerseKey key;
+    key.setVersificationSystem(versification.toUtf8().constData());
+    if (!context.isEmpty())
+        key.setText(context.toUtf8().constData());
+    sword::ListKey list = key.parseVerseList(kept.join(u' ').toUtf8().constData(), key, true);
+    if (list.getCount() == 0)
+        return {};
+    const auto* found = dynamic_cast<const sword::VerseKey*>(list.getElement(0));
+    if (!found)
+        return {};
+    const QString osis = QString::fromUtf8(found->getOSISRefRangeText());
+    // A range from one book into another is a passage misread.
+    const qsizetype dash = osis.indexOf(u'-');
+    if (dash > 0 && osis.section(u'.', 0, 0) != osis.sliced(dash + 1).section(u'.', 0, 0))
+        return {};
+    return osis;
+}
 
 std::optional<ETextKind> SwordModuleKind(const QString& input) {
     TSwordInput opened =

@@ -46,6 +46,12 @@ std::optional<ETextKind> SwordModuleKind(const QString& input);
 // Throws EImportError for a module that is neither, or damaged.
 TStudyRead ReadSwordStudy(const QString& input, TBookSetWriter& writer, const TImportLog& log = {});
 
+// The OSIS reference of the first passage a reference written as text
+// names ("Joh 3:16", "lu 17:26-29 lu 17:32", "ver. 5"), read by libsword's
+// parser in `versification` at the place `context` (OSIS; empty: none);
+// empty where it names none.
+QString OsisOfPassage(const QString& passage, const QString& context, const QString& versification);
+
 struct TSwordModule {
     QString name;        // as "sword:NAME" takes it
     QString description; // the module's own, e.g. "Matthew Henry's Concise Commentary"

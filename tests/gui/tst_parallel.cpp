@@ -989,6 +989,9 @@ private slots:
              QStringLiteral("С 1:1"),
              39,
              27},
+            // Typed with points over a name written without them.
+            {"heb", QStringLiteral("תהלים"), QStringLiteral("Ῥωμαίους"), QStringLiteral("תְּהִ"),
+             QStringLiteral("1:1 מזמור לדוד"), 1, 1},
         };
         auto w = Open({}, kRomans, 1);
         QPointer<TfSelectBook> dialog = SelectBookDialog(w.get());

@@ -405,6 +405,46 @@ private slots:
         QCOMPARE(chosen, book);
     }
 
+    // Typing over the books named as a text in another script names them:
+    // letter case and diacritics do not matter, the first book whose name
+    // starts so is highlighted and Enter confirms it.
+    void typingABooksOwnNameHighlightsIt_data() {
+        QTest::addColumn<QStringList>("names"); // Genesis, Exodus, Leviticus, Numbers
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("book");
+        const QStringList greek = {QStringLiteral("Γένεσις"), QStringLiteral("Ἔξοδος"),
+                                   QStringLiteral("Λευϊτικόν"), QStringLiteral("Ἀριθμοί")};
+        const QStringList hebrew = {QStringLiteral("בראשית"), QStringLiteral("שמות"), QStringLiteral("ויקרא"),
+                                    QStringLiteral("במדבר")};
+        QTest::newRow("Greek without its breathing and accent") << greek << QStringLiteral("εξ") << 2;
+        QTest::newRow("Greek in capitals") << greek << QStringLiteral("ΓΕΝ") << 1;
+        QTest::newRow("Greek without its dialytika") << greek << QStringLiteral("λευι") << 3;
+        QTest::newRow("Greek with its breathing") << greek << QStringLiteral("ἀρ") << 4;
+        QTest::newRow("Hebrew with points over a name without") << hebrew << QStringLiteral("בְּמִ") << 4;
+        QTest::newRow("Hebrew, the start of two names") << hebrew << QStringLiteral("ב") << 1;
+        QTest::newRow("the same letter again: the next book it starts")
+            << hebrew << QStringLiteral("בב") << 4;
+    }
+    void typingABooksOwnNameHighlightsIt() {
+        QFETCH(QStringList, names);
+        QFETCH(QString, typed);
+        QFETCH(int, book);
+        const auto name = [&names](int n) {
+            return n <= names.size() ? names[n - 1] : QStringLiteral("Книга %1").arg(n);
+        };
+        int chosen = 0;
+        const ModalRun run = RunModal(
+            dialog,
+            [&] {
+                TypeText(typed);
+                PressKey(Qt::Key_Return);
+            },
+            [&] { return ExecSelectBook(chosen, owner.get(), name); });
+        VERIFY_MODAL_RUN(run);
+        QVERIFY(run.result);
+        QCOMPARE(chosen, book);
+    }
+
     void tabOrderFollowsTheLayout() {
         const ModalRun run = RunModal(
             dialog,

@@ -8,12 +8,17 @@
 #include "reader_fixture.h"
 #include "reader_window.h"
 #include "support/Guard.h"
+#include "widgets/DictionaryPage.h"
 #include "widgets/StudyPane.h"
 #include "windows/Lumeria.h"
 
+#include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTest>
+#include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -69,6 +74,12 @@ private slots:
         dir->Write("Books/" + BookFileName(kRomans), SynodalBook("Римлянам", "Рим", kRomans, 16));
         import::ImportText(QStringLiteral("sword:MHCC"), books, QStringLiteral("mhcc"), {});
         import::ImportText(QStringLiteral("sword:TDavid"), books, QStringLiteral("tdavid"), {});
+        for (const char* conf : {"strongsgreek.conf", "strongshebrew.conf", "nave.conf"})
+            if (!std::filesystem::exists(std::string("/usr/share/sword/mods.d/") + conf))
+                return; // the lexicons' cases skip
+        import::ImportText(QStringLiteral("sword:StrongsGreek"), books, QStringLiteral("greek"), {});
+        import::ImportText(QStringLiteral("sword:StrongsHebrew"), books, QStringLiteral("hebrew"), {});
+        import::ImportText(QStringLiteral("sword:Nave"), books, QStringLiteral("nave"), {});
         app::SetErrorPresenter([this](const QString& text) { shown << text; });
     }
     void cleanupTestCase() {
@@ -112,6 +123,47 @@ private slots:
             QVERIFY2(pane->ShownText().contains(QString::fromUtf8(c.text)),
                      qPrintable(pane->ShownText().left(300)));
         }
+    }
+
+    // Strong's G26 and H430 shown on a click of a word tagged so; a topic
+    // of Nave's found by its name, its verses links.
+    void theLexiconsAndTheTopics() {
+        if (!QFileInfo::exists(books + QStringLiteral("/../Texts/nave")))
+            QSKIP("needs the SWORD modules sword-dict-strongs-greek, sword-dict-strongs-hebrew and "
+                  "sword-dict-naves");
+        WriteSettingsFile("[General]\nBook=19\nChapter=22\n");
+        auto w = ShowReader(books);
+        TStudyPane* pane = Parts(*w).StudyPane();
+        struct TCase {
+            const char* number;
+            const char* title;
+            const char* headword;
+            const char* text;
+        };
+        const TCase cases[] = {
+            {"G26", "StrongsG — G26", "ἀγάπη", "love, i.e. affection or benevolence"},
+            {"H430", "StrongsH — H430", "אלהים", "of the supreme God"},
+        };
+        for (const TCase& c : cases) {
+            emit Parts(*w).ListBox()->StrongActivated(QString::fromLatin1(c.number), QString());
+            QCOMPARE(pane->windowTitle(), QString::fromUtf8(c.title));
+            const QStringList lines = pane->Dictionary()->ShownText().split(u'\n');
+            QCOMPARE(lines.front(), QString::fromUtf8(c.headword));
+            QVERIFY2(pane->Dictionary()->ShownText().contains(QString::fromUtf8(c.text)),
+                     qPrintable(pane->Dictionary()->ShownText()));
+        }
+        TDictionaryPage* page = pane->Dictionary();
+        page->ChooseDictionary(QStringLiteral("nave"));
+        QTest::keyClicks(page->Search(), "shepherd");
+        QCOMPARE(pane->windowTitle(), QStringLiteral("Nave — SHEPHERD"));
+        QVERIFY(page->ShownText().contains(QStringLiteral("Causes the flock to rest Ps 23:2;")));
+        // KJV Psalm 23:2, under the Synodal text Psalm 22:2.
+        const auto& targets = page->LinkTargets();
+        const auto link = std::find(targets.begin(), targets.end(), "Ps.23.2");
+        QVERIFY(link != targets.end());
+        page->FollowLink(QUrl(QStringLiteral("#ref%1").arg(link - targets.begin())));
+        QCOMPARE(w->CurChapter(), 22);
+        QCOMPARE(Parts(*w).ListBox()->SelectedRows(), std::vector<int>{1});
     }
 };
 

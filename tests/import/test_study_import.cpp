@@ -261,6 +261,34 @@ void Patch(const std::filesystem::path& file, std::size_t at, const std::string&
 
 #endif
 
+// References written as text, as ThML and Scofield's notes write them, are
+// read by libsword's parser into the first passage they name.
+TEST(HostileStudyModule, PassagesWrittenAsTextNameTheirFirstPlace) {
+#ifndef LUMERIA_WITH_SWORD
+    GTEST_SKIP() << "built without libsword";
+#else
+    const struct {
+        const char* passage;
+        const char* context;
+        const char* osis;
+    } cases[] = {
+        {"joh 21:24", "", "John.21.24"},
+        {"Joh 3:16; Ro 5:8", "", "John.3.16"},
+        {"lu 17:26-29 lu 17:32", "", "Luke.17.26-Luke.17.29"},
+        {"1 John 3:16", "", "1John.3.16"},
+        {"Song of Solomon 2:1", "", "Song.2.1"},
+        {"ver. 5", "John.1.1", "John.1.5"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(imp::OsisOfPassage(QString::fromUtf8(c.passage), QString::fromUtf8(c.context),
+                                     QStringLiteral("KJV"))
+                      .toStdString(),
+                  c.osis)
+            << c.passage;
+#endif
+}
+
 // A module whose index files point outside its data is refused before
 // libsword reads it, and nothing is written.
 TEST(HostileStudyModule, ADamagedIndexIsRefusedBeforeLibswordReadsIt) {

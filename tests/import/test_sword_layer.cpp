@@ -282,10 +282,16 @@ TEST(SwordMarkup, ThmlAndGbfEntriesAreReadAsOsis) {
          "In the beginning God created the heaven",
          {"Strong 'In the beginning' H7225", "Strong 'God' H430",
           "Footnote |In the beginning God created| Or, made"}},
+        // What an entry leaves open ends with it, and an element closed ends
+        // those left open inside it.
         {EMarkup::Osis,
          "word<note>unclosed <hi type=\"italic\">note",
          "word",
          {"Footnote |word| unclosed <i>note</i>"}},
+        {EMarkup::Osis,
+         "<seg><q who=\"Jesus\">Follow <w lemma=\"strong:G3427\">me</seg> and go",
+         "Follow me and go",
+         {"JesusWords 'Follow me'", "Strong 'me' G3427"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -303,6 +309,9 @@ TEST(SwordMarkup, ThmlAndGbfEntriesAreReadAsOsis) {
             if (mark.kind == ELayerKind::Strong)
                 marks.push_back("Strong '" + verse.text.mid(mark.begin, mark.end - mark.begin).toStdString() +
                                 "' " + mark.text.toStdString());
+            else if (mark.kind == ELayerKind::JesusWords)
+                marks.push_back("JesusWords '" +
+                                verse.text.mid(mark.begin, mark.end - mark.begin).toStdString() + "'");
             else
                 marks.push_back("Footnote |" + verse.text.left(mark.begin).toStdString() + "| " +
                                 mark.text.toStdString());

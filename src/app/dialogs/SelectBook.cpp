@@ -2,16 +2,22 @@
 
 #include "core/bible.h"
 #include "core/testament.h"
+#include "core/unicode_fold.h"
 #include "support/Cp1251Text.h"
 #include "support/DialogLook.h"
 #include "support/Guard.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+
+#include <algorithm>
+#include <string>
 
 namespace lumeria::app {
 
@@ -22,11 +28,62 @@ QPointer<TfSelectBook> fSelectBook;
 constexpr char kTag[] = "Tag";
 constexpr int kItemHeight = 13;
 
+// The list of books: typing over it highlights the next book whose name
+// starts with what was typed, letter case and diacritics aside in every
+// script ("ψαλ" finds "Ψαλμοί", a pointed "תְּהִ" finds "תהלים"). The same
+// letter typed again goes on to the next book it starts.
+class TBookList : public QListWidget {
+public:
+    explicit TBookList(QWidget* parent) : QListWidget(parent) {
+        // What was typed over another list of books counts no more.
+        connect(model(), &QAbstractItemModel::modelReset, this, [this] { FTyped.invalidate(); });
+    }
+
+    void keyboardSearch(const QString& search) override {
+        if (count() == 0 || search.isEmpty())
+            return;
+        const bool fresh = !FTyped.isValid() || FTyped.elapsed() > QApplication::keyboardInputInterval();
+        FTyped.start();
+        FSearch = fresh ? search : FSearch + search;
+        QString wanted = FSearch;
+        bool pastCurrent = fresh;
+        if (wanted.size() > 1 && wanted.count(wanted.front()) == wanted.size()) {
+            wanted = wanted.left(1);
+            pastCurrent = true;
+        }
+        static const lumeria::TUnicodeFolder folder;
+        const std::string key = folder.Bare(wanted.toStdString());
+        if (key.empty())
+            return;
+        // Past the highlighted book only: with none highlighted the search
+        // starts at the current row.
+        const bool skip = pastCurrent && currentItem() != nullptr && currentItem()->isSelected();
+        const int first = std::max(currentRow(), 0) + (skip ? 1 : 0);
+        for (int i = 0; i < count(); ++i) {
+            const int row = (first + i) % count();
+            if (folder.Bare(item(row)->text().toStdString()).rfind(key, 0) == 0) {
+                setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+                return;
+            }
+        }
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        FTyped.invalidate();
+        QListWidget::showEvent(event);
+    }
+
+private:
+    QElapsedTimer FTyped;
+    QString FSearch;
+};
+
 } // namespace
 
 TfSelectBook::TfSelectBook(QWidget* parent)
     : QDialog(parent), OldTestament(new QRadioButton(QStringLiteral("Ветхий Завет"), this)),
-      NewTestament(new QRadioButton(QStringLiteral("Новый Завет"), this)), Books(new QListWidget(this)),
+      NewTestament(new QRadioButton(QStringLiteral("Новый Завет"), this)), Books(new TBookList(this)),
       bSelect(new QPushButton(QStringLiteral("Выбрать"), this)),
       bCancel(new QPushButton(QStringLiteral("Отказ"), this)) {
     FHeld.fill(true);

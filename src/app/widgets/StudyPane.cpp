@@ -4,9 +4,13 @@
 #include "core/errors.h"
 #include "core/text_layer_file.h"
 #include "support/Guard.h"
+#include "widgets/DictionaryPage.h"
 
 #include <QComboBox>
+#include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -14,6 +18,12 @@
 namespace lumeria::app {
 
 namespace {
+
+// A long entry's first part, drawn at once, and each part drawn after it
+// while the program is idle, in bytes of markup: Spurgeon on Psalm 119 is
+// 1.5 MB, which takes some 90 ms to draw whole.
+constexpr std::size_t kFirstPart = 8 * 1024;
+constexpr std::size_t kNextPart = 64 * 1024;
 
 const QString kPaneTitle = QStringLiteral("Комментарий");
 const QString kRefAnchor = QStringLiteral("ref");
@@ -42,9 +52,65 @@ TVerseRef MappedEnd(std::string_view from, const TVerseRef& ref, std::string_vie
     return last ? verses.back() : verses.front();
 }
 
+// Bytes [from, cut) of `markup` without the paragraph break that ends
+// them: the next part starts a paragraph of its own.
+std::string_view PartOf(std::string_view markup, std::size_t from, std::size_t cut) {
+    std::string_view part = markup.substr(from, cut - from);
+    while (!part.empty() && part.back() == '\n')
+        part.remove_suffix(1);
+    return part;
+}
+
 } // namespace
 
-QString StudyMarkupHtml(const std::string& markup, std::vector<std::string>& targets) {
+std::string StudyVersification(const TStudyManifest& manifest) {
+    return manifest.versification.empty() ? std::string("KJV") : manifest.versification;
+}
+
+std::optional<TStudyJump> StudyJumpTo(const std::string& osis, const std::string& from,
+                                      const std::string& to) {
+    TOsisPlace place;
+    if (!ParseOsisReference(osis, place))
+        return std::nullopt;
+    TStudyJump jump;
+    const TVerseRef start =
+        MapPlace(from, {place.book, place.chapter, place.verse == 0 ? 1 : place.verse}, to);
+    jump.book = start.book;
+    jump.chapter = start.chapter;
+    if (place.verse == 0)
+        return jump;
+    jump.firstVerse = jump.lastVerse = start.verse;
+    if (place.lastChapter == place.chapter && place.lastVerse > place.verse) {
+        const TVerseRef end = MappedEnd(from, {place.book, place.lastChapter, place.lastVerse}, to, true);
+        if (end.book == jump.book && end.chapter == jump.chapter && end.verse >= jump.firstVerse)
+            jump.lastVerse = end.verse;
+    }
+    return jump;
+}
+
+std::size_t LayerMarkupCut(std::string_view markup, std::size_t from, std::size_t size) {
+    int depth = 0;
+    for (std::size_t i = from; i < markup.size(); ++i) {
+        const char c = markup[i];
+        if (c == '<') {
+            const bool closing = i + 1 < markup.size() && markup[i + 1] == '/';
+            depth += closing ? -1 : 1;
+            const std::size_t end = markup.find('>', i);
+            if (end == std::string_view::npos)
+                return markup.size();
+            i = end;
+        } else if (c == '\n' && depth <= 0 && i + 1 < markup.size() && markup[i + 1] == '\n' &&
+                   i - from >= size) {
+            std::size_t next = i;
+            while (next < markup.size() && markup[next] == '\n')
+                ++next;
+            return next;
+        }
+    }
+    return markup.size();
+}
+
+QString StudyMarkupHtml(std::string_view markup, std::vector<std::string>& targets) {
     QString html = QStringLiteral("<p>");
     for (const TMarkupRun& run : ParseLayerMarkup(markup)) {
         QString text = QString::fromUtf8(run.text).toHtmlEscaped();
@@ -66,7 +132,12 @@ QString StudyMarkupHtml(const std::string& markup, std::vector<std::string>& tar
 
 TStudyPane::TStudyPane(QWidget* parent) : QDockWidget(kPaneTitle, parent) {
     setObjectName(QStringLiteral("StudyPane"));
-    auto* body = new QWidget(this);
+    FAppend = new QTimer(this);
+    FAppend->setInterval(0);
+    connect(FAppend, &QTimer::timeout, this, [this] { Guarded([&] { AppendPending(); }); });
+    FTabs = new QTabWidget(this);
+    FTabs->setDocumentMode(true);
+    auto* body = new QWidget(FTabs);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(2, 2, 2, 2);
     FChooser = new QComboBox(body);
@@ -78,7 +149,13 @@ TStudyPane::TStudyPane(QWidget* parent) : QDockWidget(kPaneTitle, parent) {
     FView->setOpenLinks(false);
     FView->setOpenExternalLinks(false);
     layout->addWidget(FView, 1);
-    setWidget(body);
+    FDictionary = new TDictionaryPage(FTabs);
+    FTabs->addTab(body, QStringLiteral("Комментарий"));
+    FTabs->addTab(FDictionary, QStringLiteral("Словарь"));
+    setWidget(FTabs);
+    connect(FTabs, &QTabWidget::currentChanged, this, [this] { UpdateTitle(); });
+    connect(FDictionary, &TDictionaryPage::HeadingChanged, this, [this] { UpdateTitle(); });
+    connect(FDictionary, &TDictionaryPage::PlaceRequested, this, &TStudyPane::PlaceRequested);
     connect(FChooser, qOverload<int>(&QComboBox::activated), this, [this](int) {
         Guarded([&] {
             OpenChosen();
@@ -150,6 +227,7 @@ void TStudyPane::ShowVerse(const std::string& versification, const TVerseRef& ve
     if (versification != FVersification)
         FShown.reset(); // the title names the entry's verses in the main text's numbering
     FVersification = versification;
+    FDictionary->SetMainVersification(versification);
     FVerse = verse;
     FBookTitle = bookTitle;
     if (isVisible())
@@ -159,7 +237,9 @@ void TStudyPane::ShowVerse(const std::string& versification, const TVerseRef& ve
 void TStudyPane::ShowMessage(const QString& title, const QString& text) {
     FShown.reset();
     FTargets.clear();
-    setWindowTitle(title);
+    FAppend->stop();
+    FPending.clear();
+    SetCommentaryTitle(title);
     FView->setPlainText(text);
 }
 
@@ -185,7 +265,7 @@ void TStudyPane::Refresh() {
                              : own;
     };
     const TVerseRef verse{FVerse.book, FVerse.chapter, FVerse.verse < 1 ? 1 : FVerse.verse};
-    const std::string& theirs = manifest.versification;
+    const std::string theirs = StudyVersification(manifest);
     std::optional<TCommentaryEntry> entry;
     const std::vector<TVerseRef> mapped = MapVerse(FVersification, verse, theirs);
     // Moving within the entry on show reads nothing.
@@ -230,10 +310,34 @@ void TStudyPane::Refresh() {
     if (own != ours)
         title += QStringLiteral(" (%1 %2)").arg(QString::fromStdString(theirs), own);
     FTargets.clear();
-    const QString html = StudyMarkupHtml(entry->markup, FTargets);
-    setWindowTitle(title);
+    FAppend->stop();
+    const std::size_t cut = LayerMarkupCut(entry->markup, 0, kFirstPart);
+    const QString html = StudyMarkupHtml(PartOf(entry->markup, 0, cut), FTargets);
+    SetCommentaryTitle(title);
     FView->setHtml(html);
+    if (cut < entry->markup.size()) {
+        FPending = entry->markup;
+        FPendingAt = cut;
+        FAppend->start();
+    }
     FShown = std::move(entry);
+}
+
+void TStudyPane::AppendPending() {
+    if (FPendingAt >= FPending.size()) {
+        FAppend->stop();
+        FPending.clear();
+        return;
+    }
+    const std::size_t cut = LayerMarkupCut(FPending, FPendingAt, kNextPart);
+    const QString html = StudyMarkupHtml(PartOf(FPending, FPendingAt, cut), FTargets);
+    FPendingAt = cut;
+    // The part's first paragraph goes into a block of its own, the others
+    // after it as the part's HTML parts them.
+    QTextCursor cursor(FView->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertHtml(html.mid(3, html.size() - 7)); // without the outer <p> and </p>
 }
 
 QString TStudyPane::ShownText() const {
@@ -248,30 +352,41 @@ void TStudyPane::FollowLink(const QUrl& link) {
     const int index = fragment.mid(kRefAnchor.size()).toInt(&ok);
     if (!ok || index < 0 || std::size_t(index) >= FTargets.size())
         return;
-    TOsisPlace osis;
-    if (!ParseOsisReference(FTargets[std::size_t(index)], osis))
-        return;
-    // The reference is in the commentary's numbering: the main text's
-    // verses that hold it, within the chapter its first verse goes to.
-    const std::string& theirs = FCommentary->Manifest().versification;
-    TStudyJump jump;
-    if (osis.verse == 0) {
-        const TVerseRef start = MapPlace(theirs, {osis.book, osis.chapter, 1}, FVersification);
-        jump.book = start.book;
-        jump.chapter = start.chapter;
-    } else {
-        const TVerseRef start = MapPlace(theirs, {osis.book, osis.chapter, osis.verse}, FVersification);
-        jump.book = start.book;
-        jump.chapter = start.chapter;
-        jump.firstVerse = jump.lastVerse = start.verse;
-        if (osis.lastChapter == osis.chapter && osis.lastVerse > osis.verse) {
-            const TVerseRef end =
-                MappedEnd(theirs, {osis.book, osis.lastChapter, osis.lastVerse}, FVersification, true);
-            if (end.book == jump.book && end.chapter == jump.chapter && end.verse >= jump.firstVerse)
-                jump.lastVerse = end.verse;
-        }
-    }
-    emit PlaceRequested(jump);
+    // The reference is in the commentary's numbering.
+    if (const auto jump = StudyJumpTo(FTargets[std::size_t(index)],
+                                      StudyVersification(FCommentary->Manifest()), FVersification))
+        emit PlaceRequested(*jump);
+}
+
+void TStudyPane::SetDictionaries(const std::vector<TStudyText>& texts) {
+    FDictionary->SetDictionaries(texts);
+}
+
+void TStudyPane::ShowStrong(const QString& numbers) {
+    const QStringList list = numbers.split(u' ', Qt::SkipEmptyParts);
+    FTabs->setCurrentWidget(FDictionary);
+    if (!list.isEmpty())
+        FDictionary->ShowStrong(list.front());
+}
+
+QString TStudyPane::StrongGloss(const QString& numbers) {
+    return FDictionary->StrongGloss(numbers);
+}
+
+bool TStudyPane::ShowsDictionary() const {
+    return FTabs->currentWidget() == FDictionary;
+}
+
+void TStudyPane::SetCommentaryTitle(const QString& title) {
+    FCommentaryTitle = title;
+    UpdateTitle();
+}
+
+void TStudyPane::UpdateTitle() {
+    if (!ShowsDictionary())
+        setWindowTitle(FCommentaryTitle);
+    else
+        setWindowTitle(FDictionary->Heading().isEmpty() ? QStringLiteral("Словарь") : FDictionary->Heading());
 }
 
 } // namespace lumeria::app

@@ -23,14 +23,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QComboBox;
-class QLabel;
+class QTabWidget;
+class QTimer;
 class QTextBrowser;
 class QUrl;
 
 namespace lumeria::app {
+
+class TDictionaryPage;
 
 // A commentary the chooser offers.
 struct TStudyText {
@@ -47,10 +51,29 @@ struct TStudyJump {
     int lastVerse = 0;
 };
 
+// The numbering a study text's places are in: its manifest's, else the
+// KJV's, which SWORD takes for a module that names none (Nave's topics and
+// the Strong's lexicons state none).
+std::string StudyVersification(const TStudyManifest& manifest);
+
+// Where a reference `osis` of a text numbered `from` takes a reader of a
+// main text numbered `to`: the verses holding it there, within the chapter
+// its first verse goes to (a whole chapter: its top). None for what is no
+// place of the Bible.
+std::optional<TStudyJump> StudyJumpTo(const std::string& osis, const std::string& from,
+                                      const std::string& to);
+
+// Where a long entry's markup is cut to be shown a part at a time: the end
+// of the first paragraphs from byte `from` that come to `size` bytes or
+// more, at a paragraph break (a blank line) outside every element, past
+// the break; the markup's size when no such break follows.
+std::size_t LayerMarkupCut(std::string_view markup, std::size_t from, std::size_t size);
+
 // HTML for layer markup: each run's text escaped, italics and bold kept, a
 // line end a line break, a blank line a new paragraph; the run of a <ref>
-// becomes a link to "#ref<N>", N the index of its `to` in `targets`.
-QString StudyMarkupHtml(const std::string& markup, std::vector<std::string>& targets);
+// becomes a link to "#ref<N>", N the index of its `to` in `targets` (to
+// which it is appended). The whole is one "<p>..</p>".
+QString StudyMarkupHtml(std::string_view markup, std::vector<std::string>& targets);
 
 class TStudyPane : public QDockWidget {
     Q_OBJECT
@@ -74,7 +97,18 @@ public:
     void ShowVerse(const std::string& versification, const TVerseRef& verse,
                    const TBookTitle& bookTitle = {});
 
-    // What the pane shows: the entry's text, as drawn.
+    // The dictionaries of the library, for the dictionary page.
+    void SetDictionaries(const std::vector<TStudyText>& texts);
+    // The entry of the first of a tagged word's Strong's numbers
+    // (blank-separated) on the dictionary page, brought to the front.
+    void ShowStrong(const QString& numbers);
+    // A one-line gloss of each of the numbers (TDictionaryPage::StrongGloss).
+    QString StrongGloss(const QString& numbers);
+    TDictionaryPage* Dictionary() const { return FDictionary; }
+    // Whether the dictionary page is the one on show.
+    bool ShowsDictionary() const;
+
+    // What the pane shows of the commentary: the entry's text, as drawn.
     QString ShownText() const;
     QTextBrowser* View() const { return FView; }
     QComboBox* Chooser() const { return FChooser; }
@@ -92,7 +126,15 @@ private:
     void Refresh();
     void OpenChosen();
     void ShowMessage(const QString& title, const QString& text);
+    void SetCommentaryTitle(const QString& title);
+    void UpdateTitle();
 
+    // Appends the next part of a long entry.
+    void AppendPending();
+
+    QTabWidget* FTabs;
+    TDictionaryPage* FDictionary;
+    QString FCommentaryTitle;
     QComboBox* FChooser;
     QTextBrowser* FView;
     std::vector<TStudyText> FTexts;
@@ -105,6 +147,11 @@ private:
     // What is on show, so that a move within the same entry draws nothing.
     std::optional<TCommentaryEntry> FShown;
     std::vector<std::string> FTargets; // the entry's link targets, by index
+    // A long entry is drawn its first part at once and the rest a part at a
+    // time while the program is idle: what is left of it, from FPendingAt.
+    std::string FPending;
+    std::size_t FPendingAt = 0;
+    QTimer* FAppend;
 };
 
 } // namespace lumeria::app

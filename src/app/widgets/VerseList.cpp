@@ -606,6 +606,18 @@ bool TVerseList::viewportEvent(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         // Pointing at a note's marker or a tagged word shows what it holds.
         const TLayerHit hit = HitAt(help->pos());
+        // A tagged word: a line from the lexicon on each of its numbers,
+        // where the library has one.
+        if (hit.Spot && hit.Spot->Kind == ELayerKind::Strong && FStrongGloss) {
+            const TStrongWord& word = hit.Decor->Words.at(static_cast<std::size_t>(hit.Spot->Index));
+            const QString gloss = FStrongGloss(word.Numbers);
+            if (!gloss.isEmpty()) {
+                ShowPlainToolTip(help->globalPos(),
+                                 word.Morphology.isEmpty() ? gloss : gloss + u'\n' + word.Morphology,
+                                 viewport(), hit.Rect);
+                return true;
+            }
+        }
         if (hit.Spot) {
             QToolTip::showText(help->globalPos(), QStringLiteral("<qt>") + SpotHtml(*hit.Decor, *hit.Spot),
                                viewport(), hit.Rect);

@@ -218,6 +218,11 @@ public:
     // a popup below `at` (global), whose links emit LinkActivated; a
     // Strong's-tagged word its numbers, and emits StrongActivated.
     void OpenSpot(const TLayerHit& hit, const QPoint& at);
+    // What pointing at a Strong's-tagged word shows: a gloss of its numbers
+    // (blank-separated); where it gives none, the numbers themselves.
+    void SetStrongGloss(std::function<QString(const QString& numbers)> gloss) {
+        FStrongGloss = std::move(gloss);
+    }
     // The popup that shows a note (and its text); null until one was shown.
     QWidget* NotePopup() const { return FPopup; }
     QString NotePopupText() const;
@@ -419,6 +424,7 @@ private:
     QHash<int, QString> FMarks;
     TChapterFoundWords FFoundWords;
     QWidget* FPopup = nullptr;
+    std::function<QString(const QString&)> FStrongGloss;
     QLabel* FPopupText = nullptr;
     int FPopupColumn = 0;
     // The spot a press of the mouse was on: its row, column and stretch.

@@ -75,11 +75,12 @@ QString NoSuchChapterText(int chapter, const QString& bookName, int count) {
         .arg(count);
 }
 
-// The commentaries of the library the study pane offers.
-std::vector<TStudyText> LibraryCommentaries(const QStringList& folders) {
+// The commentaries or dictionaries of the library the study pane offers.
+std::vector<TStudyText> LibraryStudyTexts(const std::vector<lumeria::import::TLibraryText>& library,
+                                          lumeria::ETextKind kind) {
     std::vector<TStudyText> texts;
-    for (const lumeria::import::TLibraryText& text : lumeria::import::ListTexts(folders))
-        if (text.Kind() == lumeria::ETextKind::Commentary)
+    for (const lumeria::import::TLibraryText& text : library)
+        if (text.Kind() == kind)
             texts.push_back({text.id, text.manifest.shortName.isEmpty() ? text.id : text.manifest.shortName,
                              text.folder});
     return texts;
@@ -707,10 +708,22 @@ void TfLumeria::CreateStudyPane() {
             [this] { Guarded([&] { UpdateStudyPane(); }); });
     connect(FSession, &TReadingSession::TextsSelected, this,
             [this] { Guarded([&] { UpdateStudyTexts(); }); });
+    // A Strong's-tagged word clicked opens its lexicon entry in the pane;
+    // pointed at, it shows a line of the entry.
+    connect(ListBox, &TVerseList::StrongActivated, this, [this](const QString& numbers) {
+        Guarded([&] {
+            StudyPane->show();
+            StudyPane->raise();
+            StudyPane->ShowStrong(numbers);
+        });
+    });
+    ListBox->SetStrongGloss([this](const QString& numbers) { return StudyPane->StrongGloss(numbers); });
 }
 
 void TfLumeria::UpdateStudyTexts() {
-    StudyPane->SetCommentaries(LibraryCommentaries(LibraryFolders()));
+    const std::vector<lumeria::import::TLibraryText> library = lumeria::import::ListTexts(LibraryFolders());
+    StudyPane->SetCommentaries(LibraryStudyTexts(library, lumeria::ETextKind::Commentary));
+    StudyPane->SetDictionaries(LibraryStudyTexts(library, lumeria::ETextKind::Dictionary));
 }
 
 void TfLumeria::UpdateStudyPane() {
