@@ -123,7 +123,10 @@ public:
     // A text in UTF-8 (`encoding`) is folded by FoldUtf8Text, and its words
     // and their forms are found by TLanguageForms in the language
     // `language` names (its code): with or without diacritics, by the
-    // language's stemmer and dictionary.
+    // language's stemmer and dictionary. The books' layer files, where
+    // there are any, give the Strong's numbers of their words: read on two
+    // more threads of the index's own meanwhile; one that cannot be read
+    // leaves its book without numbers.
     explicit TSearchIndex(const std::string& fileMask, const std::function<bool()>& cancelled = {},
                           TWordFormsLanguage language = TWordFormsLanguage::For("ru"),
                           ETextEncoding encoding = ETextEncoding::Cp1251);

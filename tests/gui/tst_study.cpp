@@ -53,6 +53,16 @@ TCommentaryEntry Entry(int chapter, int verse, int lastChapter, int lastVerse, c
     return {0, chapter, verse, lastChapter, lastVerse, markup};
 }
 
+// An entry too long to be drawn at once: paragraphs "Part N, in italics.",
+// the last with a link to Psalm 23:1.
+constexpr int kLongParts = 3000;
+std::string LongEntry() {
+    std::string markup;
+    for (int i = 1; i <= kLongParts; ++i)
+        markup += "Part " + std::to_string(i) + ", <i>in italics.</i>\n\n";
+    return markup + "See <ref to=\"Ps.23.1\">Ps 23:1</ref>.";
+}
+
 void Select(TfLumeria& w, int first, int last) {
     TVerseList* list = Parts(w).ListBox();
     list->selectionModel()->select(
@@ -90,13 +100,13 @@ private slots:
         // has no KJV verse).
         dir->Write("Texts/notes/Text.ini",
                    "[Text]\nKind=Commentary\nName=Notes\nShortName=Notes\nLanguage=en\nVersification=KJV\n");
-        dir->Write(
-            "Texts/notes/" + CommentaryFileName(kPsalms),
-            CommentaryBookBytes(kPsalms, {Entry(3, 1, 3, 8, "On the third Psalm."),
-                                          Entry(23, 1, 23, 6,
-                                                "The shepherd, see <ref to=\"Ps.3.2\">Ps 3:2</ref> "
-                                                "and <ref to=\"Rom.16.25-Rom.16.27\">Rom 16:25-27</ref>; "
-                                                "<i>a &lt;b&gt; not bold</i>\n\nThe second part.")}));
+        dir->Write("Texts/notes/" + CommentaryFileName(kPsalms),
+                   CommentaryBookBytes(
+                       kPsalms, {Entry(1, 1, 1, 6, LongEntry()), Entry(3, 1, 3, 8, "On the third Psalm."),
+                                 Entry(23, 1, 23, 6,
+                                       "The shepherd, see <ref to=\"Ps.3.2\">Ps 3:2</ref> "
+                                       "and <ref to=\"Rom.16.25-Rom.16.27\">Rom 16:25-27</ref>; "
+                                       "<i>a &lt;b&gt; not bold</i>\n\nThe second part.")}));
         dir->Write("Texts/notes/" + CommentaryFileName(kRomans),
                    CommentaryBookBytes(kRomans, {Entry(16, 25, 16, 27, "The doxology.")}));
         // Strong's lexicons and a topical dictionary of a few entries.
@@ -191,6 +201,49 @@ private slots:
         const QString html = pane->View()->toHtml();
         QVERIFY(html.contains(QStringLiteral("&lt;b&gt;")));
         QVERIFY(html.contains(QStringLiteral("font-style:italic")));
+    }
+
+    // A long entry is shown a part at a time, each cut at a paragraph
+    // break outside every element; whole once the program has been idle,
+    // its links numbered on across the parts.
+    void aLongEntryIsShownInParts() {
+        auto w = Open(kPsalms, 1);
+        TStudyPane* pane = Parts(*w).StudyPane();
+        QVERIFY(pane->ShownText().startsWith(QStringLiteral("Part 1, in italics.\nPart 2, in italics.\n")));
+        QVERIFY(!pane->ShownText().contains(QStringLiteral("Part %1,").arg(kLongParts)));
+        QStringList whole;
+        for (int i = 1; i <= kLongParts; ++i)
+            whole << QStringLiteral("Part %1, in italics.").arg(i);
+        whole << QStringLiteral("See Ps 23:1.");
+        QTRY_COMPARE(pane->ShownText(), whole.join(u'\n'));
+        QVERIFY(pane->View()->toHtml().count(QStringLiteral("font-style:italic")) >= kLongParts);
+        pane->FollowLink(QUrl(QStringLiteral("#ref0")));
+        QCOMPARE(w->CurChapter(), 22);
+    }
+    void markupIsCutBetweenParagraphs_data() {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("cut");
+        QTest::newRow("after the first break past the size")
+            << QStringLiteral("ab\n\ncd\n\nef") << 0 << 3 << 8;
+        QTest::newRow("a size reached at once") << QStringLiteral("ab\n\ncd") << 0 << 0 << 4;
+        QTest::newRow("from a later paragraph") << QStringLiteral("ab\n\ncd\n\nef") << 4 << 1 << 8;
+        QTest::newRow("several line ends taken with the break")
+            << QStringLiteral("ab\n\n\ncd") << 0 << 1 << 5;
+        QTest::newRow("not inside an element") << QStringLiteral("<i>ab\n\ncd</i>\n\nef") << 0 << 1 << 15;
+        QTest::newRow("not inside a link")
+            << QStringLiteral("<ref to=\"Ps.1.1\">a\n\nb</ref>c\n\nd") << 0 << 1 << 30;
+        QTest::newRow("a line end alone is no break") << QStringLiteral("ab\ncd\nef") << 0 << 1 << 8;
+        QTest::newRow("no break after the size") << QStringLiteral("ab\n\ncd") << 0 << 10 << 6;
+    }
+    void markupIsCutBetweenParagraphs() {
+        QFETCH(QString, markup);
+        QFETCH(int, from);
+        QFETCH(int, size);
+        QFETCH(int, cut);
+        QCOMPARE(LayerMarkupCut(markup.toStdString(), std::size_t(from), std::size_t(size)),
+                 std::size_t(cut));
     }
 
     // A reference of the entry, in the commentary's numbering, opens the

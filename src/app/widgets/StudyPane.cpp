@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -16,6 +18,12 @@
 namespace lumeria::app {
 
 namespace {
+
+// A long entry's first part, drawn at once, and each part drawn after it
+// while the program is idle, in bytes of markup: Spurgeon on Psalm 119 is
+// 1.5 MB, which takes some 90 ms to draw whole.
+constexpr std::size_t kFirstPart = 8 * 1024;
+constexpr std::size_t kNextPart = 64 * 1024;
 
 const QString kPaneTitle = QStringLiteral("Комментарий");
 const QString kRefAnchor = QStringLiteral("ref");
@@ -42,6 +50,15 @@ TVerseRef MappedEnd(std::string_view from, const TVerseRef& ref, std::string_vie
     if (verses.empty())
         return MapPlace(from, ref, to);
     return last ? verses.back() : verses.front();
+}
+
+// Bytes [from, cut) of `markup` without the paragraph break that ends
+// them: the next part starts a paragraph of its own.
+std::string_view PartOf(std::string_view markup, std::size_t from, std::size_t cut) {
+    std::string_view part = markup.substr(from, cut - from);
+    while (!part.empty() && part.back() == '\n')
+        part.remove_suffix(1);
+    return part;
 }
 
 } // namespace
@@ -71,7 +88,29 @@ std::optional<TStudyJump> StudyJumpTo(const std::string& osis, const std::string
     return jump;
 }
 
-QString StudyMarkupHtml(const std::string& markup, std::vector<std::string>& targets) {
+std::size_t LayerMarkupCut(std::string_view markup, std::size_t from, std::size_t size) {
+    int depth = 0;
+    for (std::size_t i = from; i < markup.size(); ++i) {
+        const char c = markup[i];
+        if (c == '<') {
+            const bool closing = i + 1 < markup.size() && markup[i + 1] == '/';
+            depth += closing ? -1 : 1;
+            const std::size_t end = markup.find('>', i);
+            if (end == std::string_view::npos)
+                return markup.size();
+            i = end;
+        } else if (c == '\n' && depth <= 0 && i + 1 < markup.size() && markup[i + 1] == '\n' &&
+                   i - from >= size) {
+            std::size_t next = i;
+            while (next < markup.size() && markup[next] == '\n')
+                ++next;
+            return next;
+        }
+    }
+    return markup.size();
+}
+
+QString StudyMarkupHtml(std::string_view markup, std::vector<std::string>& targets) {
     QString html = QStringLiteral("<p>");
     for (const TMarkupRun& run : ParseLayerMarkup(markup)) {
         QString text = QString::fromUtf8(run.text).toHtmlEscaped();
@@ -93,6 +132,9 @@ QString StudyMarkupHtml(const std::string& markup, std::vector<std::string>& tar
 
 TStudyPane::TStudyPane(QWidget* parent) : QDockWidget(kPaneTitle, parent) {
     setObjectName(QStringLiteral("StudyPane"));
+    FAppend = new QTimer(this);
+    FAppend->setInterval(0);
+    connect(FAppend, &QTimer::timeout, this, [this] { Guarded([&] { AppendPending(); }); });
     FTabs = new QTabWidget(this);
     FTabs->setDocumentMode(true);
     auto* body = new QWidget(FTabs);
@@ -195,6 +237,8 @@ void TStudyPane::ShowVerse(const std::string& versification, const TVerseRef& ve
 void TStudyPane::ShowMessage(const QString& title, const QString& text) {
     FShown.reset();
     FTargets.clear();
+    FAppend->stop();
+    FPending.clear();
     SetCommentaryTitle(title);
     FView->setPlainText(text);
 }
@@ -266,10 +310,34 @@ void TStudyPane::Refresh() {
     if (own != ours)
         title += QStringLiteral(" (%1 %2)").arg(QString::fromStdString(theirs), own);
     FTargets.clear();
-    const QString html = StudyMarkupHtml(entry->markup, FTargets);
+    FAppend->stop();
+    const std::size_t cut = LayerMarkupCut(entry->markup, 0, kFirstPart);
+    const QString html = StudyMarkupHtml(PartOf(entry->markup, 0, cut), FTargets);
     SetCommentaryTitle(title);
     FView->setHtml(html);
+    if (cut < entry->markup.size()) {
+        FPending = entry->markup;
+        FPendingAt = cut;
+        FAppend->start();
+    }
     FShown = std::move(entry);
+}
+
+void TStudyPane::AppendPending() {
+    if (FPendingAt >= FPending.size()) {
+        FAppend->stop();
+        FPending.clear();
+        return;
+    }
+    const std::size_t cut = LayerMarkupCut(FPending, FPendingAt, kNextPart);
+    const QString html = StudyMarkupHtml(PartOf(FPending, FPendingAt, cut), FTargets);
+    FPendingAt = cut;
+    // The part's first paragraph goes into a block of its own, the others
+    // after it as the part's HTML parts them.
+    QTextCursor cursor(FView->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertHtml(html.mid(3, html.size() - 7)); // without the outer <p> and </p>
 }
 
 QString TStudyPane::ShownText() const {

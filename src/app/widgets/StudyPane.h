@@ -23,10 +23,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QComboBox;
 class QTabWidget;
+class QTimer;
 class QTextBrowser;
 class QUrl;
 
@@ -61,10 +63,17 @@ std::string StudyVersification(const TStudyManifest& manifest);
 std::optional<TStudyJump> StudyJumpTo(const std::string& osis, const std::string& from,
                                       const std::string& to);
 
+// Where a long entry's markup is cut to be shown a part at a time: the end
+// of the first paragraphs from byte `from` that come to `size` bytes or
+// more, at a paragraph break (a blank line) outside every element, past
+// the break; the markup's size when no such break follows.
+std::size_t LayerMarkupCut(std::string_view markup, std::size_t from, std::size_t size);
+
 // HTML for layer markup: each run's text escaped, italics and bold kept, a
 // line end a line break, a blank line a new paragraph; the run of a <ref>
-// becomes a link to "#ref<N>", N the index of its `to` in `targets`.
-QString StudyMarkupHtml(const std::string& markup, std::vector<std::string>& targets);
+// becomes a link to "#ref<N>", N the index of its `to` in `targets` (to
+// which it is appended). The whole is one "<p>..</p>".
+QString StudyMarkupHtml(std::string_view markup, std::vector<std::string>& targets);
 
 class TStudyPane : public QDockWidget {
     Q_OBJECT
@@ -120,6 +129,9 @@ private:
     void SetCommentaryTitle(const QString& title);
     void UpdateTitle();
 
+    // Appends the next part of a long entry.
+    void AppendPending();
+
     QTabWidget* FTabs;
     TDictionaryPage* FDictionary;
     QString FCommentaryTitle;
@@ -135,6 +147,11 @@ private:
     // What is on show, so that a move within the same entry draws nothing.
     std::optional<TCommentaryEntry> FShown;
     std::vector<std::string> FTargets; // the entry's link targets, by index
+    // A long entry is drawn its first part at once and the rest a part at a
+    // time while the program is idle: what is left of it, from FPendingAt.
+    std::string FPending;
+    std::size_t FPendingAt = 0;
+    QTimer* FAppend;
 };
 
 } // namespace lumeria::app
