@@ -23,6 +23,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -353,6 +354,46 @@ QString Side(const QByteArray& raw, qsizetype at, bool before) {
             at += QString::fromUcs4(&ch, 1).toUtf8().size();
     }
     return side;
+}
+
+// A lemma that lists several Strong's numbers under one scheme prefix
+// (`lemma="strong:H5315 H2416"`, as the Reina-Valera module writes them):
+// with Strong's numbers switched off, libsword's filter takes away only the
+// prefixed number and its plain text then writes the others out as words
+// ("hay vida <H2416>"). The entry with each bare number given the prefix, so
+// that every one of them goes; an empty array when no lemma needs it.
+QByteArray WithSchemeOnEveryStrongsNumber(const QByteArray& raw) {
+    QByteArray out;
+    qsizetype copied = 0;
+    qsizetype at = raw.indexOf("lemma=\"");
+    while (at >= 0) {
+        const qsizetype valueStart = at + 7;
+        const qsizetype valueEnd = raw.indexOf('"', valueStart);
+        if (valueEnd < 0)
+            break;
+        // Each blank-separated token of the value that is a bare H or G and
+        // digits.
+        qsizetype token = valueStart;
+        while (token < valueEnd) {
+            qsizetype end = raw.indexOf(' ', token);
+            if (end < 0 || end > valueEnd)
+                end = valueEnd;
+            const bool bare = end - token >= 2 && (raw[token] == 'H' || raw[token] == 'G') &&
+                              std::all_of(raw.constData() + token + 1, raw.constData() + end,
+                                          [](char c) { return c >= '0' && c <= '9'; });
+            if (bare) {
+                out.append(raw.constData() + copied, token - copied);
+                out.append("strong:");
+                copied = token;
+            }
+            token = end + 1;
+        }
+        at = raw.indexOf("lemma=\"", valueEnd);
+    }
+    if (copied == 0)
+        return {};
+    out.append(raw.constData() + copied, raw.size() - copied);
+    return out;
 }
 
 // Where a verse's markup holds a note right between two words
@@ -740,9 +781,12 @@ void ReadModule(sword::SWModule& module, const QString& source, TBibleBuilder& b
             builder.BeginChapter(c, where);
             chapter = c;
         }
-        const sword::SWBuf text = module.renderText();
-        QString rendered = QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.length()));
         const QByteArray raw(module.getRawEntry());
+        const QByteArray prefixed = WithSchemeOnEveryStrongsNumber(raw);
+        const sword::SWBuf text =
+            prefixed.isEmpty() ? module.renderText()
+                               : module.renderText(prefixed.constData(), static_cast<int>(prefixed.size()));
+        QString rendered = QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.length()));
         if (raw.contains("<note"))
             rendered = KeepBlanksOfNotes(raw, std::move(rendered));
         const QString verse = Joined(rendered);

@@ -34,9 +34,13 @@ namespace {
 
 // A verse as a reader of the module expects to see it: libsword's plain
 // text, its blanks and line ends made single blanks, composed to NFC; a
-// verse with no text is a blank line.
+// verse with no text is a blank line. Where a word carries two Strong's
+// numbers under one prefix, libsword's text writes the second out as a word
+// ("hay vida <H2416>"), though Strong's numbers are switched off: no reader
+// expects that, so it is no part of the verse.
 std::string Expected(const sword::SWBuf& rendered) {
-    const QString text = QString::fromUtf8(rendered.c_str(), static_cast<qsizetype>(rendered.length()));
+    QString text = QString::fromUtf8(rendered.c_str(), static_cast<qsizetype>(rendered.length()));
+    text.remove(QRegularExpression(QStringLiteral(" *<[HG][0-9]+>")));
     QStringList words;
     for (const QString& word :
          text.split(QRegularExpression(QStringLiteral("[ \\t\\n\\r\\f\\v]+")), Qt::SkipEmptyParts))
@@ -110,6 +114,11 @@ TEST(SwordLetters, TheSpanishModuleIsStoredAsLibswordGivesEachVerse) {
     // The verse the old import stopped at, for its "¿".
     const lumeria::TLines& genesis = bible.LoadBook(1);
     EXPECT_NE(std::string(genesis[bible.GetChapterStart(1, 3)]).find("¿"), std::string::npos);
+    // A word of two Strong's numbers ("hay vida", H5315 H2416) reads as its
+    // words alone.
+    EXPECT_NE(std::string(genesis[bible.GetChapterStart(1, 1) + 29]).find("en que hay vida, toda hierba"),
+              std::string::npos)
+        << genesis[bible.GetChapterStart(1, 1) + 29];
 #endif
 }
 
