@@ -8,10 +8,14 @@
 // The reader opens a book of our own (one chapter of the 180 verses, written
 // at start) with settings in a private folder; nothing of the user's is read.
 // A second run restores a text of the library beside it (the same verses,
-// its own book file and manifest): the window painted with two columns.
+// its own book file and manifest): the window painted with two columns. A
+// third restores the study pane open on a commentary of the library (an
+// entry of some 1.5 KB on each verse of the chapter, in the store's own
+// form): the window painted with the pane showing the first verse's entry.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise (for a
 // virtual display: xvfb-run -a env QT_QPA_PLATFORM=xcb bench_startup).
 #include "core/cp1251.h"
+#include "core/study_texts.h"
 #include "startup_probe.h"
 #include "temp_dir.h"
 
@@ -63,6 +67,8 @@ struct TFixture {
     QString books, config;
     // The same with a text beside it, restored from the settings.
     QString parallelBooks, parallelConfig;
+    // The same with the study pane open on a commentary.
+    QString studyBooks, studyConfig;
     TFixture() {
         std::string book = lumeria::Cp1251("Бытие") + "\r\n\r\n";
         for (const std::string& verse : lumeria::bench::StartupVerses())
@@ -77,19 +83,38 @@ struct TFixture {
         dir.Write("parallel/config/Orlentis/Lumeria.conf", "[Texts]\nMain=main\nParallel=second\n");
         parallelBooks = QString::fromStdString((dir.Path() / "parallel" / "Books").string());
         parallelConfig = QString::fromStdString((dir.Path() / "parallel" / "config").string());
+        dir.Write("study/Books/Book1.boo", book + "-\r\n");
+        std::vector<lumeria::TCommentaryEntry> entries;
+        const std::vector<std::string>& verses = lumeria::bench::StartupVerses();
+        for (int v = 1; v <= static_cast<int>(verses.size()); ++v) {
+            std::string markup;
+            for (int i = 0; markup.size() < 1500; ++i)
+                markup += verses[static_cast<std::size_t>(v - 1 + i) % verses.size()] + "\n\n";
+            entries.push_back({1, 1, v, 1, v, markup});
+        }
+        dir.Write("study/Texts/notes/" + lumeria::CommentaryFileName(1),
+                  lumeria::CommentaryBookBytes(1, entries));
+        dir.Write("study/Texts/notes/Text.ini", "[Text]\nKind=Commentary\nName=Notes\nShortName=N\n"
+                                                "Language=ru\nVersification=Synodal\n");
+        dir.Write("study/config/Orlentis/Lumeria.conf", "[Study]\nCommentary=notes\n");
+        studyBooks = QString::fromStdString((dir.Path() / "study" / "Books").string());
+        studyConfig = QString::fromStdString((dir.Path() / "study" / "config").string());
     }
 };
 
 TFixture* gFixture = nullptr;
 
 // Each iteration starts the two programs `pairs` times in turns; the reader
-// alone (range 1 = 0) or with a text beside it (1).
+// alone (range 1 = 0), with a text beside it (1) or with the study pane open
+// on a commentary (2).
 void BM_StartUpAgainstAPlainWindow(benchmark::State& state) {
     const int pairs = static_cast<int>(state.range(0));
-    const bool parallel = state.range(1) != 0;
     const QStringList readerArgs =
-        parallel ? QStringList{gFixture->parallelBooks, gFixture->parallelConfig, QStringLiteral("2")}
-                 : QStringList{gFixture->books, gFixture->config};
+        state.range(1) == 1
+            ? QStringList{gFixture->parallelBooks, gFixture->parallelConfig, QStringLiteral("2")}
+        : state.range(1) == 2 ? QStringList{gFixture->studyBooks, gFixture->studyConfig, QStringLiteral("1"),
+                                            QStringLiteral("study")}
+                              : QStringList{gFixture->books, gFixture->config};
     std::vector<double> refMapped, refPainted, mapped, painted, refCpu, cpu;
     for (auto _ : state) {
         for (int i = 0; i < pairs; ++i) {
@@ -128,6 +153,7 @@ void BM_StartUpAgainstAPlainWindow(benchmark::State& state) {
 BENCHMARK(BM_StartUpAgainstAPlainWindow)
     ->Args({21, 0})
     ->Args({21, 1})
+    ->Args({21, 2})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -407,6 +407,9 @@ private slots:
         w->ShowAsLastClosed();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QVERIFY(!Parts(*w).StudyPane()->isVisible());
+        // Its keys bring it back.
+        QTest::keyClick(w.get(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(Parts(*w).StudyPane()->isVisible());
     }
 };
 

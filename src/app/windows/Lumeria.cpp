@@ -48,6 +48,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -691,6 +692,12 @@ void TfLumeria::CreateStudyPane() {
     StudyPane = new TStudyPane(this);
     addDockWidget(Qt::RightDockWidgetArea, StudyPane);
     StudyPane->hide(); // until ShowAsLastClosed says otherwise
+    // Closed, it comes back with its keys (or from the window's menu of
+    // panels).
+    QAction* toggle = StudyPane->toggleViewAction();
+    toggle->setText(QStringLiteral("Панель комментариев и словарей"));
+    toggle->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+K")));
+    addAction(toggle);
     UpdateStudyTexts();
     StudyPane->ChooseCommentary(TQtSettingsStore::OpenSettings()->value(kStudyCommentaryKey).toString());
     connect(StudyPane, &TStudyPane::CommentaryChosen, this, [](const QString& id) {
