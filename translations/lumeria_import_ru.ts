@@ -633,7 +633,7 @@
     </message>
     <message>
         <source>%1: the notes and marks of book %2 would be %3 bytes, over the limit of %4 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: примечания и пометы книги %2 заняли бы %3 байт, больше предела в %4 байт</translation>
     </message>
     <message>
         <source>Writing %1 files into %2</source>
@@ -641,11 +641,11 @@
     </message>
     <message>
         <source>%1: %2: a note or a heading is longer than the limit of %3 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2: примечание или заголовок длиннее предела в %3 байт</translation>
     </message>
     <message>
         <source>%1: %2: the book&apos;s notes and marks would pass %3 bytes, the limit for a book</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2: примечания и пометы книги превысили бы %3 байт, предел для книги</translation>
     </message>
     <message>
         <source>%1: a commentary or dictionary is read beside the main text, not in its place; import it as a text of the library (--text ID)</source>
@@ -653,7 +653,7 @@
     </message>
     <message>
         <source>%1: the notes, headings and marks of the verse are longer than the limit of %2 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: примечания, заголовки и пометы стиха длиннее предела в %2 байт</translation>
     </message>
     <message>
         <source>block %1 lies outside %2 or is too large</source>
