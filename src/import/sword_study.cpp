@@ -165,6 +165,24 @@ std::uint64_t TestamentRecords(const QString& versification, int testament) {
     return static_cast<std::uint64_t>(key.getTestamentIndex()) + 1;
 }
 
+// Whether a book's entries are comments on its chapters, each whole: every
+// entry stands alone at the start of its chapter (its introduction or its
+// first verse), one a chapter, on two chapters at least. Spurgeon's Treasury
+// of David keeps its one entry on each Psalm so, at the Psalm's first verse;
+// a reader of any verse of the Psalm is reading what it comments on.
+bool CommentsOnWholeChapters(const std::vector<TCommentaryEntry>& entries) {
+    if (entries.size() < 2)
+        return false;
+    int chapter = 0;
+    for (const TCommentaryEntry& entry : entries) {
+        if (entry.verse > 1 || entry.lastChapter != entry.chapter || entry.lastVerse != entry.verse ||
+            entry.chapter <= chapter)
+            return false;
+        chapter = entry.chapter;
+    }
+    return true;
+}
+
 struct TLayout {
     QString driver;    // "zCom", "zCom4", "RawCom", "RawCom4"
     QString blockType; // for the compressed drivers: BOOK, CHAPTER or VERSE
@@ -505,7 +523,14 @@ private:
         std::vector<TCommentaryEntry> entries;
         QSet<QString> skipped;
         QString bookName;
+        sword::VerseKey bookKey; // a verse of the book being read, for its chapters' lengths
         const auto endBook = [&] {
+            if (book != 0 && CommentsOnWholeChapters(entries)) {
+                for (TCommentaryEntry& entry : entries) {
+                    bookKey.setChapter(entry.chapter);
+                    entry.lastVerse = std::max(entry.verse, bookKey.getVerseMax());
+                }
+            }
             if (book != 0 && !entries.empty()) {
                 writer.AddFile(CommentaryFileName(book), CommentaryBookBytes(book, entries));
                 ++read.books;
@@ -533,6 +558,7 @@ private:
                 CheckCancelled(FLog);
                 bookName = name;
                 book = BookFromAbbreviation(name);
+                bookKey = *at;
                 linkable = false;
                 if (book == 0 && !skipped.contains(name)) {
                     skipped.insert(name);

@@ -90,7 +90,8 @@ private slots:
     void cleanup() { QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n'))); }
 
     // MHCC and
-    // Spurgeon on Psalm 23 under Synodal Psalm 22, MHCC on Romans 16:25
+    // Spurgeon on Psalm 23 under Synodal Psalm 22 (Spurgeon's entry on the
+    // whole Psalm, from any of its verses), MHCC on Romans 16:25
     // under Romans 14:24, and the Synodal title of Psalm 3 without a
     // comment.
     void theDebianCommentariesFollowTheSynodalText() {
@@ -103,7 +104,8 @@ private slots:
         const TCase cases[] = {
             {"mhcc", kPsalms, 22, 1, "MHCC — Псалтирь 22:1 (KJV 23:1)",
              "\"The Lord is my shepherd.\" In these words"},
-            {"tdavid", kPsalms, 22, 1, "TDavid — Псалтирь 22:1 (KJV 23:1)", "Psalm 23 OVERVIEW"},
+            {"tdavid", kPsalms, 22, 1, "TDavid — Псалтирь 22:1–6 (KJV 23:1–6)", "Psalm 23 OVERVIEW"},
+            {"tdavid", kPsalms, 22, 4, "TDavid — Псалтирь 22:1–6 (KJV 23:1–6)", "Psalm 23 OVERVIEW"},
             {"mhcc", kRomans, 14, 24, "MHCC — К Римлянам 14:24–26 (KJV 16:25–27)",
              "That which establishes souls"},
             {"mhcc", kPsalms, 3, 1, "MHCC — Псалтирь 3:1", "Нет комментария к этому стиху"},

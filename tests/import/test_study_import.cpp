@@ -147,6 +147,20 @@ TEST(StudyImport, SpurgeonOnPsalm23) {
     EXPECT_EQ(entry->markup.find("<div"), std::string::npos);
     EXPECT_EQ(entry->markup, LibswordEntry("TDavid", "zCom4", "Psalm 23:1"));
     EXPECT_FALSE(commentary.HasBook(kJohn));
+    // Its one entry on each Psalm is on the whole Psalm: found from any of
+    // its verses, and only from its own.
+    struct Case {
+        int chapter, verse, first, last;
+    };
+    for (const Case& c :
+         {Case{23, 4, 23, 6}, Case{23, 6, 23, 6}, Case{119, 176, 119, 176}, Case{117, 2, 117, 2}}) {
+        const auto found = commentary.EntryFor(kPsalms, c.chapter, c.verse);
+        ASSERT_TRUE(found) << c.chapter << ":" << c.verse;
+        EXPECT_EQ(found->chapter, c.first);
+        EXPECT_EQ(found->verse, 1);
+        EXPECT_EQ(found->lastChapter, c.first);
+        EXPECT_EQ(found->lastVerse, c.last) << c.chapter << ":" << c.verse;
+    }
 #endif
 }
 
