@@ -10,6 +10,7 @@
 #include "reader_fixture.h"
 #include "reader_window.h"
 #include "support/Guard.h"
+#include "synodal_book.h"
 #include "widgets/DictionaryPage.h"
 #include "widgets/StudyPane.h"
 #include "widgets/VerseList.h"
@@ -35,19 +36,6 @@ namespace {
 
 const int kPsalms = BookFromSpelling("Ps");
 const int kRomans = BookFromSpelling("Rom");
-
-// A book whose chapters hold verses "<tag> c:v", as many as the Synodal
-// numbering counts in each of the first `chapters` chapters of `book`.
-std::string SynodalBook(const std::string& name, const std::string& tag, int book, int chapters) {
-    std::vector<std::vector<std::string>> text;
-    for (int c = 1; c <= chapters; ++c) {
-        auto& verses = text.emplace_back();
-        for (int v = 1; v <= VersificationVerseCount(kSynodalVersification, book, c); ++v)
-            verses.push_back(tag + " " + std::to_string(c) + ":" + std::to_string(v));
-    }
-    const std::string bytes = BookBytes(text);
-    return Cp1251(name) + bytes.substr(bytes.find("\r\n"));
-}
 
 TCommentaryEntry Entry(int chapter, int verse, int lastChapter, int lastVerse, const std::string& markup) {
     return {0, chapter, verse, lastChapter, lastVerse, markup};
