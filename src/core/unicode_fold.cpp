@@ -187,6 +187,9 @@ struct TLetterKeys {
     UChar32 folded = 0;     // its letter in the case key (FoldLetter)
     bool ignorable = false; // default ignorable: in neither key
     bool dropped = false;   // a nonspacing or enclosing mark: not in the bare key
+    // NFC leaves it as it is and never joins it to what stands before it:
+    // a text of such code points alone is in NFC.
+    bool nfcAlone = false;
     // Its canonical decomposition's parts that are no dropped marks,
     // folded: -1 when it has none; more than kParts: not kept here.
     static constexpr int kParts = 3;
@@ -194,8 +197,14 @@ struct TLetterKeys {
     UChar32 part[kParts] = {};
 };
 
-TLetterKeys LetterKeysOf(UChar32 c, const icu::Normalizer2& nfd) {
+bool NfcAloneOf(UChar32 c, const icu::Normalizer2& nfc) {
+    UErrorCode error = U_ZERO_ERROR;
+    return nfc.hasBoundaryBefore(c) && nfc.isNormalized(icu::UnicodeString(c), error) && U_SUCCESS(error);
+}
+
+TLetterKeys LetterKeysOf(UChar32 c, const icu::Normalizer2& nfc, const icu::Normalizer2& nfd) {
     TLetterKeys keys;
+    keys.nfcAlone = NfcAloneOf(c, nfc);
     keys.folded = FoldLetter(c);
     keys.ignorable = u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
     keys.dropped = IsDroppedMark(c);
@@ -220,18 +229,25 @@ TLetterKeys LetterKeysOf(UChar32 c, const icu::Normalizer2& nfd) {
 class TLetterKeyTable {
 public:
     static constexpr UChar32 kEnd = 0x800;
-    explicit TLetterKeyTable(const icu::Normalizer2& nfd) {
+    TLetterKeyTable(const icu::Normalizer2& nfc, const icu::Normalizer2& nfd) : FNfc(nfc), FNfd(nfd) {
         for (UChar32 c = 0; c < kEnd; ++c)
-            FOf[static_cast<std::size_t>(c)] = LetterKeysOf(c, nfd);
+            FOf[static_cast<std::size_t>(c)] = LetterKeysOf(c, nfc, nfd);
     }
-    const TLetterKeys& operator[](UChar32 c) const { return FOf[static_cast<std::size_t>(c)]; }
+    TLetterKeys operator[](UChar32 c) const {
+        return c < kEnd ? FOf[static_cast<std::size_t>(c)] : LetterKeysOf(c, FNfc, FNfd);
+    }
+    bool NfcAlone(UChar32 c) const {
+        return c < kEnd ? FOf[static_cast<std::size_t>(c)].nfcAlone : NfcAloneOf(c, FNfc);
+    }
 
 private:
+    const icu::Normalizer2& FNfc;
+    const icu::Normalizer2& FNfd;
     std::array<TLetterKeys, kEnd> FOf;
 };
 
-const TLetterKeyTable& LetterKeyTable(const icu::Normalizer2& nfd) {
-    static const TLetterKeyTable table(nfd);
+const TLetterKeyTable& LetterKeyTable(const icu::Normalizer2& nfc, const icu::Normalizer2& nfd) {
+    static const TLetterKeyTable table(nfc, nfd);
     return table;
 }
 
@@ -249,12 +265,16 @@ bool IsNfcUtf8(const icu::Normalizer2& nfc, std::string_view text) {
 // not well-formed, holding U+FFFD, or to be spelled by a language's letter
 // rules) goes the general way, through ICU's strings and normalisation.
 bool TUnicodeFolder::FoldDirect(std::string_view word, bool bare, std::string& out) const {
-    const TLetterKeyTable& table = LetterKeyTable(FImpl->nfd);
+    const TLetterKeyTable& table = LetterKeyTable(FImpl->nfc, FImpl->nfd);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(word.data());
     const auto length = static_cast<std::int32_t>(word.size());
     out.clear();
-    out.reserve(word.size() + 4);
-    const auto append = [&out](UChar32 c) {
+    // Whether the word and its key are in NFC by their code points alone;
+    // else ICU tells.
+    bool wordAlone = true;
+    bool keyAlone = true;
+    const auto append = [&](UChar32 c) {
+        keyAlone = keyAlone && table.NfcAlone(c);
         char buffer[U8_MAX_LENGTH];
         std::int32_t n = 0;
         U8_APPEND_UNSAFE(buffer, n, c);
@@ -265,7 +285,8 @@ bool TUnicodeFolder::FoldDirect(std::string_view word, bool bare, std::string& o
         U8_NEXT(bytes, at, length, c);
         if (c < 0 || c == 0xFFFD)
             return false;
-        const TLetterKeys keys = c < TLetterKeyTable::kEnd ? table[c] : LetterKeysOf(c, FImpl->nfd);
+        const TLetterKeys keys = table[c];
+        wordAlone = wordAlone && keys.nfcAlone;
         if (keys.ignorable || (bare && keys.dropped))
             continue;
         if (!bare || keys.parts < 0 || FImpl->kept.contains(keys.folded)) {
@@ -277,7 +298,7 @@ bool TUnicodeFolder::FoldDirect(std::string_view word, bool bare, std::string& o
         for (int k = 0; k < keys.parts; ++k)
             append(keys.part[k]);
     }
-    return IsNfcUtf8(FImpl->nfc, word) && IsNfcUtf8(FImpl->nfc, out);
+    return (wordAlone || IsNfcUtf8(FImpl->nfc, word)) && (keyAlone || IsNfcUtf8(FImpl->nfc, out));
 }
 
 std::string TUnicodeFolder::Fold(std::string_view word) const {
