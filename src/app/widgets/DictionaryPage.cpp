@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lumeria::app {
 
 namespace {
@@ -91,6 +93,10 @@ TDictionaryPage::TDictionaryPage(QWidget* parent) : QWidget(parent) {
 TDictionaryPage::~TDictionaryPage() = default;
 
 void TDictionaryPage::SetDictionaries(const std::vector<TStudyText>& texts) {
+    if (texts.size() == FOpened.size() &&
+        std::equal(texts.begin(), texts.end(), FOpened.begin(),
+                   [](const TStudyText& text, const auto& opened) { return text == opened->text; }))
+        return;
     const QString chosen = DictionaryId();
     FShownIn = nullptr;
     FLemmas.clear();

@@ -39,7 +39,9 @@ public:
     ~TDictionaryPage() override;
 
     // The dictionaries of the library, in the chooser's order; the one
-    // chosen stays when the list still holds it.
+    // chosen stays when the list still holds it. The same list again
+    // changes nothing; a new one is read afresh (a text removed is let go,
+    // one imported again read anew) and the page starts over.
     void SetDictionaries(const std::vector<TStudyText>& texts);
     QString DictionaryId() const;
     void ChooseDictionary(const QString& id);

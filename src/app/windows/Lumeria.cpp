@@ -20,6 +20,7 @@
 #include "marks/place_mapping.h"
 #include "session/ImportText.h"
 #include "session/LayerSwitches.h"
+#include "session/LibraryWatch.h"
 #include "session/MarksController.h"
 #include "session/ParallelColumns.h"
 #include "session/QtSettingsStore.h"
@@ -77,14 +78,19 @@ QString NoSuchChapterText(int chapter, const QString& bookName, int count) {
         .arg(count);
 }
 
-// The commentaries or dictionaries of the library the study pane offers.
+// The commentaries or dictionaries of the library the study pane offers;
+// the time their manifest was written tells one import of a text from the
+// next.
 std::vector<TStudyText> LibraryStudyTexts(const std::vector<lumeria::import::TLibraryText>& library,
                                           lumeria::ETextKind kind) {
     std::vector<TStudyText> texts;
     for (const lumeria::import::TLibraryText& text : library)
-        if (text.Kind() == kind)
+        if (text.Kind() == kind) {
+            const QFileInfo manifest(
+                QDir(text.folder).filePath(QString::fromLatin1(lumeria::import::kManifestFileName)));
             texts.push_back({text.id, text.manifest.shortName.isEmpty() ? text.id : text.manifest.shortName,
-                             text.folder});
+                             text.folder, manifest.lastModified().toMSecsSinceEpoch()});
+        }
     return texts;
 }
 
@@ -473,6 +479,15 @@ void TfLumeria::OpenTexts() {
                         },
                         Qt::QueuedConnection);
                 });
+        // A commentary or dictionary imported or removed there is in the
+        // study pane (or gone from it) at once; a library the window began
+        // to read is read here too.
+        connect(FTextsWindow, &lumeria::app::TTextsWindow::LibraryChanged, this, [this] {
+            Guarded([&] {
+                FSession->AddLibraryFolders(FTextsWindow->LibraryFolders());
+                UpdateStudyTexts();
+            });
+        });
     } else if (FTextsWindow->LibraryFolders() != LibraryFolders()) {
         FTextsWindow->SetLibraryFolders(LibraryFolders());
     }
@@ -702,6 +717,9 @@ void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
 // ---- The study pane -------------------------------------------------------
 
 void TfLumeria::CreateStudyPane() {
+    // Whatever changes the library while the program runs.
+    FLibraryWatch = new TLibraryWatch(this);
+    connect(FLibraryWatch, &TLibraryWatch::Changed, this, [this] { Guarded([&] { LibraryChanged(); }); });
     StudyPane = new TStudyPane(this);
     addDockWidget(Qt::RightDockWidgetArea, StudyPane);
     StudyPane->hide(); // until ShowAsLastClosed says otherwise
@@ -741,12 +759,20 @@ void TfLumeria::CreateStudyPane() {
 }
 
 void TfLumeria::UpdateStudyTexts() {
-    const std::vector<lumeria::import::TLibraryText> library = lumeria::import::ListTexts(LibraryFolders());
+    const QStringList folders = LibraryFolders();
+    FLibraryWatch->SetFolders(folders);
+    const std::vector<lumeria::import::TLibraryText> library = lumeria::import::ListTexts(folders);
     StudyPane->SetCommentaries(LibraryStudyTexts(library, lumeria::ETextKind::Commentary));
     StudyPane->SetDictionaries(LibraryStudyTexts(library, lumeria::ETextKind::Dictionary));
     // The interlinear view's words from the lexicons now in the library.
     FColumns->Layers().SetLemmas(
         [this](const QString& number) { return StudyPane->Dictionary()->Lemma(number); });
+}
+
+void TfLumeria::LibraryChanged() {
+    UpdateStudyTexts();
+    if (FTextsWindow != nullptr)
+        FTextsWindow->Follow();
 }
 
 void TfLumeria::UpdateStudyPane() {
