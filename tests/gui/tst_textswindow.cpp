@@ -93,12 +93,15 @@ void WriteSwordModule(const std::filesystem::path& root, const std::string& name
                     wide += narrow.substr(at, 6) + std::string(2, '\0');
                 std::ofstream(fs::path(path) / testament, std::ios::binary | std::ios::trunc) << wide;
             }
-    } else if (driver == "RawLD") {
-        QVERIFY(sword::RawLD::createModule(path.c_str()) == 0);
-        write(new sword::RawLD(path.c_str()), "LOVE", "Affection, good will.");
     } else {
-        QVERIFY(sword::RawLD4::createModule(path.c_str()) == 0);
-        write(new sword::RawLD4(path.c_str()), "LOVE", "Affection, good will.");
+        // An empty dictionary is its two empty files (libsword's own
+        // createModule for them leaks the path it builds).
+        for (const char* ending : {".dat", ".idx"})
+            std::ofstream(path + ending, std::ios::binary);
+        if (driver == "RawLD")
+            write(new sword::RawLD(path.c_str()), "LOVE", "Affection, good will.");
+        else
+            write(new sword::RawLD4(path.c_str()), "LOVE", "Affection, good will.");
     }
 }
 #endif
@@ -140,6 +143,7 @@ class TestTextsWindow : public QObject {
         std::filesystem::remove_all(made);
         dir.Write("made/" + id + "/" + import::kManifestFileName, manifest);
         dir.Write("made/" + id + "/" + file, bytes);
+        std::filesystem::create_directories(dir.Path() / "data/Texts");
         std::filesystem::rename(made, dir.Path() / "data/Texts" / id);
     }
     void WriteCommentary(const std::string& id, const std::string& name, const std::string& note) {
@@ -494,17 +498,22 @@ private slots:
     }
 
     // The library changed by another program while the reader runs (the
-    // import tool, say): a commentary imported joins the pane and the
-    // window, a lexicon imported again in its place gives its new entries
-    // to the Strong's glosses, a commentary removed leaves both.
+    // import tool, say): the first text of a library that had no Texts
+    // folder yet and a commentary imported join the pane and the window, a
+    // lexicon imported again in its place gives its new entries to the
+    // Strong's glosses, a commentary removed leaves both.
     void followsTheLibraryChangedByAnotherProgram() {
-        WriteLexicon("greek", "love");
+        std::filesystem::remove_all(dir.Path() / "data/Texts");
         const auto w = OpenReader();
         QVERIFY(w);
         TStudyPane* pane = Parts(*w).StudyPane();
         w->OpenTexts();
         app::TTextsWindow* texts = w->TextsWindow();
-        QVERIFY(pane->StrongGloss(QStringLiteral("G26")).contains(QStringLiteral("love")));
+        QCOMPARE(pane->StrongGloss(QStringLiteral("G26")), QString());
+
+        WriteLexicon("greek", "love");
+        QTRY_VERIFY(pane->StrongGloss(QStringLiteral("G26")).contains(QStringLiteral("love")));
+        QTRY_COMPARE(Ids(*texts), (QStringList{"main", "greek"}));
 
         WriteCommentary("notes", "Notes", "The first note.");
         QTRY_COMPARE(pane->CommentaryId(), QStringLiteral("notes"));
