@@ -13,7 +13,9 @@
 
 #include "core/study_texts.h"
 #include "widgets/StudyPane.h"
+#include "widgets/VerseLayer.h"
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -38,7 +40,9 @@ public:
     ~TDictionaryPage() override;
 
     // The dictionaries of the library, in the chooser's order; the one
-    // chosen stays when the list still holds it.
+    // chosen stays when the list still holds it. The same list again
+    // changes nothing; a new one is read afresh (a text removed is let go,
+    // one imported again read anew) and the page starts over.
     void SetDictionaries(const std::vector<TStudyText>& texts);
     QString DictionaryId() const;
     void ChooseDictionary(const QString& id);
@@ -51,6 +55,13 @@ public:
     // for each, its number, headword, transliteration and the first words
     // of its definition. Empty when the library has none of them.
     QString StrongGloss(const QString& numbers);
+    // The original word of Strong's number `number` and its transliteration,
+    // from the library's lexicon of its language, for the interlinear view;
+    // the number itself where there is no lexicon or entry. Kept once read:
+    // a chapter asks for thousands.
+    TLemma Lemma(const QString& number);
+    // Whether the library has a Strong's lexicon that can be read.
+    bool HasLexicon() const;
     // The keys of the dictionary chosen that begin with `prefix` listed,
     // and the first one's entry shown.
     void FindHeadword(const QString& prefix);
@@ -99,6 +110,7 @@ private:
     std::vector<std::string> FTargets;             // the entry's link targets, by index
     std::string FVersification;
     QString FHeading;
+    QHash<QString, TLemma> FLemmas; // by number as asked for
 };
 
 } // namespace lumeria::app

@@ -42,6 +42,7 @@ class TSearchWindow;
 class TStatusTexts;
 class TStudyPane;
 class TTextsWindow;
+class TLibraryWatch;
 class TVerseCopy;
 class TVerseList;
 class TVerseMenu;
@@ -232,8 +233,12 @@ private:
     void ClearChapter();
     void CreateMarks();
     void CreateStudyPane();
-    // The study pane's commentaries read from the library again.
+    // The study pane's commentaries and dictionaries read from the library
+    // again (nothing changes while the library holds the same ones).
     void UpdateStudyTexts();
+    // The library changed (an import, a removal, by this program or
+    // another): the study pane and the Тексты window follow it.
+    void LibraryChanged();
     // The study pane shown the verse the reader is at.
     void UpdateStudyPane();
     // Runs command `tag` (see TCommand); failures pass on to the caller.
@@ -294,6 +299,7 @@ private:
     lumeria::app::TTextSize* FTextSize = nullptr;
     lumeria::app::TBookmarksWindow* FBookmarksWindow = nullptr;
     lumeria::app::TTextsWindow* FTextsWindow = nullptr;
+    lumeria::app::TLibraryWatch* FLibraryWatch = nullptr;
 };
 
 } // namespace lumeria::app
