@@ -56,7 +56,8 @@ TDictionaryPage::TDictionaryPage(QWidget* parent) : QWidget(parent) {
     FSearch = new QLineEdit(this);
     FSearch->setObjectName(QStringLiteral("HeadwordSearch"));
     FSearch->setPlaceholderText(QStringLiteral("Слово или номер Стронга"));
-    FSearch->setClearButtonEnabled(true);
+    // The line's clear button is given when the page is first shown (see
+    // showEvent).
     layout->addWidget(FSearch);
     FKeys = new QListWidget(this);
     FKeys->setObjectName(QStringLiteral("HeadwordKeys"));
@@ -92,6 +93,17 @@ TDictionaryPage::TDictionaryPage(QWidget* parent) : QWidget(parent) {
 
 TDictionaryPage::~TDictionaryPage() = default;
 
+void TDictionaryPage::showEvent(QShowEvent* event) {
+    // The clear button's icon is read through Qt's image readers, whose
+    // first read loads the image format plugins: a start-up with the page
+    // hidden need not pay for that.
+    Guarded([&] {
+        if (!FSearch->isClearButtonEnabled())
+            FSearch->setClearButtonEnabled(true);
+    });
+    QWidget::showEvent(event);
+}
+
 void TDictionaryPage::SetDictionaries(const std::vector<TStudyText>& texts) {
     if (texts.size() == FOpened.size() &&
         std::equal(texts.begin(), texts.end(), FOpened.begin(),
@@ -99,6 +111,7 @@ void TDictionaryPage::SetDictionaries(const std::vector<TStudyText>& texts) {
         return;
     const QString chosen = DictionaryId();
     FShownIn = nullptr;
+    FLemmas.clear();
     FOpened.clear();
     FChooser->clear();
     int index = 0;
@@ -192,6 +205,38 @@ QString TDictionaryPage::StrongGloss(const QString& numbers) {
         lines << line;
     }
     return lines.join(u'\n');
+}
+
+TLemma TDictionaryPage::Lemma(const QString& number) {
+    const auto known = FLemmas.constFind(number);
+    if (known != FLemmas.constEnd())
+        return *known;
+    TLemma lemma{number, {}, 0};
+    const std::string normal = NormalStrongNumber(number.toStdString());
+    if (TOpened* lexicon = normal.empty() ? nullptr : Lexicon(normal[0])) {
+        std::optional<TDictionaryEntry> entry;
+        try {
+            entry = lexicon->dictionary->StrongEntry(normal);
+        } catch (const Exception&) {
+            // A damaged entry: its number stands for it; a click on the
+            // word says what is wrong.
+        }
+        // A headword that is only the key again is no word.
+        if (entry && !entry->headword.empty() && entry->headword != entry->key) {
+            lemma.Lemma = QString::fromUtf8(entry->headword);
+            lemma.Transliteration = QString::fromUtf8(entry->transliteration);
+            lemma.Lexicon = normal[0];
+        }
+    }
+    FLemmas.insert(number, lemma);
+    return lemma;
+}
+
+bool TDictionaryPage::HasLexicon() const {
+    for (const auto& opened : FOpened)
+        if (opened->dictionary && opened->dictionary->Manifest().strongs != 0)
+            return true;
+    return false;
 }
 
 void TDictionaryPage::FindHeadword(const QString& prefix) {

@@ -13,7 +13,9 @@
 
 #include "core/study_texts.h"
 #include "widgets/StudyPane.h"
+#include "widgets/VerseLayer.h"
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +27,7 @@
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QShowEvent;
 class QTextBrowser;
 class QUrl;
 
@@ -52,6 +55,13 @@ public:
     // for each, its number, headword, transliteration and the first words
     // of its definition. Empty when the library has none of them.
     QString StrongGloss(const QString& numbers);
+    // The original word of Strong's number `number` and its transliteration,
+    // from the library's lexicon of its language, for the interlinear view;
+    // the number itself where there is no lexicon or entry. Kept once read:
+    // a chapter asks for thousands.
+    TLemma Lemma(const QString& number);
+    // Whether the library has a Strong's lexicon that can be read.
+    bool HasLexicon() const;
     // The keys of the dictionary chosen that begin with `prefix` listed,
     // and the first one's entry shown.
     void FindHeadword(const QString& prefix);
@@ -70,6 +80,9 @@ public:
     const std::vector<std::string>& LinkTargets() const { return FTargets; }
     // A link of the entry on show followed, as a click on it does.
     void FollowLink(const QUrl& link);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 signals:
     // A verse an entry links to: the place in the main text's numbering.
@@ -97,6 +110,7 @@ private:
     std::vector<std::string> FTargets;             // the entry's link targets, by index
     std::string FVersification;
     QString FHeading;
+    QHash<QString, TLemma> FLemmas; // by number as asked for
 };
 
 } // namespace lumeria::app

@@ -31,6 +31,7 @@
 #include "support/LatinKeys.h"
 #include "support/PlainText.h"
 #include "support/Resources.h"
+#include "widgets/DictionaryPage.h"
 #include "widgets/DockPanel.h"
 #include "widgets/ListPlace.h"
 #include "widgets/NoBooksPanel.h"
@@ -95,6 +96,11 @@ std::vector<TStudyText> LibraryStudyTexts(const std::vector<lumeria::import::TLi
 
 // The commentary the study pane showed last, kept between runs.
 const QString kStudyCommentaryKey = QStringLiteral("Study/Commentary");
+// Said when the interlinear view is turned on in a library without a
+// Strong's lexicon, and for how long.
+const QString kNoLexiconNote =
+    QStringLiteral("В библиотеке нет словаря Стронга: под словами показаны номера Стронга.");
+constexpr int kNoteMilliseconds = 10000;
 
 } // namespace
 
@@ -321,6 +327,7 @@ void TfLumeria::RunCommand(int tag, bool fromButton) {
     case lumeria::cmShowHeadings:
     case lumeria::cmShowJesusWords:
     case lumeria::cmShowStrongs:
+    case lumeria::cmShowInterlinear:
         SwitchLayer(tag);
         return;
     default:
@@ -381,7 +388,7 @@ void TfLumeria::ShowLayerSwitches() {
     const std::pair<int, bool> states[] = {
         {lumeria::cmShowFootnotes, on.Footnotes}, {lumeria::cmShowCrossReferences, on.CrossReferences},
         {lumeria::cmShowHeadings, on.Headings},   {lumeria::cmShowJesusWords, on.JesusWords},
-        {lumeria::cmShowStrongs, on.Strongs},
+        {lumeria::cmShowStrongs, on.Strongs},     {lumeria::cmShowInterlinear, on.Interlinear},
     };
     for (const auto& [tag, state] : states)
         if (QAction* action = FCommands->Action(tag))
@@ -394,11 +401,17 @@ void TfLumeria::SwitchLayer(int tag) {
                   : tag == lumeria::cmShowCrossReferences ? on.CrossReferences
                   : tag == lumeria::cmShowHeadings        ? on.Headings
                   : tag == lumeria::cmShowJesusWords      ? on.JesusWords
-                                                          : on.Strongs;
+                  : tag == lumeria::cmShowStrongs         ? on.Strongs
+                                                          : on.Interlinear;
     field = !field;
     FColumns->Layers().SetSwitches(on);
     ShowLayerSwitches();
     lumeria::app::StoreLayerSwitches(on);
+    // Without a Strong's lexicon the numbers stand under the words: the
+    // reader is told why.
+    if (tag == lumeria::cmShowInterlinear && on.Interlinear && StudyPane &&
+        !StudyPane->Dictionary()->HasLexicon())
+        statusBar()->showMessage(kNoLexiconNote, kNoteMilliseconds);
     // The chapter shown again with the marks now chosen, at the same place.
     if (CurBook() < 1)
         return;
@@ -751,6 +764,9 @@ void TfLumeria::UpdateStudyTexts() {
     const std::vector<lumeria::import::TLibraryText> library = lumeria::import::ListTexts(folders);
     StudyPane->SetCommentaries(LibraryStudyTexts(library, lumeria::ETextKind::Commentary));
     StudyPane->SetDictionaries(LibraryStudyTexts(library, lumeria::ETextKind::Dictionary));
+    // The interlinear view's words from the lexicons now in the library.
+    FColumns->Layers().SetLemmas(
+        [this](const QString& number) { return StudyPane->Dictionary()->Lemma(number); });
 }
 
 void TfLumeria::LibraryChanged() {
@@ -774,7 +790,7 @@ void TfLumeria::UpdateReadingOn() {
     const lumeria::TReadingPlace next = reader.NextPlace();
     FCommands->SetReadingPlaces(next.Book != 0, reader.PreviousPlace().Book != 0);
     FCommands->SetHasVerses(ListBox->Count() > 0);
-    ListBox->SetFooter(FStatusTexts->ReadOnFooter());
+    ListBox->SetFooter(FStatusTexts->ReadOnFooter(next));
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {
