@@ -159,8 +159,10 @@ class TestInterlinear : public QObject {
         for (std::size_t i = 0; i < places.size(); ++i) {
             const TVerseList::TGlossPlace& p = places[i];
             const auto under = [&](const QRect& line, const QRect& above, const char* what) {
+                // Within the row's height (a column wider than the list runs
+                // past its side, as a word too long for it would).
                 if (line.top() < above.bottom() || qAbs(line.center().x() - p.Word.center().x()) > 1 ||
-                    !item.contains(line))
+                    line.top() < item.top() || line.bottom() > item.bottom())
                     wrong << QStringLiteral("word %1: its %2 at %3,%4, the word at %5,%6, the row %7-%8")
                                  .arg(i)
                                  .arg(QLatin1String(what))
@@ -203,6 +205,9 @@ private slots:
         QTest::addColumn<bool>("wraps");
         QTest::newRow("one line") << 1000 << false;
         QTest::newRow("wrapped at a narrow width") << 330 << true;
+        // "the beginning" wider than the text: its column alone on a line,
+        // its two words kept together (laid out otherwise than the rest).
+        QTest::newRow("narrower than a column") << 110 << true;
     }
     void lemmasStandUnderTheirWords() {
         QFETCH(int, width);
