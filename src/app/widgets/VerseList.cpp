@@ -797,6 +797,7 @@ int TVerseList::LayOutCells(const TVerseDecor& decor, int width, int column, QTe
         layout.endLayout();
         lines.clear();
         layout.setText(decor.CellText);
+        layout.setFormats(decor.Formats);
         QTextOption option = ColumnTextOption(column);
         option.setWrapMode(QTextOption::ManualWrap);
         layout.setTextOption(option);
