@@ -15,6 +15,7 @@
 #include "session/ImportText.h"
 #include "session/TextFonts.h"
 #include "support/Guard.h"
+#include "widgets/DictionaryPage.h"
 #include "widgets/SpeedBar.h"
 #include "widgets/SpeedItem.h"
 #include "widgets/StudyPane.h"
@@ -33,13 +34,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
-#include <utility>
 
 #ifdef LUMERIA_WITH_SWORD
 #include <rawcom.h>
+#include <rawld.h>
+#include <rawld4.h>
 #endif
 
 using namespace lumeria;
@@ -49,28 +54,54 @@ using namespace lumeria::test;
 namespace {
 
 #ifdef LUMERIA_WITH_SWORD
-// A SWORD commentary module of its own in a SWORD library at `root`: its
-// .conf in mods.d and a RawCom module written through libsword, with a
-// note on Genesis 1:1 and one on John 1:1.
-void WriteSwordCommentary(const std::filesystem::path& root) {
-    const std::filesystem::path data = root / "modules/comments/rawcom/lumerianotes";
-    std::filesystem::create_directories(data);
-    std::filesystem::create_directories(root / "mods.d");
-    std::ofstream(root / "mods.d/lumerianotes.conf") << "[LumeriaNotes]\n"
-                                                        "DataPath=./modules/comments/rawcom/lumerianotes/\n"
-                                                        "ModDrv=RawCom\n"
-                                                        "SourceType=OSIS\n"
-                                                        "Encoding=UTF-8\n"
-                                                        "Lang=en\n"
-                                                        "Versification=KJV\n"
-                                                        "Description=Notes written for the tests\n";
-    const std::string path = data.string() + "/";
-    QVERIFY(sword::RawCom::createModule(path.c_str()) == 0);
-    sword::RawCom module(path.c_str());
-    for (const auto& [place, note] :
-         {std::pair{"Gen 1:1", "A note on the beginning."}, std::pair{"John 1:1", "A note on the Word."}}) {
-        module.setKey(place);
-        module.setEntry(note);
+// A SWORD module of its own, named `name`, in a SWORD library at `root`: its
+// .conf in mods.d and its files written through libsword. A commentary
+// (RawCom, RawCom4) has a note on Genesis 1:1, a dictionary (RawLD, RawLD4)
+// the entry LOVE. libsword installs no header for RawCom4, whose index
+// differs from RawCom's only in a 4-byte size: its files are RawCom's with
+// the index widened.
+void WriteSwordModule(const std::filesystem::path& root, const std::string& name, const std::string& driver) {
+    namespace fs = std::filesystem;
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    const bool commentary = driver.rfind("RawCom", 0) == 0;
+    const std::string dataPath = commentary ? "./modules/comments/rawcom/" + lower + "/"
+                                            : "./modules/lexdict/rawld/" + lower + "/" + lower;
+    fs::create_directories(root / (commentary ? dataPath : fs::path(dataPath).parent_path().string()));
+    fs::create_directories(root / "mods.d");
+    std::ofstream(root / "mods.d" / (lower + ".conf"))
+        << "[" << name << "]\nDataPath=" << dataPath << "\nModDrv=" << driver
+        << "\nSourceType=OSIS\nEncoding=UTF-8\nLang=en\nVersification=KJV\nDescription=" << driver
+        << " module written for the tests\n";
+    const std::string path = (root / dataPath).string();
+    const auto write = [&path](auto* module, const char* key, const char* entry) {
+        module->setKey(key);
+        module->setEntry(entry);
+        delete module;
+    };
+    if (commentary) {
+        QVERIFY(sword::RawCom::createModule(path.c_str()) == 0);
+        write(new sword::RawCom(path.c_str()), "Gen 1:1", "A note on the beginning.");
+        if (driver == "RawCom4")
+            for (const char* testament : {"ot.vss", "nt.vss"}) {
+                std::ifstream in(fs::path(path) / testament, std::ios::binary);
+                const std::string narrow((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+                std::string wide;
+                for (std::size_t at = 0; at + 6 <= narrow.size(); at += 6)
+                    wide += narrow.substr(at, 6) + std::string(2, '\0');
+                std::ofstream(fs::path(path) / testament, std::ios::binary | std::ios::trunc) << wide;
+            }
+    } else {
+        // An empty dictionary is its two empty files (libsword's own
+        // createModule for them leaks the path it builds).
+        for (const char* ending : {".dat", ".idx"})
+            std::ofstream(path + ending, std::ios::binary);
+        if (driver == "RawLD")
+            write(new sword::RawLD(path.c_str()), "LOVE", "Affection, good will.");
+        else
+            write(new sword::RawLD4(path.c_str()), "LOVE", "Affection, good will.");
     }
 }
 #endif
@@ -112,6 +143,7 @@ class TestTextsWindow : public QObject {
         std::filesystem::remove_all(made);
         dir.Write("made/" + id + "/" + import::kManifestFileName, manifest);
         dir.Write("made/" + id + "/" + file, bytes);
+        std::filesystem::create_directories(dir.Path() / "data/Texts");
         std::filesystem::rename(made, dir.Path() / "data/Texts" / id);
     }
     void WriteCommentary(const std::string& id, const std::string& name, const std::string& note) {
@@ -466,17 +498,22 @@ private slots:
     }
 
     // The library changed by another program while the reader runs (the
-    // import tool, say): a commentary imported joins the pane and the
-    // window, a lexicon imported again in its place gives its new entries
-    // to the Strong's glosses, a commentary removed leaves both.
+    // import tool, say): the first text of a library that had no Texts
+    // folder yet and a commentary imported join the pane and the window, a
+    // lexicon imported again in its place gives its new entries to the
+    // Strong's glosses, a commentary removed leaves both.
     void followsTheLibraryChangedByAnotherProgram() {
-        WriteLexicon("greek", "love");
+        std::filesystem::remove_all(dir.Path() / "data/Texts");
         const auto w = OpenReader();
         QVERIFY(w);
         TStudyPane* pane = Parts(*w).StudyPane();
         w->OpenTexts();
         app::TTextsWindow* texts = w->TextsWindow();
-        QVERIFY(pane->StrongGloss(QStringLiteral("G26")).contains(QStringLiteral("love")));
+        QCOMPARE(pane->StrongGloss(QStringLiteral("G26")), QString());
+
+        WriteLexicon("greek", "love");
+        QTRY_VERIFY(pane->StrongGloss(QStringLiteral("G26")).contains(QStringLiteral("love")));
+        QTRY_COMPARE(Ids(*texts), (QStringList{"main", "greek"}));
 
         WriteCommentary("notes", "Notes", "The first note.");
         QTRY_COMPARE(pane->CommentaryId(), QStringLiteral("notes"));
@@ -498,27 +535,43 @@ private slots:
         QCOMPARE(shown, QStringList());
     }
 
-    // A SWORD commentary module installed where "sword:NAME" finds it is
-    // offered by name in the window, and once imported from there (a real
-    // import, under the names dialog) the study pane shows its notes.
-    void aSwordCommentaryImportedFromTheWindowJoinsThePane() {
+    // A SWORD commentary or dictionary module of each driver not among
+    // Debian's modules, installed where "sword:NAME" finds it, is offered by
+    // name in the window; once imported from there (a real import, under
+    // the names dialog) it is listed with its kind and the study pane shows
+    // its entry.
+    void aSwordStudyModuleImportedFromTheWindowJoinsThePane_data() {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("entry");
+        for (const char* driver : {"RawCom", "RawCom4"})
+            QTest::newRow(driver) << driver << "A note on the beginning.";
+        for (const char* driver : {"RawLD", "RawLD4"})
+            QTest::newRow(driver) << driver << "Affection, good will.";
+    }
+    void aSwordStudyModuleImportedFromTheWindowJoinsThePane() {
 #ifndef LUMERIA_WITH_SWORD
         QSKIP("built without libsword");
 #else
+        QFETCH(QString, driver);
+        QFETCH(QString, entry);
+        const bool commentary = driver.startsWith(QLatin1String("RawCom"));
+        const QString name = QStringLiteral("Lumeria") + driver;
+        const QString description = driver + QStringLiteral(" module written for the tests");
         const std::filesystem::path root = dir.Path() / "sword";
-        WriteSwordCommentary(root);
+        std::filesystem::remove_all(root);
+        WriteSwordModule(root, name.toStdString(), driver.toStdString());
         qputenv("SWORD_PATH", QFile::encodeName(QString::fromStdString(root.string())));
         const auto w = OpenReader();
         QVERIFY(w);
         TStudyPane* pane = Parts(*w).StudyPane();
-        QCOMPARE(pane->CommentaryId(), QString());
         w->OpenTexts();
         app::TTextsWindow* texts = w->TextsWindow();
         texts->ListSwordModules();
-        const int at = texts->SwordModules->findData(QStringLiteral("sword:LumeriaNotes"));
+        const int at = texts->SwordModules->findData(QStringLiteral("sword:") + name);
         QVERIFY(at >= 0);
+        const QString kind = commentary ? QStringLiteral("комментарий") : QStringLiteral("словарь");
         QCOMPARE(texts->SwordModules->itemText(at),
-                 QStringLiteral("LumeriaNotes — Notes written for the tests (комментарий)"));
+                 QStringLiteral("%1 — %2 (%3)").arg(name, description, kind));
         texts->SwordModules->setCurrentIndex(at);
         QStringList warnings;
         const auto presenter =
@@ -534,16 +587,23 @@ private slots:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
         const int row = texts->List->currentRow();
         const QString id = texts->IdAt(row);
-        QCOMPARE(texts->KindAt(row), ETextKind::Commentary);
-        QVERIFY2(texts->List->item(row)->text().endsWith(QStringLiteral(" — комментарий")),
+        QCOMPARE(texts->KindAt(row), commentary ? ETextKind::Commentary : ETextKind::Dictionary);
+        QVERIFY2(texts->List->item(row)->text().endsWith(QStringLiteral(" — ") + kind),
                  qPrintable(texts->List->item(row)->text()));
-        QVERIFY2(
-            texts->Message->text().startsWith(QStringLiteral("Комментарий «Notes written for the tests»")),
-            qPrintable(texts->Message->text()));
-        QCOMPARE(pane->CommentaryId(), id);
-        QVERIFY2(pane->ShownText().contains(QStringLiteral("A note on the beginning.")),
-                 qPrintable(pane->ShownText()));
+        QVERIFY2(texts->Message->text().contains(QStringLiteral("«%1»").arg(description)),
+                 qPrintable(texts->Message->text()));
+        if (commentary) {
+            QCOMPARE(pane->CommentaryId(), id);
+            QVERIFY2(pane->ShownText().contains(entry), qPrintable(pane->ShownText()));
+        } else {
+            TDictionaryPage* page = pane->Dictionary();
+            QVERIFY(page->Chooser()->findData(id) >= 0);
+            page->ChooseDictionary(id);
+            page->FindHeadword(QStringLiteral("lov"));
+            QVERIFY2(page->ShownText().contains(entry), qPrintable(page->ShownText()));
+        }
         QCOMPARE(w->ParallelTextIds(), QStringList());
+        std::filesystem::remove_all(dir.Path() / "data/Texts" / id.toStdString());
 #endif
     }
 

@@ -29,12 +29,17 @@ void TLibraryWatch::SetFolders(const QStringList& booksFolders) {
 }
 
 void TLibraryWatch::Watch() {
+    // The Texts folder where there is one; else the nearest folder above it
+    // that is there, where one made later appears. (Not the data folder
+    // beside a Texts folder: the bookmarks' database changes there all the
+    // time.)
     QStringList wanted;
     for (const QString& books : FFolders) {
-        const QString texts = import::TextsFolder(books);
-        for (const QString& folder : {texts, QFileInfo(texts).absolutePath()})
-            if (QFileInfo(folder).isDir() && !wanted.contains(folder))
-                wanted << folder;
+        QString folder = import::TextsFolder(books);
+        while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot())
+            folder = QFileInfo(folder).absolutePath();
+        if (QFileInfo(folder).isDir() && !wanted.contains(folder))
+            wanted << folder;
     }
     const QStringList watched = FWatcher->directories();
     QStringList gone;

@@ -17,13 +17,13 @@ class TLibraryWatch : public QObject {
     Q_OBJECT
 public:
     // How long the libraries are to stay unchanged before Changed() comes.
-    static constexpr int kSettleMs = 250;
+    static constexpr int kSettleMs = 100;
 
     explicit TLibraryWatch(QObject* parent = nullptr);
 
     // The libraries (their Books folders) watched from now on: each one's
-    // Texts folder, and the folder that holds it, where a Texts folder
-    // made later appears.
+    // Texts folder, or while it is not there, the nearest folder above it
+    // that is.
     void SetFolders(const QStringList& booksFolders);
 
 signals:

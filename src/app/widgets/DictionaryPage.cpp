@@ -56,7 +56,8 @@ TDictionaryPage::TDictionaryPage(QWidget* parent) : QWidget(parent) {
     FSearch = new QLineEdit(this);
     FSearch->setObjectName(QStringLiteral("HeadwordSearch"));
     FSearch->setPlaceholderText(QStringLiteral("Слово или номер Стронга"));
-    FSearch->setClearButtonEnabled(true);
+    // The line's clear button is given when the page is first shown (see
+    // showEvent).
     layout->addWidget(FSearch);
     FKeys = new QListWidget(this);
     FKeys->setObjectName(QStringLiteral("HeadwordKeys"));
@@ -91,6 +92,17 @@ TDictionaryPage::TDictionaryPage(QWidget* parent) : QWidget(parent) {
 }
 
 TDictionaryPage::~TDictionaryPage() = default;
+
+void TDictionaryPage::showEvent(QShowEvent* event) {
+    // The clear button's icon is read through Qt's image readers, whose
+    // first read loads the image format plugins: a start-up with the page
+    // hidden need not pay for that.
+    Guarded([&] {
+        if (!FSearch->isClearButtonEnabled())
+            FSearch->setClearButtonEnabled(true);
+    });
+    QWidget::showEvent(event);
+}
 
 bool TDictionaryPage::SetDictionaries(const std::vector<TStudyText>& texts) {
     if (texts.size() == FOpened.size() &&

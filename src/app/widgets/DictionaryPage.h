@@ -27,6 +27,7 @@
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QShowEvent;
 class QTextBrowser;
 class QUrl;
 
@@ -79,6 +80,9 @@ public:
     const std::vector<std::string>& LinkTargets() const { return FTargets; }
     // A link of the entry on show followed, as a click on it does.
     void FollowLink(const QUrl& link);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 signals:
     // A verse an entry links to: the place in the main text's numbering.

@@ -755,7 +755,7 @@ const QStaticText& TVerseList::GlossText(int column, char kind, const QString& t
         return *it;
     if (FGlossTexts.size() >= kKeptGlossTexts)
         FGlossTexts.clear();
-    const TGlossLook& look = FGlossLooks.at(static_cast<std::size_t>(column));
+    const TGlossLook& look = GlossLook(column);
     const QFont& font = kind == 'G'   ? look.Greek
                         : kind == 'H' ? look.Hebrew
                         : kind == 't' ? look.Sound
@@ -772,7 +772,7 @@ const QStaticText& TVerseList::GlossText(int column, char kind, const QString& t
 }
 
 int TVerseList::LayOutCells(const TVerseDecor& decor, int width, int column, QTextLayout& layout) const {
-    const TGlossLook& look = FGlossLooks.at(static_cast<std::size_t>(column));
+    const TGlossLook& look = GlossLook(column);
     // Each cell a line of its own, with the blanks after it. The verse as
     // it is shown is shaped in few runs; each line is given as many
     // characters as its cell and blanks have, which it takes unless a
@@ -856,7 +856,7 @@ std::vector<TVerseList::TGlossPlace> TVerseList::PlaceGlosses(const TVerseDecor&
                                                               const QTextLayout& layout, const QPoint& origin,
                                                               QPainter* painter) const {
     std::vector<TGlossPlace> places;
-    const TGlossLook& look = FGlossLooks.at(static_cast<std::size_t>(column));
+    const TGlossLook& look = GlossLook(column);
     int wordRow = 0;
     for (int i = 0; i < layout.lineCount(); ++i)
         wordRow = std::max(wordRow, static_cast<int>(std::ceil(layout.lineAt(i).height())));
@@ -1138,7 +1138,27 @@ void TVerseList::UpdateColumnFonts() {
                                           "\u0431\u044b\u043b\u0430 \u043f\u0443\u0441\u0442\u0430.");
     const double advance = static_cast<double>(fontMetrics().horizontalAdvance(sample)) / sample.size();
     const QString letter = QStringLiteral("\u0416"); // Ж
+    // The interlinear lines' fonts (a Greek and a Hebrew one among them) are
+    // found when a verse first needs them: most readers never switch the
+    // view on, and loading those fonts is a good part of a start-up.
     FGlossTexts.clear();
+    FGlossLooks.clear();
+    FColumnGuess.clear();
+    for (int c = 0; c < static_cast<int>(FColumnFonts.size()); ++c) {
+        TGuessMetrics& guess = FColumnGuess.emplace_back();
+        // A font of another script may lack Cyrillic: a Latin letter, which
+        // every one of them holds, spares a fallback font's lookup.
+        const QString probe = PlainColumn(c) ? letter : QStringLiteral("M");
+        guess.FirstLine = WrappedHeight(probe, kUnboundedHeight, c);
+        guess.LineStep = WrappedHeight(probe + QLatin1Char(' ') + probe, 1, c) - guess.FirstLine;
+        guess.CharAdvance = advance * QFontMetricsF(FColumnFonts[static_cast<std::size_t>(c)]).height() /
+                            std::max(1.0, QFontMetricsF(font()).height());
+    }
+}
+
+const TVerseList::TGlossLook& TVerseList::GlossLook(int column) const {
+    if (FGlossLooks.size() == FColumnFonts.size())
+        return FGlossLooks.at(static_cast<std::size_t>(column));
     FGlossLooks.clear();
     const auto scaled = [](QFont f, double scale) {
         if (f.pixelSize() > 0)
@@ -1173,17 +1193,7 @@ void TVerseList::UpdateColumnFonts() {
         look.Gap = std::max(6, metrics.horizontalAdvance(QStringLiteral("  ")));
         look.LineGap = std::max(2, metrics.height() / 3);
     }
-    FColumnGuess.clear();
-    for (int c = 0; c < static_cast<int>(FColumnFonts.size()); ++c) {
-        TGuessMetrics& guess = FColumnGuess.emplace_back();
-        // A font of another script may lack Cyrillic: a Latin letter, which
-        // every one of them holds, spares a fallback font's lookup.
-        const QString probe = PlainColumn(c) ? letter : QStringLiteral("M");
-        guess.FirstLine = WrappedHeight(probe, kUnboundedHeight, c);
-        guess.LineStep = WrappedHeight(probe + QLatin1Char(' ') + probe, 1, c) - guess.FirstLine;
-        guess.CharAdvance = advance * QFontMetricsF(FColumnFonts[static_cast<std::size_t>(c)]).height() /
-                            std::max(1.0, QFontMetricsF(font()).height());
-    }
+    return FGlossLooks.at(static_cast<std::size_t>(column));
 }
 
 int TVerseList::GuessVerseHeight(const QString& text, const TVerseDecor* decor, int width, int column) const {
@@ -1193,7 +1203,7 @@ int TVerseList::GuessVerseHeight(const QString& text, const TVerseDecor* decor, 
     // Each line with its two lines under it, and more lines: a column is
     // often wider than its word.
     constexpr double kWiderColumns = 1.3;
-    const TGlossLook& look = FGlossLooks.at(static_cast<std::size_t>(column));
+    const TGlossLook& look = GlossLook(column);
     const int step = std::max(1, FColumnGuess.at(static_cast<std::size_t>(column)).LineStep);
     return static_cast<int>(guess * kWiderColumns * (step + look.LemmaRow + look.SoundRow + look.LineGap) /
                             step);

@@ -457,7 +457,10 @@ private:
         int Gap = 0;                    // between two columns of a line
         int LineGap = 0;                // between two lines
     };
-    std::vector<TGlossLook> FGlossLooks;
+    // Each column's, made on first use (GlossLook) and dropped when the
+    // fonts change.
+    mutable std::vector<TGlossLook> FGlossLooks;
+    const TGlossLook& GlossLook(int column) const;
     mutable QHash<QString, QStaticText> FGlossTexts; // by column, kind and text
     qsizetype FKeptChars = 0;                        // of the layouts kept at the width measured for
     std::vector<int> FCellWidths;                    // the text width of each column's cells

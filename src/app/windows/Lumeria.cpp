@@ -803,7 +803,7 @@ void TfLumeria::UpdateReadingOn() {
     const lumeria::TReadingPlace next = reader.NextPlace();
     FCommands->SetReadingPlaces(next.Book != 0, reader.PreviousPlace().Book != 0);
     FCommands->SetHasVerses(ListBox->Count() > 0);
-    ListBox->SetFooter(FStatusTexts->ReadOnFooter());
+    ListBox->SetFooter(FStatusTexts->ReadOnFooter(next));
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {
