@@ -334,10 +334,16 @@ private slots:
         };
         QVERIFY2(tip(god).startsWith(QStringLiteral("H430 אֱלֹהִים")), qPrintable(tip(god)));
         QVERIFY2(tip(note).contains(QStringLiteral("Or, land")), qPrintable(tip(note)));
-        // The word's centre is on the word itself, in its cell.
+        // The word's centre is on the word itself, in its cell; the lines
+        // under it stand for it, those under an untagged word for nothing.
         const QPoint godAt = list.SpotCenter(0, 0, god);
         const std::vector<TVerseList::TGlossPlace> places = list.GlossPlaces(0, 0);
         QVERIFY(places.at(1).Word.contains(godAt));
+        for (const QRect& under : {places[1].Lemma, places[1].Transliteration}) {
+            const TVerseList::TLayerHit hit = list.HitAt(under.center());
+            QVERIFY(hit.Spot && hit.Spot == &decor->Spots[std::size_t(god)]);
+        }
+        QVERIFY(!list.HitAt(QPoint(places[0].Word.left() - 8, places[0].Lemma.center().y())).Spot);
 
         list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
         QGuiApplication::clipboard()->clear();

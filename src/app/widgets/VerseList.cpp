@@ -867,7 +867,8 @@ std::vector<TVerseList::TGlossPlace> TVerseList::PlaceGlosses(const TVerseDecor&
             ++w;
         if (w >= decor.Interlinear.size() || decor.Interlinear[w].From != line.textStart())
             continue;
-        const TLemma& under = decor.Interlinear[w++].Under;
+        const std::size_t index = w++;
+        const TLemma& under = decor.Interlinear[index].Under;
         // Each line under the word centred on it, as the word is in its column.
         const qreal middle = line.x() + line.naturalTextWidth() / 2;
         const auto place = [&](const QStaticText& text, int top) {
@@ -878,6 +879,7 @@ std::vector<TVerseList::TGlossPlace> TVerseList::PlaceGlosses(const TVerseDecor&
         const int lemmaTop = static_cast<int>(line.y()) + wordRow;
         const QStaticText& lemma = GlossText(column, under.Lexicon, under.Lemma);
         TGlossPlace& at = places.emplace_back();
+        at.Index = index;
         at.Word = QRectF(line.x(), line.y(), line.naturalTextWidth(), line.height())
                       .toAlignedRect()
                       .translated(origin);
@@ -987,6 +989,22 @@ TVerseList::TLayerHit TVerseList::HitAt(const QPoint& pos) const {
                     return hit;
                 }
             break;
+        }
+        // The lines under a tagged word stand for it: its first number's.
+        if (IsInterlinear(box.Decor, box.Column)) {
+            const std::vector<TGlossPlace> places =
+                PlaceGlosses(*box.Decor, box.Column, *layout, box.Text.topLeft(), nullptr);
+            for (const TGlossPlace& place : places) {
+                if (!place.Lemma.contains(pos) && !place.Transliteration.contains(pos))
+                    continue;
+                const TInterlinearWord& word = box.Decor->Interlinear[place.Index];
+                for (const TLayerSpot& spot : box.Decor->Spots)
+                    if (spot.Kind == ELayerKind::Strong && spot.From >= word.From && spot.From < word.To) {
+                        hit.Decor = box.Decor;
+                        hit.Spot = &spot;
+                        return hit;
+                    }
+            }
         }
         return hit;
     }
