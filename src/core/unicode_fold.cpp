@@ -233,8 +233,12 @@ public:
         for (UChar32 c = 0; c < kEnd; ++c)
             FOf[static_cast<std::size_t>(c)] = LetterKeysOf(c, nfc, nfd);
     }
-    TLetterKeys operator[](UChar32 c) const {
-        return c < kEnd ? FOf[static_cast<std::size_t>(c)] : LetterKeysOf(c, FNfc, FNfd);
+    // The keys of `c`, from the table or else worked out into `room`.
+    const TLetterKeys& Of(UChar32 c, TLetterKeys& room) const {
+        if (c < kEnd)
+            return FOf[static_cast<std::size_t>(c)];
+        room = LetterKeysOf(c, FNfc, FNfd);
+        return room;
     }
     bool NfcAlone(UChar32 c) const {
         return c < kEnd ? FOf[static_cast<std::size_t>(c)].nfcAlone : NfcAloneOf(c, FNfc);
@@ -273,19 +277,24 @@ bool TUnicodeFolder::FoldDirect(std::string_view word, bool bare, std::string& o
     // else ICU tells.
     bool wordAlone = true;
     bool keyAlone = true;
+    // The key gathered here and handed to `out` in parts.
+    char buffer[64];
+    std::int32_t used = 0;
     const auto append = [&](UChar32 c) {
         keyAlone = keyAlone && table.NfcAlone(c);
-        char buffer[U8_MAX_LENGTH];
-        std::int32_t n = 0;
-        U8_APPEND_UNSAFE(buffer, n, c);
-        out.append(buffer, static_cast<std::size_t>(n));
+        if (used + U8_MAX_LENGTH > static_cast<std::int32_t>(sizeof buffer)) {
+            out.append(buffer, static_cast<std::size_t>(used));
+            used = 0;
+        }
+        U8_APPEND_UNSAFE(buffer, used, c);
     };
+    TLetterKeys room;
     for (std::int32_t at = 0; at < length;) {
         UChar32 c = 0;
         U8_NEXT(bytes, at, length, c);
         if (c < 0 || c == 0xFFFD)
             return false;
-        const TLetterKeys keys = table[c];
+        const TLetterKeys& keys = table.Of(c, room);
         wordAlone = wordAlone && keys.nfcAlone;
         if (keys.ignorable || (bare && keys.dropped))
             continue;
@@ -298,6 +307,7 @@ bool TUnicodeFolder::FoldDirect(std::string_view word, bool bare, std::string& o
         for (int k = 0; k < keys.parts; ++k)
             append(keys.part[k]);
     }
+    out.append(buffer, static_cast<std::size_t>(used));
     return (wordAlone || IsNfcUtf8(FImpl->nfc, word)) && (keyAlone || IsNfcUtf8(FImpl->nfc, out));
 }
 
