@@ -348,7 +348,15 @@ TVerseList::TVerseList(QWidget* parent)
 }
 
 int TVerseList::NumberWidth() const {
-    return fontMetrics().horizontalAdvance(QString::fromLatin1(kNumberColumnSample));
+    // Asked for by every row drawn, twice or more: measured again only when
+    // the list's font or the screen's resolution changes.
+    const int dpi = logicalDpiY();
+    if (FNumberWidth < 0 || dpi != FNumberWidthDpi || font() != FNumberWidthFont) {
+        FNumberWidth = fontMetrics().horizontalAdvance(QString::fromLatin1(kNumberColumnSample));
+        FNumberWidthFont = font();
+        FNumberWidthDpi = dpi;
+    }
+    return FNumberWidth;
 }
 
 int TVerseList::TextWidth() const {

@@ -452,6 +452,10 @@ private:
     TColumnLook FMainLook;
     std::vector<QFont> FColumnFonts;         // each column's font (0: the main text's)
     std::vector<TGuessMetrics> FColumnGuess; // and what guesses in it go by
+    // NumberWidth() as measured last, in this font at this resolution.
+    mutable int FNumberWidth = -1;
+    mutable QFont FNumberWidthFont;
+    mutable int FNumberWidthDpi = 0;
     // How the lines under the words of each column are drawn.
     struct TGlossLook {
         QFont Greek, Hebrew, Plain, Sound;
