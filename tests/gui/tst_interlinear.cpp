@@ -5,9 +5,11 @@
 // words the library has no entry for, and the view switched off again.
 #include "commands/CommandTable.h"
 #include "core/book_names.h"
+#include "core/cp1251.h"
 #include "core/reader.h"
 #include "core/study_texts.h"
 #include "core/text_layer_file.h"
+#include "core/versification.h"
 #include "reader_fixture.h"
 #include "reader_window.h"
 #include "widgets/VerseLayer.h"
@@ -110,7 +112,8 @@ class TestInterlinear : public QObject {
 
     static void WriteText(TempDir& dir, bool lexicon) {
         std::vector<std::vector<std::string>> chapters{{std::begin(kGenesis1), std::end(kGenesis1)}};
-        dir.Write("Books/" + BookFileName(kGenesis), BookBytes(chapters));
+        const std::string book = BookBytes(chapters);
+        dir.Write("Books/" + BookFileName(kGenesis), book);
         TBookLayer layer(1);
         for (const TTagged& t : kTagged)
             layer[0].push_back(StrongMark(t.verse, t.words, t.numbers));
@@ -124,22 +127,37 @@ class TestInterlinear : public QObject {
         std::stable_sort(layer[0].begin(), layer[0].end(), [](const TLayerMark& a, const TLayerMark& b) {
             return a.verse != b.verse ? a.verse < b.verse : a.begin < b.begin;
         });
-        dir.Write("Books/" + BookFileName(kGenesis).replace(BookFileName(kGenesis).size() - 3, 3, "layer"),
-                  LayerFileText(layer));
+        const std::string layerName =
+            BookFileName(kGenesis).replace(BookFileName(kGenesis).size() - 3, 3, "layer");
+        dir.Write("Books/" + layerName, LayerFileText(layer));
         if (!lexicon)
             return;
+        // The same text in the library, to be read beside the main one;
+        // verse 2 without its marks there.
+        dir.Write("Texts/kjv/Text.ini",
+                  "[Text]\r\nName=KJV text\r\nShortName=KJV\r\nLanguage=en\r\nVersification=KJV\r\n");
+        for (int n = 1; n <= kBookCount; ++n)
+            dir.Write("Texts/kjv/" + BookFileName(n),
+                      n == kGenesis ? book : Cp1251("Book") + "\r\n" + Cp1251("Book") + "\r\n");
+        TBookLayer beside = layer;
+        beside[0].erase(std::remove_if(beside[0].begin(), beside[0].end(),
+                                       [](const TLayerMark& mark) { return mark.verse == 2; }),
+                        beside[0].end());
+        dir.Write("Texts/kjv/" + layerName, LayerFileText(beside));
         dir.Write("Texts/hebrew/Text.ini",
                   "[Text]\nKind=Dictionary\nName=Hebrew\nShortName=Hebrew\nLanguage=en\nStrongs=H\n");
         dir.Write("Texts/hebrew/" + std::string(kDictionaryFileName),
                   DictionaryBytes({std::begin(kLexicon), std::end(kLexicon)}));
     }
 
-    static std::unique_ptr<TfLumeria> Open(TempDir& dir, bool interlinear, QSize size = QSize(900, 600)) {
+    static std::unique_ptr<TfLumeria> Open(TempDir& dir, bool interlinear, QSize size = QSize(900, 600),
+                                           const QByteArray& more = {}) {
         RedirectSettings(QString::fromStdString((dir.Path() / "settings").string()));
         WriteSettingsFile(QStringLiteral("[General]\nBook=%1\nChapter=1\n[View]\nInterlinear=%2\n")
                               .arg(kGenesis)
                               .arg(interlinear ? 1 : 0)
-                              .toUtf8());
+                              .toUtf8() +
+                          more);
         return ShowReader(QString::fromStdString((dir.Path() / "Books").string()), size);
     }
     static TVerseList& List(const TfLumeria& w) { return *Parts(w).ListBox(); }
@@ -148,19 +166,21 @@ class TestInterlinear : public QObject {
     // nothing is): each line under its word and centred on it, inside the
     // row, no two columns of a line overlapping. `lines` gets how many lines
     // the words stand on.
-    static QString Misplaced(const TVerseList& list, int row, int& lines) {
-        const std::vector<TVerseList::TGlossPlace> places = list.GlossPlaces(row, 0);
+    static QString Misplaced(const TVerseList& list, int row, int& lines, int column = 0) {
+        const std::vector<TVerseList::TGlossPlace> places = list.GlossPlaces(row, column);
         const QRect item = list.visualRect(list.model()->index(row, 0));
         QStringList wrong;
         std::set<int> tops;
-        const auto column = [](const TVerseList::TGlossPlace& p) {
+        const auto span = [](const TVerseList::TGlossPlace& p) {
             return p.Word.united(p.Lemma).united(p.Transliteration.isNull() ? p.Lemma : p.Transliteration);
         };
         for (std::size_t i = 0; i < places.size(); ++i) {
             const TVerseList::TGlossPlace& p = places[i];
             const auto under = [&](const QRect& line, const QRect& above, const char* what) {
+                // Within the row's height (a column wider than the list runs
+                // past its side, as a word too long for it would).
                 if (line.top() < above.bottom() || qAbs(line.center().x() - p.Word.center().x()) > 1 ||
-                    !item.contains(line))
+                    line.top() < item.top() || line.bottom() > item.bottom())
                     wrong << QStringLiteral("word %1: its %2 at %3,%4, the word at %5,%6, the row %7-%8")
                                  .arg(i)
                                  .arg(QLatin1String(what))
@@ -176,7 +196,7 @@ class TestInterlinear : public QObject {
                 under(p.Transliteration, p.Lemma, "transliteration");
             tops.insert(p.Word.top());
             for (std::size_t j = 0; j < i; ++j)
-                if (places[j].Word.top() == p.Word.top() && column(places[j]).intersects(column(p)))
+                if (places[j].Word.top() == p.Word.top() && span(places[j]).intersects(span(p)))
                     wrong << QStringLiteral("words %1 and %2 overlap").arg(j).arg(i);
         }
         lines = static_cast<int>(tops.size());
@@ -203,6 +223,9 @@ private slots:
         QTest::addColumn<bool>("wraps");
         QTest::newRow("one line") << 1000 << false;
         QTest::newRow("wrapped at a narrow width") << 330 << true;
+        // "the beginning" wider than the text: its column alone on a line,
+        // its two words kept together (laid out otherwise than the rest).
+        QTest::newRow("narrower than a column") << 110 << true;
     }
     void lemmasStandUnderTheirWords() {
         QFETCH(int, width);
@@ -260,6 +283,32 @@ private slots:
         QVERIFY(ReadSettingsFile().contains("Interlinear=1"));
     }
 
+    // Texts side by side: each column with Strong's numbers shows its own
+    // words under its words, within its cell; a verse without them there
+    // is plain beside one with them.
+    void eachColumnShowsItsOwn() {
+        if (!VersificationMappingAvailable())
+            QSKIP("built without libsword: no numbering is mapped");
+        auto w = Open(*withLexicon, true, QSize(1200, 600), "[Texts]\nMain=main\nParallel=kjv\n");
+        TVerseList& list = List(*w);
+        QCOMPARE(list.ColumnCount(), 2);
+        const std::vector<QRect> cells = list.CellRects(list.visualRect(list.model()->index(0, 0)));
+        for (int column = 0; column < 2; ++column) {
+            const std::vector<TVerseList::TGlossPlace> places = list.GlossPlaces(0, column);
+            QCOMPARE(places.size(), std::size(kVerse1));
+            int lines = 0;
+            const QString wrong = Misplaced(list, 0, lines, column);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+            for (const TVerseList::TGlossPlace& p : places)
+                QVERIFY(cells[std::size_t(column)].contains(p.Lemma));
+        }
+        QCOMPARE(list.GlossPlaces(1, 0).size(), std::size_t(2));
+        QVERIFY(list.GlossPlaces(1, 1).empty());
+        // The row as tall as its taller cell.
+        QVERIFY(list.MeasuredHeight(1) >= list.GlossPlaces(1, 0).front().Transliteration.bottom() -
+                                              list.visualRect(list.model()->index(1, 0)).top());
+    }
+
     // The words laid out in cells still show their numbers and notes when
     // pointed at, and copying takes the verse's text alone.
     void cellsKeepWhatTheWordsShow() {
@@ -285,10 +334,16 @@ private slots:
         };
         QVERIFY2(tip(god).startsWith(QStringLiteral("H430 אֱלֹהִים")), qPrintable(tip(god)));
         QVERIFY2(tip(note).contains(QStringLiteral("Or, land")), qPrintable(tip(note)));
-        // The word's centre is on the word itself, in its cell.
+        // The word's centre is on the word itself, in its cell; the lines
+        // under it stand for it, those under an untagged word for nothing.
         const QPoint godAt = list.SpotCenter(0, 0, god);
         const std::vector<TVerseList::TGlossPlace> places = list.GlossPlaces(0, 0);
         QVERIFY(places.at(1).Word.contains(godAt));
+        for (const QRect& under : {places[1].Lemma, places[1].Transliteration}) {
+            const TVerseList::TLayerHit hit = list.HitAt(under.center());
+            QVERIFY(hit.Spot && hit.Spot == &decor->Spots[std::size_t(god)]);
+        }
+        QVERIFY(!list.HitAt(QPoint(places[0].Word.left() - 8, places[0].Lemma.center().y())).Spot);
 
         list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
         QGuiApplication::clipboard()->clear();

@@ -104,11 +104,11 @@ void TDictionaryPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TDictionaryPage::SetDictionaries(const std::vector<TStudyText>& texts) {
+bool TDictionaryPage::SetDictionaries(const std::vector<TStudyText>& texts) {
     if (texts.size() == FOpened.size() &&
         std::equal(texts.begin(), texts.end(), FOpened.begin(),
                    [](const TStudyText& text, const auto& opened) { return text == opened->text; }))
-        return;
+        return false;
     const QString chosen = DictionaryId();
     FShownIn = nullptr;
     FLemmas.clear();
@@ -131,6 +131,7 @@ void TDictionaryPage::SetDictionaries(const std::vector<TStudyText>& texts) {
     FChooser->setCurrentIndex(FOpened.empty() ? -1 : index);
     ShowMessage(FOpened.empty() ? QStringLiteral("В библиотеке нет словарей.")
                                 : QStringLiteral("Щёлкните слово с номером Стронга или введите слово."));
+    return true;
 }
 
 QString TDictionaryPage::DictionaryId() const {
@@ -214,19 +215,25 @@ TLemma TDictionaryPage::Lemma(const QString& number) {
     TLemma lemma{number, {}, 0};
     const std::string normal = NormalStrongNumber(number.toStdString());
     if (TOpened* lexicon = normal.empty() ? nullptr : Lexicon(normal[0])) {
-        std::optional<TDictionaryEntry> entry;
-        try {
-            entry = lexicon->dictionary->StrongEntry(normal);
-        } catch (const Exception&) {
-            // A damaged entry: its number stands for it; a click on the
-            // word says what is wrong.
+        if (!lexicon->headwords) {
+            // All the lexicon's headwords at once: a chapter asks for
+            // hundreds of numbers, each a search of the file on its own.
+            lexicon->headwords = std::make_unique<QHash<QString, TLemma>>();
+            try {
+                for (const TDictionaryEntry& entry : lexicon->dictionary->Headwords())
+                    // A headword that is only the key again is no word.
+                    if (!entry.headword.empty() && entry.headword != entry.key)
+                        lexicon->headwords->insert(QString::fromStdString(entry.key),
+                                                   {QString::fromUtf8(entry.headword),
+                                                    QString::fromUtf8(entry.transliteration), normal[0]});
+            } catch (const Exception& e) {
+                // A damaged lexicon: the numbers stand for its words; a
+                // click on a word says what is wrong.
+                qWarning("%s", e.what());
+                lexicon->headwords->clear();
+            }
         }
-        // A headword that is only the key again is no word.
-        if (entry && !entry->headword.empty() && entry->headword != entry->key) {
-            lemma.Lemma = QString::fromUtf8(entry->headword);
-            lemma.Transliteration = QString::fromUtf8(entry->transliteration);
-            lemma.Lexicon = normal[0];
-        }
+        lemma = lexicon->headwords->value(QString::fromStdString(normal), lemma);
     }
     FLemmas.insert(number, lemma);
     return lemma;

@@ -42,8 +42,8 @@ public:
     // The dictionaries of the library, in the chooser's order; the one
     // chosen stays when the list still holds it. The same list again
     // changes nothing; a new one is read afresh (a text removed is let go,
-    // one imported again read anew) and the page starts over.
-    void SetDictionaries(const std::vector<TStudyText>& texts);
+    // one imported again read anew) and the page starts over: true then.
+    bool SetDictionaries(const std::vector<TStudyText>& texts);
     QString DictionaryId() const;
     void ChooseDictionary(const QString& id);
 
@@ -95,6 +95,9 @@ private:
         TStudyText text;
         std::unique_ptr<TDictionary> dictionary; // null when it could not be read
         QString error;
+        // A Strong's lexicon's words by number, once the interlinear view
+        // asked for one.
+        std::unique_ptr<QHash<QString, TLemma>> headwords;
     };
     TOpened* Chosen();
     TOpened* Lexicon(char language);

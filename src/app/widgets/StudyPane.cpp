@@ -363,8 +363,8 @@ void TStudyPane::FollowLink(const QUrl& link) {
         emit PlaceRequested(*jump);
 }
 
-void TStudyPane::SetDictionaries(const std::vector<TStudyText>& texts) {
-    FDictionary->SetDictionaries(texts);
+bool TStudyPane::SetDictionaries(const std::vector<TStudyText>& texts) {
+    return FDictionary->SetDictionaries(texts);
 }
 
 void TStudyPane::ShowStrong(const QString& numbers) {

@@ -106,8 +106,8 @@ public:
                    const TBookTitle& bookTitle = {});
 
     // The dictionaries of the library, for the dictionary page (see
-    // TDictionaryPage::SetDictionaries).
-    void SetDictionaries(const std::vector<TStudyText>& texts);
+    // TDictionaryPage::SetDictionaries); true when they changed.
+    bool SetDictionaries(const std::vector<TStudyText>& texts);
     // The entry of the first of a tagged word's Strong's numbers
     // (blank-separated) on the dictionary page, brought to the front.
     void ShowStrong(const QString& numbers);

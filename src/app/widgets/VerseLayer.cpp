@@ -103,6 +103,7 @@ void MakeCells(TVerseDecor& decor, const std::vector<std::pair<TTextSpan, QStrin
         for (std::size_t i = from; i < cell.From; ++i)
             decor.CellText[static_cast<qsizetype>(i)] = QChar::LineSeparator;
         from = cell.To;
+        decor.CellStarts.push_back(static_cast<int>(cell.From));
         if (cell.Tagged.empty())
             continue;
         numbers.clear();
@@ -111,8 +112,10 @@ void MakeCells(TVerseDecor& decor, const std::vector<std::pair<TTextSpan, QStrin
         decor.Interlinear.push_back(
             {static_cast<int>(cell.From), static_cast<int>(cell.To), CellLemma(numbers, lemmas)});
     }
-    if (decor.Interlinear.empty())
+    if (decor.Interlinear.empty()) {
         decor.CellText.clear();
+        decor.CellStarts.clear();
+    }
 }
 
 } // namespace

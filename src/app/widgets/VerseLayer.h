@@ -81,10 +81,12 @@ struct TVerseDecor {
     // text) and how long, in order.
     std::vector<std::pair<int, int>> Inserts;
     // With the interlinear view: the tagged cells, in order (empty when the
-    // verse is not shown so), and Shown as it is laid out in cells, each
-    // blank between two cells a line separator (as long as Shown, so every
-    // position holds for both).
+    // verse is not shown so); where every cell starts in Shown, in order;
+    // and Shown with each blank between two cells a line separator (as long
+    // as Shown, so every position holds for both), for a layout whose lines
+    // end nowhere else.
     std::vector<TInterlinearWord> Interlinear;
+    std::vector<int> CellStarts;
     QString CellText;
 
     // Where position `pos` of the verse's own text is in Shown: a stretch

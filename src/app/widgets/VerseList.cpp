@@ -348,7 +348,15 @@ TVerseList::TVerseList(QWidget* parent)
 }
 
 int TVerseList::NumberWidth() const {
-    return fontMetrics().horizontalAdvance(QString::fromLatin1(kNumberColumnSample));
+    // Asked for by every row drawn, twice or more: measured again only when
+    // the list's font or the screen's resolution changes.
+    const int dpi = logicalDpiY();
+    if (FNumberWidth < 0 || dpi != FNumberWidthDpi || font() != FNumberWidthFont) {
+        FNumberWidth = fontMetrics().horizontalAdvance(QString::fromLatin1(kNumberColumnSample));
+        FNumberWidthFont = font();
+        FNumberWidthDpi = dpi;
+    }
+    return FNumberWidth;
 }
 
 int TVerseList::TextWidth() const {
@@ -385,7 +393,7 @@ int TVerseList::LayOutText(const QString& text, int width, int column, std::shar
                            const TVerseDecor* decor) const {
     const QFont& font = FColumnFonts.at(static_cast<std::size_t>(column));
     if (IsInterlinear(decor, column)) {
-        auto cells = std::make_shared<QTextLayout>(decor->CellText, font);
+        auto cells = std::make_shared<QTextLayout>(decor->Shown, font);
         const int height = LayOutCells(*decor, width, column, *cells);
         if (keep)
             *keep = std::move(cells);
@@ -773,18 +781,39 @@ const QStaticText& TVerseList::GlossText(int column, char kind, const QString& t
 
 int TVerseList::LayOutCells(const TVerseDecor& decor, int width, int column, QTextLayout& layout) const {
     const TGlossLook& look = GlossLook(column);
-    QTextOption option = ColumnTextOption(column);
-    // Each cell a line: the lines end at the separators between the cells
-    // and nowhere else.
-    option.setWrapMode(QTextOption::ManualWrap);
-    layout.setTextOption(option);
+    // Each cell a line of its own, with the blanks after it. The verse as
+    // it is shown is shaped in few runs; each line is given as many
+    // characters as its cell and blanks have, which it takes unless a
+    // ligature or a width too narrow changes where it ends.
+    layout.setTextOption(ColumnTextOption(column));
     layout.setFormats(decor.Formats);
     layout.setCacheEnabled(true);
-    layout.beginLayout();
     std::vector<QTextLine> lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(0, width));
+    bool cellsAsLines = !decor.CellStarts.empty() && decor.CellStarts.front() == 0;
+    layout.beginLayout();
+    for (std::size_t c = 0; cellsAsLines && c < decor.CellStarts.size(); ++c) {
+        const int end =
+            c + 1 < decor.CellStarts.size() ? decor.CellStarts[c + 1] : static_cast<int>(decor.Shown.size());
+        QTextLine line = layout.createLine();
+        line.setNumColumns(end - decor.CellStarts[c], std::max(0, width));
+        cellsAsLines = line.textStart() == decor.CellStarts[c] && line.textStart() + line.textLength() == end;
         lines.push_back(line);
+    }
+    if (!cellsAsLines || layout.createLine().isValid()) {
+        // Laid out again from the text with a line separator after each
+        // cell, whose lines end there and nowhere else: each shaped apart.
+        layout.endLayout();
+        lines.clear();
+        layout.setText(decor.CellText);
+        layout.setFormats(decor.Formats);
+        QTextOption option = ColumnTextOption(column);
+        option.setWrapMode(QTextOption::ManualWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(0, width));
+            lines.push_back(line);
+        }
     }
     // The widths of each cell's lines; a line of a separator alone (a run
     // of blanks) is no cell.
@@ -846,7 +875,8 @@ std::vector<TVerseList::TGlossPlace> TVerseList::PlaceGlosses(const TVerseDecor&
             ++w;
         if (w >= decor.Interlinear.size() || decor.Interlinear[w].From != line.textStart())
             continue;
-        const TLemma& under = decor.Interlinear[w++].Under;
+        const std::size_t index = w++;
+        const TLemma& under = decor.Interlinear[index].Under;
         // Each line under the word centred on it, as the word is in its column.
         const qreal middle = line.x() + line.naturalTextWidth() / 2;
         const auto place = [&](const QStaticText& text, int top) {
@@ -857,6 +887,7 @@ std::vector<TVerseList::TGlossPlace> TVerseList::PlaceGlosses(const TVerseDecor&
         const int lemmaTop = static_cast<int>(line.y()) + wordRow;
         const QStaticText& lemma = GlossText(column, under.Lexicon, under.Lemma);
         TGlossPlace& at = places.emplace_back();
+        at.Index = index;
         at.Word = QRectF(line.x(), line.y(), line.naturalTextWidth(), line.height())
                       .toAlignedRect()
                       .translated(origin);
@@ -966,6 +997,22 @@ TVerseList::TLayerHit TVerseList::HitAt(const QPoint& pos) const {
                     return hit;
                 }
             break;
+        }
+        // The lines under a tagged word stand for it: its first number's.
+        if (IsInterlinear(box.Decor, box.Column)) {
+            const std::vector<TGlossPlace> places =
+                PlaceGlosses(*box.Decor, box.Column, *layout, box.Text.topLeft(), nullptr);
+            for (const TGlossPlace& place : places) {
+                if (!place.Lemma.contains(pos) && !place.Transliteration.contains(pos))
+                    continue;
+                const TInterlinearWord& word = box.Decor->Interlinear[place.Index];
+                for (const TLayerSpot& spot : box.Decor->Spots)
+                    if (spot.Kind == ELayerKind::Strong && spot.From >= word.From && spot.From < word.To) {
+                        hit.Decor = box.Decor;
+                        hit.Spot = &spot;
+                        return hit;
+                    }
+            }
         }
         return hit;
     }

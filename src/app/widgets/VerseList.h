@@ -251,11 +251,13 @@ public:
     // Where the tagged words of the verse of row `row` in column `column`
     // (its first verse there) are drawn, in the viewport, each with the
     // lines under it; in the order of TVerseDecor::Interlinear. Empty when
-    // the verse is not shown in cells.
+    // the verse is not shown in cells. Pointing at the lines under a word,
+    // or clicking them, is as pointing at the word or clicking it.
     struct TGlossPlace {
         QRect Word;
         QRect Lemma;
         QRect Transliteration;
+        std::size_t Index = 0; // of the word in TVerseDecor::Interlinear
     };
     std::vector<TGlossPlace> GlossPlaces(int row, int column) const;
     // The columns on show: 1 for the main text alone.
@@ -450,6 +452,10 @@ private:
     TColumnLook FMainLook;
     std::vector<QFont> FColumnFonts;         // each column's font (0: the main text's)
     std::vector<TGuessMetrics> FColumnGuess; // and what guesses in it go by
+    // NumberWidth() as measured last, in this font at this resolution.
+    mutable int FNumberWidth = -1;
+    mutable QFont FNumberWidthFont;
+    mutable int FNumberWidthDpi = 0;
     // How the lines under the words of each column are drawn.
     struct TGlossLook {
         QFont Greek, Hebrew, Plain, Sound;

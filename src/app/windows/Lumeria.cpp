@@ -413,8 +413,11 @@ void TfLumeria::SwitchLayer(int tag) {
         !StudyPane->Dictionary()->HasLexicon())
         statusBar()->showMessage(kNoLexiconNote, kNoteMilliseconds);
     // The chapter shown again with the marks now chosen, at the same place.
-    if (CurBook() < 1)
-        return;
+    if (CurBook() >= 1)
+        ShowAgain();
+}
+
+void TfLumeria::ShowAgain() {
     const marks::THistoryPlace here = HerePlace();
     FSession->Reader().FormResize();
     ShowPlace(here, false);
@@ -485,7 +488,7 @@ void TfLumeria::OpenTexts() {
         connect(FTextsWindow, &lumeria::app::TTextsWindow::LibraryChanged, this, [this] {
             Guarded([&] {
                 FSession->AddLibraryFolders(FTextsWindow->LibraryFolders());
-                UpdateStudyTexts();
+                FollowStudyTexts();
             });
         });
     } else if (FTextsWindow->LibraryFolders() != LibraryFolders()) {
@@ -729,6 +732,8 @@ void TfLumeria::CreateStudyPane() {
     toggle->setText(QStringLiteral("Панель комментариев и словарей"));
     toggle->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+K")));
     addAction(toggle);
+    FColumns->Layers().SetLemmas(
+        [this](const QString& number) { return StudyPane->Dictionary()->Lemma(number); });
     UpdateStudyTexts();
     StudyPane->ChooseCommentary(TQtSettingsStore::OpenSettings()->value(kStudyCommentaryKey).toString());
     connect(StudyPane, &TStudyPane::CommentaryChosen, this, [](const QString& id) {
@@ -758,19 +763,27 @@ void TfLumeria::CreateStudyPane() {
     ListBox->SetStrongGloss([this](const QString& numbers) { return StudyPane->StrongGloss(numbers); });
 }
 
-void TfLumeria::UpdateStudyTexts() {
+bool TfLumeria::UpdateStudyTexts() {
     const QStringList folders = LibraryFolders();
     FLibraryWatch->SetFolders(folders);
     const std::vector<lumeria::import::TLibraryText> library = lumeria::import::ListTexts(folders);
     StudyPane->SetCommentaries(LibraryStudyTexts(library, lumeria::ETextKind::Commentary));
-    StudyPane->SetDictionaries(LibraryStudyTexts(library, lumeria::ETextKind::Dictionary));
+    if (!StudyPane->SetDictionaries(LibraryStudyTexts(library, lumeria::ETextKind::Dictionary)))
+        return false;
     // The interlinear view's words from the lexicons now in the library.
     FColumns->Layers().SetLemmas(
         [this](const QString& number) { return StudyPane->Dictionary()->Lemma(number); });
+    return true;
+}
+
+void TfLumeria::FollowStudyTexts() {
+    // The chapter on show with the words of the lexicons now there.
+    if (UpdateStudyTexts() && FColumns->Layers().Switches().Interlinear && CurBook() >= 1)
+        ShowAgain();
 }
 
 void TfLumeria::LibraryChanged() {
-    UpdateStudyTexts();
+    FollowStudyTexts();
     if (FTextsWindow != nullptr)
         FTextsWindow->Follow();
 }

@@ -234,8 +234,12 @@ private:
     void CreateMarks();
     void CreateStudyPane();
     // The study pane's commentaries and dictionaries read from the library
-    // again (nothing changes while the library holds the same ones).
-    void UpdateStudyTexts();
+    // again (nothing changes while the library holds the same ones); true
+    // when the dictionaries changed.
+    bool UpdateStudyTexts();
+    // The same, after the library changed: the interlinear view on show
+    // drawn anew with the lexicons it now holds.
+    void FollowStudyTexts();
     // The library changed (an import, a removal, by this program or
     // another): the study pane and the Тексты window follow it.
     void LibraryChanged();
@@ -255,6 +259,8 @@ private:
     // The layer switches' actions checked as the switches stand; one
     // switched (command `tag`), kept and the chapter shown again.
     void ShowLayerSwitches();
+    // The chapter on show shown anew, at the same place (its layer made again).
+    void ShowAgain();
     void SwitchLayer(int tag);
     // A note's link in column `column` clicked: the place it names (in
     // that column's text's numbering) shown where the main text has it.
