@@ -1,6 +1,11 @@
 // The reading window's cost of a text's layer, in one run:
 // - BM_Psalm119Layers: the KJV's Psalm 119 shown and painted with every
 //   kind of mark shown, against the same with every kind switched off;
+// - BM_Psalm119Interlinear: the KJV's Psalm 119 shown and painted in the
+//   interlinear view (its Hebrew words and their transliterations from
+//   Strong's Hebrew lexicon, imported too), against the same chapter plain
+//   (the other switches as they are at first in both); `first_on_ms` is its
+//   first showing, before any of its words was looked up in the lexicon;
 // - BM_SynodalWithoutLayer: the Synodal Psalm 118, a text with no layer
 //   file, shown and painted with the switches on (the layer looked for),
 //   against the same with them all off (never looked for, as before layers
@@ -205,6 +210,36 @@ void BM_Psalm119Layers(benchmark::State& state) {
     Paired(state, "kjv", 119);
 }
 
+void BM_Psalm119Interlinear(benchmark::State& state) {
+    const bool cold = state.range(0) != 0;
+    auto on = OpenWindow("kjv", 119, true);
+    auto off = OpenWindow("kjv", 119, true);
+    TLayerSwitches interlinear = Parts(*on).Layers().Switches();
+    interlinear.Interlinear = true;
+    Parts(*on).Layers().SetSwitches(interlinear);
+    // The first showing looks every word up in the lexicon: measured apart.
+    static double first = -1;
+    const double round = ShowRound(*on, 119, true);
+    if (first < 0)
+        first = round;
+    state.counters["first_on_ms"] = first;
+    std::vector<double> onTimes, offTimes;
+    for (auto _ : state) {
+        onTimes.push_back(ShowRound(*on, 119, cold));
+        offTimes.push_back(ShowRound(*off, 119, cold));
+    }
+    state.counters["on_ms"] = Median(onTimes);
+    state.counters["off_ms"] = Median(offTimes);
+    state.counters["ratio"] = Median(onTimes) / std::max(1e-9, Median(offTimes));
+    state.counters["cells"] = [&] {
+        std::size_t n = 0;
+        for (int i = 0; i < Parts(*on).ListBox()->Count(); ++i)
+            if (const TVerseDecor* decor = Parts(*on).ListBox()->Decor(i))
+                n += decor->Interlinear.size();
+        return double(n);
+    }();
+}
+
 void BM_SynodalWithoutLayer(benchmark::State& state) {
     Paired(state, "main", 118);
 }
@@ -257,7 +292,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_layer_view: a layer made of the verses (the import kept none)\n");
     }
 
+    try {
+        lumeria::import::ImportText(QStringLiteral("sword:StrongsHebrew"), fixture.books,
+                                    QStringLiteral("hebrew"), {});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_layer_view: the import of the Hebrew lexicon failed: %s\n", e.what());
+        return 1;
+    }
+
     for (auto [name, fn] : {std::pair{"BM_Psalm119Layers", &BM_Psalm119Layers},
+                            std::pair{"BM_Psalm119Interlinear", &BM_Psalm119Interlinear},
                             std::pair{"BM_SynodalWithoutLayer", &BM_SynodalWithoutLayer}})
         benchmark::RegisterBenchmark(name, fn)->ArgName("cold")->Arg(1)->Arg(0)->Unit(
             benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "core/text_layer_file.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -24,7 +25,6 @@
 #ifdef _WIN32
 #include <io.h>
 #else
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -202,6 +202,11 @@ bool TBible::HasChapters(int n) const {
     const std::string path = BookPath(n);
     const int fd = OpenRegularFile(path);
     if (fd < 0) {
+        // No such file: looking again would say the same. Anything else (a
+        // file that cannot be read, a folder of that name) is a book there,
+        // whose loading will tell what is wrong.
+        if (errno == ENOENT)
+            return false;
         std::error_code error;
         return std::filesystem::exists(std::filesystem::u8path(path), error);
     }

@@ -255,7 +255,11 @@ std::vector<std::uint32_t> TLanguageForms::Matching(std::string_view word,
     // accents, Greek is stemmed without them), so where marks count a query
     // word typed without any finds the forms of the words written so alone,
     // not the forms of those written with marks.
-    if (FSnowball && (options.ignoreMarks || key != FFolder.Bare(caseKey))) {
+    // A form of the text written as the query word has its stem, which the
+    // forms found bring below: the word is stemmed only when the text does
+    // not hold it so.
+    if (FSnowball && (options.ignoreMarks || key != FFolder.Bare(caseKey)) &&
+        FByKey.find(caseKey) == FByKey.end()) {
         const std::string stem = Stem(caseKey);
         addGroup(FStems[kind], options.ignoreMarks ? FFolder.Bare(stem) : stem);
     }

@@ -75,6 +75,8 @@ enum TCommand : int {
     cmShowHeadings = 42,
     cmShowJesusWords = 43,
     cmShowStrongs = 44,
+    // The original word and its transliteration under each tagged word.
+    cmShowInterlinear = 45,
 };
 
 // A place in reading order: a book and a chapter of it (0: its last

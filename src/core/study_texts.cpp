@@ -603,29 +603,74 @@ std::string TDictionary::KeyOf(std::uint32_t entry) const {
     return FFile->String(Get32(r, 0), Get32(r, 4));
 }
 
+namespace {
+
+// Where an entry record says its entry's bytes are in the data area, checked
+// against the file's size.
+std::pair<std::uint32_t, std::uint32_t> EntrySpan(std::string_view record, const std::string& key,
+                                                  std::uint64_t dataStart, std::uint64_t fileSize,
+                                                  const std::string& path) {
+    const std::uint32_t offset = Get32(record, 8), size = Get32(record, 12);
+    if (size > kMaxEntryBytes || dataStart + offset + size > fileSize)
+        Damaged(path, "the entry \"" + key + "\" points past the end of the file");
+    return {offset, size};
+}
+
+// Entry `key`'s fields from its bytes, checked against the record's
+// checksum; `fields` of them (from the headword on) are read.
+void ReadEntryFields(TDictionaryEntry& e, std::string_view bytes, std::string_view record, int fields,
+                     const std::string& path) {
+    if (Checksum(bytes) != Get32(record, 16))
+        Damaged(path, "the entry \"" + e.key + "\" does not match its checksum");
+    std::size_t at = 0;
+    std::string* const all[] = {&e.headword, &e.transliteration, &e.pronunciation, &e.markup};
+    for (int f = 0; f < fields; ++f) {
+        if (bytes.size() - at < 4 || Get32(bytes, at) > bytes.size() - at - 4)
+            Damaged(path, "the entry \"" + e.key + "\" is cut short");
+        const std::uint32_t length = Get32(bytes, at);
+        *all[f] = std::string(bytes.substr(at + 4, length));
+        at += 4 + length;
+        if (!IsUtf8(*all[f]))
+            Damaged(path, "the entry \"" + e.key + "\" is not UTF-8");
+    }
+}
+
+} // namespace
+
 std::optional<TDictionaryEntry> TDictionary::EntryAt(std::uint32_t entry) const {
     const std::string r = FFile->file.Read(kDictionaryHeader + std::uint64_t{entry} * kDictionaryEntryRecord,
                                            kDictionaryEntryRecord);
     TDictionaryEntry e;
     e.key = FFile->String(Get32(r, 0), Get32(r, 4));
-    const std::uint32_t offset = Get32(r, 8), size = Get32(r, 12);
     const std::string& path = FFile->file.Path();
-    if (size > kMaxEntryBytes || FFile->dataStart + offset + size > FFile->file.Size())
-        Damaged(path, "the entry \"" + e.key + "\" points past the end of the file");
-    const std::string bytes = FFile->file.Read(FFile->dataStart + offset, size);
-    if (Checksum(bytes) != Get32(r, 16))
-        Damaged(path, "the entry \"" + e.key + "\" does not match its checksum");
-    std::size_t at = 0;
-    for (std::string* field : {&e.headword, &e.transliteration, &e.pronunciation, &e.markup}) {
-        if (bytes.size() - at < 4 || Get32(bytes, at) > bytes.size() - at - 4)
-            Damaged(path, "the entry \"" + e.key + "\" is cut short");
-        const std::uint32_t length = Get32(bytes, at);
-        *field = bytes.substr(at + 4, length);
-        at += 4 + length;
-        if (!IsUtf8(*field))
-            Damaged(path, "the entry \"" + e.key + "\" is not UTF-8");
-    }
+    const auto [offset, size] = EntrySpan(r, e.key, FFile->dataStart, FFile->file.Size(), path);
+    ReadEntryFields(e, FFile->file.Read(FFile->dataStart + offset, size), r, 4, path);
     return e;
+}
+
+std::vector<TDictionaryEntry> TDictionary::Headwords() const {
+    TFile& f = *FFile;
+    const std::string& path = f.file.Path();
+    // Three reads in all: the records, the keys and the entries.
+    const std::string records =
+        f.file.Read(kDictionaryHeader, std::uint64_t{f.entries} * kDictionaryEntryRecord);
+    const std::string strings = f.file.Read(f.stringsStart, f.dataStart - f.stringsStart);
+    const std::string data = f.file.Read(f.dataStart, f.file.Size() - f.dataStart);
+    std::vector<TDictionaryEntry> headwords(f.entries);
+    for (std::uint32_t i = 0; i < f.entries; ++i) {
+        const std::string_view r =
+            std::string_view(records).substr(std::size_t{i} * kDictionaryEntryRecord, kDictionaryEntryRecord);
+        TDictionaryEntry& e = headwords[i];
+        const std::uint32_t keyOffset = Get32(r, 0), keyLength = Get32(r, 4);
+        if (std::uint64_t{keyOffset} + keyLength > strings.size())
+            Damaged(path, "a key points past the end of the keys");
+        e.key = strings.substr(keyOffset, keyLength);
+        if (!IsUtf8(e.key))
+            Damaged(path, "a key is not UTF-8");
+        const auto [offset, size] = EntrySpan(r, e.key, f.dataStart, f.file.Size(), path);
+        ReadEntryFields(e, std::string_view(data).substr(offset, size), r, 2, path);
+    }
+    return headwords;
 }
 
 std::optional<TDictionaryEntry> TDictionary::Entry(std::string_view key) const {

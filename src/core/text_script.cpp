@@ -85,11 +85,14 @@ TTextScript ScriptOfText(std::string_view language, std::string_view sample) {
             most = count;
             fromLetters = static_cast<UScriptCode>(script);
         }
-    UScriptCode code = ScriptOfTag(language);
-    if (IsSlavonicTag(language))
-        code = USCRIPT_CYRILLIC;
-    if (fromLetters != USCRIPT_INVALID_CODE && (most >= kScriptSampleLetters || code == USCRIPT_INVALID_CODE))
-        code = fromLetters;
+    // Enough letters decide without the tag: its script is looked up in
+    // ICU's locale data, which the first look pages in.
+    UScriptCode code = fromLetters;
+    if (fromLetters == USCRIPT_INVALID_CODE || most < kScriptSampleLetters) {
+        const UScriptCode tagged = IsSlavonicTag(language) ? USCRIPT_CYRILLIC : ScriptOfTag(language);
+        if (tagged != USCRIPT_INVALID_CODE)
+            code = tagged;
+    }
     TTextScript out;
     if (code == USCRIPT_INVALID_CODE)
         code = USCRIPT_COMMON;

@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <array>
 #include <mutex>
 #include <stdexcept>
 
@@ -179,9 +180,143 @@ std::string AsciiLower(std::string_view word) {
 
 } // namespace
 
+namespace {
+
+// What the keys make of one code point, from ICU's properties.
+struct TLetterKeys {
+    UChar32 folded = 0;     // its letter in the case key (FoldLetter)
+    bool ignorable = false; // default ignorable: in neither key
+    bool dropped = false;   // a nonspacing or enclosing mark: not in the bare key
+    // NFC leaves it as it is and never joins it to what stands before it:
+    // a text of such code points alone is in NFC.
+    bool nfcAlone = false;
+    // Its canonical decomposition's parts that are no dropped marks,
+    // folded: -1 when it has none; more than kParts: not kept here.
+    static constexpr int kParts = 3;
+    int parts = -1;
+    UChar32 part[kParts] = {};
+};
+
+bool NfcAloneOf(UChar32 c, const icu::Normalizer2& nfc) {
+    UErrorCode error = U_ZERO_ERROR;
+    return nfc.hasBoundaryBefore(c) && nfc.isNormalized(icu::UnicodeString(c), error) && U_SUCCESS(error);
+}
+
+TLetterKeys LetterKeysOf(UChar32 c, const icu::Normalizer2& nfc, const icu::Normalizer2& nfd) {
+    TLetterKeys keys;
+    keys.nfcAlone = NfcAloneOf(c, nfc);
+    keys.folded = FoldLetter(c);
+    keys.ignorable = u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
+    keys.dropped = IsDroppedMark(c);
+    icu::UnicodeString parts;
+    if (nfd.getDecomposition(c, parts)) {
+        keys.parts = 0;
+        for (std::int32_t k = 0; k < parts.length(); k = parts.moveIndex32(k, 1)) {
+            const UChar32 part = parts.char32At(k);
+            if (IsDroppedMark(part))
+                continue;
+            if (keys.parts < TLetterKeys::kParts)
+                keys.part[keys.parts] = FoldLetter(part);
+            ++keys.parts;
+        }
+    }
+    return keys;
+}
+
+// The keys of the code points below U+0800 (Latin with its accents, Greek,
+// Cyrillic, Hebrew and their marks), worked out once: the words of those
+// scripts are folded without a call into ICU per letter.
+class TLetterKeyTable {
+public:
+    static constexpr UChar32 kEnd = 0x800;
+    TLetterKeyTable(const icu::Normalizer2& nfc, const icu::Normalizer2& nfd) : FNfc(nfc), FNfd(nfd) {
+        for (UChar32 c = 0; c < kEnd; ++c)
+            FOf[static_cast<std::size_t>(c)] = LetterKeysOf(c, nfc, nfd);
+    }
+    // The keys of `c`, from the table or else worked out into `room`.
+    const TLetterKeys& Of(UChar32 c, TLetterKeys& room) const {
+        if (c < kEnd)
+            return FOf[static_cast<std::size_t>(c)];
+        room = LetterKeysOf(c, FNfc, FNfd);
+        return room;
+    }
+    bool NfcAlone(UChar32 c) const {
+        return c < kEnd ? FOf[static_cast<std::size_t>(c)].nfcAlone : NfcAloneOf(c, FNfc);
+    }
+
+private:
+    const icu::Normalizer2& FNfc;
+    const icu::Normalizer2& FNfd;
+    std::array<TLetterKeys, kEnd> FOf;
+};
+
+const TLetterKeyTable& LetterKeyTable(const icu::Normalizer2& nfc, const icu::Normalizer2& nfd) {
+    static const TLetterKeyTable table(nfc, nfd);
+    return table;
+}
+
+bool IsNfcUtf8(const icu::Normalizer2& nfc, std::string_view text) {
+    UErrorCode error = U_ZERO_ERROR;
+    const UBool normalized =
+        nfc.isNormalizedUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())), error);
+    return U_SUCCESS(error) && normalized;
+}
+
+} // namespace
+
+// The keys of a word in NFC are made a code point at a time straight from
+// its UTF-8, when what comes out is in NFC too; any other word (not in NFC,
+// not well-formed, holding U+FFFD, or to be spelled by a language's letter
+// rules) goes the general way, through ICU's strings and normalisation.
+bool TUnicodeFolder::FoldDirect(std::string_view word, bool bare, std::string& out) const {
+    const TLetterKeyTable& table = LetterKeyTable(FImpl->nfc, FImpl->nfd);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(word.data());
+    const auto length = static_cast<std::int32_t>(word.size());
+    out.clear();
+    // Whether the word and its key are in NFC by their code points alone;
+    // else ICU tells.
+    bool wordAlone = true;
+    bool keyAlone = true;
+    // The key gathered here and handed to `out` in parts.
+    char buffer[64];
+    std::int32_t used = 0;
+    const auto append = [&](UChar32 c) {
+        keyAlone = keyAlone && table.NfcAlone(c);
+        if (used + U8_MAX_LENGTH > static_cast<std::int32_t>(sizeof buffer)) {
+            out.append(buffer, static_cast<std::size_t>(used));
+            used = 0;
+        }
+        U8_APPEND_UNSAFE(buffer, used, c);
+    };
+    TLetterKeys room;
+    for (std::int32_t at = 0; at < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        if (c < 0 || c == 0xFFFD)
+            return false;
+        const TLetterKeys& keys = table.Of(c, room);
+        wordAlone = wordAlone && keys.nfcAlone;
+        if (keys.ignorable || (bare && keys.dropped))
+            continue;
+        if (!bare || keys.parts < 0 || FImpl->kept.contains(keys.folded)) {
+            append(keys.folded);
+            continue;
+        }
+        if (keys.parts > TLetterKeys::kParts)
+            return false;
+        for (int k = 0; k < keys.parts; ++k)
+            append(keys.part[k]);
+    }
+    out.append(buffer, static_cast<std::size_t>(used));
+    return (wordAlone || IsNfcUtf8(FImpl->nfc, word)) && (keyAlone || IsNfcUtf8(FImpl->nfc, out));
+}
+
 std::string TUnicodeFolder::Fold(std::string_view word) const {
     if (IsAsciiWord(word))
         return AsciiLower(word);
+    std::string direct;
+    if (FoldDirect(word, false, direct))
+        return direct;
     const icu::UnicodeString s = Normalized(FImpl->nfc, FromUtf8(word));
     icu::UnicodeString folded;
     for (std::int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1)) {
@@ -195,6 +330,9 @@ std::string TUnicodeFolder::Fold(std::string_view word) const {
 std::string TUnicodeFolder::Bare(std::string_view word) const {
     if (IsAsciiWord(word))
         return AsciiLower(word);
+    std::string direct;
+    if (!FImpl->letters && FoldDirect(word, true, direct))
+        return direct;
     const icu::UnicodeString s = Normalized(FImpl->nfc, FromUtf8(word));
     icu::UnicodeString bare;
     icu::UnicodeString parts;

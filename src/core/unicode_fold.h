@@ -66,6 +66,10 @@ public:
     }
 
 private:
+    // The case key (or the bare one) of a word in NFC into `out`, made
+    // straight from its bytes; false when the word needs the general way.
+    bool FoldDirect(std::string_view word, bool bare, std::string& out) const;
+
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };

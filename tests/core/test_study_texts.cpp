@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -227,6 +228,16 @@ TEST(StudyDictionary, EntriesAreFoundByKeyHeadwordAndStrongNumber) {
     EXPECT_FALSE(dictionary.StrongEntry("H26"));
     EXPECT_FALSE(dictionary.StrongEntry("agape"));
     EXPECT_FALSE(dictionary.StrongEntry("G27"));
+    // All the headwords at once: each entry's key, headword and
+    // transliteration, nothing else.
+    std::vector<TDictionaryEntry> headwords = dictionary.Headwords();
+    std::vector<TDictionaryEntry> expected = entries;
+    for (TDictionaryEntry& e : expected)
+        e.pronunciation = e.markup = "";
+    const auto byKey = [](const TDictionaryEntry& a, const TDictionaryEntry& b) { return a.key < b.key; };
+    std::sort(headwords.begin(), headwords.end(), byKey);
+    std::sort(expected.begin(), expected.end(), byKey);
+    EXPECT_EQ(headwords, expected);
 }
 
 TEST(StudyDictionary, KeysFromAPrefixIgnoreCaseAndDiacritics) {
@@ -290,19 +301,28 @@ TEST(StudyDictionary, ADamagedFileIsRefusedNamingIt) {
         {"a changed count", [](std::string b) { return b.replace(8, 1, "\x09"); }},
         {"a changed entry", [](std::string b) { return b.replace(b.size() - 3, 1, "#"); }},
     };
-    for (const auto& c : cases) {
-        TempDir dir;
-        WriteDictionary(dir, GreekEntries());
-        dir.Write(lumeria::kDictionaryFileName, c.damage(good));
-        try {
-            const TDictionary dictionary(dir.Str());
+    // Read entry by entry, and all the headwords at once.
+    const std::function<void(const TDictionary&)> reads[] = {
+        [](const TDictionary& d) {
             for (const TDictionaryEntry& e : GreekEntries())
-                dictionary.Entry(e.key);
-            ADD_FAILURE() << c.name << ": read without a fault";
-        } catch (const EStudyStoreError& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(lumeria::kDictionaryFileName), std::string::npos) << message;
-            EXPECT_NE(message.find("damaged"), std::string::npos) << c.name << ": " << message;
+                d.Entry(e.key);
+        },
+        [](const TDictionary& d) { d.Headwords(); },
+    };
+    for (const auto& c : cases) {
+        for (const auto& read : reads) {
+            TempDir dir;
+            WriteDictionary(dir, GreekEntries());
+            dir.Write(lumeria::kDictionaryFileName, c.damage(good));
+            try {
+                const TDictionary dictionary(dir.Str());
+                read(dictionary);
+                ADD_FAILURE() << c.name << ": read without a fault";
+            } catch (const EStudyStoreError& e) {
+                const std::string message = e.what();
+                EXPECT_NE(message.find(lumeria::kDictionaryFileName), std::string::npos) << message;
+                EXPECT_NE(message.find("damaged"), std::string::npos) << c.name << ": " << message;
+            }
         }
     }
     TempDir missing;

@@ -96,6 +96,36 @@ TEST(UnicodeFolder, FoldsEveryScriptByItsLanguagesRules) {
     }
 }
 
+// A word keys alike however its letters are composed: written composed
+// (the keys made straight from its letters) or decomposed (the keys made
+// through normalisation).
+TEST(UnicodeFolder, AWordComposedOrDecomposedHasTheSameKeys) {
+    const struct {
+        const char* language;
+        const char* composed;
+        const char* decomposed;
+    } cases[] = {
+        {"es", "Melchîsedec", "Melchi\u0302sedec"},
+        {"es", "AÑO", "AN\u0303O"},
+        {"es", "corazón", "corazo\u0301n"},
+        {"grc", "ἀρχῇ", "α\u0313ρχη\u0342\u0345"},
+        {"grc", "Ἠσαΐας", "Η\u0313σαι\u0308\u0301ας"},
+        {"ru", "Ёлка", "Е\u0308лка"},
+        {"ru", "мой", "мои\u0306"},
+        {"uk", "Їх", "І\u0308х"},
+        // The presentation form of shin with its dot, which NFC writes as
+        // the two.
+        {"he", "\uFB2A\u05B8", "\u05E9\u05C1\u05B8"},
+        {"cu", "Ї҆и҃съ", "І\u0308\u0486и\u0483съ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.composed);
+        const TUnicodeFolder folder(TFoldRules::For(c.language));
+        EXPECT_EQ(folder.Fold(c.composed), folder.Fold(c.decomposed));
+        EXPECT_EQ(folder.Bare(c.composed), folder.Bare(c.decomposed));
+    }
+}
+
 struct TWordsCase {
     const char* text;
     std::vector<std::string> words;

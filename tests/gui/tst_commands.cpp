@@ -367,6 +367,7 @@ private slots:
             {"Ctrl+Shift+=", cmTextLarger, nullptr},
             {"Ctrl+-", cmTextSmaller, nullptr},
             {"Ctrl+0", cmTextNormal, nullptr},
+            {"Ctrl+I", cmShowInterlinear, u"ш"},
             {"F10", cmVerseMenu, nullptr},
             {"Shift+F10", cmVerseMenu, nullptr},
         };

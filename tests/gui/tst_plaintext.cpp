@@ -251,7 +251,7 @@ class TestPlainText : public QObject {
             if (texts->List->item(row)->data(Qt::UserRole).toString() == QLatin1String("evil"))
                 shown << texts->List->item(row)->text() << ShownToolTip(texts->List->item(row)->toolTip());
         modalFaults << MarkupFaults();
-        WithModal([&] { texts->Confirm(kImage); });
+        WithModal([&] { texts->Confirm(kImage, ETextKind::Commentary); });
         return shown + modalTexts;
     }
     QStringList ImportPlaceBox() {

@@ -15,8 +15,10 @@
 #include "session/ImportText.h"
 #include "session/TextFonts.h"
 #include "support/Guard.h"
+#include "widgets/DictionaryPage.h"
 #include "widgets/SpeedBar.h"
 #include "widgets/SpeedItem.h"
+#include "widgets/StudyPane.h"
 #include "windows/Lumeria.h"
 #include "windows/TextsWindow.h"
 
@@ -32,12 +34,79 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+
+#ifdef LUMERIA_WITH_SWORD
+#include <rawcom.h>
+#include <rawld.h>
+#include <rawld4.h>
+#endif
 
 using namespace lumeria;
 using namespace lumeria::app;
 using namespace lumeria::test;
+
+namespace {
+
+#ifdef LUMERIA_WITH_SWORD
+// A SWORD module of its own, named `name`, in a SWORD library at `root`: its
+// .conf in mods.d and its files written through libsword. A commentary
+// (RawCom, RawCom4) has a note on Genesis 1:1, a dictionary (RawLD, RawLD4)
+// the entry LOVE. libsword installs no header for RawCom4, whose index
+// differs from RawCom's only in a 4-byte size: its files are RawCom's with
+// the index widened.
+void WriteSwordModule(const std::filesystem::path& root, const std::string& name, const std::string& driver) {
+    namespace fs = std::filesystem;
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    const bool commentary = driver.rfind("RawCom", 0) == 0;
+    const std::string dataPath = commentary ? "./modules/comments/rawcom/" + lower + "/"
+                                            : "./modules/lexdict/rawld/" + lower + "/" + lower;
+    fs::create_directories(root / (commentary ? dataPath : fs::path(dataPath).parent_path().string()));
+    fs::create_directories(root / "mods.d");
+    std::ofstream(root / "mods.d" / (lower + ".conf"))
+        << "[" << name << "]\nDataPath=" << dataPath << "\nModDrv=" << driver
+        << "\nSourceType=OSIS\nEncoding=UTF-8\nLang=en\nVersification=KJV\nDescription=" << driver
+        << " module written for the tests\n";
+    const std::string path = (root / dataPath).string();
+    const auto write = [&path](auto* module, const char* key, const char* entry) {
+        module->setKey(key);
+        module->setEntry(entry);
+        delete module;
+    };
+    if (commentary) {
+        QVERIFY(sword::RawCom::createModule(path.c_str()) == 0);
+        write(new sword::RawCom(path.c_str()), "Gen 1:1", "A note on the beginning.");
+        if (driver == "RawCom4")
+            for (const char* testament : {"ot.vss", "nt.vss"}) {
+                std::ifstream in(fs::path(path) / testament, std::ios::binary);
+                const std::string narrow((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+                std::string wide;
+                for (std::size_t at = 0; at + 6 <= narrow.size(); at += 6)
+                    wide += narrow.substr(at, 6) + std::string(2, '\0');
+                std::ofstream(fs::path(path) / testament, std::ios::binary | std::ios::trunc) << wide;
+            }
+    } else {
+        // An empty dictionary is its two empty files (libsword's own
+        // createModule for them leaks the path it builds).
+        for (const char* ending : {".dat", ".idx"})
+            std::ofstream(path + ending, std::ios::binary);
+        if (driver == "RawLD")
+            write(new sword::RawLD(path.c_str()), "LOVE", "Affection, good will.");
+        else
+            write(new sword::RawLD4(path.c_str()), "LOVE", "Affection, good will.");
+    }
+}
+#endif
+
+} // namespace
 
 class TestTextsWindow : public QObject {
     Q_OBJECT
@@ -63,6 +132,37 @@ class TestTextsWindow : public QObject {
         WriteText("data/Texts/ukr", {"Українська Біблія", "УБ", "uk", "Synodal", "", "", ""});
         WriteText("data/Texts/bbe", {"Basic English", "BBE", "en", "KJV", "", "", ""});
         WriteText("data/Texts/asv", {"American Standard", "ASV", "en", "KJV", "", "", ""});
+    }
+
+    // A commentary of the library with a note on Genesis 1:1, or a Strong's
+    // Greek lexicon defining G26: written beside the library and moved into
+    // it in one step, as an import puts a text there.
+    void MoveIntoLibrary(const std::string& id, const std::string& manifest, const std::string& file,
+                         const std::string& bytes) {
+        const std::filesystem::path made = dir.Path() / "made" / id;
+        std::filesystem::remove_all(made);
+        dir.Write("made/" + id + "/" + import::kManifestFileName, manifest);
+        dir.Write("made/" + id + "/" + file, bytes);
+        std::filesystem::create_directories(dir.Path() / "data/Texts");
+        std::filesystem::rename(made, dir.Path() / "data/Texts" / id);
+    }
+    void WriteCommentary(const std::string& id, const std::string& name, const std::string& note) {
+        MoveIntoLibrary(id,
+                        "[Text]\nKind=Commentary\nName=" + name + "\nShortName=" + name +
+                            "\nLanguage=en\nVersification=KJV\n",
+                        CommentaryFileName(1), CommentaryBookBytes(1, {{0, 1, 1, 1, 1, note}}));
+    }
+    void WriteLexicon(const std::string& id, const std::string& definition) {
+        MoveIntoLibrary(id, "[Text]\nKind=Dictionary\nName=Strong's Greek\nShortName=" + id + "\nStrongs=G\n",
+                        kDictionaryFileName, DictionaryBytes({{"G26", "ἀγάπη", "agápē", "", definition}}));
+    }
+
+    // The reading window on the library, its study pane open.
+    std::unique_ptr<TfLumeria> OpenReader() {
+        auto w = std::make_unique<TfLumeria>(nullptr, Books());
+        w->show();
+        Parts(*w).StudyPane()->show();
+        return QTest::qWaitForWindowExposed(w.get()) ? std::move(w) : nullptr;
     }
 
     static QStringList Ids(const app::TTextsWindow& w) {
@@ -217,7 +317,7 @@ private slots:
         QSignalSpy chosen(&w, &app::TTextsWindow::TextsChosen);
         QStringList asked;
         bool answer = false;
-        w.Confirm = [&](const QString& name) {
+        w.Confirm = [&](const QString& name, ETextKind) {
             asked << name;
             return answer;
         };
@@ -248,32 +348,263 @@ private slots:
     // A removal that fails says why, and the list and the choice follow
     // what is on the disk: the text went meanwhile, or its folder holds no
     // text any more (its books and manifest gone, a file of someone's own
-    // left), which stays as it is.
+    // left), which stays as it is. A commentary that failed so leaves the
+    // choice of the texts read alone; whoever reads the library hears of it
+    // either way.
     void aFailedRemovalIsReported_data() {
+        QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("keepFolder");
         QTest::addColumn<QString>("message");
-        QTest::newRow("gone") << false << QStringLiteral("no text \"bbe\"");
-        QTest::newRow("no text") << true << QStringLiteral("bbe: not a text");
+        QTest::addColumn<QStringList>("choice"); // the texts beside the main one after it, if given out
+        QTest::newRow("gone") << "bbe" << false << QStringLiteral("no text \"bbe\"") << QStringList{"kjv"};
+        QTest::newRow("no text") << "bbe" << true << QStringLiteral("bbe: not a text") << QStringList{"kjv"};
+        QTest::newRow("a commentary gone")
+            << "notes" << false << QStringLiteral("no text \"notes\"") << QStringList();
     }
     void aFailedRemovalIsReported() {
+        QFETCH(QString, id);
         QFETCH(bool, keepFolder);
         QFETCH(QString, message);
+        QFETCH(QStringList, choice);
+        WriteCommentary("notes", "Notes", "A note.");
         app::TTextsWindow w({Books()});
         w.SetChoice(QStringLiteral("main"), {QStringLiteral("bbe"), QStringLiteral("kjv")});
-        w.Confirm = [](const QString&) { return true; };
+        w.Confirm = [](const QString&, ETextKind) { return true; };
         QSignalSpy chosen(&w, &app::TTextsWindow::TextsChosen);
-        Select(w, "bbe");
-        const std::filesystem::path folder = dir.Path() / "data/Texts/bbe";
+        QSignalSpy changed(&w, &app::TTextsWindow::LibraryChanged);
+        w.List->setCurrentRow(w.RowOf(id));
+        const std::filesystem::path folder = dir.Path() / "data/Texts" / id.toStdString();
         std::filesystem::remove_all(folder);
         if (keepFolder)
-            dir.Write("data/Texts/bbe/notes.txt", "mine");
+            dir.Write("data/Texts/" + id.toStdString() + "/notes.txt", "mine");
         QTest::mouseClick(w.RemoveButton, Qt::LeftButton);
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains(message), qPrintable(shown[0]));
         QCOMPARE(std::filesystem::exists(folder / "notes.txt"), keepFolder);
-        QCOMPARE(w.RowOf(QStringLiteral("bbe")), -1);
-        QCOMPARE(chosen.count(), 1);
-        QCOMPARE(chosen.last().at(1).toStringList(), QStringList{QStringLiteral("kjv")});
+        QCOMPARE(w.RowOf(id), -1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(chosen.count(), choice.isEmpty() ? 0 : 1);
+        if (!choice.isEmpty())
+            QCOMPARE(chosen.last().at(1).toStringList(), choice);
+        else
+            QCOMPARE(w.ParallelIds(), (QStringList{"bbe", "kjv"}));
+    }
+
+    // Commentaries and dictionaries are listed after the Bibles, each row
+    // naming its kind; they can be removed, but are never the main text,
+    // never ticked, moved among the Bibles or given a font of their own.
+    void listsCommentariesAndDictionariesWithTheirKind() {
+        WriteLexicon("greek", "love");
+        WriteCommentary("notes", "Notes", "A note.");
+        app::TTextsWindow w({Books()});
+        w.SetChoice(QStringLiteral("main"), {QStringLiteral("kjv")});
+        QCOMPARE(Ids(w), (QStringList{"main", "kjv", "asv", "bbe", "ukr", "web", "notes", "greek"}));
+        const struct {
+            const char* id;
+            ETextKind kind;
+            QString text;
+            QString kindTip;
+        } rows[] = {
+            {"kjv", ETextKind::Bible, QStringLiteral("King James Version (KJV) — en, KJV"),
+             QStringLiteral("Вид: Библия")},
+            {"notes", ETextKind::Commentary, QStringLiteral("Notes (Notes) — en, KJV — комментарий"),
+             QStringLiteral("Вид: Комментарий")},
+            {"greek", ETextKind::Dictionary, QStringLiteral("Strong's Greek (greek) — словарь"),
+             QStringLiteral("Вид: Словарь")},
+        };
+        for (const auto& row : rows) {
+            Select(w, row.id);
+            const QListWidgetItem* item = w.List->currentItem();
+            const bool bible = row.kind == ETextKind::Bible;
+            QCOMPARE(w.KindAt(w.List->currentRow()), row.kind);
+            QCOMPARE(item->text(), row.text);
+            QVERIFY2(item->toolTip().contains(row.kindTip), qPrintable(item->toolTip()));
+            QCOMPARE(item->data(Qt::CheckStateRole).isValid(), bible);
+            QCOMPARE(bool(item->flags() & Qt::ItemIsUserCheckable), bible);
+            QCOMPARE(bool(item->flags() & Qt::ItemIsDragEnabled), bible);
+            QCOMPARE(w.MainButton->isEnabled(), bible);
+            QCOMPARE(w.UpButton->isEnabled(), bible);
+            QCOMPARE(w.FontButton->isEnabled(), bible);
+            QVERIFY(w.RemoveButton->isEnabled());
+        }
+        // The last Bible goes no lower; a commentary activated is no main text.
+        QSignalSpy chosen(&w, &app::TTextsWindow::TextsChosen);
+        Select(w, "web");
+        QVERIFY(!w.DownButton->isEnabled());
+        w.MoveCurrent(1);
+        Select(w, "notes");
+        w.MoveCurrent(-1);
+        emit w.List->itemActivated(w.List->currentItem());
+        QCOMPARE(Ids(w), (QStringList{"main", "kjv", "asv", "bbe", "ukr", "web", "notes", "greek"}));
+        QCOMPARE(w.MainId(), QStringLiteral("main"));
+        QCOMPARE(chosen.count(), 0);
+        QCOMPARE(shown, QStringList());
+    }
+
+    // A commentary or dictionary removed from the window leaves the study
+    // pane at once, after the same confirmation a Bible asks for: the pane
+    // moves to the commentary left, then says there is none; the lexicon
+    // gone, a Strong's word has no gloss. The texts read stay as they were.
+    void removingAStudyTextTakesItOutOfThePaneAtOnce() {
+        WriteCommentary("notes", "Notes", "The first note.");
+        WriteCommentary("other", "Other", "The other note.");
+        WriteLexicon("greek", "love");
+        WriteSettingsFile("[Texts]\nMain=main\nParallel=kjv\n[Study]\nCommentary=notes\n");
+        const auto w = OpenReader();
+        QVERIFY(w);
+        TStudyPane* pane = Parts(*w).StudyPane();
+        QCOMPARE(pane->CommentaryId(), QStringLiteral("notes"));
+        QVERIFY2(pane->ShownText().contains(QStringLiteral("The first note.")),
+                 qPrintable(pane->ShownText()));
+        QVERIFY2(pane->StrongGloss(QStringLiteral("G26")).contains(QStringLiteral("love")),
+                 qPrintable(pane->StrongGloss(QStringLiteral("G26"))));
+        w->OpenTexts();
+        app::TTextsWindow* texts = w->TextsWindow();
+        QSignalSpy chosen(texts, &app::TTextsWindow::TextsChosen);
+        QStringList asked;
+        texts->Confirm = [&](const QString& name, ETextKind kind) {
+            asked << name + u'/' + QString::fromLatin1(TextKindName(kind));
+            return true;
+        };
+        const struct {
+            const char* id;
+            QString asked;
+            QString commentary; // the pane's after it
+            QString paneText;
+            bool gloss;
+        } steps[] = {
+            {"notes", QStringLiteral("Notes/Commentary"), QStringLiteral("other"),
+             QStringLiteral("The other note."), true},
+            {"greek", QStringLiteral("Strong's Greek/Dictionary"), QStringLiteral("other"),
+             QStringLiteral("The other note."), false},
+            {"other", QStringLiteral("Other/Commentary"), QString(),
+             QStringLiteral("В библиотеке нет комментариев."), false},
+        };
+        for (const auto& step : steps) {
+            Select(*texts, step.id);
+            QTest::mouseClick(texts->RemoveButton, Qt::LeftButton);
+            QCOMPARE(asked.last(), step.asked);
+            QVERIFY2(!std::filesystem::exists(dir.Path() / "data/Texts" / step.id), step.id);
+            QCOMPARE(texts->RowOf(QString::fromLatin1(step.id)), -1);
+            QCOMPARE(pane->Chooser()->findData(QString::fromLatin1(step.id)), -1);
+            QCOMPARE(pane->CommentaryId(), step.commentary);
+            QVERIFY2(pane->ShownText().contains(step.paneText), qPrintable(pane->ShownText()));
+            QCOMPARE(pane->StrongGloss(QStringLiteral("G26")).contains(QStringLiteral("love")), step.gloss);
+        }
+        QCOMPARE(chosen.count(), 0);
+        QCOMPARE(w->MainTextId(), QStringLiteral("main"));
+        QCOMPARE(w->ParallelTextIds(), QStringList{QStringLiteral("kjv")});
+        QCOMPARE(shown, QStringList());
+    }
+
+    // The library changed by another program while the reader runs (the
+    // import tool, say): the first text of a library that had no Texts
+    // folder yet and a commentary imported join the pane and the window, a
+    // lexicon imported again in its place gives its new entries to the
+    // Strong's glosses, a commentary removed leaves both.
+    void followsTheLibraryChangedByAnotherProgram() {
+        std::filesystem::remove_all(dir.Path() / "data/Texts");
+        const auto w = OpenReader();
+        QVERIFY(w);
+        TStudyPane* pane = Parts(*w).StudyPane();
+        w->OpenTexts();
+        app::TTextsWindow* texts = w->TextsWindow();
+        QCOMPARE(pane->StrongGloss(QStringLiteral("G26")), QString());
+
+        WriteLexicon("greek", "love");
+        QTRY_VERIFY(pane->StrongGloss(QStringLiteral("G26")).contains(QStringLiteral("love")));
+        QTRY_COMPARE(Ids(*texts), (QStringList{"main", "greek"}));
+
+        WriteCommentary("notes", "Notes", "The first note.");
+        QTRY_COMPARE(pane->CommentaryId(), QStringLiteral("notes"));
+        QVERIFY2(pane->ShownText().contains(QStringLiteral("The first note.")),
+                 qPrintable(pane->ShownText()));
+        QTRY_VERIFY(texts->RowOf(QStringLiteral("notes")) >= 0);
+
+        std::filesystem::rename(dir.Path() / "data/Texts/greek", dir.Path() / "old-greek");
+        WriteLexicon("greek", "charity");
+        std::filesystem::remove_all(dir.Path() / "old-greek");
+        QTRY_VERIFY2(pane->StrongGloss(QStringLiteral("G26")).contains(QStringLiteral("charity")),
+                     qPrintable(pane->StrongGloss(QStringLiteral("G26"))));
+
+        import::RemoveText(Books(), QStringLiteral("notes"));
+        QTRY_COMPARE(pane->Chooser()->count(), 0);
+        QVERIFY2(pane->ShownText().contains(QStringLiteral("В библиотеке нет комментариев.")),
+                 qPrintable(pane->ShownText()));
+        QTRY_COMPARE(texts->RowOf(QStringLiteral("notes")), -1);
+        QCOMPARE(shown, QStringList());
+    }
+
+    // A SWORD commentary or dictionary module of each driver not among
+    // Debian's modules, installed where "sword:NAME" finds it, is offered by
+    // name in the window; once imported from there (a real import, under
+    // the names dialog) it is listed with its kind and the study pane shows
+    // its entry.
+    void aSwordStudyModuleImportedFromTheWindowJoinsThePane_data() {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("entry");
+        for (const char* driver : {"RawCom", "RawCom4"})
+            QTest::newRow(driver) << driver << "A note on the beginning.";
+        for (const char* driver : {"RawLD", "RawLD4"})
+            QTest::newRow(driver) << driver << "Affection, good will.";
+    }
+    void aSwordStudyModuleImportedFromTheWindowJoinsThePane() {
+#ifndef LUMERIA_WITH_SWORD
+        QSKIP("built without libsword");
+#else
+        QFETCH(QString, driver);
+        QFETCH(QString, entry);
+        const bool commentary = driver.startsWith(QLatin1String("RawCom"));
+        const QString name = QStringLiteral("Lumeria") + driver;
+        const QString description = driver + QStringLiteral(" module written for the tests");
+        const std::filesystem::path root = dir.Path() / "sword";
+        std::filesystem::remove_all(root);
+        WriteSwordModule(root, name.toStdString(), driver.toStdString());
+        qputenv("SWORD_PATH", QFile::encodeName(QString::fromStdString(root.string())));
+        const auto w = OpenReader();
+        QVERIFY(w);
+        TStudyPane* pane = Parts(*w).StudyPane();
+        w->OpenTexts();
+        app::TTextsWindow* texts = w->TextsWindow();
+        texts->ListSwordModules();
+        const int at = texts->SwordModules->findData(QStringLiteral("sword:") + name);
+        QVERIFY(at >= 0);
+        const QString kind = commentary ? QStringLiteral("комментарий") : QStringLiteral("словарь");
+        QCOMPARE(texts->SwordModules->itemText(at),
+                 QStringLiteral("%1 — %2 (%3)").arg(name, description, kind));
+        texts->SwordModules->setCurrentIndex(at);
+        QStringList warnings;
+        const auto presenter =
+            app::SetImportWarningsPresenter([&](QWidget*, const QStringList& list) { warnings << list; });
+        QTimer::singleShot(0, [] {
+            if (QWidget* const modal = WaitForModal())
+                static_cast<QDialog*>(modal)->accept();
+        });
+        QTest::mouseClick(texts->SwordImportButton, Qt::LeftButton);
+        qunsetenv("SWORD_PATH");
+        app::SetImportWarningsPresenter(presenter);
+        QCOMPARE(warnings, QStringList());
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        const int row = texts->List->currentRow();
+        const QString id = texts->IdAt(row);
+        QCOMPARE(texts->KindAt(row), commentary ? ETextKind::Commentary : ETextKind::Dictionary);
+        QVERIFY2(texts->List->item(row)->text().endsWith(QStringLiteral(" — ") + kind),
+                 qPrintable(texts->List->item(row)->text()));
+        QVERIFY2(texts->Message->text().contains(QStringLiteral("«%1»").arg(description)),
+                 qPrintable(texts->Message->text()));
+        if (commentary) {
+            QCOMPARE(pane->CommentaryId(), id);
+            QVERIFY2(pane->ShownText().contains(entry), qPrintable(pane->ShownText()));
+        } else {
+            TDictionaryPage* page = pane->Dictionary();
+            QVERIFY(page->Chooser()->findData(id) >= 0);
+            page->ChooseDictionary(id);
+            page->FindHeadword(QStringLiteral("lov"));
+            QVERIFY2(page->ShownText().contains(entry), qPrintable(page->ShownText()));
+        }
+        QCOMPARE(w->ParallelTextIds(), QStringList());
+        std::filesystem::remove_all(dir.Path() / "data/Texts" / id.toStdString());
+#endif
     }
 
     // A text imported from the window joins the library under the names
@@ -331,7 +662,8 @@ private slots:
 
     // The SWORD modules installed are offered by name and description with
     // their kind, so that no "sword:NAME" is typed; a dictionary imported
-    // from there joins the library but is not offered as a text to read.
+    // from there joins the library, listed as one, but not as a text to
+    // read.
     void listsTheSwordModulesByName() {
 #ifndef LUMERIA_WITH_SWORD
         QSKIP("built without libsword");
@@ -370,7 +702,8 @@ private slots:
         QCOMPARE(shown, QStringList());
         QCOMPARE(asked, QStringLiteral("sword:StrongsGreek"));
         QVERIFY(w.Message->text().contains(QStringLiteral("Словарь «Strong's Greek»")));
-        QCOMPARE(w.RowOf(QStringLiteral("greek")), -1);
+        QCOMPARE(w.IdAt(w.List->currentRow()), QStringLiteral("greek"));
+        QCOMPARE(w.KindAt(w.List->currentRow()), ETextKind::Dictionary);
         QCOMPARE(w.ParallelIds(), QStringList{QStringLiteral("kjv")});
         QCOMPARE(chosen.count(), 0);
         const auto listed = import::FindText(Books(), QStringLiteral("greek"));
@@ -421,7 +754,7 @@ private slots:
             texts->List->item(2)->toolTip().contains(QString::fromStdString((user / "Texts/web").string())));
 
         // Removed beside the program, the user's text of that id comes forward.
-        texts->Confirm = [](const QString&) { return true; };
+        texts->Confirm = [](const QString&, ETextKind) { return true; };
         Select(*texts, "web");
         QTest::mouseClick(texts->RemoveButton, Qt::LeftButton);
         QVERIFY(!std::filesystem::exists(bin / "Texts/web"));

@@ -148,6 +148,9 @@ const std::vector<TCommandDef>& Definitions() {
          0,
          TRule::Always},
         {cmShowStrongs, "aShowStrongs", nullptr, QStringLiteral("Номера Стронга"), {}, "", 0, TRule::Always},
+        {cmShowInterlinear, "aShowInterlinear", nullptr, QStringLiteral("Подстрочник"),
+         QStringLiteral("Подстрочник: под словами с номерами Стронга исходное слово и его транслитерация"),
+         "Ctrl+I", 0, TRule::Always},
         {cmVerseMenu,
          "aVerseMenu",
          nullptr,
@@ -210,7 +213,7 @@ TCommandTable::TCommandTable(TRunner run, QObject* parent) : QObject(parent), FR
         action->setShortcutContext(Qt::WindowShortcut);
         action->setToolTip(ToolTipOf(d));
         // The layer switches are on or off.
-        if (d.Tag >= cmShowFootnotes && d.Tag <= cmShowStrongs)
+        if (d.Tag >= cmShowFootnotes && d.Tag <= cmShowInterlinear)
             action->setCheckable(true);
         const int tag = d.Tag;
         connect(action, &QAction::triggered, this, [this, tag] { Triggered(tag); });

@@ -66,7 +66,8 @@ void TVerseMenu::Show(const QPoint& pos, bool atPointer, bool leftward) const {
         {cmSearch, cmBookmarks, cmTexts, cmImportText},
         {cmPrint, cmSavePdf},
         {cmTextLarger, cmTextSmaller, cmTextNormal},
-        {cmShowFootnotes, cmShowCrossReferences, cmShowHeadings, cmShowJesusWords, cmShowStrongs},
+        {cmShowFootnotes, cmShowCrossReferences, cmShowHeadings, cmShowJesusWords, cmShowStrongs,
+         cmShowInterlinear},
         {cmAbout},
     };
     QMenu menu(FWindow);

@@ -18,9 +18,18 @@ void TChapterLayers::SetSwitches(const TLayerSwitches& switches) {
     if (switches == FSwitches)
         return;
     FSwitches = switches;
-    for (auto& [key, chapter] : FChapters) {
-        chapter.Verses.clear();
-        chapter.Made.clear();
+    Remake();
+}
+
+void TChapterLayers::SetLemmas(TLemmaLookup lemmas) {
+    FLemmas = std::move(lemmas);
+    Remake();
+}
+
+void TChapterLayers::Remake() {
+    for (auto& entry : FChapters) {
+        entry.second.Verses.clear();
+        entry.second.Made.clear();
     }
 }
 
@@ -78,7 +87,7 @@ std::shared_ptr<const TVerseDecor> TChapterLayers::Verse(const TBible& bible, in
     }
     if (!marks->Made[i]) {
         const auto [first, last] = VerseMarks(marks->Marks, verse);
-        marks->Verses[i] = DecorateVerse(line, bible.Encoding(), first, last, FSwitches);
+        marks->Verses[i] = DecorateVerse(line, bible.Encoding(), first, last, FSwitches, FLemmas);
         marks->Made[i] = true;
     }
     return marks->Verses[i];

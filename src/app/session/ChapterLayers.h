@@ -28,6 +28,9 @@ public:
     const TLayerSwitches& Switches() const { return FSwitches; }
     // Other switches: every verse is made again.
     void SetSwitches(const TLayerSwitches& switches);
+    // Where the interlinear view's lemmas come from (none: the numbers
+    // stand for them). The verses made are made again with them.
+    void SetLemmas(TLemmaLookup lemmas);
 
     // Verse `verse` of chapter `chapter` of book `book` of `bible` (the book
     // loaded), whose line is `line`, with the marks the switches show; null
@@ -56,7 +59,11 @@ private:
     // The chapter's marks, read once; null when its book has none.
     TChapter* Chapter(const TBible& bible, int book, int chapter);
 
+    // The verses made are made again (their look changed).
+    void Remake();
+
     TLayerSwitches FSwitches = StoredLayerSwitches();
+    TLemmaLookup FLemmas;
     std::map<std::pair<std::string, int>, TChapter> FChapters; // by layer file and chapter
     std::set<std::string> FWithout;                            // layer files missing or damaged
     int FOpens = 0;

@@ -17,6 +17,7 @@ const std::pair<const char*, bool TLayerSwitches::*> kKeys[] = {
     {"View/Headings", &TLayerSwitches::Headings},
     {"View/WordsOfJesus", &TLayerSwitches::JesusWords},
     {"View/StrongsNumbers", &TLayerSwitches::Strongs},
+    {"View/Interlinear", &TLayerSwitches::Interlinear},
 };
 
 } // namespace

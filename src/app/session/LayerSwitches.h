@@ -1,10 +1,13 @@
 // Which of a text's layer marks the reading window shows: footnotes,
 // cross-references, headings and titles, the words of Jesus in red and
 // Strong's numbers. Each is the reader's choice, kept in the settings
-// ([View] Footnotes, CrossReferences, Headings, WordsOfJesus, StrongsNumbers:
-// 1 shown, 0 not). Every one is on until the reader turns it off, as in a
-// printed study Bible; Strong's numbers show only when a word is pointed at
-// or clicked, so having them on leaves the page as it is.
+// ([View] Footnotes, CrossReferences, Headings, WordsOfJesus, StrongsNumbers,
+// Interlinear: 1 shown, 0 not). Every one but the interlinear view is on
+// until the reader turns it off, as in a printed study Bible; Strong's
+// numbers show only when a word is pointed at or clicked, so having them on
+// leaves the page as it is. The interlinear view, which puts the original
+// word and its transliteration under each tagged word, changes the page
+// and is off until the reader turns it on.
 #pragma once
 
 #include "core/text_layer.h"
@@ -17,15 +20,18 @@ struct TLayerSwitches {
     bool Headings = true;
     bool JesusWords = true;
     bool Strongs = true;
+    bool Interlinear = false;
 
     // Whether marks of `kind` are shown.
     bool Shows(ELayerKind kind) const;
     // Whether any kind is shown.
-    bool Any() const { return Footnotes || CrossReferences || Headings || JesusWords || Strongs; }
+    bool Any() const {
+        return Footnotes || CrossReferences || Headings || JesusWords || Strongs || Interlinear;
+    }
 
     bool operator==(const TLayerSwitches& o) const {
         return Footnotes == o.Footnotes && CrossReferences == o.CrossReferences && Headings == o.Headings &&
-               JesusWords == o.JesusWords && Strongs == o.Strongs;
+               JesusWords == o.JesusWords && Strongs == o.Strongs && Interlinear == o.Interlinear;
     }
     bool operator!=(const TLayerSwitches& o) const { return !(*this == o); }
 };

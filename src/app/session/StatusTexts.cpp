@@ -19,8 +19,7 @@ QString TStatusTexts::Panel(int panel, const std::string& text) const {
     return FromCp1251(text);
 }
 
-QString TStatusTexts::ReadOnFooter() const {
-    const lumeria::TReadingPlace next = FSession.Reader().NextPlace();
+QString TStatusTexts::ReadOnFooter(const lumeria::TReadingPlace& next) const {
     if (next.Book == 0 || next.Book == FSession.CurBook())
         return QString();
     return QStringLiteral("Далее: %1 %2").arg(FSession.MainBookTitle(next.Book)).arg(next.Chapter);

@@ -3,6 +3,8 @@
 // book's last chapter into the next book.
 #pragma once
 
+#include "core/reader.h"
+
 #include <QString>
 
 #include <string>
@@ -20,8 +22,10 @@ public:
     // does.
     QString Panel(int panel, const std::string& text) const;
     // Under a book's last chapter, the way on into the next book ("Далее:
-    // Исход 1"); empty elsewhere.
-    QString ReadOnFooter() const;
+    // Исход 1"); empty elsewhere. `next` is the reader's NextPlace(), which
+    // the caller has at hand (finding it may look at every later book's
+    // file).
+    QString ReadOnFooter(const lumeria::TReadingPlace& next) const;
 
 private:
     const TReadingSession& FSession;

@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lumeria::app {
 
 namespace {
@@ -54,7 +56,8 @@ TDictionaryPage::TDictionaryPage(QWidget* parent) : QWidget(parent) {
     FSearch = new QLineEdit(this);
     FSearch->setObjectName(QStringLiteral("HeadwordSearch"));
     FSearch->setPlaceholderText(QStringLiteral("Слово или номер Стронга"));
-    FSearch->setClearButtonEnabled(true);
+    // The line's clear button is given when the page is first shown (see
+    // showEvent).
     layout->addWidget(FSearch);
     FKeys = new QListWidget(this);
     FKeys->setObjectName(QStringLiteral("HeadwordKeys"));
@@ -90,9 +93,25 @@ TDictionaryPage::TDictionaryPage(QWidget* parent) : QWidget(parent) {
 
 TDictionaryPage::~TDictionaryPage() = default;
 
-void TDictionaryPage::SetDictionaries(const std::vector<TStudyText>& texts) {
+void TDictionaryPage::showEvent(QShowEvent* event) {
+    // The clear button's icon is read through Qt's image readers, whose
+    // first read loads the image format plugins: a start-up with the page
+    // hidden need not pay for that.
+    Guarded([&] {
+        if (!FSearch->isClearButtonEnabled())
+            FSearch->setClearButtonEnabled(true);
+    });
+    QWidget::showEvent(event);
+}
+
+bool TDictionaryPage::SetDictionaries(const std::vector<TStudyText>& texts) {
+    if (texts.size() == FOpened.size() &&
+        std::equal(texts.begin(), texts.end(), FOpened.begin(),
+                   [](const TStudyText& text, const auto& opened) { return text == opened->text; }))
+        return false;
     const QString chosen = DictionaryId();
     FShownIn = nullptr;
+    FLemmas.clear();
     FOpened.clear();
     FChooser->clear();
     int index = 0;
@@ -112,6 +131,7 @@ void TDictionaryPage::SetDictionaries(const std::vector<TStudyText>& texts) {
     FChooser->setCurrentIndex(FOpened.empty() ? -1 : index);
     ShowMessage(FOpened.empty() ? QStringLiteral("В библиотеке нет словарей.")
                                 : QStringLiteral("Щёлкните слово с номером Стронга или введите слово."));
+    return true;
 }
 
 QString TDictionaryPage::DictionaryId() const {
@@ -186,6 +206,44 @@ QString TDictionaryPage::StrongGloss(const QString& numbers) {
         lines << line;
     }
     return lines.join(u'\n');
+}
+
+TLemma TDictionaryPage::Lemma(const QString& number) {
+    const auto known = FLemmas.constFind(number);
+    if (known != FLemmas.constEnd())
+        return *known;
+    TLemma lemma{number, {}, 0};
+    const std::string normal = NormalStrongNumber(number.toStdString());
+    if (TOpened* lexicon = normal.empty() ? nullptr : Lexicon(normal[0])) {
+        if (!lexicon->headwords) {
+            // All the lexicon's headwords at once: a chapter asks for
+            // hundreds of numbers, each a search of the file on its own.
+            lexicon->headwords = std::make_unique<QHash<QString, TLemma>>();
+            try {
+                for (const TDictionaryEntry& entry : lexicon->dictionary->Headwords())
+                    // A headword that is only the key again is no word.
+                    if (!entry.headword.empty() && entry.headword != entry.key)
+                        lexicon->headwords->insert(QString::fromStdString(entry.key),
+                                                   {QString::fromUtf8(entry.headword),
+                                                    QString::fromUtf8(entry.transliteration), normal[0]});
+            } catch (const Exception& e) {
+                // A damaged lexicon: the numbers stand for its words; a
+                // click on a word says what is wrong.
+                qWarning("%s", e.what());
+                lexicon->headwords->clear();
+            }
+        }
+        lemma = lexicon->headwords->value(QString::fromStdString(normal), lemma);
+    }
+    FLemmas.insert(number, lemma);
+    return lemma;
+}
+
+bool TDictionaryPage::HasLexicon() const {
+    for (const auto& opened : FOpened)
+        if (opened->dictionary && opened->dictionary->Manifest().strongs != 0)
+            return true;
+    return false;
 }
 
 void TDictionaryPage::FindHeadword(const QString& prefix) {

@@ -13,7 +13,9 @@
 
 #include "core/study_texts.h"
 #include "widgets/StudyPane.h"
+#include "widgets/VerseLayer.h"
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +27,7 @@
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QShowEvent;
 class QTextBrowser;
 class QUrl;
 
@@ -37,8 +40,10 @@ public:
     ~TDictionaryPage() override;
 
     // The dictionaries of the library, in the chooser's order; the one
-    // chosen stays when the list still holds it.
-    void SetDictionaries(const std::vector<TStudyText>& texts);
+    // chosen stays when the list still holds it. The same list again
+    // changes nothing; a new one is read afresh (a text removed is let go,
+    // one imported again read anew) and the page starts over: true then.
+    bool SetDictionaries(const std::vector<TStudyText>& texts);
     QString DictionaryId() const;
     void ChooseDictionary(const QString& id);
 
@@ -50,6 +55,13 @@ public:
     // for each, its number, headword, transliteration and the first words
     // of its definition. Empty when the library has none of them.
     QString StrongGloss(const QString& numbers);
+    // The original word of Strong's number `number` and its transliteration,
+    // from the library's lexicon of its language, for the interlinear view;
+    // the number itself where there is no lexicon or entry. Kept once read:
+    // a chapter asks for thousands.
+    TLemma Lemma(const QString& number);
+    // Whether the library has a Strong's lexicon that can be read.
+    bool HasLexicon() const;
     // The keys of the dictionary chosen that begin with `prefix` listed,
     // and the first one's entry shown.
     void FindHeadword(const QString& prefix);
@@ -69,6 +81,9 @@ public:
     // A link of the entry on show followed, as a click on it does.
     void FollowLink(const QUrl& link);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 signals:
     // A verse an entry links to: the place in the main text's numbering.
     void PlaceRequested(const lumeria::app::TStudyJump& place);
@@ -80,6 +95,9 @@ private:
         TStudyText text;
         std::unique_ptr<TDictionary> dictionary; // null when it could not be read
         QString error;
+        // A Strong's lexicon's words by number, once the interlinear view
+        // asked for one.
+        std::unique_ptr<QHash<QString, TLemma>> headwords;
     };
     TOpened* Chosen();
     TOpened* Lexicon(char language);
@@ -95,6 +113,7 @@ private:
     std::vector<std::string> FTargets;             // the entry's link targets, by index
     std::string FVersification;
     QString FHeading;
+    QHash<QString, TLemma> FLemmas; // by number as asked for
 };
 
 } // namespace lumeria::app

@@ -176,6 +176,8 @@ TStudyPane::TStudyPane(QWidget* parent) : QDockWidget(kPaneTitle, parent) {
 TStudyPane::~TStudyPane() = default;
 
 void TStudyPane::SetCommentaries(const std::vector<TStudyText>& texts) {
+    if (texts == FTexts && FChooser->count() == static_cast<int>(texts.size()))
+        return;
     const QString chosen = CommentaryId();
     FTexts = texts;
     FChooser->clear();
@@ -206,10 +208,13 @@ QString TStudyPane::CommentaryId() const {
 void TStudyPane::OpenChosen() {
     const int index = FChooser->currentIndex();
     const QString folder = index < 0 ? QString() : FTexts[std::size_t(index)].folder;
-    if (folder == FOpenFolder)
+    const qint64 version = index < 0 ? 0 : FTexts[std::size_t(index)].version;
+    if (folder == FOpenFolder && version == FOpenVersion)
         return;
+    // The files of the one read before may be gone: nothing of it is kept.
     FCommentary.reset();
     FOpenFolder = folder;
+    FOpenVersion = version;
     FOpenError.clear();
     FShown.reset();
     if (folder.isEmpty())
@@ -358,8 +363,8 @@ void TStudyPane::FollowLink(const QUrl& link) {
         emit PlaceRequested(*jump);
 }
 
-void TStudyPane::SetDictionaries(const std::vector<TStudyText>& texts) {
-    FDictionary->SetDictionaries(texts);
+bool TStudyPane::SetDictionaries(const std::vector<TStudyText>& texts) {
+    return FDictionary->SetDictionaries(texts);
 }
 
 void TStudyPane::ShowStrong(const QString& numbers) {

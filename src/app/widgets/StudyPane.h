@@ -36,11 +36,18 @@ namespace lumeria::app {
 
 class TDictionaryPage;
 
-// A commentary the chooser offers.
+// A commentary or dictionary the pane offers.
 struct TStudyText {
     QString id;        // the library's id of the text
     QString shortName; // what the chooser shows
     QString folder;    // the folder of its store
+    // Which import of it is in the folder (its manifest's time of writing):
+    // a text imported again in its place is read again.
+    qint64 version = 0;
+
+    bool operator==(const TStudyText& o) const {
+        return id == o.id && shortName == o.shortName && folder == o.folder && version == o.version;
+    }
 };
 
 // A place the pane asks the reader to show, in the main text's numbering.
@@ -83,7 +90,8 @@ public:
 
     // The commentaries of the library, in the chooser's order. The one
     // chosen stays when the list still holds it; otherwise the first one is
-    // taken.
+    // taken (none: the pane says the library has none). The same list again
+    // changes nothing; a text of a new version is read again.
     void SetCommentaries(const std::vector<TStudyText>& texts);
     // Chooses commentary `id` (ignored when the list lacks it).
     void ChooseCommentary(const QString& id);
@@ -97,8 +105,9 @@ public:
     void ShowVerse(const std::string& versification, const TVerseRef& verse,
                    const TBookTitle& bookTitle = {});
 
-    // The dictionaries of the library, for the dictionary page.
-    void SetDictionaries(const std::vector<TStudyText>& texts);
+    // The dictionaries of the library, for the dictionary page (see
+    // TDictionaryPage::SetDictionaries); true when they changed.
+    bool SetDictionaries(const std::vector<TStudyText>& texts);
     // The entry of the first of a tagged word's Strong's numbers
     // (blank-separated) on the dictionary page, brought to the front.
     void ShowStrong(const QString& numbers);
@@ -140,6 +149,7 @@ private:
     std::vector<TStudyText> FTexts;
     std::unique_ptr<TCommentary> FCommentary; // the chosen one, opened
     QString FOpenFolder;                      // the folder FCommentary was read from
+    qint64 FOpenVersion = 0;                  // and the version of the text read
     QString FOpenError;                       // why it could not be read
     std::string FVersification;               // of the main text
     TVerseRef FVerse;

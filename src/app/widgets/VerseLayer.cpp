@@ -1,5 +1,6 @@
 #include "widgets/VerseLayer.h"
 
+#include "core/interlinear_layout.h"
 #include "core/layer_place.h"
 #include "core/text_script.h"
 #include "session/TextFonts.h"
@@ -62,6 +63,61 @@ QString LinkHtml(const std::string& to, const QString& body) {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(FromUtf8(to).toHtmlEscaped(), body);
 }
 
+// What stands under a cell whose numbers (blank-separated) are `numbers`:
+// each number's lemma and transliteration, in order.
+TLemma CellLemma(const std::vector<QString>& numbers, const TLemmaLookup& lemmas) {
+    TLemma under;
+    QStringList words, sounds;
+    for (const QString& list : numbers)
+        for (const QString& number : list.split(u' ', Qt::SkipEmptyParts)) {
+            TLemma one = lemmas ? lemmas(number) : TLemma{number, {}, 0};
+            if (one.Lemma.isEmpty())
+                one.Lemma = number;
+            if (under.Lexicon == 0)
+                under.Lexicon = one.Lexicon;
+            words << one.Lemma;
+            if (!one.Transliteration.isEmpty())
+                sounds << one.Transliteration;
+        }
+    under.Lemma = words.join(u' ');
+    under.Transliteration = sounds.join(u' ');
+    return under;
+}
+
+// The verse's cells for the interlinear view: `tagged` the stretches of
+// Shown its Strong's marks cover, each with its numbers.
+void MakeCells(TVerseDecor& decor, const std::vector<std::pair<TTextSpan, QString>>& tagged,
+               const TLemmaLookup& lemmas) {
+    std::vector<TTextSpan> spans;
+    spans.reserve(tagged.size());
+    for (const auto& stretch : tagged)
+        spans.push_back(stretch.first);
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(decor.Shown.utf16()),
+                                   static_cast<std::size_t>(decor.Shown.size()));
+    const std::vector<TInterlinearCell> cells = InterlinearCells(text, spans);
+    decor.CellText = decor.Shown;
+    std::size_t from = 0;
+    std::vector<QString> numbers;
+    for (const TInterlinearCell& cell : cells) {
+        // Between two cells (and before the first), each blank a line break.
+        for (std::size_t i = from; i < cell.From; ++i)
+            decor.CellText[static_cast<qsizetype>(i)] = QChar::LineSeparator;
+        from = cell.To;
+        decor.CellStarts.push_back(static_cast<int>(cell.From));
+        if (cell.Tagged.empty())
+            continue;
+        numbers.clear();
+        for (std::size_t s : cell.Tagged)
+            numbers.push_back(tagged[s].second);
+        decor.Interlinear.push_back(
+            {static_cast<int>(cell.From), static_cast<int>(cell.To), CellLemma(numbers, lemmas)});
+    }
+    if (decor.Interlinear.empty()) {
+        decor.CellText.clear();
+        decor.CellStarts.clear();
+    }
+}
+
 } // namespace
 
 int TVerseDecor::ShownPosition(int pos, bool start) const {
@@ -83,7 +139,7 @@ std::pair<const TLayerMark*, const TLayerMark*> VerseMarks(const TChapterLayer& 
 
 std::shared_ptr<const TVerseDecor> DecorateVerse(std::string_view line, ETextEncoding encoding,
                                                  const TLayerMark* first, const TLayerMark* last,
-                                                 const TLayerSwitches& switches) {
+                                                 const TLayerSwitches& switches, const TLemmaLookup& lemmas) {
     if (first == last)
         return nullptr;
     auto decor = std::make_shared<TVerseDecor>();
@@ -103,8 +159,14 @@ std::shared_ptr<const TVerseDecor> DecorateVerse(std::string_view line, ETextEnc
     std::vector<std::pair<int, int>> red;
     std::vector<TLayerSpot> words;
     QStringList headings;
+    // The tagged words for the interlinear view: where, and their numbers.
+    std::vector<std::pair<TTextSpan, QString>> tagged;
     int footnotes = 0;
     for (const TLayerMark* mark = first; mark != last; ++mark) {
+        if (switches.Interlinear && mark->kind == ELayerKind::Strong && mark->end > mark->begin)
+            tagged.push_back(
+                {{static_cast<std::size_t>(at(mark->begin)), static_cast<std::size_t>(at(mark->end))},
+                 FromUtf8(mark->text)});
         if (!switches.Shows(mark->kind))
             continue;
         switch (mark->kind) {
@@ -138,7 +200,7 @@ std::shared_ptr<const TVerseDecor> DecorateVerse(std::string_view line, ETextEnc
         }
     }
     decor->Heading = headings.join(u'\n');
-    if (inserts.empty() && red.empty() && words.empty() && decor->Heading.isEmpty())
+    if (inserts.empty() && red.empty() && words.empty() && tagged.empty() && decor->Heading.isEmpty())
         return nullptr;
     // Marks of one place keep their order in the layer.
     std::stable_sort(inserts.begin(), inserts.end(),
@@ -171,6 +233,17 @@ std::shared_ptr<const TVerseDecor> DecorateVerse(std::string_view line, ETextEnc
     }
     std::stable_sort(decor->Spots.begin(), decor->Spots.end(),
                      [](const TLayerSpot& a, const TLayerSpot& b) { return a.From < b.From; });
+    if (!tagged.empty()) {
+        for (auto& stretch : tagged) {
+            TTextSpan& span = stretch.first;
+            span.From = static_cast<std::size_t>(shifted(static_cast<int>(span.From), true));
+            span.To = static_cast<std::size_t>(shifted(static_cast<int>(span.To), false));
+        }
+        MakeCells(*decor, tagged, lemmas);
+        if (decor->Interlinear.empty() && inserts.empty() && red.empty() && words.empty() &&
+            decor->Heading.isEmpty())
+            return nullptr;
+    }
     return decor;
 }
 

@@ -7,6 +7,11 @@
 // order), a cross-reference note's a small raised dagger "†", both in the
 // link colour. The notes are shown from their parsed runs, every run's text
 // escaped: whatever a note holds is shown as text, never taken for markup.
+//
+// With the interlinear view on, a verse with Strong's-tagged words is also
+// broken into word cells (core/interlinear_layout.h): each tagged cell
+// carries the original words of its numbers and their transliterations, as
+// the library's Strong's lexicons give them, to be drawn under it.
 #pragma once
 
 #include "core/text_encoding.h"
@@ -18,6 +23,7 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -40,6 +46,28 @@ struct TStrongWord {
     QString Morphology; // "N-NSF", or empty
 };
 
+// The original word of a Strong's number, as the lexicon gives it.
+struct TLemma {
+    // In its own script ("ἀγάπη"); the number itself ("G26") when the
+    // library has no entry for it.
+    QString Lemma;
+    QString Transliteration; // "agápē"; empty where there is none
+    // The lexicon it is from, 'G' or 'H': the script it is drawn in; 0 for
+    // a number shown in place of its word.
+    char Lexicon = 0;
+};
+// Where the lemmas come from: the entry of a number ("G26"), or the number
+// itself (Lexicon 0) where there is none.
+using TLemmaLookup = std::function<TLemma(const QString& number)>;
+
+// A tagged cell of the interlinear view: [From, To) of TVerseDecor::Shown,
+// and what stands under it (the lemmas of all its numbers, in order).
+struct TInterlinearWord {
+    int From = 0;
+    int To = 0;
+    TLemma Under;
+};
+
 struct TVerseDecor {
     QString Shown;                           // the verse's text with the markers of its notes
     QList<QTextLayout::FormatRange> Formats; // laid out with it: the markers' raised small letters
@@ -52,6 +80,14 @@ struct TVerseDecor {
     // The markers put into the verse's text: where (in the verse's own
     // text) and how long, in order.
     std::vector<std::pair<int, int>> Inserts;
+    // With the interlinear view: the tagged cells, in order (empty when the
+    // verse is not shown so); where every cell starts in Shown, in order;
+    // and Shown with each blank between two cells a line separator (as long
+    // as Shown, so every position holds for both), for a layout whose lines
+    // end nowhere else.
+    std::vector<TInterlinearWord> Interlinear;
+    std::vector<int> CellStarts;
+    QString CellText;
 
     // Where position `pos` of the verse's own text is in Shown: a stretch
     // that starts where a marker stands starts after it (`start`), one that
@@ -60,14 +96,17 @@ struct TVerseDecor {
 
     // Whether the verse is drawn otherwise than as plain text: with markers
     // or red words.
-    bool Drawn() const { return !Red.empty() || !Markers.empty(); }
+    bool Drawn() const { return !Red.empty() || !Markers.empty() || !Interlinear.empty(); }
 };
 
 // The verse `line` (in `encoding`) with the marks [first, last) of its
-// text's layer that `switches` shows; null when none is shown.
+// text's layer that `switches` shows; null when none is shown. With the
+// interlinear view on, its tagged words' lemmas come from `lemmas` (the
+// numbers stand for them without it).
 std::shared_ptr<const TVerseDecor> DecorateVerse(std::string_view line, ETextEncoding encoding,
                                                  const TLayerMark* first, const TLayerMark* last,
-                                                 const TLayerSwitches& switches);
+                                                 const TLayerSwitches& switches,
+                                                 const TLemmaLookup& lemmas = {});
 
 // The marks of verse `verse` in `layer` (ordered by verse): [first, last).
 std::pair<const TLayerMark*, const TLayerMark*> VerseMarks(const TChapterLayer& layer, int verse);

@@ -1,7 +1,10 @@
 #include "widgets/VerseList.h"
 
+#include "core/interlinear_layout.h"
 #include "core/parallel.h"
+#include "core/text_script.h"
 #include "core/verse_layout.h"
+#include "session/TextFonts.h"
 #include "support/Cp1251Text.h"
 #include "support/Geometry.h"
 #include "support/Guard.h"
@@ -55,6 +58,12 @@ constexpr int kHeadingBottom = 3;
 constexpr double kHeadingScale = 1.15;
 // The widest a note's popup grows before its lines wrap.
 constexpr int kPopupWidth = 420;
+// The interlinear view's lines under a word against its column's font: the
+// original word's (before its script's own scale) and the transliteration's.
+constexpr double kLemmaScale = 0.9;
+constexpr double kSoundScale = 0.8;
+// The lines under the words prepared for drawing that a list keeps, at most.
+constexpr qsizetype kKeptGlossTexts = 16 * 1024;
 
 // The names of the texts over their columns.
 class TColumnHeader : public QWidget {
@@ -339,7 +348,15 @@ TVerseList::TVerseList(QWidget* parent)
 }
 
 int TVerseList::NumberWidth() const {
-    return fontMetrics().horizontalAdvance(QString::fromLatin1(kNumberColumnSample));
+    // Asked for by every row drawn, twice or more: measured again only when
+    // the list's font or the screen's resolution changes.
+    const int dpi = logicalDpiY();
+    if (FNumberWidth < 0 || dpi != FNumberWidthDpi || font() != FNumberWidthFont) {
+        FNumberWidth = fontMetrics().horizontalAdvance(QString::fromLatin1(kNumberColumnSample));
+        FNumberWidthFont = font();
+        FNumberWidthDpi = dpi;
+    }
+    return FNumberWidth;
 }
 
 int TVerseList::TextWidth() const {
@@ -375,6 +392,13 @@ bool TVerseList::PlainColumn(int column) const {
 int TVerseList::LayOutText(const QString& text, int width, int column, std::shared_ptr<QTextLayout>* keep,
                            const TVerseDecor* decor) const {
     const QFont& font = FColumnFonts.at(static_cast<std::size_t>(column));
+    if (IsInterlinear(decor, column)) {
+        auto cells = std::make_shared<QTextLayout>(decor->Shown, font);
+        const int height = LayOutCells(*decor, width, column, *cells);
+        if (keep)
+            *keep = std::move(cells);
+        return height;
+    }
     auto layout = std::make_shared<QTextLayout>(decor ? decor->Shown : text, font);
     layout->setTextOption(ColumnTextOption(column));
     if (decor)
@@ -716,6 +740,188 @@ void TVerseList::DrawDecorated(QPainter& painter, const QRect& rect, const TVers
         layout = fresh.get();
     }
     layout->draw(&painter, rect.topLeft(), colours);
+    if (IsInterlinear(&decor, column)) {
+        painter.save();
+        painter.setPen(palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        PlaceGlosses(decor, column, *layout, rect.topLeft(), &painter);
+        painter.restore();
+    }
+}
+
+bool TVerseList::IsInterlinear(const TVerseDecor* decor, int column) const {
+    return decor != nullptr && !decor->Interlinear.empty() && !Look(column).RightToLeft;
+}
+
+const QStaticText& TVerseList::GlossText(int column, char kind, const QString& text) const {
+    QString key;
+    key.reserve(text.size() + 2);
+    key += QChar(static_cast<char16_t>(column));
+    key += QChar(static_cast<char16_t>(kind));
+    key += text;
+    const auto it = FGlossTexts.constFind(key);
+    if (it != FGlossTexts.constEnd())
+        return *it;
+    if (FGlossTexts.size() >= kKeptGlossTexts)
+        FGlossTexts.clear();
+    const TGlossLook& look = GlossLook(column);
+    const QFont& font = kind == 'G'   ? look.Greek
+                        : kind == 'H' ? look.Hebrew
+                        : kind == 't' ? look.Sound
+                                      : look.Plain;
+    QStaticText prepared(text);
+    // Text from the lexicon: never read as markup.
+    prepared.setTextFormat(Qt::PlainText);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(kind == 'H' ? Qt::RightToLeft : Qt::LeftToRight);
+    prepared.setTextOption(option);
+    prepared.prepare(QTransform(), font);
+    return *FGlossTexts.insert(key, prepared);
+}
+
+int TVerseList::LayOutCells(const TVerseDecor& decor, int width, int column, QTextLayout& layout) const {
+    const TGlossLook& look = GlossLook(column);
+    // Each cell a line of its own, with the blanks after it. The verse as
+    // it is shown is shaped in few runs; each line is given as many
+    // characters as its cell and blanks have, which it takes unless a
+    // ligature or a width too narrow changes where it ends.
+    layout.setTextOption(ColumnTextOption(column));
+    layout.setFormats(decor.Formats);
+    layout.setCacheEnabled(true);
+    std::vector<QTextLine> lines;
+    bool cellsAsLines = !decor.CellStarts.empty() && decor.CellStarts.front() == 0;
+    layout.beginLayout();
+    for (std::size_t c = 0; cellsAsLines && c < decor.CellStarts.size(); ++c) {
+        const int end =
+            c + 1 < decor.CellStarts.size() ? decor.CellStarts[c + 1] : static_cast<int>(decor.Shown.size());
+        QTextLine line = layout.createLine();
+        line.setNumColumns(end - decor.CellStarts[c], std::max(0, width));
+        cellsAsLines = line.textStart() == decor.CellStarts[c] && line.textStart() + line.textLength() == end;
+        lines.push_back(line);
+    }
+    if (!cellsAsLines || layout.createLine().isValid()) {
+        // Laid out again from the text with a line separator after each
+        // cell, whose lines end there and nowhere else: each shaped apart.
+        layout.endLayout();
+        lines.clear();
+        layout.setText(decor.CellText);
+        layout.setFormats(decor.Formats);
+        QTextOption option = ColumnTextOption(column);
+        option.setWrapMode(QTextOption::ManualWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(0, width));
+            lines.push_back(line);
+        }
+    }
+    // The widths of each cell's lines; a line of a separator alone (a run
+    // of blanks) is no cell.
+    std::vector<TCellWidths> widths;
+    std::vector<int> cellOf(lines.size(), -1);
+    widths.reserve(lines.size());
+    int wordRow = 0;
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int start = lines[i].textStart();
+        if (start >= decor.CellText.size() || decor.CellText.at(start) == QChar::LineSeparator)
+            continue;
+        cellOf[i] = static_cast<int>(widths.size());
+        TCellWidths cell;
+        cell.Word = static_cast<int>(std::ceil(lines[i].naturalTextWidth()));
+        while (w < decor.Interlinear.size() && decor.Interlinear[w].From < start)
+            ++w;
+        if (w < decor.Interlinear.size() && decor.Interlinear[w].From == start) {
+            const TLemma& under = decor.Interlinear[w].Under;
+            cell.Lemma =
+                static_cast<int>(std::ceil(GlossText(column, under.Lexicon, under.Lemma).size().width()));
+            if (!under.Transliteration.isEmpty())
+                cell.Transliteration =
+                    static_cast<int>(std::ceil(GlossText(column, 't', under.Transliteration).size().width()));
+        }
+        widths.push_back(cell);
+        wordRow = std::max(wordRow, static_cast<int>(std::ceil(lines[i].height())));
+    }
+    const TInterlinearLines placed = WrapInterlinear(widths, look.Gap, width);
+    const TInterlinearRows rows{wordRow, look.LemmaRow, look.SoundRow, look.LineGap};
+    QPointF last(0, 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (cellOf[i] < 0) {
+            // Nothing of it is drawn: kept where the cell before it ends.
+            lines[i].setPosition(last);
+            continue;
+        }
+        const TPlacedCell& cell = placed.Cells[static_cast<std::size_t>(cellOf[i])];
+        const int wordWidth = widths[static_cast<std::size_t>(cellOf[i])].Word;
+        lines[i].setPosition(QPointF(CenteredLeft(cell, wordWidth), rows.LineTop(cell.Line)));
+        last = QPointF(cell.Left + cell.Width, rows.LineTop(cell.Line));
+    }
+    layout.endLayout();
+    return rows.Height(placed.LineCount);
+}
+
+std::vector<TVerseList::TGlossPlace> TVerseList::PlaceGlosses(const TVerseDecor& decor, int column,
+                                                              const QTextLayout& layout, const QPoint& origin,
+                                                              QPainter* painter) const {
+    std::vector<TGlossPlace> places;
+    const TGlossLook& look = GlossLook(column);
+    int wordRow = 0;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        wordRow = std::max(wordRow, static_cast<int>(std::ceil(layout.lineAt(i).height())));
+    std::size_t w = 0;
+    for (int i = 0; i < layout.lineCount() && w < decor.Interlinear.size(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        while (w < decor.Interlinear.size() && decor.Interlinear[w].From < line.textStart())
+            ++w;
+        if (w >= decor.Interlinear.size() || decor.Interlinear[w].From != line.textStart())
+            continue;
+        const std::size_t index = w++;
+        const TLemma& under = decor.Interlinear[index].Under;
+        // Each line under the word centred on it, as the word is in its column.
+        const qreal middle = line.x() + line.naturalTextWidth() / 2;
+        const auto place = [&](const QStaticText& text, int top) {
+            const QSizeF size = text.size();
+            return QRect(origin + QPoint(qRound(middle - size.width() / 2), top),
+                         QSize(static_cast<int>(std::ceil(size.width())), qRound(size.height())));
+        };
+        const int lemmaTop = static_cast<int>(line.y()) + wordRow;
+        const QStaticText& lemma = GlossText(column, under.Lexicon, under.Lemma);
+        TGlossPlace& at = places.emplace_back();
+        at.Index = index;
+        at.Word = QRectF(line.x(), line.y(), line.naturalTextWidth(), line.height())
+                      .toAlignedRect()
+                      .translated(origin);
+        at.Lemma = place(lemma, lemmaTop);
+        if (painter) {
+            painter->setFont(under.Lexicon == 'G'   ? look.Greek
+                             : under.Lexicon == 'H' ? look.Hebrew
+                                                    : look.Plain);
+            painter->drawStaticText(at.Lemma.topLeft(), lemma);
+        }
+        if (under.Transliteration.isEmpty())
+            continue;
+        const QStaticText& sound = GlossText(column, 't', under.Transliteration);
+        at.Transliteration = place(sound, lemmaTop + look.LemmaRow);
+        if (painter) {
+            painter->setFont(look.Sound);
+            painter->drawStaticText(at.Transliteration.topLeft(), sound);
+        }
+    }
+    return places;
+}
+
+std::vector<TVerseList::TGlossPlace> TVerseList::GlossPlaces(int row, int column) const {
+    if (row < 0 || row >= Count())
+        return {};
+    for (const TVerseBox& box : VerseBoxes(row, visualRect(FModel->index(row, 0)))) {
+        if (box.Column != column || box.Index != 0 || !IsInterlinear(box.Decor, column))
+            continue;
+        std::shared_ptr<QTextLayout> fresh;
+        const QTextLayout* layout =
+            HitLayout(*box.Shown, *box.Decor, box.Text.width(), box.Column, box.Layout, fresh);
+        return PlaceGlosses(*box.Decor, column, *layout, box.Text.topLeft(), nullptr);
+    }
+    return {};
 }
 
 const QTextLayout* TVerseList::HitLayout(const QString& text, const TVerseDecor& decor, int width, int column,
@@ -779,8 +985,10 @@ TVerseList::TLayerHit TVerseList::HitAt(const QPoint& pos) const {
             if (at.y() < line.y() || at.y() >= line.y() + line.height())
                 continue;
             const QRectF natural = line.naturalTextRect();
+            // Beside the line's text: on another line of the same height,
+            // when the verse is laid out in cells.
             if (at.x() < natural.left() || at.x() > natural.right())
-                break;
+                continue;
             const int cursor = line.xToCursor(at.x(), QTextLine::CursorOnCharacter);
             for (const TLayerSpot& spot : box.Decor->Spots)
                 if (cursor >= spot.From && cursor < spot.To) {
@@ -789,6 +997,22 @@ TVerseList::TLayerHit TVerseList::HitAt(const QPoint& pos) const {
                     return hit;
                 }
             break;
+        }
+        // The lines under a tagged word stand for it: its first number's.
+        if (IsInterlinear(box.Decor, box.Column)) {
+            const std::vector<TGlossPlace> places =
+                PlaceGlosses(*box.Decor, box.Column, *layout, box.Text.topLeft(), nullptr);
+            for (const TGlossPlace& place : places) {
+                if (!place.Lemma.contains(pos) && !place.Transliteration.contains(pos))
+                    continue;
+                const TInterlinearWord& word = box.Decor->Interlinear[place.Index];
+                for (const TLayerSpot& spot : box.Decor->Spots)
+                    if (spot.Kind == ELayerKind::Strong && spot.From >= word.From && spot.From < word.To) {
+                        hit.Decor = box.Decor;
+                        hit.Spot = &spot;
+                        return hit;
+                    }
+            }
         }
         return hit;
     }
@@ -940,6 +1164,11 @@ void TVerseList::UpdateColumnFonts() {
                                           "\u0431\u044b\u043b\u0430 \u043f\u0443\u0441\u0442\u0430.");
     const double advance = static_cast<double>(fontMetrics().horizontalAdvance(sample)) / sample.size();
     const QString letter = QStringLiteral("\u0416"); // Ж
+    // The interlinear lines' fonts (a Greek and a Hebrew one among them) are
+    // found when a verse first needs them: most readers never switch the
+    // view on, and loading those fonts is a good part of a start-up.
+    FGlossTexts.clear();
+    FGlossLooks.clear();
     FColumnGuess.clear();
     for (int c = 0; c < static_cast<int>(FColumnFonts.size()); ++c) {
         TGuessMetrics& guess = FColumnGuess.emplace_back();
@@ -951,6 +1180,59 @@ void TVerseList::UpdateColumnFonts() {
         guess.CharAdvance = advance * QFontMetricsF(FColumnFonts[static_cast<std::size_t>(c)]).height() /
                             std::max(1.0, QFontMetricsF(font()).height());
     }
+}
+
+const TVerseList::TGlossLook& TVerseList::GlossLook(int column) const {
+    if (FGlossLooks.size() == FColumnFonts.size())
+        return FGlossLooks.at(static_cast<std::size_t>(column));
+    FGlossLooks.clear();
+    const auto scaled = [](QFont f, double scale) {
+        if (f.pixelSize() > 0)
+            f.setPixelSize(std::max(1, qRound(f.pixelSize() * scale)));
+        else
+            f.setPointSizeF(std::max(1.0, f.pointSizeF() * scale));
+        return f;
+    };
+    const auto scriptFont = [&](const QFont& own, const TTextScript& script) {
+        QFont f = scaled(own, kLemmaScale);
+        const QString family = ScriptFamily(script);
+        if (family.isEmpty())
+            return f;
+        f.setFamilies({family});
+        f.setStyleName(QString());
+        return scaled(f, ScriptFontScale(script));
+    };
+    for (const QFont& own : FColumnFonts) {
+        TGlossLook& look = FGlossLooks.emplace_back();
+        look.Greek = scriptFont(own, TTextScript{"Grek", false, false});
+        look.Hebrew = scriptFont(own, TTextScript{"Hebr", false, true});
+        look.Plain = scaled(own, kLemmaScale);
+        look.Sound = scaled(own, kSoundScale);
+        look.Sound.setItalic(true);
+        // Whole pixels that hold the lines as they are drawn, fractions and all.
+        const auto rowOf = [](const QFont& f) {
+            return static_cast<int>(std::ceil(QFontMetricsF(f).height()));
+        };
+        look.LemmaRow = std::max({rowOf(look.Greek), rowOf(look.Hebrew), rowOf(look.Plain)});
+        look.SoundRow = rowOf(look.Sound);
+        const QFontMetrics metrics(own);
+        look.Gap = std::max(6, metrics.horizontalAdvance(QStringLiteral("  ")));
+        look.LineGap = std::max(2, metrics.height() / 3);
+    }
+    return FGlossLooks.at(static_cast<std::size_t>(column));
+}
+
+int TVerseList::GuessVerseHeight(const QString& text, const TVerseDecor* decor, int width, int column) const {
+    const int guess = GuessHeight(decor ? decor->Shown : text, width, column);
+    if (!IsInterlinear(decor, column))
+        return guess;
+    // Each line with its two lines under it, and more lines: a column is
+    // often wider than its word.
+    constexpr double kWiderColumns = 1.3;
+    const TGlossLook& look = GlossLook(column);
+    const int step = std::max(1, FColumnGuess.at(static_cast<std::size_t>(column)).LineStep);
+    return static_cast<int>(guess * kWiderColumns * (step + look.LemmaRow + look.SoundRow + look.LineGap) /
+                            step);
 }
 
 int TVerseList::GuessHeight(const QString& text, int width, int column) const {
@@ -967,8 +1249,7 @@ void TVerseList::GuessRow(TVerseModel::TVerse& verse) const {
     for (std::size_t c = 0; c < verse.Cells.size(); ++c) {
         const int column = static_cast<int>(c + 1);
         for (TCellVerse& beside : verse.Cells[c]) {
-            beside.Height =
-                GuessHeight(beside.Decor ? beside.Decor->Shown : beside.Text, FCellWidths[c + 1], column);
+            beside.Height = GuessVerseHeight(beside.Text, beside.Decor.get(), FCellWidths[c + 1], column);
             beside.Heading = HeadingHeight(beside.Decor.get(), FCellWidths[c + 1], column);
             beside.Layout.reset();
         }
@@ -982,7 +1263,7 @@ void TVerseList::GuessRow(TVerseModel::TVerse& verse) const {
     }
     verse.Band = band;
     verse.Height = ParallelRowHeight(
-        band + GuessHeight(verse.Decor ? verse.Decor->Shown : verse.Text, FCellWidths.front(), 0), cells);
+        band + GuessVerseHeight(verse.Text, verse.Decor.get(), FCellWidths.front(), 0), cells);
     verse.Measured = false;
     verse.Layout.reset();
 }

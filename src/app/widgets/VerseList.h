@@ -30,6 +30,12 @@
 // side. The words of Jesus are drawn in red, the notes' markers in the link
 // colour; pointing at a marker or at a Strong's-tagged word shows what it
 // holds, and a click opens it (LinkActivated, StrongActivated).
+//
+// With the interlinear view, a verse whose text has Strong's-tagged words is
+// laid out in word cells: under each tagged word its original word (in the
+// font of its script, Greek or Hebrew) and its transliteration, each centred
+// in a column as wide as the widest of the three; the columns wrap as units.
+// A column that runs right to left shows its verses as before.
 #pragma once
 
 #include "core/text_encoding.h"
@@ -43,6 +49,7 @@
 #include <QFont>
 #include <QHash>
 #include <QListView>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTextOption>
 #include <QTimer>
@@ -239,6 +246,20 @@ public:
     void DrawDecorated(QPainter& painter, const QRect& rect, const TVerseDecor& decor, int column,
                        const QTextLayout* layout, bool selected, const QPalette& palette,
                        const TFoundWords* found = nullptr) const;
+    // Whether `decor` is laid out in interlinear cells in column `column`.
+    bool IsInterlinear(const TVerseDecor* decor, int column) const;
+    // Where the tagged words of the verse of row `row` in column `column`
+    // (its first verse there) are drawn, in the viewport, each with the
+    // lines under it; in the order of TVerseDecor::Interlinear. Empty when
+    // the verse is not shown in cells. Pointing at the lines under a word,
+    // or clicking them, is as pointing at the word or clicking it.
+    struct TGlossPlace {
+        QRect Word;
+        QRect Lemma;
+        QRect Transliteration;
+        std::size_t Index = 0; // of the word in TVerseDecor::Interlinear
+    };
+    std::vector<TGlossPlace> GlossPlaces(int row, int column) const;
     // The columns on show: 1 for the main text alone.
     int ColumnCount() const { return 1 + static_cast<int>(FColumns.size()); }
     // The header of column `column` (0: the main text); empty for a list of
@@ -350,6 +371,8 @@ private:
     // The fonts of the columns, for their looks and the list's font.
     void UpdateColumnFonts();
     int GuessHeight(const QString& text, int width, int column) const;
+    // The same for a verse, as it is laid out with `decor`.
+    int GuessVerseHeight(const QString& text, const TVerseDecor* decor, int width, int column) const;
     // Whether column `column` is drawn in the list's own font, left to right.
     bool PlainColumn(int column) const;
     // Lays `text` out in column `column`'s font and direction, `width` wide:
@@ -357,6 +380,17 @@ private:
     // With `decor`, its text with its markers' formats.
     int LayOutText(const QString& text, int width, int column, std::shared_ptr<QTextLayout>* keep,
                    const TVerseDecor* decor = nullptr) const;
+    // Lays `decor`'s verse out in interlinear cells `width` wide into
+    // `layout`: each cell a line of its own, placed in its column; its height.
+    int LayOutCells(const TVerseDecor& decor, int width, int column, QTextLayout& layout) const;
+    // The glosses of a verse laid out in cells: each tagged word's lines
+    // under it, at `origin`; with `painter`, drawn there too.
+    std::vector<TGlossPlace> PlaceGlosses(const TVerseDecor& decor, int column, const QTextLayout& layout,
+                                          const QPoint& origin, QPainter* painter) const;
+    // A line under a word as drawn in column `column` (`kind`: 'G', 'H' for
+    // an original word in its script, 0 for a number in its stead, 't' for
+    // a transliteration), prepared once.
+    const QStaticText& GlossText(int column, char kind, const QString& text) const;
     // The height of a verse's text (with its layer, when it is drawn with
     // it), keeping its layout in `keep` when the budget allows.
     int VerseTextHeight(const QString& text, const TVerseDecor* decor, int width, int column,
@@ -418,9 +452,25 @@ private:
     TColumnLook FMainLook;
     std::vector<QFont> FColumnFonts;         // each column's font (0: the main text's)
     std::vector<TGuessMetrics> FColumnGuess; // and what guesses in it go by
-    qsizetype FKeptChars = 0;                // of the layouts kept at the width measured for
-    std::vector<int> FCellWidths;            // the text width of each column's cells
-    std::vector<int> FGutters;               // the gutter of each column (0: the main text's)
+    // NumberWidth() as measured last, in this font at this resolution.
+    mutable int FNumberWidth = -1;
+    mutable QFont FNumberWidthFont;
+    mutable int FNumberWidthDpi = 0;
+    // How the lines under the words of each column are drawn.
+    struct TGlossLook {
+        QFont Greek, Hebrew, Plain, Sound;
+        int LemmaRow = 0, SoundRow = 0; // their rows' heights
+        int Gap = 0;                    // between two columns of a line
+        int LineGap = 0;                // between two lines
+    };
+    // Each column's, made on first use (GlossLook) and dropped when the
+    // fonts change.
+    mutable std::vector<TGlossLook> FGlossLooks;
+    const TGlossLook& GlossLook(int column) const;
+    mutable QHash<QString, QStaticText> FGlossTexts; // by column, kind and text
+    qsizetype FKeptChars = 0;                        // of the layouts kept at the width measured for
+    std::vector<int> FCellWidths;                    // the text width of each column's cells
+    std::vector<int> FGutters;                       // the gutter of each column (0: the main text's)
     QHash<int, QString> FMarks;
     TChapterFoundWords FFoundWords;
     QWidget* FPopup = nullptr;

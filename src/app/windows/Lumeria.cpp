@@ -20,6 +20,7 @@
 #include "marks/place_mapping.h"
 #include "session/ImportText.h"
 #include "session/LayerSwitches.h"
+#include "session/LibraryWatch.h"
 #include "session/MarksController.h"
 #include "session/ParallelColumns.h"
 #include "session/QtSettingsStore.h"
@@ -30,6 +31,7 @@
 #include "support/LatinKeys.h"
 #include "support/PlainText.h"
 #include "support/Resources.h"
+#include "widgets/DictionaryPage.h"
 #include "widgets/DockPanel.h"
 #include "widgets/ListPlace.h"
 #include "widgets/NoBooksPanel.h"
@@ -76,19 +78,29 @@ QString NoSuchChapterText(int chapter, const QString& bookName, int count) {
         .arg(count);
 }
 
-// The commentaries or dictionaries of the library the study pane offers.
+// The commentaries or dictionaries of the library the study pane offers;
+// the time their manifest was written tells one import of a text from the
+// next.
 std::vector<TStudyText> LibraryStudyTexts(const std::vector<lumeria::import::TLibraryText>& library,
                                           lumeria::ETextKind kind) {
     std::vector<TStudyText> texts;
     for (const lumeria::import::TLibraryText& text : library)
-        if (text.Kind() == kind)
+        if (text.Kind() == kind) {
+            const QFileInfo manifest(
+                QDir(text.folder).filePath(QString::fromLatin1(lumeria::import::kManifestFileName)));
             texts.push_back({text.id, text.manifest.shortName.isEmpty() ? text.id : text.manifest.shortName,
-                             text.folder});
+                             text.folder, manifest.lastModified().toMSecsSinceEpoch()});
+        }
     return texts;
 }
 
 // The commentary the study pane showed last, kept between runs.
 const QString kStudyCommentaryKey = QStringLiteral("Study/Commentary");
+// Said when the interlinear view is turned on in a library without a
+// Strong's lexicon, and for how long.
+const QString kNoLexiconNote =
+    QStringLiteral("В библиотеке нет словаря Стронга: под словами показаны номера Стронга.");
+constexpr int kNoteMilliseconds = 10000;
 
 } // namespace
 
@@ -315,6 +327,7 @@ void TfLumeria::RunCommand(int tag, bool fromButton) {
     case lumeria::cmShowHeadings:
     case lumeria::cmShowJesusWords:
     case lumeria::cmShowStrongs:
+    case lumeria::cmShowInterlinear:
         SwitchLayer(tag);
         return;
     default:
@@ -375,7 +388,7 @@ void TfLumeria::ShowLayerSwitches() {
     const std::pair<int, bool> states[] = {
         {lumeria::cmShowFootnotes, on.Footnotes}, {lumeria::cmShowCrossReferences, on.CrossReferences},
         {lumeria::cmShowHeadings, on.Headings},   {lumeria::cmShowJesusWords, on.JesusWords},
-        {lumeria::cmShowStrongs, on.Strongs},
+        {lumeria::cmShowStrongs, on.Strongs},     {lumeria::cmShowInterlinear, on.Interlinear},
     };
     for (const auto& [tag, state] : states)
         if (QAction* action = FCommands->Action(tag))
@@ -388,14 +401,23 @@ void TfLumeria::SwitchLayer(int tag) {
                   : tag == lumeria::cmShowCrossReferences ? on.CrossReferences
                   : tag == lumeria::cmShowHeadings        ? on.Headings
                   : tag == lumeria::cmShowJesusWords      ? on.JesusWords
-                                                          : on.Strongs;
+                  : tag == lumeria::cmShowStrongs         ? on.Strongs
+                                                          : on.Interlinear;
     field = !field;
     FColumns->Layers().SetSwitches(on);
     ShowLayerSwitches();
     lumeria::app::StoreLayerSwitches(on);
+    // Without a Strong's lexicon the numbers stand under the words: the
+    // reader is told why.
+    if (tag == lumeria::cmShowInterlinear && on.Interlinear && StudyPane &&
+        !StudyPane->Dictionary()->HasLexicon())
+        statusBar()->showMessage(kNoLexiconNote, kNoteMilliseconds);
     // The chapter shown again with the marks now chosen, at the same place.
-    if (CurBook() < 1)
-        return;
+    if (CurBook() >= 1)
+        ShowAgain();
+}
+
+void TfLumeria::ShowAgain() {
     const marks::THistoryPlace here = HerePlace();
     FSession->Reader().FormResize();
     ShowPlace(here, false);
@@ -460,6 +482,15 @@ void TfLumeria::OpenTexts() {
                         },
                         Qt::QueuedConnection);
                 });
+        // A commentary or dictionary imported or removed there is in the
+        // study pane (or gone from it) at once; a library the window began
+        // to read is read here too.
+        connect(FTextsWindow, &lumeria::app::TTextsWindow::LibraryChanged, this, [this] {
+            Guarded([&] {
+                FSession->AddLibraryFolders(FTextsWindow->LibraryFolders());
+                FollowStudyTexts();
+            });
+        });
     } else if (FTextsWindow->LibraryFolders() != LibraryFolders()) {
         FTextsWindow->SetLibraryFolders(LibraryFolders());
     }
@@ -689,6 +720,9 @@ void TfLumeria::SetVerses(const std::vector<std::string_view>& verses) {
 // ---- The study pane -------------------------------------------------------
 
 void TfLumeria::CreateStudyPane() {
+    // Whatever changes the library while the program runs.
+    FLibraryWatch = new TLibraryWatch(this);
+    connect(FLibraryWatch, &TLibraryWatch::Changed, this, [this] { Guarded([&] { LibraryChanged(); }); });
     StudyPane = new TStudyPane(this);
     addDockWidget(Qt::RightDockWidgetArea, StudyPane);
     StudyPane->hide(); // until ShowAsLastClosed says otherwise
@@ -698,6 +732,8 @@ void TfLumeria::CreateStudyPane() {
     toggle->setText(QStringLiteral("Панель комментариев и словарей"));
     toggle->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+K")));
     addAction(toggle);
+    FColumns->Layers().SetLemmas(
+        [this](const QString& number) { return StudyPane->Dictionary()->Lemma(number); });
     UpdateStudyTexts();
     StudyPane->ChooseCommentary(TQtSettingsStore::OpenSettings()->value(kStudyCommentaryKey).toString());
     connect(StudyPane, &TStudyPane::CommentaryChosen, this, [](const QString& id) {
@@ -727,10 +763,29 @@ void TfLumeria::CreateStudyPane() {
     ListBox->SetStrongGloss([this](const QString& numbers) { return StudyPane->StrongGloss(numbers); });
 }
 
-void TfLumeria::UpdateStudyTexts() {
-    const std::vector<lumeria::import::TLibraryText> library = lumeria::import::ListTexts(LibraryFolders());
+bool TfLumeria::UpdateStudyTexts() {
+    const QStringList folders = LibraryFolders();
+    FLibraryWatch->SetFolders(folders);
+    const std::vector<lumeria::import::TLibraryText> library = lumeria::import::ListTexts(folders);
     StudyPane->SetCommentaries(LibraryStudyTexts(library, lumeria::ETextKind::Commentary));
-    StudyPane->SetDictionaries(LibraryStudyTexts(library, lumeria::ETextKind::Dictionary));
+    if (!StudyPane->SetDictionaries(LibraryStudyTexts(library, lumeria::ETextKind::Dictionary)))
+        return false;
+    // The interlinear view's words from the lexicons now in the library.
+    FColumns->Layers().SetLemmas(
+        [this](const QString& number) { return StudyPane->Dictionary()->Lemma(number); });
+    return true;
+}
+
+void TfLumeria::FollowStudyTexts() {
+    // The chapter on show with the words of the lexicons now there.
+    if (UpdateStudyTexts() && FColumns->Layers().Switches().Interlinear && CurBook() >= 1)
+        ShowAgain();
+}
+
+void TfLumeria::LibraryChanged() {
+    FollowStudyTexts();
+    if (FTextsWindow != nullptr)
+        FTextsWindow->Follow();
 }
 
 void TfLumeria::UpdateStudyPane() {
@@ -748,7 +803,7 @@ void TfLumeria::UpdateReadingOn() {
     const lumeria::TReadingPlace next = reader.NextPlace();
     FCommands->SetReadingPlaces(next.Book != 0, reader.PreviousPlace().Book != 0);
     FCommands->SetHasVerses(ListBox->Count() > 0);
-    ListBox->SetFooter(FStatusTexts->ReadOnFooter());
+    ListBox->SetFooter(FStatusTexts->ReadOnFooter(next));
 }
 
 void TfLumeria::SetStatusText(int panel, const std::string& text) {

@@ -42,6 +42,7 @@ class TSearchWindow;
 class TStatusTexts;
 class TStudyPane;
 class TTextsWindow;
+class TLibraryWatch;
 class TVerseCopy;
 class TVerseList;
 class TVerseMenu;
@@ -232,8 +233,16 @@ private:
     void ClearChapter();
     void CreateMarks();
     void CreateStudyPane();
-    // The study pane's commentaries read from the library again.
-    void UpdateStudyTexts();
+    // The study pane's commentaries and dictionaries read from the library
+    // again (nothing changes while the library holds the same ones); true
+    // when the dictionaries changed.
+    bool UpdateStudyTexts();
+    // The same, after the library changed: the interlinear view on show
+    // drawn anew with the lexicons it now holds.
+    void FollowStudyTexts();
+    // The library changed (an import, a removal, by this program or
+    // another): the study pane and the Тексты window follow it.
+    void LibraryChanged();
     // The study pane shown the verse the reader is at.
     void UpdateStudyPane();
     // Runs command `tag` (see TCommand); failures pass on to the caller.
@@ -250,6 +259,8 @@ private:
     // The layer switches' actions checked as the switches stand; one
     // switched (command `tag`), kept and the chapter shown again.
     void ShowLayerSwitches();
+    // The chapter on show shown anew, at the same place (its layer made again).
+    void ShowAgain();
     void SwitchLayer(int tag);
     // A note's link in column `column` clicked: the place it names (in
     // that column's text's numbering) shown where the main text has it.
@@ -294,6 +305,7 @@ private:
     lumeria::app::TTextSize* FTextSize = nullptr;
     lumeria::app::TBookmarksWindow* FBookmarksWindow = nullptr;
     lumeria::app::TTextsWindow* FTextsWindow = nullptr;
+    lumeria::app::TLibraryWatch* FLibraryWatch = nullptr;
 };
 
 } // namespace lumeria::app

@@ -33,6 +33,7 @@ constexpr int kFolderRole = Qt::UserRole + 2;      // the folder of the text's b
 constexpr int kBooksFolderRole = Qt::UserRole + 3; // the Books folder of its library
 constexpr int kLanguageRole = Qt::UserRole + 4;    // its language, as its manifest gives it
 constexpr int kNameRole = Qt::UserRole + 5;        // its name
+constexpr int kKindRole = Qt::UserRole + 6;        // its ETextKind, as an int
 
 QString MainLabel() {
     return QStringLiteral("основной текст");
@@ -51,6 +52,33 @@ QString Description(const import::TTextManifest& manifest) {
     if (!details.isEmpty())
         description += QStringLiteral(" — ") + details.join(QStringLiteral(", "));
     return description;
+}
+
+// What a row of a commentary or dictionary says it is; a Bible's says
+// nothing.
+QString KindLabel(ETextKind kind) {
+    switch (kind) {
+    case ETextKind::Commentary:
+        return QStringLiteral("комментарий");
+    case ETextKind::Dictionary:
+        return QStringLiteral("словарь");
+    case ETextKind::Bible:
+        break;
+    }
+    return QString();
+}
+
+// The kind as the tooltip names it.
+QString KindName(ETextKind kind) {
+    switch (kind) {
+    case ETextKind::Commentary:
+        return QStringLiteral("Комментарий");
+    case ETextKind::Dictionary:
+        return QStringLiteral("Словарь");
+    case ETextKind::Bible:
+        break;
+    }
+    return QStringLiteral("Библия");
 }
 
 bool SameFolder(const QString& a, const QString& b) {
@@ -80,7 +108,8 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     setWindowTitle(QStringLiteral("Тексты"));
     QLabel* about =
         PlainLabel(QStringLiteral("Отметьте тексты, которые показывать рядом с основным (не больше "
-                                  "%1), и расставьте их по порядку.")
+                                  "%1), и расставьте их по порядку. Комментарии и словари "
+                                  "показывает панель комментариев и словарей.")
                        .arg(kMaxParallelTexts),
                    this);
     about->setWordWrap(true);
@@ -149,10 +178,21 @@ TTextsWindow::TTextsWindow(const QStringList& booksFolders, QWidget* parent)
     layout->addWidget(Message);
     resize(560, 320);
 
-    Confirm = [this](const QString& name) {
-        return AskYesNo(
-            this, windowTitle(),
-            QStringLiteral("Удалить текст «%1» из библиотеки? Его книги будут удалены с диска.").arg(name));
+    Confirm = [this](const QString& name, ETextKind kind) {
+        QString question;
+        switch (kind) {
+        case ETextKind::Commentary:
+            question =
+                QStringLiteral("Удалить комментарий «%1» из библиотеки? Его файлы будут удалены с диска.");
+            break;
+        case ETextKind::Dictionary:
+            question = QStringLiteral("Удалить словарь «%1» из библиотеки? Его файлы будут удалены с диска.");
+            break;
+        case ETextKind::Bible:
+            question = QStringLiteral("Удалить текст «%1» из библиотеки? Его книги будут удалены с диска.");
+            break;
+        }
+        return AskYesNo(this, windowTitle(), question.arg(name));
     };
     AskInput = [this] { return AskImportInput(this); };
     AskFont = [this](const QFont& current, const QString& name) -> std::optional<QFont> {
@@ -245,17 +285,49 @@ QString TTextsWindow::IdAt(int row) const {
     return item ? item->data(kIdRole).toString() : QString();
 }
 
+ETextKind TTextsWindow::KindAt(int row) const {
+    const QListWidgetItem* item = List->item(row);
+    return item ? static_cast<ETextKind>(item->data(kKindRole).toInt()) : ETextKind::Bible;
+}
+
+int TTextsWindow::BibleRows() const {
+    int rows = 0;
+    while (rows < List->count() && KindAt(rows) == ETextKind::Bible)
+        ++rows;
+    return rows;
+}
+
 void TTextsWindow::Reload() {
     Fill(import::ListTexts(FFolders), ParallelIds());
 }
 
+QStringList TTextsWindow::Listing(const std::vector<import::TLibraryText>& texts) {
+    QStringList listing;
+    for (const import::TLibraryText& text : texts)
+        listing << text.id + u'\t' + text.folder + u'\t' + Description(text.manifest) + u'\t' +
+                       text.manifest.kind + u'\t' + text.manifest.date + u'\t' + text.hidden.join(u'\t');
+    return listing;
+}
+
+void TTextsWindow::Follow() {
+    const std::vector<import::TLibraryText> texts = import::ListTexts(FFolders);
+    if (Listing(texts) != FListing)
+        Fill(texts, ParallelIds());
+}
+
 void TTextsWindow::Fill(const std::vector<import::TLibraryText>& library, const QStringList& parallel) {
-    // The list chooses the texts read: commentaries and dictionaries are
-    // read beside them, in the study pane, and are not offered here.
+    // The Bibles are the texts read; the commentaries and dictionaries,
+    // read beside them in the study pane, follow them in the list (the
+    // commentaries first), each kind in the library's order.
     std::vector<import::TLibraryText> texts;
     for (const import::TLibraryText& text : library)
         if (text.IsBible())
             texts.push_back(text);
+    std::vector<const import::TLibraryText*> study;
+    for (ETextKind kind : {ETextKind::Commentary, ETextKind::Dictionary})
+        for (const import::TLibraryText& text : library)
+            if (text.Kind() == kind)
+                study.push_back(&text);
     const QString current = IdAt(List->currentRow());
     // The main text first, then the ones beside it in their order, then the
     // rest as the library lists them.
@@ -277,11 +349,12 @@ void TTextsWindow::Fill(const std::vector<import::TLibraryText>& library, const 
     const int ticked = static_cast<int>(order.size());
     for (const import::TLibraryText& text : texts)
         take(text.id);
+    order.insert(order.end(), study.begin(), study.end());
 
     // Texts from more than one folder: each row says which it lives in.
     bool severalPlaces = false;
-    for (const import::TLibraryText& text : texts)
-        severalPlaces = severalPlaces || !SameFolder(text.booksFolder, texts.front().booksFolder);
+    for (const import::TLibraryText* text : order)
+        severalPlaces = severalPlaces || !SameFolder(text->booksFolder, order.front()->booksFolder);
     QStringList hidden;
 
     FFilling = true;
@@ -294,11 +367,15 @@ void TTextsWindow::Fill(const std::vector<import::TLibraryText>& library, const 
         item->setData(kBooksFolderRole, text.booksFolder);
         item->setData(kLanguageRole, text.manifest.language);
         item->setData(kNameRole, text.manifest.name);
+        item->setData(kKindRole, static_cast<int>(text.Kind()));
         QString description = Description(text.manifest);
+        if (!text.IsBible())
+            description += QStringLiteral(" — ") + KindLabel(text.Kind());
         if (severalPlaces)
             description += QStringLiteral(" — ") + PlaceName(text.booksFolder);
         item->setData(kDescriptionRole, description);
-        QStringList tip{QStringLiteral("Папка: %1").arg(QDir::toNativeSeparators(text.folder))};
+        QStringList tip{QStringLiteral("Вид: %1").arg(KindName(text.Kind())),
+                        QStringLiteral("Папка: %1").arg(QDir::toNativeSeparators(text.folder))};
         if (!text.manifest.source.isEmpty())
             tip << QStringLiteral("Источник: %1").arg(text.manifest.source);
         if (!text.manifest.date.isEmpty())
@@ -310,9 +387,11 @@ void TTextsWindow::Fill(const std::vector<import::TLibraryText>& library, const 
         }
         item->setToolTip(PlainToolTip(tip.join(u'\n')));
         const bool main = text.id == FMainId;
-        item->setCheckState(!main && static_cast<int>(i) < ticked ? Qt::Checked : Qt::Unchecked);
+        if (text.IsBible())
+            item->setCheckState(!main && static_cast<int>(i) < ticked ? Qt::Checked : Qt::Unchecked);
         UpdateRow(item);
     }
+    FListing = Listing(library);
     const int row = RowOf(current);
     List->setCurrentRow(row >= 0 ? row : 0);
     FFilling = false;
@@ -333,14 +412,20 @@ void TTextsWindow::UpdateWhere() {
              : QString());
 }
 
-// The row of the main text has no check box and says what it is.
+// The row of the main text has no check box and says what it is; nor has
+// the row of a commentary or dictionary, which stays below the Bibles.
 void TTextsWindow::UpdateRow(QListWidgetItem* item) {
     const bool wasFilling = FFilling;
     FFilling = true;
-    const bool main = item->data(kIdRole).toString() == FMainId;
+    const bool bible = static_cast<ETextKind>(item->data(kKindRole).toInt()) == ETextKind::Bible;
+    const bool main = bible && item->data(kIdRole).toString() == FMainId;
     QString text = item->data(kDescriptionRole).toString();
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
-    if (main) {
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (bible)
+        flags |= Qt::ItemIsDragEnabled;
+    if (!bible) {
+        item->setData(Qt::CheckStateRole, QVariant());
+    } else if (main) {
         text += QStringLiteral(" — ") + MainLabel();
         item->setData(Qt::CheckStateRole, QVariant());
     } else {
@@ -359,22 +444,24 @@ void TTextsWindow::UpdateRow(QListWidgetItem* item) {
 void TTextsWindow::UpdateButtons() {
     const QString id = IdAt(List->currentRow());
     const int row = List->currentRow();
-    MainButton->setEnabled(!id.isEmpty() && id != FMainId);
-    UpButton->setEnabled(row > 0);
-    DownButton->setEnabled(row >= 0 && row + 1 < List->count());
+    // A commentary or dictionary is never a text read, nor moved among them.
+    const bool bible = !id.isEmpty() && KindAt(row) == ETextKind::Bible;
+    MainButton->setEnabled(bible && id != FMainId);
+    UpButton->setEnabled(bible && row > 0);
+    DownButton->setEnabled(bible && row + 1 < BibleRows());
     // The main text of the Books folder is replaced by an import, never
     // removed; nor is a text of a library that cannot be written (a system
     // one).
     const QListWidgetItem* item = List->currentItem();
     RemoveButton->setEnabled(!id.isEmpty() && id != QLatin1String(import::kMainTextId) && item &&
                              import::CanWriteLibrary(item->data(kBooksFolderRole).toString()));
-    FontButton->setEnabled(!id.isEmpty());
-    DefaultFontButton->setEnabled(!id.isEmpty() && StoredTextFont(id).has_value());
+    FontButton->setEnabled(bible);
+    DefaultFontButton->setEnabled(bible && StoredTextFont(id).has_value());
 }
 
 void TTextsWindow::ChooseFont() {
     const QListWidgetItem* item = List->currentItem();
-    if (item == nullptr)
+    if (item == nullptr || KindAt(List->currentRow()) != ETextKind::Bible)
         return;
     const QString id = item->data(kIdRole).toString();
     const TColumnLook look = TextLook(id, item->data(kLanguageRole).toString().toStdString(), {});
@@ -414,13 +501,23 @@ void TTextsWindow::ItemChanged(QListWidgetItem* item) {
 void TTextsWindow::RowsMoved() {
     if (FFilling)
         return;
+    // A Bible dropped among the commentaries and dictionaries goes back up
+    // to the Bibles, its place among those kept.
+    bool studyFirst = false;
+    for (int row = 0; row + 1 < List->count() && !studyFirst; ++row)
+        studyFirst = KindAt(row) != ETextKind::Bible && KindAt(row + 1) == ETextKind::Bible;
+    if (studyFirst) {
+        const QString current = IdAt(List->currentRow());
+        Fill(import::ListTexts(FFolders), ParallelIds());
+        List->setCurrentRow(RowOf(current));
+    }
     UpdateButtons();
     Choose();
 }
 
 void TTextsWindow::MakeCurrentMain() {
     const QString id = IdAt(List->currentRow());
-    if (id.isEmpty() || id == FMainId)
+    if (id.isEmpty() || id == FMainId || KindAt(List->currentRow()) != ETextKind::Bible)
         return;
     // The text was shown beside the old main one: the old one takes its place.
     const QString old = FMainId;
@@ -437,7 +534,7 @@ void TTextsWindow::MakeCurrentMain() {
 void TTextsWindow::MoveCurrent(int by) {
     const int row = List->currentRow();
     const int to = row + by;
-    if (row < 0 || to < 0 || to >= List->count())
+    if (row < 0 || to < 0 || to >= BibleRows() || KindAt(row) != ETextKind::Bible)
         return;
     FFilling = true;
     QListWidgetItem* item = List->takeItem(row);
@@ -452,18 +549,17 @@ void TTextsWindow::ImportNew() {
     const QString input = AskInput();
     if (input.isEmpty())
         return;
-    const QString id = Import(input);
-    if (!id.isEmpty())
-        ShowBeside(id);
-    else
-        Reload();
+    AfterImport(Import(input));
 }
 
 void TTextsWindow::ImportSwordModule() {
     const QString input = SwordModules->currentData().toString();
     if (input.isEmpty())
         return;
-    const QString id = Import(input);
+    AfterImport(Import(input));
+}
+
+void TTextsWindow::AfterImport(const QString& id) {
     if (!id.isEmpty())
         ShowBeside(id);
     else
@@ -497,12 +593,18 @@ void TTextsWindow::ShowBeside(const QString& id) {
     const auto imported =
         std::find_if(texts.begin(), texts.end(), [&id](const import::TLibraryText& t) { return t.id == id; });
     if (imported != texts.end() && !imported->IsBible()) {
-        // Read beside the texts, not as one of them.
+        // Read beside the texts, not as one of them: the choice stays.
         Fill(texts, ParallelIds());
+        List->setCurrentRow(RowOf(id));
         Message->setText(
             imported->Kind() == ETextKind::Commentary
-                ? QStringLiteral("Комментарий «%1» добавлен в библиотеку.").arg(imported->manifest.name)
-                : QStringLiteral("Словарь «%1» добавлен в библиотеку.").arg(imported->manifest.name));
+                ? QStringLiteral("Комментарий «%1» добавлен в библиотеку: его показывает панель комментариев "
+                                 "и словарей (Ctrl+Shift+K).")
+                      .arg(imported->manifest.name)
+                : QStringLiteral("Словарь «%1» добавлен в библиотеку: его показывает панель комментариев и "
+                                 "словарей (Ctrl+Shift+K).")
+                      .arg(imported->manifest.name));
+        emit LibraryChanged();
         return;
     }
     QStringList parallel = ParallelIds();
@@ -522,6 +624,7 @@ void TTextsWindow::ShowBeside(const QString& id) {
                                         "текста: снимите отметку с одного из них, чтобы показать этот.")
                              .arg(kMaxParallelTexts));
     Choose();
+    emit LibraryChanged();
 }
 
 void TTextsWindow::RemoveCurrent() {
@@ -529,6 +632,7 @@ void TTextsWindow::RemoveCurrent() {
     const QString id = IdAt(row);
     if (id.isEmpty() || id == QLatin1String(import::kMainTextId))
         return;
+    const ETextKind kind = KindAt(row);
     const std::vector<import::TLibraryText> before = import::ListTexts(FFolders);
     QString name = id;
     QString library = BooksFolder();
@@ -537,7 +641,7 @@ void TTextsWindow::RemoveCurrent() {
             name = text.manifest.name;
             library = text.booksFolder;
         }
-    if (!Confirm(name))
+    if (!Confirm(name, kind))
         return;
     QStringList parallel = ParallelIds();
     parallel.removeAll(id);
@@ -547,11 +651,20 @@ void TTextsWindow::RemoveCurrent() {
         import::RemoveText(library, id);
     } catch (...) {
         // The list shows what is there; a text that went anyway leaves the
-        // choice.
+        // choice, and whoever reads the library reads it again.
         Reload();
-        if (RowOf(id) < 0)
+        if (RowOf(id) < 0 && kind == ETextKind::Bible)
             Choose();
+        emit LibraryChanged();
         throw;
+    }
+    if (kind != ETextKind::Bible) {
+        // The choice of the texts read is not touched; the next row (or the
+        // one before, at the end) becomes the current one.
+        Fill(import::ListTexts(FFolders), parallel);
+        List->setCurrentRow(std::min(row, List->count() - 1));
+        emit LibraryChanged();
+        return;
     }
     if (id == FMainId) {
         // The Books folder's text takes over, else the first one left.
@@ -563,6 +676,7 @@ void TTextsWindow::RemoveCurrent() {
     }
     Fill(import::ListTexts(FFolders), parallel);
     Choose();
+    emit LibraryChanged();
 }
 
 void TTextsWindow::Choose() {

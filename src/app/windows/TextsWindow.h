@@ -1,13 +1,16 @@
 // The "Тексты" window: the texts of the library (the main text in the Books
 // folder and the others beside it, in every data folder the reader reads),
 // each with its name, short name, language, verse numbering and the folder
-// it lives in. The user chooses the main text, ticks the
-// texts shown beside it (up to kMaxParallelTexts, in the order of the list,
-// which the buttons and dragging change), imports a new text into the
-// library and removes one after a confirmation. Every change of the choice
-// is given out at once through TextsChosen(). "Шрифт…" chooses the font the
-// current row's text is drawn in (kept in the settings for that text),
-// "Шрифт по умолчанию" goes back to the one of its script.
+// it lives in. The Bibles come first; the commentaries and dictionaries the
+// study pane reads follow them, each row naming its kind. The user chooses
+// the main text, ticks the Bibles shown beside it (up to kMaxParallelTexts,
+// in the order of the list, which the buttons and dragging change), imports
+// a new text (a Bible, a commentary or a dictionary) into the library and
+// removes one after a confirmation. Every change of the choice is given out
+// at once through TextsChosen(), every change of the library through
+// LibraryChanged(). "Шрифт…" chooses the font the current row's text is
+// drawn in (kept in the settings for that text), "Шрифт по умолчанию" goes
+// back to the one of its script.
 #pragma once
 
 #include "import/library.h"
@@ -54,6 +57,10 @@ public:
 
     // Reads the library again, keeping the choice of the texts still there.
     void Reload();
+    // Reads the library again when it no longer holds what the list shows
+    // (changed by another program); a list still right is left as it is,
+    // with its message.
+    void Follow();
 
     // Ticks text `id` (one just imported) when there is room beside the
     // main text, and gives out the choice.
@@ -80,8 +87,9 @@ public:
     QPushButton* CloseButton = nullptr;
 
     // Asks whether a text may be removed (by default a message box);
-    // `name` is the text's name. Tests put their own answer here.
-    std::function<bool(const QString& name)> Confirm;
+    // `name` is the text's name, `kind` what it is. Tests put their own
+    // answer here.
+    std::function<bool(const QString& name, ETextKind kind)> Confirm;
     // Asks for the input of an import (by default the import's file
     // dialog); empty when cancelled.
     std::function<QString()> AskInput;
@@ -102,12 +110,17 @@ public:
     int RowOf(const QString& id) const;
     // The id of the text of `row`.
     QString IdAt(int row) const;
+    // What the text of `row` is (a Bible for a row not there).
+    ETextKind KindAt(int row) const;
 
 signals:
     // The main text and the texts shown beside it, in order.
     void TextsChosen(const QString& mainId, const QStringList& parallelIds);
     // The font of text `id` was chosen, or set back to its default.
     void FontChosen(const QString& id);
+    // A text was imported into the library or removed from it (or a
+    // removal failed, which may have taken it anyway).
+    void LibraryChanged();
 
 public:
     // The commands of the buttons, on the current row.
@@ -127,6 +140,11 @@ protected:
 
 private:
     void Fill(const std::vector<import::TLibraryText>& texts, const QStringList& parallel);
+    // What identifies the rows `texts` make: their ids, folders and manifests.
+    static QStringList Listing(const std::vector<import::TLibraryText>& texts);
+    // The rows of Bibles, which lead the list.
+    int BibleRows() const;
+    void AfterImport(const QString& id);
     void ItemChanged(QListWidgetItem* item);
     void RowsMoved();
     void UpdateRow(QListWidgetItem* item);
@@ -136,6 +154,7 @@ private:
 
     QStringList FFolders;
     QString FMainId;
+    QStringList FListing;  // Listing() of the texts the list was filled from
     bool FFilling = false; // the list is being filled: its changes are no user's
     QRect FVersesArea;
     bool FPlaced = false; // placed by the reading window on its first showing
