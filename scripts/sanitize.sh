@@ -35,7 +35,8 @@ cmake --build build-asan --parallel "$(nproc)"
 # (Formats.SwordModuleReadThroughTheLibrary): 5 s in the plain build, three
 # fifths of it libsword's rendering, but 70 to 100 s here, four fifths of it
 # the sanitizer's runtime recording the call stack of each of libsword's
-# allocations. Damaged modules (HostileSword), the first book of a module
+# allocations; for the same reason tst_parallel's realSynodalBesideTheKjvModule,
+# which imports that module whole, skips itself under ASan. Damaged modules (HostileSword), the first book of a module
 # (Formats.SwordModuleFoundByConfPathAndSwordPath) and the numberings' faulty
 # entries (Revelation 12:18 and 13:1) still run here, and the left-out tests
 # run in the plain build.
