@@ -316,11 +316,14 @@ int main(int argc, char** argv) {
         } spanish[] = {
             // Each beside a Synodal query of about as many verses: rare_word
             // (11), common_word (23,361) and BM_Query/ru/... below.
-            {"BM_Query/spa/rare_word", "Melchîsedec"},      // 10 verses
-            {"BM_Query/spa/common_word", "y"},              // 23,628
-            {"BM_Query/spa/light", "luz"},                  // 169
-            {"BM_Query/spa/god", "Dios"},                   // 3,769
-            {"BM_Query/spa/phrase", "\"en el principio\""}, // 16
+            {"BM_Query/spa/rare_word", "Melchîsedec"}, // 10 verses
+            // As a reader types it, without the accent: no form of the
+            // text is written so, so the word is stemmed.
+            {"BM_Query/spa/rare_word_unaccented", "Melchisedec"}, // 10
+            {"BM_Query/spa/common_word", "y"},                    // 23,628
+            {"BM_Query/spa/light", "luz"},                        // 169
+            {"BM_Query/spa/god", "Dios"},                         // 3,769
+            {"BM_Query/spa/phrase", "\"en el principio\""},       // 16
         };
         for (const auto& q : spanish)
             benchmark::RegisterBenchmark(q.name, BM_Query, gSpanish.index.get(), q.query, true)

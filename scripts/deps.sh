@@ -32,7 +32,7 @@ run_packages=(
 # file; dpkg-dev and lintian for the package test; poppler's pdfinfo and
 # pdftotext, which read the printed PDF files back; clang and its sanitizer
 # runtime for the fuzz targets (the runtime is the one of the clang version
-# installed, found once clang is there).
+# installed, found once clang is there); lld, which links the test programs.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     sword-text-web sword-text-kjv sword-text-sparv
@@ -41,7 +41,7 @@ test_packages=(
     clang-format
     desktop-file-utils appstream dpkg-dev lintian
     poppler-utils
-    clang
+    clang lld
 )
 # CPack finds the package's dependencies with dpkg-shlibdeps.
 package_packages=(dpkg-dev)

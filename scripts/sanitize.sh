@@ -31,7 +31,18 @@ cmake --build build-asan --parallel "$(nproc)"
 # libsword's); and the imports of Debian's whole commentaries and
 # dictionaries (StudyImport, and the study pane on them: tst_study_modules;
 # 1 to 1.6 s each in the plain build, most of it
-# libsword's). Damaged modules (HostileSword), a whole module read through the
-# library and the numberings' faulty entries (Revelation 12:18 and 13:1) still
-# run here, and the left-out tests run in the plain build.
+# libsword's); and the KJV module read whole through the library
+# (Formats.SwordModuleReadThroughTheLibrary): 5 s in the plain build, three
+# fifths of it libsword's rendering, but 70 to 100 s here, four fifths of it
+# the sanitizer's runtime recording the call stack of each of libsword's
+# allocations; for the same reason tst_parallel's realSynodalBesideTheKjvModule,
+# which imports that module whole, skips itself under ASan. Damaged modules (HostileSword), the first book of a module
+# (Formats.SwordModuleFoundByConfPathAndSwordPath) and the numberings' faulty
+# entries (Revelation 12:18 and 13:1) still run here, and the left-out tests
+# run in the plain build.
+#
+# The test programs' own sources are compiled unoptimised here
+# (LUMERIA_TEST_COMPILE_OPTIONS in the preset): the sanitizers check every
+# access there as they do at -O1, the code under test keeps -O1, and those
+# sources compile in half the time.
 ctest --preset asan -j "$(nproc)"

@@ -1049,6 +1049,12 @@ private slots:
     // The shared Synodal text as the main text, the Debian KJV module beside
     // it, both imported here through the import library.
     void realSynodalBesideTheKjvModule() {
+#if defined(__SANITIZE_ADDRESS__)
+        // The whole module is read through libsword, whose every allocation
+        // the sanitizer records: over a minute, against 5 s in the plain
+        // build, which runs it (as ImportToolLibrary.RealSynodalBesideTheKjvModule).
+        QSKIP("the import of the whole KJV module runs in the plain build only");
+#endif
         const QString source = QStringLiteral(LUMERIA_TEST_DATA_DIR "/synodal");
         if (!QFileInfo(source).isDir())
             QSKIP("the real text is not there (../shared/data/synodal)");
