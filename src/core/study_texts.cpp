@@ -673,31 +673,6 @@ std::optional<TDictionaryEntry> TDictionary::EntryAt(std::uint32_t entry) const 
     return e;
 }
 
-std::vector<TDictionaryEntry> TDictionary::Headwords() const {
-    TFile& f = *FFile;
-    const std::string& path = f.file.Path();
-    // Three reads in all: the records, the keys and the entries.
-    const std::string records =
-        f.file.Read(kDictionaryHeader, std::uint64_t{f.entries} * kDictionaryEntryRecord);
-    const std::string strings = f.file.Read(f.stringsStart, f.dataStart - f.stringsStart);
-    const std::string data = f.file.Read(f.dataStart, f.file.Size() - f.dataStart);
-    std::vector<TDictionaryEntry> headwords(f.entries);
-    for (std::uint32_t i = 0; i < f.entries; ++i) {
-        const std::string_view r =
-            std::string_view(records).substr(std::size_t{i} * kDictionaryEntryRecord, kDictionaryEntryRecord);
-        TDictionaryEntry& e = headwords[i];
-        const std::uint32_t keyOffset = Get32(r, 0), keyLength = Get32(r, 4);
-        if (std::uint64_t{keyOffset} + keyLength > strings.size())
-            Damaged(path, "a key points past the end of the keys");
-        e.key = strings.substr(keyOffset, keyLength);
-        if (!IsUtf8(e.key))
-            Damaged(path, "a key is not UTF-8");
-        const auto [offset, size] = EntrySpan(r, e.key, f.dataStart, f.file.Size(), path);
-        ReadEntryFields(e, std::string_view(data).substr(offset, size), r, 2, path);
-    }
-    return headwords;
-}
-
 std::optional<TDictionaryEntry> TDictionary::Entry(std::string_view key) const {
     const std::string folded = FoldedDictionaryKey(key);
     if (folded.empty())
