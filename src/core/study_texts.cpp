@@ -543,24 +543,47 @@ public:
     }
 
     struct TIndexRecord {
-        std::string folded;
+        std::string_view folded; // in the tables, which stay as read
         std::uint32_t matchedOffset = 0, matchedLength = 0, entry = 0;
     };
 
+    // The entry records, the index and the strings, which lie together
+    // between the header and the entries' bytes: read at once the first
+    // time a key is looked for and kept. A search reads tens of records and
+    // strings, and each read of the file on its own costs a seek that drops
+    // the stream's buffer and a system call to fill it again.
+    std::string_view Tables() {
+        if (!tablesRead) {
+            tables = file.Read(kDictionaryHeader, dataStart - kDictionaryHeader);
+            tablesRead = true;
+        }
+        return tables;
+    }
+
+    std::string_view Record(std::uint32_t entry) {
+        return Tables().substr(std::size_t{entry} * kDictionaryEntryRecord, kDictionaryEntryRecord);
+    }
+
     // The strings area's bytes [offset, offset + length).
-    std::string String(std::uint32_t offset, std::uint32_t length) {
+    std::string_view StringView(std::uint32_t offset, std::uint32_t length) {
         if (stringsStart + offset + length > dataStart)
             Damaged(file.Path(), "a key points past the end of the keys");
-        std::string text = file.Read(stringsStart + offset, length);
+        const std::string_view text = Tables().substr(stringsStart - kDictionaryHeader + offset, length);
         if (!IsUtf8(text))
             Damaged(file.Path(), "a key is not UTF-8");
         return text;
     }
 
+    std::string String(std::uint32_t offset, std::uint32_t length) {
+        return std::string(StringView(offset, length));
+    }
+
     TIndexRecord Index(std::uint64_t i) {
-        const std::string r = file.Read(indexStart + i * kDictionaryIndexRecord, kDictionaryIndexRecord);
+        const std::string_view r = Tables().substr(
+            static_cast<std::size_t>(indexStart - kDictionaryHeader + i * kDictionaryIndexRecord),
+            kDictionaryIndexRecord);
         TIndexRecord record;
-        record.folded = String(Get32(r, 0), Get16(r, 4));
+        record.folded = StringView(Get32(r, 0), Get16(r, 4));
         record.matchedLength = Get16(r, 6);
         record.matchedOffset = Get32(r, 8);
         record.entry = Get32(r, 12);
@@ -571,7 +594,7 @@ public:
     }
 
     // The first index record whose folded key is not below `folded`.
-    std::uint64_t LowerBound(const std::string& folded) {
+    std::uint64_t LowerBound(std::string_view folded) {
         std::uint64_t low = 0, high = indexes;
         while (low < high) {
             const std::uint64_t middle = low + (high - low) / 2;
@@ -586,6 +609,10 @@ public:
     TStoreFile file;
     std::uint32_t entries = 0, indexes = 0;
     std::uint64_t indexStart = 0, stringsStart = 0, dataStart = 0;
+
+private:
+    std::string tables;
+    bool tablesRead = false;
 };
 
 TDictionary::TDictionary(const std::string& folder) : FFolder(folder), FManifest(ReadStudyManifest(folder)) {
@@ -598,8 +625,7 @@ TDictionary::TDictionary(const std::string& folder) : FFolder(folder), FManifest
 TDictionary::~TDictionary() = default;
 
 std::string TDictionary::KeyOf(std::uint32_t entry) const {
-    const std::string r = FFile->file.Read(kDictionaryHeader + std::uint64_t{entry} * kDictionaryEntryRecord,
-                                           kDictionaryEntryRecord);
+    const std::string_view r = FFile->Record(entry);
     return FFile->String(Get32(r, 0), Get32(r, 4));
 }
 
@@ -638,39 +664,13 @@ void ReadEntryFields(TDictionaryEntry& e, std::string_view bytes, std::string_vi
 } // namespace
 
 std::optional<TDictionaryEntry> TDictionary::EntryAt(std::uint32_t entry) const {
-    const std::string r = FFile->file.Read(kDictionaryHeader + std::uint64_t{entry} * kDictionaryEntryRecord,
-                                           kDictionaryEntryRecord);
+    const std::string_view r = FFile->Record(entry);
     TDictionaryEntry e;
     e.key = FFile->String(Get32(r, 0), Get32(r, 4));
     const std::string& path = FFile->file.Path();
     const auto [offset, size] = EntrySpan(r, e.key, FFile->dataStart, FFile->file.Size(), path);
     ReadEntryFields(e, FFile->file.Read(FFile->dataStart + offset, size), r, 4, path);
     return e;
-}
-
-std::vector<TDictionaryEntry> TDictionary::Headwords() const {
-    TFile& f = *FFile;
-    const std::string& path = f.file.Path();
-    // Three reads in all: the records, the keys and the entries.
-    const std::string records =
-        f.file.Read(kDictionaryHeader, std::uint64_t{f.entries} * kDictionaryEntryRecord);
-    const std::string strings = f.file.Read(f.stringsStart, f.dataStart - f.stringsStart);
-    const std::string data = f.file.Read(f.dataStart, f.file.Size() - f.dataStart);
-    std::vector<TDictionaryEntry> headwords(f.entries);
-    for (std::uint32_t i = 0; i < f.entries; ++i) {
-        const std::string_view r =
-            std::string_view(records).substr(std::size_t{i} * kDictionaryEntryRecord, kDictionaryEntryRecord);
-        TDictionaryEntry& e = headwords[i];
-        const std::uint32_t keyOffset = Get32(r, 0), keyLength = Get32(r, 4);
-        if (std::uint64_t{keyOffset} + keyLength > strings.size())
-            Damaged(path, "a key points past the end of the keys");
-        e.key = strings.substr(keyOffset, keyLength);
-        if (!IsUtf8(e.key))
-            Damaged(path, "a key is not UTF-8");
-        const auto [offset, size] = EntrySpan(r, e.key, f.dataStart, f.file.Size(), path);
-        ReadEntryFields(e, std::string_view(data).substr(offset, size), r, 2, path);
-    }
-    return headwords;
 }
 
 std::optional<TDictionaryEntry> TDictionary::Entry(std::string_view key) const {

@@ -200,12 +200,6 @@ public:
     // The entry of Strong's number `number` ("G26", "H430"; also written
     // "g0026"), when this is that lexicon's dictionary; none otherwise.
     std::optional<TDictionaryEntry> StrongEntry(std::string_view number) const;
-    // Every entry's key, headword and transliteration (its pronunciation
-    // and definition left empty), in the file's order, read at once: what
-    // a table of all the headwords needs, which reading the entries one by
-    // one would take long to fill. Throws EStudyStoreError for a damaged
-    // file.
-    std::vector<TDictionaryEntry> Headwords() const;
 
 private:
     class TFile;

@@ -228,16 +228,6 @@ TEST(StudyDictionary, EntriesAreFoundByKeyHeadwordAndStrongNumber) {
     EXPECT_FALSE(dictionary.StrongEntry("H26"));
     EXPECT_FALSE(dictionary.StrongEntry("agape"));
     EXPECT_FALSE(dictionary.StrongEntry("G27"));
-    // All the headwords at once: each entry's key, headword and
-    // transliteration, nothing else.
-    std::vector<TDictionaryEntry> headwords = dictionary.Headwords();
-    std::vector<TDictionaryEntry> expected = entries;
-    for (TDictionaryEntry& e : expected)
-        e.pronunciation = e.markup = "";
-    const auto byKey = [](const TDictionaryEntry& a, const TDictionaryEntry& b) { return a.key < b.key; };
-    std::sort(headwords.begin(), headwords.end(), byKey);
-    std::sort(expected.begin(), expected.end(), byKey);
-    EXPECT_EQ(headwords, expected);
 }
 
 TEST(StudyDictionary, KeysFromAPrefixIgnoreCaseAndDiacritics) {
@@ -301,13 +291,12 @@ TEST(StudyDictionary, ADamagedFileIsRefusedNamingIt) {
         {"a changed count", [](std::string b) { return b.replace(8, 1, "\x09"); }},
         {"a changed entry", [](std::string b) { return b.replace(b.size() - 3, 1, "#"); }},
     };
-    // Read entry by entry, and all the headwords at once.
+    // Read entry by entry.
     const std::function<void(const TDictionary&)> reads[] = {
         [](const TDictionary& d) {
             for (const TDictionaryEntry& e : GreekEntries())
                 d.Entry(e.key);
         },
-        [](const TDictionary& d) { d.Headwords(); },
     };
     for (const auto& c : cases) {
         for (const auto& read : reads) {

@@ -215,25 +215,19 @@ TLemma TDictionaryPage::Lemma(const QString& number) {
     TLemma lemma{number, {}, 0};
     const std::string normal = NormalStrongNumber(number.toStdString());
     if (TOpened* lexicon = normal.empty() ? nullptr : Lexicon(normal[0])) {
-        if (!lexicon->headwords) {
-            // All the lexicon's headwords at once: a chapter asks for
-            // hundreds of numbers, each a search of the file on its own.
-            lexicon->headwords = std::make_unique<QHash<QString, TLemma>>();
-            try {
-                for (const TDictionaryEntry& entry : lexicon->dictionary->Headwords())
-                    // A headword that is only the key again is no word.
-                    if (!entry.headword.empty() && entry.headword != entry.key)
-                        lexicon->headwords->insert(QString::fromStdString(entry.key),
-                                                   {QString::fromUtf8(entry.headword),
-                                                    QString::fromUtf8(entry.transliteration), normal[0]});
-            } catch (const Exception& e) {
-                // A damaged lexicon: the numbers stand for its words; a
-                // click on a word says what is wrong.
-                qWarning("%s", e.what());
-                lexicon->headwords->clear();
-            }
+        // Only the numbers a chapter shows are looked up, each once: a
+        // chapter has some hundreds, the lexicon thousands.
+        try {
+            const std::optional<TDictionaryEntry> entry = lexicon->dictionary->StrongEntry(normal);
+            // A headword that is only the key again is no word.
+            if (entry && !entry->headword.empty() && entry->headword != entry->key)
+                lemma = {QString::fromUtf8(entry->headword), QString::fromUtf8(entry->transliteration),
+                         normal[0]};
+        } catch (const Exception& e) {
+            // A damaged entry: its number stands for its word; a click on
+            // the word says what is wrong.
+            qWarning("%s", e.what());
         }
-        lemma = lexicon->headwords->value(QString::fromStdString(normal), lemma);
     }
     FLemmas.insert(number, lemma);
     return lemma;

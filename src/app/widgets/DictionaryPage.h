@@ -95,9 +95,6 @@ private:
         TStudyText text;
         std::unique_ptr<TDictionary> dictionary; // null when it could not be read
         QString error;
-        // A Strong's lexicon's words by number, once the interlinear view
-        // asked for one.
-        std::unique_ptr<QHash<QString, TLemma>> headwords;
     };
     TOpened* Chosen();
     TOpened* Lexicon(char language);

@@ -752,31 +752,65 @@ bool TVerseList::IsInterlinear(const TVerseDecor* decor, int column) const {
     return decor != nullptr && !decor->Interlinear.empty() && !Look(column).RightToLeft;
 }
 
-const QStaticText& TVerseList::GlossText(int column, char kind, const QString& text) const {
+namespace {
+
+QString GlossKey(int column, char kind, const QString& text) {
     QString key;
     key.reserve(text.size() + 2);
     key += QChar(static_cast<char16_t>(column));
     key += QChar(static_cast<char16_t>(kind));
     key += text;
+    return key;
+}
+
+QTextOption GlossOption(char kind) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(kind == 'H' ? Qt::RightToLeft : Qt::LeftToRight);
+    return option;
+}
+
+} // namespace
+
+const QFont& TVerseList::GlossFont(int column, char kind) const {
+    const TGlossLook& look = GlossLook(column);
+    return kind == 'G' ? look.Greek : kind == 'H' ? look.Hebrew : kind == 't' ? look.Sound : look.Plain;
+}
+
+const QStaticText& TVerseList::GlossText(int column, char kind, const QString& text) const {
+    const QString key = GlossKey(column, kind, text);
     const auto it = FGlossTexts.constFind(key);
     if (it != FGlossTexts.constEnd())
         return *it;
     if (FGlossTexts.size() >= kKeptGlossTexts)
         FGlossTexts.clear();
-    const TGlossLook& look = GlossLook(column);
-    const QFont& font = kind == 'G'   ? look.Greek
-                        : kind == 'H' ? look.Hebrew
-                        : kind == 't' ? look.Sound
-                                      : look.Plain;
     QStaticText prepared(text);
     // Text from the lexicon: never read as markup.
     prepared.setTextFormat(Qt::PlainText);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(kind == 'H' ? Qt::RightToLeft : Qt::LeftToRight);
-    prepared.setTextOption(option);
-    prepared.prepare(QTransform(), font);
+    prepared.setTextOption(GlossOption(kind));
+    prepared.prepare(QTransform(), GlossFont(column, kind));
     return *FGlossTexts.insert(key, prepared);
+}
+
+QSizeF TVerseList::GlossSize(int column, char kind, const QString& text) const {
+    const QString key = GlossKey(column, kind, text);
+    const auto it = FGlossSizes.constFind(key);
+    if (it != FGlossSizes.constEnd())
+        return *it;
+    if (FGlossSizes.size() >= kKeptGlossTexts)
+        FGlossSizes.clear();
+    // As a plain static text of no set width is laid out: a line of
+    // unbounded width, its leading included.
+    QTextLayout layout(text, GlossFont(column, kind));
+    layout.setTextOption(GlossOption(kind));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLeadingIncluded(true);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+    return *FGlossSizes.insert(key, layout.boundingRect().size());
 }
 
 int TVerseList::LayOutCells(const TVerseDecor& decor, int width, int column, QTextLayout& layout) const {
@@ -833,11 +867,10 @@ int TVerseList::LayOutCells(const TVerseDecor& decor, int width, int column, QTe
             ++w;
         if (w < decor.Interlinear.size() && decor.Interlinear[w].From == start) {
             const TLemma& under = decor.Interlinear[w].Under;
-            cell.Lemma =
-                static_cast<int>(std::ceil(GlossText(column, under.Lexicon, under.Lemma).size().width()));
+            cell.Lemma = static_cast<int>(std::ceil(GlossSize(column, under.Lexicon, under.Lemma).width()));
             if (!under.Transliteration.isEmpty())
                 cell.Transliteration =
-                    static_cast<int>(std::ceil(GlossText(column, 't', under.Transliteration).size().width()));
+                    static_cast<int>(std::ceil(GlossSize(column, 't', under.Transliteration).width()));
         }
         widths.push_back(cell);
         wordRow = std::max(wordRow, static_cast<int>(std::ceil(lines[i].height())));
@@ -879,32 +912,28 @@ std::vector<TVerseList::TGlossPlace> TVerseList::PlaceGlosses(const TVerseDecor&
         const TLemma& under = decor.Interlinear[index].Under;
         // Each line under the word centred on it, as the word is in its column.
         const qreal middle = line.x() + line.naturalTextWidth() / 2;
-        const auto place = [&](const QStaticText& text, int top) {
-            const QSizeF size = text.size();
+        const auto place = [&](const QSizeF& size, int top) {
             return QRect(origin + QPoint(qRound(middle - size.width() / 2), top),
                          QSize(static_cast<int>(std::ceil(size.width())), qRound(size.height())));
         };
         const int lemmaTop = static_cast<int>(line.y()) + wordRow;
-        const QStaticText& lemma = GlossText(column, under.Lexicon, under.Lemma);
         TGlossPlace& at = places.emplace_back();
         at.Index = index;
         at.Word = QRectF(line.x(), line.y(), line.naturalTextWidth(), line.height())
                       .toAlignedRect()
                       .translated(origin);
-        at.Lemma = place(lemma, lemmaTop);
+        at.Lemma = place(GlossSize(column, under.Lexicon, under.Lemma), lemmaTop);
         if (painter) {
-            painter->setFont(under.Lexicon == 'G'   ? look.Greek
-                             : under.Lexicon == 'H' ? look.Hebrew
-                                                    : look.Plain);
-            painter->drawStaticText(at.Lemma.topLeft(), lemma);
+            painter->setFont(GlossFont(column, under.Lexicon));
+            painter->drawStaticText(at.Lemma.topLeft(), GlossText(column, under.Lexicon, under.Lemma));
         }
         if (under.Transliteration.isEmpty())
             continue;
-        const QStaticText& sound = GlossText(column, 't', under.Transliteration);
-        at.Transliteration = place(sound, lemmaTop + look.LemmaRow);
+        at.Transliteration = place(GlossSize(column, 't', under.Transliteration), lemmaTop + look.LemmaRow);
         if (painter) {
             painter->setFont(look.Sound);
-            painter->drawStaticText(at.Transliteration.topLeft(), sound);
+            painter->drawStaticText(at.Transliteration.topLeft(),
+                                    GlossText(column, 't', under.Transliteration));
         }
     }
     return places;
@@ -1168,6 +1197,7 @@ void TVerseList::UpdateColumnFonts() {
     // found when a verse first needs them: most readers never switch the
     // view on, and loading those fonts is a good part of a start-up.
     FGlossTexts.clear();
+    FGlossSizes.clear();
     FGlossLooks.clear();
     FColumnGuess.clear();
     for (int c = 0; c < static_cast<int>(FColumnFonts.size()); ++c) {

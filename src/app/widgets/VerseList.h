@@ -389,8 +389,14 @@ private:
                                           const QPoint& origin, QPainter* painter) const;
     // A line under a word as drawn in column `column` (`kind`: 'G', 'H' for
     // an original word in its script, 0 for a number in its stead, 't' for
-    // a transliteration), prepared once.
+    // a transliteration), prepared once for drawing.
     const QStaticText& GlossText(int column, char kind, const QString& text) const;
+    const QFont& GlossFont(int column, char kind) const;
+    // The size GlossText's text has, measured once the way the static text
+    // lays it out (one line, its leading included) without preparing it to
+    // be drawn: every cell of a chapter is measured to find where its lines
+    // wrap, while only the verses on screen are drawn.
+    QSizeF GlossSize(int column, char kind, const QString& text) const;
     // The height of a verse's text (with its layer, when it is drawn with
     // it), keeping its layout in `keep` when the budget allows.
     int VerseTextHeight(const QString& text, const TVerseDecor* decor, int width, int column,
@@ -468,6 +474,7 @@ private:
     mutable std::vector<TGlossLook> FGlossLooks;
     const TGlossLook& GlossLook(int column) const;
     mutable QHash<QString, QStaticText> FGlossTexts; // by column, kind and text
+    mutable QHash<QString, QSizeF> FGlossSizes;      // by column, kind and text
     qsizetype FKeptChars = 0;                        // of the layouts kept at the width measured for
     std::vector<int> FCellWidths;                    // the text width of each column's cells
     std::vector<int> FGutters;                       // the gutter of each column (0: the main text's)
