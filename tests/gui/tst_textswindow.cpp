@@ -535,6 +535,32 @@ private slots:
         QCOMPARE(shown, QStringList());
     }
 
+    // A pane never opened makes its contents when first shown, from what it
+    // kept meanwhile: the commentary and the lexicon imported while it was
+    // closed, and the verse the reader moved to.
+    void aPaneFirstOpenedShowsWhatChangedWhileClosed() {
+        std::filesystem::remove_all(dir.Path() / "data/Texts");
+        const auto w = std::make_unique<TfLumeria>(nullptr, Books());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        TStudyPane* pane = Parts(*w).StudyPane();
+        QVERIFY(!pane->isVisible());
+        WriteLexicon("greek", "love");
+        WriteCommentary("notes", "Notes", "The first note.");
+        QTRY_COMPARE(pane->CommentaryId(), QStringLiteral("notes"));
+        QVERIFY(!pane->isVisible());
+        pane->show();
+        QCOMPARE(pane->Chooser()->count(), 1);
+        QCOMPARE(pane->Chooser()->currentText(), QStringLiteral("Notes"));
+        QVERIFY2(pane->ShownText().contains(QStringLiteral("The first note.")),
+                 qPrintable(pane->ShownText()));
+        QVERIFY2(pane->windowTitle().startsWith(QStringLiteral("Notes \u2014 ")),
+                 qPrintable(pane->windowTitle()));
+        QVERIFY(pane->Dictionary()->ShowStrong(QStringLiteral("G26")));
+        QVERIFY2(pane->Dictionary()->ShownText().contains(QStringLiteral("love")),
+                 qPrintable(pane->Dictionary()->ShownText()));
+    }
+
     // A SWORD commentary or dictionary module of each driver not among
     // Debian's modules, installed where "sword:NAME" finds it, is offered by
     // name in the window; once imported from there (a real import, under

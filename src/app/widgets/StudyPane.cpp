@@ -6,6 +6,8 @@
 #include "support/Guard.h"
 #include "widgets/DictionaryPage.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -135,6 +137,16 @@ TStudyPane::TStudyPane(QWidget* parent) : QDockWidget(kPaneTitle, parent) {
     FAppend = new QTimer(this);
     FAppend->setInterval(0);
     connect(FAppend, &QTimer::timeout, this, [this] { Guarded([&] { AppendPending(); }); });
+    // A pane put away follows nothing; shown again, it catches up.
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            Guarded([&] { Refresh(); });
+    });
+}
+
+void TStudyPane::Build() {
+    if (FTabs)
+        return;
     FTabs = new QTabWidget(this);
     FTabs->setDocumentMode(true);
     auto* body = new QWidget(FTabs);
@@ -143,6 +155,9 @@ TStudyPane::TStudyPane(QWidget* parent) : QDockWidget(kPaneTitle, parent) {
     FChooser = new QComboBox(body);
     FChooser->setObjectName(QStringLiteral("CommentaryChooser"));
     FChooser->setToolTip(QStringLiteral("Комментарий, который показывает панель"));
+    for (const TStudyText& text : FTexts)
+        FChooser->addItem(text.shortName, text.id);
+    FChooser->setCurrentIndex(FChosen);
     layout->addWidget(FChooser);
     FView = new QTextBrowser(body);
     FView->setObjectName(QStringLiteral("StudyText"));
@@ -150,14 +165,18 @@ TStudyPane::TStudyPane(QWidget* parent) : QDockWidget(kPaneTitle, parent) {
     FView->setOpenExternalLinks(false);
     layout->addWidget(FView, 1);
     FDictionary = new TDictionaryPage(FTabs);
+    FDictionary->SetMainVersification(FVersification);
+    FDictionary->SetDictionaries(FDictionaryTexts);
+    FDictionaryTexts.clear();
     FTabs->addTab(body, QStringLiteral("Комментарий"));
     FTabs->addTab(FDictionary, QStringLiteral("Словарь"));
     setWidget(FTabs);
     connect(FTabs, &QTabWidget::currentChanged, this, [this] { UpdateTitle(); });
     connect(FDictionary, &TDictionaryPage::HeadingChanged, this, [this] { UpdateTitle(); });
     connect(FDictionary, &TDictionaryPage::PlaceRequested, this, &TStudyPane::PlaceRequested);
-    connect(FChooser, qOverload<int>(&QComboBox::activated), this, [this](int) {
+    connect(FChooser, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         Guarded([&] {
+            FChosen = index;
             OpenChosen();
             Refresh();
             emit CommentaryChosen(CommentaryId());
@@ -165,48 +184,73 @@ TStudyPane::TStudyPane(QWidget* parent) : QDockWidget(kPaneTitle, parent) {
     });
     connect(FView, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& link) { Guarded([&] { FollowLink(link); }); });
-    // A pane put away follows nothing; shown again, it catches up.
-    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (visible)
-            Guarded([&] { Refresh(); });
-    });
-    ShowMessage(kPaneTitle, QStringLiteral("В библиотеке нет комментариев."));
+    Refresh();
+}
+
+void TStudyPane::setVisible(bool visible) {
+    // Made before it is first shown, however that comes about (its
+    // toggle, its keys, the window's kept state).
+    if (visible)
+        Guarded([&] { Build(); });
+    QDockWidget::setVisible(visible);
+}
+
+TDictionaryPage* TStudyPane::Dictionary() const {
+    Built();
+    return FDictionary;
+}
+
+QTextBrowser* TStudyPane::View() const {
+    Built();
+    return FView;
+}
+
+QComboBox* TStudyPane::Chooser() const {
+    Built();
+    return FChooser;
 }
 
 TStudyPane::~TStudyPane() = default;
 
 void TStudyPane::SetCommentaries(const std::vector<TStudyText>& texts) {
-    if (texts == FTexts && FChooser->count() == static_cast<int>(texts.size()))
+    if (texts == FTexts)
         return;
     const QString chosen = CommentaryId();
     FTexts = texts;
-    FChooser->clear();
     int index = 0;
-    for (std::size_t i = 0; i < FTexts.size(); ++i) {
-        FChooser->addItem(FTexts[i].shortName, FTexts[i].id);
+    for (std::size_t i = 0; i < FTexts.size(); ++i)
         if (FTexts[i].id == chosen)
             index = static_cast<int>(i);
+    FChosen = FTexts.empty() ? -1 : index;
+    if (FChooser) {
+        FChooser->clear();
+        for (const TStudyText& text : FTexts)
+            FChooser->addItem(text.shortName, text.id);
+        FChooser->setCurrentIndex(FChosen);
     }
-    FChooser->setCurrentIndex(FTexts.empty() ? -1 : index);
     OpenChosen();
     Refresh();
 }
 
 void TStudyPane::ChooseCommentary(const QString& id) {
-    const int index = FChooser->findData(id);
-    if (index < 0 || index == FChooser->currentIndex())
+    const auto found =
+        std::find_if(FTexts.begin(), FTexts.end(), [&](const TStudyText& text) { return text.id == id; });
+    const int index = found == FTexts.end() ? -1 : static_cast<int>(found - FTexts.begin());
+    if (index < 0 || index == FChosen)
         return;
-    FChooser->setCurrentIndex(index);
+    FChosen = index;
+    if (FChooser)
+        FChooser->setCurrentIndex(index);
     OpenChosen();
     Refresh();
 }
 
 QString TStudyPane::CommentaryId() const {
-    return FChooser->currentIndex() < 0 ? QString() : FChooser->currentData().toString();
+    return FChosen < 0 ? QString() : FTexts[std::size_t(FChosen)].id;
 }
 
 void TStudyPane::OpenChosen() {
-    const int index = FChooser->currentIndex();
+    const int index = FChosen;
     const QString folder = index < 0 ? QString() : FTexts[std::size_t(index)].folder;
     const qint64 version = index < 0 ? 0 : FTexts[std::size_t(index)].version;
     if (folder == FOpenFolder && version == FOpenVersion)
@@ -232,7 +276,8 @@ void TStudyPane::ShowVerse(const std::string& versification, const TVerseRef& ve
     if (versification != FVersification)
         FShown.reset(); // the title names the entry's verses in the main text's numbering
     FVersification = versification;
-    FDictionary->SetMainVersification(versification);
+    if (FDictionary)
+        FDictionary->SetMainVersification(versification);
     FVerse = verse;
     FBookTitle = bookTitle;
     if (isVisible())
@@ -249,6 +294,8 @@ void TStudyPane::ShowMessage(const QString& title, const QString& text) {
 }
 
 void TStudyPane::Refresh() {
+    if (!FTabs)
+        return; // drawn once the contents are made
     if (!FOpenError.isEmpty()) {
         ShowMessage(kPaneTitle, FOpenError);
         return;
@@ -258,7 +305,7 @@ void TStudyPane::Refresh() {
         return;
     }
     const TStudyManifest& manifest = FCommentary->Manifest();
-    const QString name = FChooser->currentText();
+    const QString name = FTexts[std::size_t(FChosen)].shortName;
     if (FVerse.book < 1) {
         ShowMessage(name, QStringLiteral("Нет главы на экране."));
         return;
@@ -346,7 +393,7 @@ void TStudyPane::AppendPending() {
 }
 
 QString TStudyPane::ShownText() const {
-    return FView->toPlainText();
+    return View()->toPlainText();
 }
 
 void TStudyPane::FollowLink(const QUrl& link) {
@@ -364,22 +411,29 @@ void TStudyPane::FollowLink(const QUrl& link) {
 }
 
 bool TStudyPane::SetDictionaries(const std::vector<TStudyText>& texts) {
-    return FDictionary->SetDictionaries(texts);
+    if (FDictionary)
+        return FDictionary->SetDictionaries(texts);
+    // As the page would answer: a new list changes it.
+    if (texts == FDictionaryTexts)
+        return false;
+    FDictionaryTexts = texts;
+    return true;
 }
 
 void TStudyPane::ShowStrong(const QString& numbers) {
     const QStringList list = numbers.split(u' ', Qt::SkipEmptyParts);
+    Build();
     FTabs->setCurrentWidget(FDictionary);
     if (!list.isEmpty())
         FDictionary->ShowStrong(list.front());
 }
 
 QString TStudyPane::StrongGloss(const QString& numbers) {
-    return FDictionary->StrongGloss(numbers);
+    return Dictionary()->StrongGloss(numbers);
 }
 
 bool TStudyPane::ShowsDictionary() const {
-    return FTabs->currentWidget() == FDictionary;
+    return FTabs && FTabs->currentWidget() == FDictionary;
 }
 
 void TStudyPane::SetCommentaryTitle(const QString& title) {

@@ -10,6 +10,11 @@
 // Only the entry on show is read (TCommentary reads by seek); the text is
 // drawn from the entry's markup runs, each run's text escaped, so that
 // nothing a module holds is taken as markup.
+//
+// The pane's contents (its tabs, the chooser, the entry's view and the
+// dictionary page) are made when the pane is first shown or first asked
+// for them: most starts never open it. Until then the pane keeps only the
+// lists of texts, the commentary chosen and the verse.
 #pragma once
 
 #include "core/reference.h"
@@ -113,14 +118,17 @@ public:
     void ShowStrong(const QString& numbers);
     // A one-line gloss of each of the numbers (TDictionaryPage::StrongGloss).
     QString StrongGloss(const QString& numbers);
-    TDictionaryPage* Dictionary() const { return FDictionary; }
+    // The dictionary page (made now if it is not yet).
+    TDictionaryPage* Dictionary() const;
     // Whether the dictionary page is the one on show.
     bool ShowsDictionary() const;
 
     // What the pane shows of the commentary: the entry's text, as drawn.
     QString ShownText() const;
-    QTextBrowser* View() const { return FView; }
-    QComboBox* Chooser() const { return FChooser; }
+    QTextBrowser* View() const;
+    QComboBox* Chooser() const;
+
+    void setVisible(bool visible) override;
     // A link of the entry on show followed, as a click on it does.
     void FollowLink(const QUrl& link);
 
@@ -132,6 +140,11 @@ signals:
     void PlaceRequested(const lumeria::app::TStudyJump& place);
 
 private:
+    // Makes the pane's contents from what it keeps, once.
+    void Build();
+    // The contents, made on first demand: asking for them changes nothing
+    // a caller can see but that they exist.
+    void Built() const { const_cast<TStudyPane*>(this)->Build(); }
     void Refresh();
     void OpenChosen();
     void ShowMessage(const QString& title, const QString& text);
@@ -141,12 +154,16 @@ private:
     // Appends the next part of a long entry.
     void AppendPending();
 
-    QTabWidget* FTabs;
-    TDictionaryPage* FDictionary;
+    // Null until the contents are made.
+    QTabWidget* FTabs = nullptr;
+    TDictionaryPage* FDictionary = nullptr;
+    QComboBox* FChooser = nullptr;
+    QTextBrowser* FView = nullptr;
     QString FCommentaryTitle;
-    QComboBox* FChooser;
-    QTextBrowser* FView;
     std::vector<TStudyText> FTexts;
+    int FChosen = -1; // index in FTexts of the commentary chosen
+    // The dictionaries, kept for the page until it is made.
+    std::vector<TStudyText> FDictionaryTexts;
     std::unique_ptr<TCommentary> FCommentary; // the chosen one, opened
     QString FOpenFolder;                      // the folder FCommentary was read from
     qint64 FOpenVersion = 0;                  // and the version of the text read
