@@ -32,6 +32,7 @@
 #include "session/ChapterLayers.h"
 #include "support/Application.h"
 #include "support/Guard.h"
+#include "synodal_psalter.h"
 #include "temp_dir.h"
 #include "widgets/VerseList.h"
 #include "windows/Lumeria.h"
@@ -68,29 +69,10 @@ TFixture* gFixture = nullptr;
 
 // The Synodal Psalter as a book file (Windows-1251) from the shared data.
 bool WritePsalter(const std::string& to) {
-    std::ifstream in(std::string(LUMERIA_TEST_DATA_DIR) + "/synodal/19-Ps.txt");
-    if (!in)
+    const std::optional<std::string> book = lumeria::test::SynodalPsalterBook();
+    if (!book)
         return false;
-    std::map<int, std::vector<std::string>> psalms;
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t space = line.find(' ');
-        const std::size_t colon = line.find(':', space);
-        const std::size_t text = line.find(' ', colon);
-        std::string verse;
-        if (space == std::string::npos || colon == std::string::npos || text == std::string::npos ||
-            !lumeria::Utf8ToCp1251(line.substr(text + 1), verse))
-            continue;
-        psalms[std::stoi(line.substr(space + 1, colon - space - 1))].push_back(verse);
-    }
-    std::ofstream out(to, std::ios::binary);
-    out << lumeria::Cp1251("Псалтирь") << "\r\n";
-    for (const auto& [number, verses] : psalms) {
-        out << "\r\n";
-        for (const auto& v : verses)
-            out << v << "\r\n";
-    }
-    out << "-\r\n";
+    std::ofstream(to, std::ios::binary) << *book;
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "session/MarksController.h"
 #include "support/Application.h"
 #include "support/Guard.h"
+#include "synodal_psalter.h"
 #include "temp_dir.h"
 #include "widgets/VerseList.h"
 #include "windows/BookmarksWindow.h"
@@ -57,31 +58,13 @@ constexpr int kManyBookmarks = 10'000;
 
 // The Psalter as a book file: chapter c holds the verses of Psalm c.
 std::string PsalterBook() {
-    const std::string path = std::string(LUMERIA_TEST_DATA_DIR) + "/synodal/19-Ps.txt";
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "bench_marks: cannot read %s; nothing to measure\n", path.c_str());
+    std::optional<std::string> book = lumeria::test::SynodalPsalterBook();
+    if (!book) {
+        std::fprintf(stderr, "bench_marks: cannot read %s/synodal/19-Ps.txt; nothing to measure\n",
+                     LUMERIA_TEST_DATA_DIR);
         std::exit(0);
     }
-    std::map<int, std::vector<std::string>> psalms;
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t space = line.find(' ');
-        const std::size_t colon = line.find(':', space);
-        const std::size_t text = line.find(' ', colon);
-        std::string verse;
-        if (space == std::string::npos || colon == std::string::npos || text == std::string::npos ||
-            !lumeria::Utf8ToCp1251(line.substr(text + 1), verse))
-            continue;
-        psalms[std::stoi(line.substr(space + 1, colon - space - 1))].push_back(verse);
-    }
-    std::string book = lumeria::Cp1251("Псалтирь") + "\r\n";
-    for (const auto& [number, verses] : psalms) {
-        book += "\r\n";
-        for (const auto& v : verses)
-            book += v + "\r\n";
-    }
-    return book + "-\r\n";
+    return *book;
 }
 
 lumeria::marks::TPlace Place(int book, int chapter, int verse) {

@@ -20,6 +20,7 @@
 #include "reader_fixture.h"
 #include "support/Application.h"
 #include "support/Guard.h"
+#include "synodal_psalter.h"
 #include "temp_dir.h"
 #include "widgets/VerseList.h"
 #include "windows/Lumeria.h"
@@ -41,6 +42,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,33 +56,12 @@ constexpr int kPsalm = 118;
 
 // The Psalter as a book file: chapter c holds the verses of Psalm c.
 std::string PsalterBook() {
-    const std::string path = std::string(LUMERIA_TEST_DATA_DIR) + "/synodal/19-Ps.txt";
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    std::optional<std::string> book = lumeria::test::SynodalPsalterBook();
+    if (!book) {
+        std::fprintf(stderr, "cannot read %s/synodal/19-Ps.txt\n", LUMERIA_TEST_DATA_DIR);
         std::exit(2);
     }
-    std::map<int, std::vector<std::string>> psalms;
-    std::string line;
-    while (std::getline(in, line)) {
-        // "Ps C:V text"
-        const std::size_t space = line.find(' ');
-        const std::size_t colon = line.find(':', space);
-        const std::size_t text = line.find(' ', colon);
-        if (space == std::string::npos || colon == std::string::npos || text == std::string::npos)
-            continue;
-        std::string verse;
-        if (!lumeria::Utf8ToCp1251(line.substr(text + 1), verse))
-            continue;
-        psalms[std::stoi(line.substr(space + 1, colon - space - 1))].push_back(verse);
-    }
-    std::string book = lumeria::Cp1251("Псалтирь") + "\r\n";
-    for (const auto& [number, verses] : psalms) {
-        book += "\r\n";
-        for (const auto& v : verses)
-            book += v + "\r\n";
-    }
-    return book + "-\r\n"; // the closing line, which belongs to no chapter
+    return *book;
 }
 
 // A verse of generated Russian words (Windows-1251), exactly `bytes` long.
